@@ -1,0 +1,271 @@
+#include "plat/machine.h"
+
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "plat/wstr.h"
+
+namespace plat {
+namespace {
+
+std::mutex g_lock;
+std::optional<std::string> g_root;
+std::optional<MachineProfile> g_profile;
+std::vector<ResetHook> g_hooks;
+std::optional<DWORD> g_tick;
+std::optional<SYSTEMTIME> g_localTime;
+
+void MakeDirs(const std::string &path) {
+  std::string cur;
+  std::stringstream ss(path);
+  std::string part;
+  if (!path.empty() && path[0] == '/') cur = "/";
+  while (std::getline(ss, part, '/')) {
+    if (part.empty()) continue;
+    cur += part;
+    ::mkdir(cur.c_str(), 0755);
+    cur += "/";
+  }
+}
+
+std::string RootLocked() {
+  if (g_root) return *g_root;
+  std::string root;
+  if (const char *v = std::getenv("VORN_ROOT"); v && *v) {
+    root = v;
+  } else if (const char *x = std::getenv("XDG_DATA_HOME"); x && *x) {
+    root = std::string(x) + "/vorn";
+  } else {
+    const char *home = std::getenv("HOME");
+    root = std::string(home && *home ? home : "/tmp") + "/.local/share/vorn";
+  }
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  MakeDirs(root);
+  g_root = root;
+  return root;
+}
+
+std::string ProfilePath(const std::string &root) { return root + "/machine.conf"; }
+
+// The profile file is plain "key=value" lines so a person can read and edit it.
+MachineProfile ParseProfile(std::istream &in) {
+  MachineProfile p;
+  std::string line;
+  while (std::getline(in, line)) {
+    auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string k = line.substr(0, eq), v = line.substr(eq + 1);
+    auto num = [&](auto &field) { field = static_cast<std::remove_reference_t<decltype(field)>>(std::strtoul(v.c_str(), nullptr, 0)); };
+    if (k == "osMajor") num(p.osMajor);
+    else if (k == "osMinor") num(p.osMinor);
+    else if (k == "osBuild") num(p.osBuild);
+    else if (k == "platformId") num(p.platformId);
+    else if (k == "productType") num(p.productType);
+    else if (k == "servicePackMajor") num(p.servicePackMajor);
+    else if (k == "terminalServer") p.terminalServer = v == "1";
+    else if (k == "userName") p.userName = v;
+    else if (k == "computerName") p.computerName = v;
+    else if (k == "administrator") p.administrator = v == "1";
+    else if (k == "locale") num(p.locale);
+    else if (k == "country") num(p.country);
+    else if (k == "ansiCodePage") num(p.ansiCodePage);
+    else if (k == "oemCodePage") num(p.oemCodePage);
+  }
+  return p;
+}
+
+std::string FormatProfile(const MachineProfile &p) {
+  std::ostringstream o;
+  o << "osMajor=" << p.osMajor << "\nosMinor=" << p.osMinor << "\nosBuild=" << p.osBuild
+    << "\nplatformId=" << p.platformId << "\nproductType=" << unsigned(p.productType)
+    << "\nservicePackMajor=" << p.servicePackMajor << "\nterminalServer=" << (p.terminalServer ? 1 : 0)
+    << "\nuserName=" << p.userName << "\ncomputerName=" << p.computerName
+    << "\nadministrator=" << (p.administrator ? 1 : 0) << "\nlocale=" << p.locale << "\ncountry=" << p.country
+    << "\nansiCodePage=" << p.ansiCodePage << "\noemCodePage=" << p.oemCodePage << "\n";
+  return o.str();
+}
+
+}  // namespace
+
+std::string MachineRoot() {
+  std::lock_guard<std::mutex> g(g_lock);
+  return RootLocked();
+}
+
+MachineProfile MachineGet() {
+  std::lock_guard<std::mutex> g(g_lock);
+  if (!g_profile) {
+    std::ifstream in(ProfilePath(RootLocked()));
+    g_profile = in ? ParseProfile(in) : MachineProfile{};
+  }
+  return *g_profile;
+}
+
+bool MachineSave(const MachineProfile &profile) {
+  std::lock_guard<std::mutex> g(g_lock);
+  std::string path = ProfilePath(RootLocked());
+  std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    if (!out) return false;
+    out << FormatProfile(profile);
+    if (!out.flush()) return false;
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) return false;
+  g_profile = profile;
+  return true;
+}
+
+void MachineReload() {
+  std::vector<ResetHook> hooks;
+  {
+    std::lock_guard<std::mutex> g(g_lock);
+    g_root.reset();
+    g_profile.reset();
+    g_tick.reset();
+    g_localTime.reset();
+    hooks = g_hooks;
+  }
+  for (ResetHook h : hooks) h();
+}
+
+void MachineOnReload(ResetHook hook) {
+  std::lock_guard<std::mutex> g(g_lock);
+  for (ResetHook h : g_hooks)
+    if (h == hook) return;
+  g_hooks.push_back(hook);
+}
+
+void MachineSetTick(std::optional<DWORD> tick) {
+  std::lock_guard<std::mutex> g(g_lock);
+  g_tick = tick;
+}
+
+void MachineSetLocalTime(std::optional<SYSTEMTIME> time) {
+  std::lock_guard<std::mutex> g(g_lock);
+  g_localTime = time;
+}
+
+}  // namespace plat
+
+using plat::MachineGet;
+
+namespace {
+void FillTime(SYSTEMTIME *out, bool local) {
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  if (local) localtime_r(&t, &tm);
+  else gmtime_r(&t, &tm);
+  out->wYear = WORD(tm.tm_year + 1900);
+  out->wMonth = WORD(tm.tm_mon + 1);
+  out->wDayOfWeek = WORD(tm.tm_wday);
+  out->wDay = WORD(tm.tm_mday);
+  out->wHour = WORD(tm.tm_hour);
+  out->wMinute = WORD(tm.tm_min);
+  out->wSecond = WORD(tm.tm_sec);
+  out->wMilliseconds = WORD(ms);
+}
+
+BOOL CopyName(const std::string &utf8, LPWSTR buffer, LPDWORD size) {
+  if (!size) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  WString w = plat::Utf8ToWide(utf8);
+  if (!buffer || *size < w.size() + 1) {
+    *size = DWORD(w.size() + 1);
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(buffer, w.c_str(), (w.size() + 1) * sizeof(WCHAR));
+  *size = DWORD(w.size() + 1);
+  return TRUE;
+}
+}  // namespace
+
+extern "C" DWORD GetTickCount() {
+  {
+    std::lock_guard<std::mutex> g(plat::g_lock);
+    if (plat::g_tick) return *plat::g_tick;
+  }
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return DWORD(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
+}
+
+extern "C" void GetLocalTime(SYSTEMTIME *time) {
+  if (!time) return;
+  {
+    std::lock_guard<std::mutex> g(plat::g_lock);
+    if (plat::g_localTime) {
+      *time = *plat::g_localTime;
+      return;
+    }
+  }
+  FillTime(time, true);
+}
+
+extern "C" void GetSystemTime(SYSTEMTIME *time) {
+  if (time) FillTime(time, false);
+}
+
+extern "C" UINT GetACP() { return MachineGet().ansiCodePage; }
+extern "C" UINT GetOEMCP() { return MachineGet().oemCodePage; }
+extern "C" DWORD GetUserDefaultLCID() { return MachineGet().locale; }
+extern "C" DWORD GetSystemDefaultLCID() { return MachineGet().locale; }
+extern "C" WORD GetUserDefaultLangID() { return WORD(MachineGet().locale & 0xFFFF); }
+extern "C" WORD GetSystemDefaultLangID() { return WORD(MachineGet().locale & 0xFFFF); }
+
+extern "C" BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) { return CopyName(MachineGet().userName, buffer, size); }
+extern "C" BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size) { return CopyName(MachineGet().computerName, buffer, size); }
+
+extern "C" BOOL GetVersionExW(void *info) {
+  auto *v = static_cast<OSVERSIONINFOEXW *>(info);
+  if (!v || (v->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW) && v->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXW))) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  plat::MachineProfile p = MachineGet();
+  DWORD sz = v->dwOSVersionInfoSize;
+  std::memset(v, 0, sz);
+  v->dwOSVersionInfoSize = sz;
+  v->dwMajorVersion = p.osMajor;
+  v->dwMinorVersion = p.osMinor;
+  v->dwBuildNumber = p.osBuild;
+  v->dwPlatformId = p.platformId;
+  if (p.servicePackMajor) {
+    WString sp = plat::Utf8ToWide("Service Pack " + std::to_string(p.servicePackMajor));
+    lstrcpynW(v->szCSDVersion, sp.c_str(), 128);
+  }
+  if (sz == sizeof(OSVERSIONINFOEXW)) {
+    v->wServicePackMajor = p.servicePackMajor;
+    v->wProductType = p.productType;
+    v->wSuiteMask = p.terminalServer ? 0x0010 : 0;  // VER_SUITE_TERMINAL
+  }
+  return TRUE;
+}
+
+extern "C" DWORD GetVersion() {
+  plat::MachineProfile p = MachineGet();
+  DWORD v = (p.osMajor & 0xFF) | ((p.osMinor & 0xFF) << 8);
+  if (p.platformId != VER_PLATFORM_WIN32_NT) v |= 0x80000000u;
+  else v |= (p.osBuild & 0x7FFF) << 16;
+  return v;
+}
+
+extern "C" DWORD GetCurrentProcessId() { return DWORD(::getpid()); }
+extern "C" DWORD GetCurrentThreadId() { return DWORD(::syscall(SYS_gettid)); }
+extern "C" void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
