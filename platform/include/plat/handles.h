@@ -19,6 +19,8 @@ enum HandleKind : int {
   kHandleThread = 7,
   kHandleProcess = 8,
   kHandleToken = 9,
+  kHandleRegKey = 10,   // closed by RegCloseKey, not CloseHandle
+  kHandlePrinter = 11,  // closed by ClosePrinter, not CloseHandle
   kHandleKindCount = 16,
 };
 

@@ -1,0 +1,304 @@
+#include "registry_store.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace plat::regstore {
+namespace {
+
+constexpr char kMagic[4] = {'V', 'R', 'K', '1'};
+constexpr size_t kMaxKeyName = 255;
+
+std::string DataPath(const std::string &dir) { return dir + "/key.dat"; }
+std::string LockPath(const std::string &dir) { return dir + "/key.lck"; }
+
+void PutU32(std::string &out, uint32_t v) { out.append(reinterpret_cast<const char *>(&v), 4); }
+void PutWide(std::string &out, const WString &s) {
+  PutU32(out, uint32_t(s.size()));
+  out.append(reinterpret_cast<const char *>(s.data()), s.size() * 2);
+}
+
+struct Reader {
+  const std::string &buf;
+  size_t pos = 0;
+  bool ok = true;
+  uint32_t U32() {
+    if (buf.size() - pos < 4) {
+      ok = false;
+      return 0;
+    }
+    uint32_t v;
+    std::memcpy(&v, buf.data() + pos, 4);
+    pos += 4;
+    return v;
+  }
+  bool Bytes(void *dst, size_t n) {
+    if (!ok || buf.size() - pos < n) return ok = false;
+    if (n) std::memcpy(dst, buf.data() + pos, n);
+    pos += n;
+    return true;
+  }
+  WString Wide() {
+    uint32_t n = U32();
+    if (!ok || n > (buf.size() - pos) / 2) {
+      ok = false;
+      return {};
+    }
+    WString s(n, u'\0');
+    Bytes(s.data(), size_t(n) * 2);
+    return s;
+  }
+};
+
+std::string Serialize(const Key &key) {
+  std::string out(kMagic, 4);
+  PutWide(out, key.name);
+  PutU32(out, uint32_t(key.values.size()));
+  for (const Value &v : key.values) {
+    PutWide(out, v.name);
+    PutU32(out, v.type);
+    PutU32(out, uint32_t(v.data.size()));
+    out.append(reinterpret_cast<const char *>(v.data.data()), v.data.size());
+  }
+  return out;
+}
+
+bool Parse(const std::string &buf, Key &key) {
+  if (buf.size() < 4 || std::memcmp(buf.data(), kMagic, 4) != 0) return false;
+  Reader r{buf, 4};
+  key.name = r.Wide();
+  uint32_t count = r.U32();
+  key.values.clear();
+  for (uint32_t i = 0; r.ok && i < count; ++i) {
+    Value v;
+    v.name = r.Wide();
+    v.type = r.U32();
+    uint32_t n = r.U32();
+    if (!r.ok || n > buf.size() - r.pos) return false;
+    v.data.resize(n);
+    r.Bytes(v.data.data(), n);
+    key.values.push_back(std::move(v));
+  }
+  return r.ok;
+}
+
+bool ReadFile(const std::string &path, std::string &out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  out.clear();
+  char chunk[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return n == 0;
+    }
+    out.append(chunk, size_t(n));
+  }
+}
+
+// Temporary file in the same folder, then rename: readers never see a half
+// written key.
+DWORD WriteKeyFile(const std::string &dir, const Key &key) {
+  std::string data = Serialize(key);
+  std::string tmp = DataPath(dir) + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(::syscall(SYS_gettid));
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return ERROR_CANTWRITE;
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return ERROR_CANTWRITE;
+    }
+    done += size_t(n);
+  }
+  if (::close(fd) != 0 || ::rename(tmp.c_str(), DataPath(dir).c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return ERROR_CANTWRITE;
+  }
+  return ERROR_SUCCESS;
+}
+
+// Holds the key's lock file for the life of the object.
+struct KeyLock {
+  int fd = -1;
+  explicit KeyLock(const std::string &dir) {
+    fd = ::open(LockPath(dir).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0)
+      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~KeyLock() {
+    if (fd >= 0) ::close(fd);
+  }
+  KeyLock(const KeyLock &) = delete;
+  KeyLock &operator=(const KeyLock &) = delete;
+};
+
+}  // namespace
+
+std::string EncodeName(WStringView name) {
+  if (name.empty() || name.size() > kMaxKeyName || name.find(u'\\') != WStringView::npos) return {};
+  WString folded(name);
+  for (char16_t &c : folded) c = FoldCase(c);
+  std::string utf8 = WideToUtf8(folded), out;
+  static const char hex[] = "0123456789ABCDEF";
+  for (unsigned char c : utf8) {
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == ' ' || c == '-') {
+      out += char(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+bool SplitPath(WStringView path, std::vector<WString> &names) {
+  names.clear();
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find(u'\\', start);
+    if (end == WStringView::npos) end = path.size();
+    if (end == start) return false;
+    names.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return true;
+}
+
+bool AppendPath(std::string &dir, const std::vector<WString> &names) {
+  for (const WString &n : names) {
+    std::string enc = EncodeName(n);
+    if (enc.empty()) return false;
+    dir += '/';
+    dir += enc;
+  }
+  return true;
+}
+
+bool Exists(const std::string &dir) {
+  struct stat st;
+  return ::stat(DataPath(dir).c_str(), &st) == 0;
+}
+
+DWORD Read(const std::string &dir, Key &key) {
+  std::string buf;
+  if (!ReadFile(DataPath(dir), buf)) return ERROR_FILE_NOT_FOUND;
+  return Parse(buf, key) ? ERROR_SUCCESS : ERROR_BADKEY;
+}
+
+DWORD Ensure(const std::string &dir, WStringView name, bool *created) {
+  if (created) *created = false;
+  if (Exists(dir)) return ERROR_SUCCESS;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  KeyLock lock(dir);
+  if (lock.fd < 0) return ERROR_CANTWRITE;
+  if (Exists(dir)) return ERROR_SUCCESS;  // another process was quicker
+  Key key;
+  key.name = WString(name);
+  DWORD rc = WriteKeyFile(dir, key);
+  if (rc == ERROR_SUCCESS && created) *created = true;
+  return rc;
+}
+
+DWORD Update(const std::string &dir, const std::function<DWORD(Key &)> &change) {
+  if (!Exists(dir)) return ERROR_FILE_NOT_FOUND;
+  KeyLock lock(dir);
+  if (lock.fd < 0) return ERROR_CANTWRITE;
+  Key key;
+  DWORD rc = Read(dir, key);
+  if (rc != ERROR_SUCCESS) return rc;  // removed meanwhile, or damaged
+  rc = change(key);
+  if (rc != ERROR_SUCCESS) return rc;
+  return WriteKeyFile(dir, key);
+}
+
+std::vector<WString> Subkeys(const std::string &dir) {
+  std::vector<WString> names;
+  DIR *d = ::opendir(dir.c_str());
+  if (!d) return names;
+  while (dirent *e = ::readdir(d)) {
+    if (e->d_name[0] == '.' || std::strchr(e->d_name, '.')) continue;  // key.dat, key.lck, temporaries
+    Key key;
+    if (Read(dir + "/" + e->d_name, key) == ERROR_SUCCESS) names.push_back(std::move(key.name));
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end(), [](const WString &a, const WString &b) { return CompareNoCase(a, b) < 0; });
+  return names;
+}
+
+DWORD Remove(const std::string &dir) {
+  if (!Exists(dir)) return ERROR_FILE_NOT_FOUND;
+  if (!Subkeys(dir).empty()) return ERROR_ACCESS_DENIED;
+  {
+    KeyLock lock(dir);
+    if (::unlink(DataPath(dir).c_str()) != 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+  }
+  ::unlink(LockPath(dir).c_str());
+  ::rmdir(dir.c_str());  // may stay when a writer still holds it; harmless
+  return ERROR_SUCCESS;
+}
+
+void RemoveTree(const std::string &dir) {
+  ::unlink(DataPath(dir).c_str());  // the key is gone for readers at once
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+uint64_t WriteTime(const std::string &dir) {
+  struct stat st;
+  if (::stat(DataPath(dir).c_str(), &st) != 0) return 0;
+  // FILETIME counts 100 ns from 1601; Unix time from 1970.
+  constexpr uint64_t kEpochDelta = 116444736000000000ull;
+  return kEpochDelta + uint64_t(st.st_mtim.tv_sec) * 10000000ull + uint64_t(st.st_mtim.tv_nsec) / 100u;
+}
+
+Value *Find(Key &key, WStringView name) {
+  for (Value &v : key.values)
+    if (EqualNoCase(v.name, name)) return &v;
+  return nullptr;
+}
+
+const Value *Find(const Key &key, WStringView name) { return Find(const_cast<Key &>(key), name); }
+
+void Put(Key &key, WStringView name, DWORD type, const void *data, size_t size) {
+  Value *v = Find(key, name);
+  if (!v) {
+    key.values.push_back(Value{WString(name), 0, {}});
+    v = &key.values.back();
+  }
+  v->type = type;
+  const auto *p = static_cast<const uint8_t *>(data);
+  v->data.assign(p, p + size);
+}
+
+bool Erase(Key &key, WStringView name) {
+  auto it = std::find_if(key.values.begin(), key.values.end(), [&](const Value &v) { return EqualNoCase(v.name, name); });
+  if (it == key.values.end()) return false;
+  key.values.erase(it);
+  return true;
+}
+
+DWORD CopyOut(const std::vector<uint8_t> &data, void *buffer, DWORD capacity) {
+  if (data.size() > capacity) return ERROR_MORE_DATA;
+  if (!data.empty()) std::memcpy(buffer, data.data(), data.size());
+  return ERROR_SUCCESS;
+}
+
+}  // namespace plat::regstore
