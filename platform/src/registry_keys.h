@@ -28,4 +28,8 @@ LSTATUS EnumKey(HKEY key, DWORD index, WString &name, FILETIME *lastWriteTime);
 // One value of an open key (for both character forms).
 LSTATUS QueryValue(HKEY key, WStringView name, regstore::Value &value);
 
+// The sizes-first answer of the query calls: the type always, the size
+// alone when no buffer is given, ERROR_MORE_DATA when the buffer is short.
+LSTATUS AnswerData(const regstore::Value &v, LPDWORD type, LPBYTE data, LPDWORD size);
+
 }  // namespace plat::reg

@@ -20,12 +20,6 @@ LSTATUS QueryValue(HKEY key, WStringView name, regstore::Value &value) {
   return ERROR_SUCCESS;
 }
 
-}  // namespace plat::reg
-
-namespace {
-
-// The sizes-first answer of the query calls: the type always, the size
-// alone when no buffer is given, ERROR_MORE_DATA when the buffer is short.
 LSTATUS AnswerData(const regstore::Value &v, LPDWORD type, LPBYTE data, LPDWORD size) {
   if (type) *type = v.type;
   if (!size) return ERROR_SUCCESS;
@@ -33,6 +27,10 @@ LSTATUS AnswerData(const regstore::Value &v, LPDWORD type, LPBYTE data, LPDWORD 
   *size = DWORD(v.data.size());
   return rc;
 }
+
+}  // namespace plat::reg
+
+namespace {
 
 LSTATUS ChangeValues(HKEY key, const std::function<DWORD(regstore::Key &)> &change) {
   reg::OpenKey k;
@@ -49,7 +47,7 @@ extern "C" LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWOR
   regstore::Value v;
   LSTATUS rc = reg::QueryValue(key, valueName ? valueName : u"", v);
   if (rc != ERROR_SUCCESS) return rc;
-  return AnswerData(v, type, data, size);
+  return reg::AnswerData(v, type, data, size);
 }
 
 extern "C" LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE *data, DWORD size) {
@@ -82,5 +80,5 @@ extern "C" LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWOR
   if (*valueNameSize < v.name.size() + 1) return ERROR_MORE_DATA;
   std::memcpy(valueName, v.name.c_str(), (v.name.size() + 1) * sizeof(WCHAR));
   *valueNameSize = DWORD(v.name.size());
-  return AnswerData(v, type, data, dataSize);
+  return reg::AnswerData(v, type, data, dataSize);
 }
