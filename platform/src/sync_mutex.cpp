@@ -1,0 +1,309 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "plat/machine.h"
+#include "plat/sync.h"
+#include "plat/wstr.h"
+
+// A named mutex is a lock file with three one-byte ranges, locked with
+// open-file-description locks (owned by the open file, released when the
+// process dies):
+//   byte 0  held (write lock) by the process whose thread owns the mutex;
+//           its content is 1 while owned, so a new owner that finds 1 knows
+//           the previous owner died holding it (abandoned);
+//   byte 1  read-locked by every process that has the mutex open, so that
+//           "does it exist" is "can nobody else hold byte 1";
+//   byte 2  write-locked around that test, so that two processes creating
+//           at once agree on which one created it.
+// Inside a process one record per name keeps the owning thread and its
+// depth; threads of the process wait on it before they touch the file.
+
+namespace {
+
+constexpr off_t kOwnByte = 0, kOpenByte = 1, kCreateByte = 2;
+
+struct Mutex {
+  std::string path;  // lock file; empty for an unnamed mutex
+  int fd = -1;
+  pid_t pid = 0;     // the process that opened fd (a forked child reopens)
+  int handles = 0;   // open handles of this process
+  DWORD owner = 0;   // owning thread, also set while it waits for the file
+  DWORD depth = 0;
+  std::condition_variable freed;
+};
+
+std::mutex g_lock;
+std::map<std::string, Mutex *> g_named;
+
+bool LockRange(int fd, off_t at, short type, bool wait) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = at;
+  fl.l_len = 1;
+  for (;;) {
+    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// Takes byte 0 within the time limit.
+bool LockOwnership(int fd, DWORD milliseconds) {
+  if (milliseconds == INFINITE) return LockRange(fd, kOwnByte, F_WRLCK, true);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    if (LockRange(fd, kOwnByte, F_WRLCK, false)) return true;
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(2)));
+  }
+}
+
+void WriteMark(int fd, char mark) { (void)!::pwrite(fd, &mark, 1, kOwnByte); }
+
+char ReadMark(int fd) {
+  char mark = 0;
+  return ::pread(fd, &mark, 1, kOwnByte) == 1 ? mark : 0;
+}
+
+// Lock-file names keep letters, digits, '-' and '_' and escape the rest.
+std::string FileNameOf(WStringView name) {
+  std::string out;
+  if (name.substr(0, 7) == u"Global\\") {
+    out = "global-";
+    name.remove_prefix(7);
+  } else {
+    if (name.substr(0, 6) == u"Local\\") name.remove_prefix(6);
+    out = "local-";
+  }
+  size_t start = out.size();
+  uint64_t hash = 1469598103934665603ull;
+  for (char16_t c : name) {
+    hash = (hash ^ c) * 1099511628211ull;
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_') {
+      out.push_back(char(c));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%%%04X", unsigned(c));
+      out += hex;
+    }
+  }
+  if (out.size() > 200) {  // beyond what a Linux file name holds comfortably
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "#%016llX", static_cast<unsigned long long>(hash));
+    out.replace(start, std::string::npos, hex);
+  }
+  return out;
+}
+
+// Opens the lock file and registers this process as holding it open.
+// Sets *existed when another process already had it open.
+bool OpenLockFile(Mutex *m, bool create, bool *existed) {
+  int fd = ::open(m->path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+  if (fd < 0) {
+    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    return false;
+  }
+  LockRange(fd, kCreateByte, F_WRLCK, true);
+  bool alone = LockRange(fd, kOpenByte, F_WRLCK, false);
+  if (alone && !create) {
+    ::close(fd);  // drops both locks
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  if (alone) WriteMark(fd, 0);  // a new mutex: no earlier owner can have died holding it
+  LockRange(fd, kOpenByte, F_RDLCK, true);
+  LockRange(fd, kCreateByte, F_UNLCK, false);
+  *existed = !alone;
+  m->fd = fd;
+  m->pid = ::getpid();
+  return true;
+}
+
+// After a fork the child shares the parent's open file and so its locks;
+// it takes a file of its own and forgets the parent's owner.
+void AdoptAfterFork(Mutex *m) {
+  if (m->fd < 0 || m->pid == ::getpid()) return;
+  ::close(m->fd);
+  m->fd = -1;
+  m->owner = 0;
+  m->depth = 0;
+  bool existed = false;
+  OpenLockFile(m, true, &existed);
+}
+
+BOOL CloseMutex(void *object) {
+  auto *m = static_cast<Mutex *>(object);
+  std::lock_guard<std::mutex> g(g_lock);
+  if (--m->handles > 0) return TRUE;
+  if (!m->path.empty()) g_named.erase(m->path);
+  if (m->fd >= 0 && m->pid == ::getpid()) ::close(m->fd);  // releases every lock of the file
+  delete m;
+  return TRUE;
+}
+
+DWORD WaitMutex(void *object, DWORD milliseconds) {
+  auto *m = static_cast<Mutex *>(object);
+  DWORD self = GetCurrentThreadId();
+  std::unique_lock<std::mutex> g(g_lock);
+  AdoptAfterFork(m);
+  if (m->owner == self) {
+    ++m->depth;
+    return WAIT_OBJECT_0;
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (m->owner != 0) {
+    if (milliseconds == INFINITE) m->freed.wait(g);
+    else if (m->freed.wait_until(g, deadline) == std::cv_status::timeout && m->owner != 0) return WAIT_TIMEOUT;
+  }
+  m->owner = self;
+  if (m->fd < 0) {
+    m->depth = 1;
+    return WAIT_OBJECT_0;
+  }
+  DWORD left = INFINITE;
+  if (milliseconds != INFINITE) {
+    auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    left = rest.count() > 0 ? DWORD(rest.count()) : 0;
+  }
+  int fd = m->fd;
+  g.unlock();
+  bool got = LockOwnership(fd, left);
+  bool abandoned = got && ReadMark(fd) != 0;
+  if (got) WriteMark(fd, 1);
+  g.lock();
+  if (!got) {
+    m->owner = 0;
+    m->freed.notify_one();
+    return WAIT_TIMEOUT;
+  }
+  m->depth = 1;
+  return abandoned ? WAIT_ABANDONED : WAIT_OBJECT_0;
+}
+
+plat::HandleWaitFn g_waits[plat::kHandleKindCount] = {};
+
+const bool g_registered = [] {
+  plat::HandleRegister(plat::kHandleMutex, CloseMutex);
+  g_waits[plat::kHandleMutex] = WaitMutex;
+  return true;
+}();
+
+HANDLE NewHandle(Mutex *m, DWORD error) {
+  ++m->handles;
+  SetLastError(error);
+  return plat::HandleCreate(plat::kHandleMutex, m);
+}
+
+// Finds or opens the named mutex for Create (create true) or Open.
+HANDLE GetNamed(LPCWSTR name, bool create, BOOL initialOwner) {
+  WStringView view(name);
+  if (view.size() >= MAX_PATH) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return nullptr;
+  }
+  std::string folder = plat::SyncLockFolder();
+  if (folder.empty()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  std::string path = folder + "/" + FileNameOf(view);
+  std::lock_guard<std::mutex> g(g_lock);
+  if (auto it = g_named.find(path); it != g_named.end()) {
+    AdoptAfterFork(it->second);
+    return NewHandle(it->second, create ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  }
+  auto *m = new Mutex;
+  m->path = path;
+  bool existed = false;
+  if (!OpenLockFile(m, create, &existed)) {
+    delete m;
+    return nullptr;
+  }
+  g_named[path] = m;
+  if (create && initialOwner && !existed && LockRange(m->fd, kOwnByte, F_WRLCK, false)) {
+    WriteMark(m->fd, 1);
+    m->owner = GetCurrentThreadId();
+    m->depth = 1;
+  }
+  return NewHandle(m, existed && create ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+}
+
+}  // namespace
+
+namespace plat {
+
+void SyncRegisterWait(HandleKind kind, HandleWaitFn wait) {
+  if (kind > kHandleNone && kind < kHandleKindCount) g_waits[kind] = wait;
+}
+
+std::string SyncLockFolder() {
+  std::string folder = MachineRoot() + "/sync";
+  ::mkdir(folder.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
+  if ((st.st_mode & 0077) && ::chmod(folder.c_str(), 0700) != 0) return {};
+  return folder;
+}
+
+}  // namespace plat
+
+extern "C" HANDLE CreateMutexW(SECURITY_ATTRIBUTES *, BOOL initialOwner, LPCWSTR name) {
+  if (name && *name) return GetNamed(name, true, initialOwner);
+  auto *m = new Mutex;
+  if (initialOwner) {
+    m->owner = GetCurrentThreadId();
+    m->depth = 1;
+  }
+  std::lock_guard<std::mutex> g(g_lock);
+  return NewHandle(m, ERROR_SUCCESS);
+}
+
+extern "C" HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name) {
+  if (!name || !*name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return GetNamed(name, false, FALSE);
+}
+
+extern "C" BOOL ReleaseMutex(HANDLE handle) {
+  auto *m = static_cast<Mutex *>(plat::HandleObject(handle, plat::kHandleMutex));
+  if (!m) return FALSE;
+  std::lock_guard<std::mutex> g(g_lock);
+  AdoptAfterFork(m);
+  if (m->owner != GetCurrentThreadId() || m->depth == 0) {
+    SetLastError(ERROR_NOT_OWNER);
+    return FALSE;
+  }
+  if (--m->depth == 0) {
+    if (m->fd >= 0) {
+      WriteMark(m->fd, 0);
+      LockRange(m->fd, kOwnByte, F_UNLCK, false);
+    }
+    m->owner = 0;
+    m->freed.notify_one();
+  }
+  return TRUE;
+}
+
+extern "C" DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  plat::HandleKind kind = plat::HandleKindOf(handle);
+  plat::HandleWaitFn wait = kind != plat::kHandleNone ? g_waits[kind] : nullptr;
+  void *object = wait ? plat::HandleObject(handle, kind) : nullptr;
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+  }
+  return wait(object, milliseconds);
+}
