@@ -140,3 +140,61 @@ TEST(ItemDescriptorTest, SentinelDefaultItems) {
 }
 
 }  // namespace
+
+namespace {
+
+const ValidValueRow *FindValidRow(uint16_t id) {
+  for (const ValidValueRow *r = CfgGetValueListTable(); r->itemId != 0; ++r)
+    if (r->itemId == id) return r;
+  return nullptr;
+}
+
+bool RowHas(const ValidValueRow *r, int32_t v) {
+  for (uint32_t i = 0; r && i < r->count; ++i)
+    if (r->values[i] == v) return true;
+  return false;
+}
+
+TEST(ValidValueTableTest, RowsInTableOrderEndedByZero) {
+  const ValidValueRow *rows = CfgGetValueListTable();
+  int n = 0;
+  while (rows[n].itemId != 0) ++n;
+  EXPECT_EQ(n, kValidValueRowCount);
+  EXPECT_EQ(rows[0].itemId, 8);
+  EXPECT_EQ(rows[1].itemId, 13);
+  // The device-configuration rows come before the work items 938 and on.
+  int at10434 = -1, at938 = -1;
+  for (int i = 0; i < n; ++i) {
+    if (rows[i].itemId == 10434) at10434 = i;
+    if (rows[i].itemId == 938) at938 = i;
+  }
+  EXPECT_EQ(at938, at10434 + 1);
+  EXPECT_EQ(rows[n - 1].itemId, 1552);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(rows[i].zero, 0) << i;
+}
+
+TEST(ValidValueTableTest, TellingRows) {
+  for (uint16_t id : {14, 17, 38, 39}) {
+    const ValidValueRow *r = FindValidRow(id);
+    ASSERT_NE(r, nullptr) << id;
+    EXPECT_EQ(r->count, 7u);
+    EXPECT_TRUE(RowHas(r, 600));
+    EXPECT_TRUE(RowHas(r, 2400));
+    EXPECT_FALSE(RowHas(r, 500));
+  }
+  const ValidValueRow *both = FindValidRow(152);
+  EXPECT_EQ(both->count, 19u);
+  EXPECT_TRUE(RowHas(both, 7));
+  EXPECT_FALSE(RowHas(both, 8));
+  EXPECT_TRUE(RowHas(both, 33));
+  EXPECT_EQ(FindValidRow(87)->count, 4u);
+  EXPECT_EQ(FindValidRow(171)->count, 2u);
+  for (uint16_t id : {169, 170}) {
+    EXPECT_EQ(FindValidRow(id)->count, 21u);
+    EXPECT_TRUE(RowHas(FindValidRow(id), 21));
+    EXPECT_FALSE(RowHas(FindValidRow(id), 19));
+  }
+  EXPECT_EQ(FindValidRow(9), nullptr);
+}
+
+}  // namespace
