@@ -1,0 +1,131 @@
+// Stand-ins for services that the context builder and the item store call
+// and that are not in place yet. Each one does the least that lets a
+// context build; the real implementation removes its stand-in from here.
+#include <cstring>
+#include <mutex>
+
+#include "data/model_constants.h"
+#include "data/settings_layout.h"
+#include "model/condition_evaluator.h"
+#include "model/model_image_cache.h"
+#include "model/tray_paper.h"
+#include "plat/memory.h"
+#include "settings/devmode_merge.h"
+#include "settings/driver_context.h"
+#include "settings/driver_context_fonts.h"
+#include "settings/driver_context_printer.h"
+#include "settings/item_rules.h"
+#include "settings/item_store.h"
+#include "settings/names.h"
+#include "settings/process_locks.h"
+#include "settings/resource_strings.h"
+#include "settings/setting_hooks.h"
+#include "settings/work_area.h"
+#include "storage/item_persistence.h"
+
+namespace {
+std::recursive_mutex g_sections[2];
+
+void CopyWide(WCHAR *destination, size_t capacity, LPCWSTR source) {
+  size_t n = 0;
+  while (source && source[n] && n + 1 < capacity) {
+    destination[n] = source[n];
+    ++n;
+  }
+  destination[n] = 0;
+}
+}  // namespace
+
+void SyncEnter(int section) {
+  if (section == 1 || section == 2) g_sections[section - 1].lock();
+}
+
+void SyncLeave(int section) {
+  if (section == 1 || section == 2) g_sections[section - 1].unlock();
+}
+
+void *PrnGetPrinterInfo(HANDLE printer, DWORD level) { return nullptr; }
+
+void PrnCacheInfo2(const PRINTER_INFO_2W *info, DriverContext *context) {
+  if (!info || !context || !context->work) return;
+  WorkArea &w = *context->work;
+  if (w.serverState == 0) w.serverState = info->pServerName ? 1 : 2;
+  if (!w.printerName[0]) CopyWide(w.printerName, 260, info->pPrinterName);
+  if (!w.driverName[0]) CopyWide(w.driverName, 260, info->pDriverName);
+  if (!w.attributesKnown) {
+    w.printerAttributes = info->Attributes;
+    w.attributesKnown = 1;
+  }
+}
+
+DWORD ChangeMaskSet(DriverContext *context, DWORD bits) {
+  if (!context || !context->work) return 0;
+  DWORD &mask = context->work->changeMasks[3];
+  if (bits == 0) {
+    mask = 0;
+  } else {
+    if (bits & 0xFFFF) mask &= 0xFFFF0000u;
+    mask |= bits;
+  }
+  return mask;
+}
+
+BYTE *DmBuildDefault(DriverContext *context, WORD openMode) {
+  if (!context) return nullptr;
+  auto *buffer = static_cast<BYTE *>(ZeroAlloc(kDmSettingsBufferSize));
+  if (!buffer) return nullptr;
+  const uint16_t bases[3] = {kArea1Base, kArea2Base, kArea3Base};
+  for (uint32_t area = 1; area <= 3; ++area) {
+    std::memcpy(buffer + AreaBaseWordOffset(area), &bases[area - 1], 2);
+  }
+  return buffer;
+}
+
+LPCWSTR GetDriverNameCached(DriverContext *context) {
+  if (!context || !context->work) return u"";
+  if (!context->work->driverName[0] && context->constants) {
+    CopyWide(context->work->driverName, 260, context->constants->slot[kMcDriverNameFallback].text);
+  }
+  return context->work->driverName;
+}
+
+LPCWSTR GetLanguageCodeFromHelpFile(DriverContext *context) {
+  if (!context || !context->work) return u"us";
+  CopyWide(context->work->languageCode, 3, u"us");
+  return context->work->languageCode;
+}
+
+int ResGetString(DriverContext *context, DWORD stringId, LPWSTR destination, DWORD capacity, BOOL append) {
+  if (destination && capacity) destination[0] = 0;
+  return 0;
+}
+
+void ResFreeDlls(DriverContext *context) {
+  if (!context) return;
+  context->resourceLibrary = nullptr;
+  context->resourceLibrary2 = nullptr;
+}
+
+int HookModulesInit(DriverContext *context) { return 1; }
+void HookModulesTerm(DriverContext *context) {}
+
+const ModelImage *MdImageLoad(DriverContext *context) {
+  static const uint64_t kNoImage[4] = {};
+  return reinterpret_cast<const ModelImage *>(kNoImage);
+}
+
+int MdEvalStackInit(DriverContext *context) { return 0; }
+void MdEvalStackFree(DriverContext *context) {}
+
+int CondPrintPaperOrient(DriverContext *context) { return 0; }
+
+int ItemsLoadWithBidiIni(DriverContext *context) { return 1; }
+
+int FontsFreeLists(DriverContext *context) {
+  if (!context || !context->settings) return 1;
+  for (const FontListItems &f : kFontListItems) {
+    ContextFontListFree(context, DWORD(ItemGetValue(context, f.listItem)));
+    ItemSetValue(context, f.listItem, 0);
+  }
+  return 1;
+}

@@ -1,0 +1,348 @@
+// Building a driver context as a deep copy of the template, and freeing it
+// in the reverse direction.
+#include "settings/driver_context.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "data/model_constants.h"
+#include "data/model_tables.h"
+#include "data/template_context.h"
+#include "model/condition_evaluator.h"
+#include "model/model_image_cache.h"
+#include "plat/memory.h"
+#include "settings/context_cache.h"
+#include "settings/devmode_merge.h"
+#include "settings/driver_context_fonts.h"
+#include "settings/driver_context_printer.h"
+#include "settings/item_store.h"
+#include "settings/item_store_internal.h"
+#include "settings/names.h"
+#include "settings/process_locks.h"
+#include "settings/resource_strings.h"
+#include "settings/setting_hooks.h"
+#include "settings/work_area.h"
+#include "storage/item_persistence.h"
+
+namespace {
+
+// Items that hold passwords and keys; they must not outlive their use.
+constexpr WORD kSecretItems[] = {
+    207,   // qdmJOBPassword
+    208,   // qdmStoredPassword
+    610,   // qdmSavePrintPassword
+    682,   // qdmPrintAndSavePassword
+    1142,  // wdmAuthenticationPassword
+    1143,  // wdmAuthenticationNetworkKey
+    1144,  // wdmChkAuthenticationPassword
+    1145,  // wdmJOBPassword
+    1146,  // wdmStoredPassword
+    1147,  // wdmChkAuthenticationNetworkKey
+};
+
+template <typename T>
+T *AllocArray(SIZE_T count) {
+  return static_cast<T *>(ZeroAlloc(count * sizeof(T)));
+}
+
+bool CopyItemTable(DriverContext *context, const ItemTable *source) {
+  if (!source || !source->rows || source->count <= 0) return false;
+  int count = source->count;
+  auto *table = AllocArray<ItemRuntimeTable>(1);
+  if (!table) return false;
+  context->items = table;
+  table->rows = AllocArray<ItemRuntimeDescriptor>(count);
+  if (!table->rows) return false;
+  // One block holds every row's extension; each row points at its own.
+  auto *extensions = AllocArray<ItemExtension>(count);
+  if (!extensions) {
+    GlobalFree(table->rows);
+    table->rows = nullptr;
+    return false;
+  }
+  table->count = source->count;
+  for (int i = 0; i < count; ++i) {
+    const ItemDescriptor &s = source->rows[i];
+    ItemRuntimeDescriptor &d = table->rows[i];
+    d.id = s.id;
+    d.controlSymbol = s.controlSymbol;
+    d.layout = s.layout;
+    d.offset = s.offset;
+    d.storageClass = s.storageClass;
+    d.iniSection = s.iniSection;
+    d.storageKey = s.storageKey;
+    d.unitKind = s.unitKind;
+    d.flags = s.classFlags & 0x3FF;
+    d.extension = &extensions[i];
+    d.extension->valueMap = s.valueMap;
+    d.extension->keyName = s.keyName;
+    d.changeGroups = 0;
+  }
+  return true;
+}
+
+void FreeItemTable(DriverContext *context) {
+  ItemRuntimeTable *table = context->items;
+  if (!table) return;
+  if (table->rows) {
+    if (table->count > 0) GlobalFree(table->rows[0].extension);
+    GlobalFree(table->rows);
+  }
+  GlobalFree(table);
+  context->items = nullptr;
+}
+
+bool CopyPageTable(DriverContext *context, const PageTable *source) {
+  if (!source) return false;
+  auto *table = AllocArray<PageTable>(1);
+  if (!table) return false;
+  context->pages = table;
+  if (!source->rows || source->count <= 0) return true;
+  auto *rows = AllocArray<PageRecord>(source->count);
+  if (!rows) return false;
+  std::memcpy(rows, source->rows, sizeof(PageRecord) * source->count);
+  for (int i = 0; i < source->count; ++i) rows[i].Controls = nullptr;
+  table->rows = rows;
+  table->count = source->count;
+  for (int i = 0; i < source->count; ++i) {
+    const PageRecord &s = source->rows[i];
+    if (!s.Controls || s.ControlCount <= 0) continue;
+    auto *controls = AllocArray<ItemControl>(s.ControlCount);
+    if (!controls) return false;
+    std::memcpy(controls, s.Controls, sizeof(ItemControl) * s.ControlCount);
+    rows[i].Controls = controls;
+  }
+  return true;
+}
+
+void FreePageTable(DriverContext *context) {
+  PageTable *table = context->pages;
+  if (!table) return;
+  if (table->rows) {
+    auto *rows = const_cast<PageRecord *>(table->rows);
+    for (int i = 0; i < table->count; ++i) GlobalFree(rows[i].Controls);
+    GlobalFree(rows);
+  }
+  GlobalFree(table);
+  context->pages = nullptr;
+}
+
+bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const PRINTER_INFO_2W *info) {
+  auto *w = AllocArray<WorkArea>(1);
+  if (!w) return false;
+  context->work = w;
+  PrnCacheInfo2(info, context);
+  DWORD bytes = SettingsBufferBytes();
+  for (BYTE *&buffer : w->history) {
+    buffer = AllocArray<BYTE>(bytes);
+    if (!buffer) return false;
+  }
+  w->settingsLock = (creationMode & CONTEXT_NO_SETTINGS_LOCK) ? 0 : 1;
+  w->adminTest = (creationMode & CONTEXT_NO_ADMIN_TEST) ? 0 : 1;
+  w->openMode = creationMode & CONTEXT_OPEN_MODE_MASK;
+  w->kind = kind;
+  if (w->openMode == 0 || w->openMode == 1 || w->openMode == 3) GetDriverNameCached(context);
+  const DriverNameRow *row = DriverNameFind(context, w->driverName);
+  w->modelFlags = row ? row->modelFlags : 0;
+  GetLanguageCodeFromHelpFile(context);
+  w->baseCopy = AllocArray<BYTE>(bytes);
+  // The locked-default copy exists in every context of this build.
+  w->lockedCopy = AllocArray<BYTE>(bytes);
+  if (!w->baseCopy || !w->lockedCopy) return false;
+  HookModulesInit(context);
+  w->hooksStarted = 1;
+  return true;
+}
+
+DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, DWORD kind,
+                            const PRINTER_INFO_2W *info) {
+  const TemplateContext *t = CfgGetTemplateContext();
+  auto *context = AllocArray<DriverContext>(1);
+  if (!context) return nullptr;
+  context->printer = printer;
+  context->printer2 = printer2;
+  context->activePageId = t->activePageId;
+  context->controls = t->namedControlTable;
+  context->optionValues1 = t->optionValueTable1;
+  context->optionValues2 = t->optionValueTable2;
+  context->messages = t->messageTable;
+  context->constants = AllocArray<ModelConstants>(1);
+  if (context->constants && t->modelConstants) *context->constants = *t->modelConstants;
+  // Every table and buffer below is assumed present by the rest of the
+  // settings library, so a missing one fails the creation.
+  bool built = context->constants && CopyItemTable(context, t->itemTable) && CopyPageTable(context, t->pageTable) &&
+               BuildWorkArea(context, creationMode, kind, info);
+  if (!built) {
+    ContextDestroy(context, CONTEXT_DISPOSE_NOW);
+    return nullptr;
+  }
+  WORD openMode = context->work->openMode;
+  if (openMode <= 3) {
+    context->image = MdImageLoad(context);
+    if (!context->image) {
+      ContextDestroy(context, CONTEXT_DISPOSE_NOW);
+      return nullptr;
+    }
+    MdEvalStackInit(context);
+    context->settings = DmBuildDefault(context, openMode);
+    if (!context->settings) {
+      ContextDestroy(context, CONTEXT_DISPOSE_NOW);
+      return nullptr;
+    }
+    if (openMode == 0 || (creationMode & CONTEXT_LOAD_STORED_ITEMS)) ItemsLoadWithBidiIni(context);
+    ContextLoadBase(context);
+  }
+  return context;
+}
+
+void ContextFree(DriverContext *context) {
+  ContextClearSecrets(context);
+  WorkArea *w = context->work;
+  if (w) {
+    ContextFreeBaseFonts(context);
+    GlobalFree(w->baseCopy);
+    w->baseCopy = nullptr;
+    GlobalFree(w->lockedCopy);
+    w->lockedCopy = nullptr;
+  }
+  if (context->settings) FontsFreeLists(context);
+  ResFreeDlls(context);
+  if (context->image) MdEvalStackFree(context);
+  FreeItemTable(context);
+  FreePageTable(context);
+  GlobalFree(context->constants);
+  context->constants = nullptr;
+  GlobalFree(context->settings);
+  context->settings = nullptr;
+  if (w) {
+    for (BYTE *&buffer : w->history) {
+      GlobalFree(buffer);
+      buffer = nullptr;
+    }
+    ContextFontListFreeAll(context);
+    if (w->hooksStarted) HookModulesTerm(context);
+    GlobalFree(w);
+    context->work = nullptr;
+  }
+  GlobalFree(context);
+}
+
+void ClearSecretsIn(DriverContext *context, BYTE *buffer) {
+  if (!buffer) return;
+  for (WORD id : kSecretItems) {
+    ItemRuntimeDescriptor *d = ItemFindDescriptor(context, id);
+    if (BYTE *p = ItemAddressIn(buffer, d)) std::memset(p, 0, ItemSize(*d));
+  }
+}
+
+}  // namespace
+
+void *ZeroAlloc(SIZE_T size) { return GlobalAlloc(GPTR, size); }
+
+DriverContext *ContextCreate(HANDLE printer, HANDLE printer2, void *callerData, DWORD kind) {
+  return ContextCreateEx(printer, printer2, callerData, 0, kind, 0, nullptr);
+}
+
+DriverContext *ContextCreateEx(HANDLE printer, HANDLE printer2, void *callerData, WORD creationMode,
+                               DWORD kind, DWORD match, const PRINTER_INFO_2W *info) {
+  void *fetched = nullptr;
+  if (!info) {
+    fetched = PrnGetPrinterInfo(printer, 2);
+    info = static_cast<const PRINTER_INFO_2W *>(fetched);
+  }
+  if (kind == 0x10000) kind = CONTEXT_KIND_STORED_AS;
+  DriverContext *context = ContextCacheFind(printer, creationMode, kind, match, info);
+  if (!context) context = ContextBuild(printer, printer2, creationMode, kind, info);
+  if (fetched) GlobalFree(fetched);
+  return context;
+}
+
+void ContextRelease(DriverContext *context) { ContextDestroy(context, CONTEXT_DISPOSE_CACHE2); }
+
+void ContextDestroy(DriverContext *context, WORD disposal) {
+  if (!context) return;
+  if (disposal != CONTEXT_DISPOSE_NOW && ContextCacheStore(context, disposal)) return;
+  ContextFree(context);
+}
+
+void ContextClearSecrets(DriverContext *context) {
+  if (!context) return;
+  ClearSecretsIn(context, context->settings);
+  if (WorkArea *w = context->work) {
+    ClearSecretsIn(context, w->baseCopy);
+    ClearSecretsIn(context, w->lockedCopy);
+    for (BYTE *buffer : w->history) ClearSecretsIn(context, buffer);
+  }
+}
+
+int ContextLoadBase(DriverContext *context) {
+  if (!context || !context->work || !context->work->baseCopy) return 0;
+  if (!context->settings) return 0;
+  std::memcpy(context->work->baseCopy, context->settings, SettingsBufferBytes());
+  // The base copy gets lists of its own, so that either side may free its
+  // lists without touching the other's.
+  for (const FontListItems &f : kFontListItems) {
+    DWORD count = DWORD(ItemGetValue(context, f.countItem));
+    DWORD ref = DWORD(ItemGetValue(context, f.listItem));
+    void *list = ContextFontListGet(context, ref);
+    // The count is a stored value: never copy more than the list holds.
+    SIZE_T held = ContextFontListBytes(context, ref) / f.entrySize;
+    if (count > held) count = DWORD(held);
+    DWORD copyRef = 0;
+    if (count && list) {
+      void *copy = ZeroAlloc(SIZE_T(count) * f.entrySize);
+      if (copy) {
+        std::memcpy(copy, list, SIZE_T(count) * f.entrySize);
+        copyRef = ContextFontListAdd(context, copy);
+        if (!copyRef) GlobalFree(copy);
+      }
+    }
+    ItemSetBaseValue(context, f.countItem, copyRef ? count : 0);
+    ItemSetBaseValue(context, f.listItem, copyRef);
+  }
+  return 1;
+}
+
+int ContextFreeBaseFonts(DriverContext *context) {
+  if (!context || !context->work || !context->work->baseCopy) return 0;
+  for (const FontListItems &f : kFontListItems) {
+    ContextFontListFree(context, DWORD(ItemGetBaseValue(context, f.listItem)));
+    ItemSetBaseValue(context, f.listItem, 0);
+    ItemSetBaseValue(context, f.countItem, 0);
+  }
+  return 1;
+}
+
+const DriverNameRow *DriverNameFind(DriverContext *context, LPCWSTR name) {
+  if (!name) return nullptr;
+  int count = DriverNameCount(context);
+  for (int i = 0; i < count; ++i) {
+    const DriverNameRow *row = DriverNameAt(context, i);
+    if (row->name && std::u16string_view(row->name) == std::u16string_view(name)) return row;
+  }
+  return nullptr;
+}
+
+int DriverNameCount(DriverContext *context) {
+  if (!context || !context->constants) return 0;
+  const DriverNameTable *table = context->constants->slot[kMcDriverNameTable].driverNames;
+  return table && table->rows ? table->count : 0;
+}
+
+const DriverNameRow *DriverNameAt(DriverContext *context, int index) {
+  if (index < 0 || index >= DriverNameCount(context)) return nullptr;
+  return &context->constants->slot[kMcDriverNameTable].driverNames->rows[index];
+}
+
+LPWSTR PrnGetPrinterNameAlloc(HANDLE printer) {
+  auto *info = static_cast<PRINTER_INFO_2W *>(PrnGetPrinterInfo(printer, 2));
+  if (!info) return nullptr;
+  LPWSTR copy = nullptr;
+  if (info->pPrinterName) {
+    size_t n = std::u16string_view(info->pPrinterName).size() + 1;
+    copy = AllocArray<WCHAR>(n);
+    if (copy) std::memcpy(copy, info->pPrinterName, n * sizeof(WCHAR));
+  }
+  GlobalFree(info);
+  return copy;
+}

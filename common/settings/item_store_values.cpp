@@ -1,0 +1,172 @@
+// Stored values and option ids through the value maps, and the text
+// accessors of the item store.
+#include <cstring>
+
+#include "data/item_descriptor.h"
+#include "model/tray_paper.h"
+#include "plat/codepage.h"
+#include "settings/driver_context.h"
+#include "settings/item_store.h"
+#include "settings/resource_strings.h"
+#include "settings/work_area.h"
+
+namespace {
+
+// The run of the value map that applies now: some items have a second run
+// for landscape sheets, after the first run's terminator.
+const ValueMapEntry *ChooseRun(DriverContext *context, const ItemRuntimeDescriptor *descriptor) {
+  if (!descriptor || !descriptor->extension || !descriptor->extension->valueMap) return nullptr;
+  const ValueMapEntry *run = descriptor->extension->valueMap;
+  WORD id = ItemId(*descriptor);
+  bool second = false;
+  if (id == kItemNUPType || id == kItemDuplexType) {
+    second = DWORD(ItemGetValue(context, kItemOrientation)) == 2;
+  } else if (id == kItemPunchType || id == kItemStapleType) {
+    second = CondPrintPaperOrient(context) == 1;
+  }
+  if (second) {
+    while (run->optionId != 0) ++run;
+    ++run;
+  }
+  return run;
+}
+
+// The model's table of source-option swaps is empty, so the paper-source
+// items translate through their value maps alone.
+
+bool IsTextType(uint32_t type) {
+  return ItemTypeIsAnsi(type) || ItemTypeIsWide(type) || (type >= kItemTypeText13 && type <= kItemTypeText15);
+}
+
+size_t WideLength(LPCWSTR s, size_t limit) {
+  size_t n = 0;
+  while (n < limit && s[n]) ++n;
+  return n;
+}
+
+}  // namespace
+
+ULONG_PTR ItemOptionIdFromValue(DriverContext *context, const ItemRuntimeDescriptor *descriptor, ULONG_PTR value) {
+  for (const ValueMapEntry *e = ChooseRun(context, descriptor); e && e->optionId != 0; ++e) {
+    if (uint32_t(e->value) == uint32_t(value) && e->optionId != kOptionNone) return e->optionId;
+  }
+  return value;
+}
+
+ULONG_PTR ItemValueFromOptionId(DriverContext *context, const ItemRuntimeDescriptor *descriptor, ULONG_PTR optionId) {
+  for (const ValueMapEntry *e = ChooseRun(context, descriptor); e && e->optionId != 0; ++e) {
+    if (e->optionId == uint16_t(optionId)) return uint32_t(e->value);
+  }
+  return optionId;
+}
+
+BOOL ItemHasOptionForValue(DriverContext *context, const ItemRuntimeDescriptor *descriptor, ULONG_PTR value) {
+  for (const ValueMapEntry *e = ChooseRun(context, descriptor); e && e->optionId != 0; ++e) {
+    if (uint32_t(e->value) == uint32_t(value) && e->optionId != kOptionNone) return TRUE;
+  }
+  return FALSE;
+}
+
+ULONG_PTR ItemReadOptionId(DriverContext *context, const ItemRuntimeDescriptor *descriptor) {
+  return ItemOptionIdFromValue(context, descriptor, ItemReadValue(context, descriptor));
+}
+
+ULONG_PTR ItemGetOptionId(DriverContext *context, WORD itemId, ItemRuntimeDescriptor **descriptor) {
+  ItemRuntimeDescriptor *d = ItemFindDescriptor(context, itemId);
+  if (descriptor) *descriptor = d;
+  return ItemReadOptionId(context, d);
+}
+
+DWORD ItemWriteByOptionId(DriverContext *context, ItemRuntimeDescriptor *descriptor, ULONG_PTR optionId) {
+  return ItemWriteValue(context, descriptor, ItemValueFromOptionId(context, descriptor, optionId));
+}
+
+DWORD ItemSetByOptionId(DriverContext *context, WORD itemId, ULONG_PTR optionId) {
+  return ItemWriteByOptionId(context, ItemFindDescriptor(context, itemId), optionId);
+}
+
+LPVOID ItemGetString(DriverContext *context, const ItemRuntimeDescriptor *descriptor, LPWSTR destination,
+                     DWORD capacity) {
+  if (!context || !descriptor || !destination || capacity == 0) return nullptr;
+  BYTE *p = ItemCurrentAddress(context, descriptor);
+  if (!p) return nullptr;
+  uint32_t type = ItemType(*descriptor);
+  uint32_t size = ItemSize(*descriptor);
+  if (ItemTypeIsAnsi(type)) {
+    // At most size characters with the terminator, and never more than the
+    // destination holds; the item's bytes need not be terminated.
+    DWORD chars = size < capacity ? size : capacity;
+    ULONG written = 0;
+    if (chars > 0) {
+      RtlMultiByteToUnicodeN(destination, (chars - 1) * sizeof(WCHAR), &written, reinterpret_cast<LPCSTR>(p),
+                             ULONG(strnlen(reinterpret_cast<const char *>(p), size)));
+    }
+    destination[written / sizeof(WCHAR)] = 0;
+  } else if (ItemTypeIsWide(type)) {
+    size_t limit = size / sizeof(WCHAR);
+    if (limit > capacity) limit = capacity;
+    size_t n = limit ? limit - 1 : 0;
+    size_t i = 0;
+    for (; i < n; ++i) {
+      WCHAR c = WCHAR(p[2 * i] | (p[2 * i + 1] << 8));
+      if (!c) break;
+      destination[i] = c;
+    }
+    destination[i] = 0;
+  } else {
+    static const char16_t kWrong[] = u"wrong";
+    size_t n = WideLength(kWrong, capacity - 1);
+    std::memcpy(destination, kWrong, n * sizeof(WCHAR));
+    destination[n] = 0;
+  }
+  return p;
+}
+
+LPVOID ItemSetString(DriverContext *context, ItemRuntimeDescriptor *descriptor, LPCWSTR source) {
+  if (!context || !descriptor || !source) return nullptr;
+  ItemWriteValue(context, descriptor, 0);
+  BYTE *p = ItemCurrentAddress(context, descriptor);
+  if (!p) return nullptr;
+  uint32_t type = ItemType(*descriptor);
+  uint32_t size = ItemSize(*descriptor);
+  if (size == 0) return p;
+  // The last byte (or character) stays 0 from the clearing, so the stored
+  // text is always terminated.
+  if (ItemTypeIsAnsi(type)) {
+    ULONG written = 0;
+    RtlUnicodeToMultiByteN(reinterpret_cast<LPSTR>(p), size - 1, &written, source,
+                           ULONG(WideLength(source, size) * sizeof(WCHAR)));  // each character needs a byte at least
+  } else if (ItemTypeIsWide(type)) {
+    size_t limit = size / sizeof(WCHAR);
+    size_t n = WideLength(source, limit ? limit - 1 : 0);
+    for (size_t i = 0; i < n; ++i) {
+      p[2 * i] = BYTE(source[i]);
+      p[2 * i + 1] = BYTE(source[i] >> 8);
+    }
+  }
+  return p;
+}
+
+DWORD ItemSetFromOptionOrResource(DriverContext *context, WORD itemId, DWORD number) {
+  ItemRuntimeDescriptor *d = ItemFindDescriptor(context, itemId);
+  if (!d) return 0;
+  if (IsTextType(ItemType(*d)) && context->work) {
+    WCHAR *text = context->work->textBuffer;
+    constexpr DWORD kChars = sizeof(context->work->textBuffer) / sizeof(WCHAR);
+    ResGetString(context, number, text, kChars, FALSE);
+    text[kChars - 1] = 0;
+    ItemSetString(context, d, text);
+    return 1;
+  }
+  return ItemWriteByOptionId(context, d, number);
+}
+
+BOOL ItemIsPaperSourceItem(WORD itemId) {
+  static const WORD kSingle[] = {13,   123,  125,  127,  342,  346,  408,  938,  943,  1023, 1151, 1155, 1159,
+                                 1163, 1167, 1171, 1175, 1179, 1183, 1187, 10288};
+  for (WORD id : kSingle) {
+    if (id == itemId) return TRUE;
+  }
+  return (itemId >= 1017 && itemId <= 1019) || (itemId >= 1025 && itemId <= 1029) ||
+         (itemId >= 10276 && itemId <= 10280);
+}

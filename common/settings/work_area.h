@@ -1,0 +1,57 @@
+// The per-context record of state and scratch. The context builder
+// allocates it zero-filled; every field added here must stay plain data
+// (no constructors), because the record is copied from the template and
+// cleared with memset.
+#pragma once
+
+#include <type_traits>
+
+#include "plat/base.h"
+
+// A font list that a context owns. The 32-bit item slots of the device and
+// option font lists cannot hold a 64-bit address, so they hold a reference
+// that only this table can turn back into memory (driver_context_fonts.h).
+struct ContextFontList {
+  DWORD ref;   // 0 = unused entry
+  void *list;  // GlobalAlloc block owned by the context
+};
+constexpr int kContextFontListSlots = 16;
+
+struct WorkArea {
+  // Settings history (three settings buffers of full size, index 0 newest).
+  BYTE *history[3];
+  DWORD sheetMode;  // mode of the owning property sheet; 2 matters to the cache
+  DWORD dirty;      // set by every item write
+  WORD openMode;    // low byte of the creation mode
+  WCHAR languageCode[3];
+  WCHAR driverName[260];
+  WCHAR textBuffer[1025];
+  WCHAR printerName[260];  // the cache key
+  // Change masks of the three history levels, then the current one.
+  DWORD changeMasks[4];
+  DWORD lastImportStatus;
+  BYTE *baseCopy;    // values as loaded
+  DWORD settingsLock;  // 1: take the cross-process settings lock
+  DWORD adminTest;     // 1: ask the token; 0: counts as administrator
+  DWORD kind;          // the caller's context kind; a cache key
+  BYTE *lockedCopy;    // the administrator's locked defaults
+  DWORD modelFlags;    // flag word of the matching driver-name row
+  DWORD serverState;   // 0 unknown, 1 on a print server, 2 local
+  DWORD attributesKnown;
+  DWORD printerAttributes;
+  SHORT allowNegative;  // numeric texts keep a minus sign
+
+  DWORD hooksStarted;  // the hook modules were started and must be stopped
+
+  // Font lists referenced from the item slots of this context's buffers.
+  DWORD fontListSerial;
+  ContextFontList fontLists[kContextFontListSlots];
+
+  // Fields of the other settings services follow here (paths and names,
+  // locale defaults, hook states and saved slots, merge flags, evaluator
+  // stack, chapter table, free sizes, value scratch, job-control state).
+  // All of them are zero when the work area is created.
+};
+
+static_assert(std::is_trivially_copyable_v<WorkArea> && std::is_standard_layout_v<WorkArea>,
+              "the work area is allocated zero-filled and copied as bytes");
