@@ -10,6 +10,7 @@
 #include "model/model_image_cache.h"
 #include "model/tray_paper.h"
 #include "plat/memory.h"
+#include "plat/sync.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
 #include "settings/driver_context_fonts.h"
@@ -24,7 +25,8 @@
 #include "storage/item_persistence.h"
 
 namespace {
-std::recursive_mutex g_sections[2];
+CRITICAL_SECTION g_sections[2];
+std::once_flag g_sectionsReady[2];
 
 void CopyWide(WCHAR *destination, size_t capacity, LPCWSTR source) {
   size_t n = 0;
@@ -37,11 +39,14 @@ void CopyWide(WCHAR *destination, size_t capacity, LPCWSTR source) {
 }  // namespace
 
 void SyncEnter(int section) {
-  if (section == 1 || section == 2) g_sections[section - 1].lock();
+  if (section != 1 && section != 2) return;
+  std::call_once(g_sectionsReady[section - 1],
+                 [section] { InitializeCriticalSectionAndSpinCount(&g_sections[section - 1], 4000); });
+  EnterCriticalSection(&g_sections[section - 1]);
 }
 
 void SyncLeave(int section) {
-  if (section == 1 || section == 2) g_sections[section - 1].unlock();
+  if (section == 1 || section == 2) LeaveCriticalSection(&g_sections[section - 1]);
 }
 
 void *PrnGetPrinterInfo(HANDLE printer, DWORD level) { return nullptr; }
