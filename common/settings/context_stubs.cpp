@@ -122,6 +122,8 @@ const ModelImage *MdImageLoad(DriverContext *context) {
 int MdEvalStackInit(DriverContext *context) { return 0; }
 void MdEvalStackFree(DriverContext *context) {}
 
+BOOL LockTrayActive(DriverContext *context) { return ItemGetValue(context, 10419) ? TRUE : FALSE; }
+
 int CondPrintPaperOrient(DriverContext *context) { return 0; }
 
 int ItemsLoadWithBidiIni(DriverContext *context) { return 1; }

@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "data/item_descriptor.h"
+#include "model/feature_switches.h"
 #include "model/tray_paper.h"
 #include "plat/codepage.h"
 #include "settings/driver_context.h"
+#include "settings/fixed_tables.h"
+#include "settings/item_rules.h"
 #include "settings/item_store.h"
 #include "settings/resource_strings.h"
 #include "settings/work_area.h"
@@ -31,8 +34,30 @@ const ValueMapEntry *ChooseRun(DriverContext *context, const ItemRuntimeDescript
   return run;
 }
 
-// The model's table of source-option swaps is empty, so the paper-source
-// items translate through their value maps alone.
+// Paper-source options that stand in for one another while a condition
+// item is on (the model's swap table; empty in this model database).
+ULONG_PTR SwapSourceOption(DriverContext *context, const ItemRuntimeDescriptor *descriptor, ULONG_PTR optionId) {
+  if (!descriptor || !ItemIsPaperSourceItem(ItemId(*descriptor))) return optionId;
+  const SourceOptionSwapRow *row = CfgGetSourceOptionSwapTable();
+  for (; row && row->option != 0; ++row) {
+    if (row->option != optionId) continue;
+    WORD condition = row->conditionItem;
+    WORD id = ItemId(*descriptor);
+    if (BuildFeatureEnabled(2) && (id == 13 || id == 938 || id == 342 || id == 346) && LockTrayActive(context)) {
+      condition = 10417;  // qdmLockInfoLockSmallPaperTray
+    }
+    return ItemGetValue(context, condition) ? row->replacement : optionId;
+  }
+  return optionId;
+}
+
+ULONG_PTR UnswapSourceOption(const ItemRuntimeDescriptor *descriptor, ULONG_PTR optionId) {
+  if (!descriptor || !ItemIsPaperSourceItem(ItemId(*descriptor))) return optionId;
+  for (const SourceOptionSwapRow *row = CfgGetSourceOptionSwapTable(); row && row->option != 0; ++row) {
+    if (row->replacement == optionId) return row->option;
+  }
+  return optionId;
+}
 
 bool IsTextType(uint32_t type) {
   return ItemTypeIsAnsi(type) || ItemTypeIsWide(type) || (type >= kItemTypeText13 && type <= kItemTypeText15);
@@ -47,13 +72,18 @@ size_t WideLength(LPCWSTR s, size_t limit) {
 }  // namespace
 
 ULONG_PTR ItemOptionIdFromValue(DriverContext *context, const ItemRuntimeDescriptor *descriptor, ULONG_PTR value) {
+  ULONG_PTR optionId = value;
   for (const ValueMapEntry *e = ChooseRun(context, descriptor); e && e->optionId != 0; ++e) {
-    if (uint32_t(e->value) == uint32_t(value) && e->optionId != kOptionNone) return e->optionId;
+    if (uint32_t(e->value) == uint32_t(value) && e->optionId != kOptionNone) {
+      optionId = e->optionId;
+      break;
+    }
   }
-  return value;
+  return SwapSourceOption(context, descriptor, optionId);
 }
 
 ULONG_PTR ItemValueFromOptionId(DriverContext *context, const ItemRuntimeDescriptor *descriptor, ULONG_PTR optionId) {
+  optionId = UnswapSourceOption(descriptor, optionId);
   for (const ValueMapEntry *e = ChooseRun(context, descriptor); e && e->optionId != 0; ++e) {
     if (e->optionId == uint16_t(optionId)) return uint32_t(e->value);
   }
