@@ -411,6 +411,45 @@ TEST(ItemTableTest, CatalogueSamples) {
   EXPECT_EQ(Item(1599).offset, 4182u);
 }
 
+// Places that other parts of the system read straight from devmode records,
+// and the value types the persistence layer expects of the stored items.
+TEST(ItemTableTest, AgreesWithDirectReadersAndThePersistenceTable) {
+  struct Place {
+    uint32_t id, offset, size, type;
+  };
+  const Place places[] = {
+      {35, 368, 1, 4},    {153, 576, 2, 16},  {168, 576, 2, 31},  {242, 811, 1, 4},
+      {348, 852, 4, 6},   {447, 896, 4, 16},  {478, 896, 4, 47},  {562, 1020, 4, 16},
+      {563, 1020, 4, 17}, {593, 1020, 4, 47}, {689, 1178, 1, 4},  {724, 224, 4, 6},
+  };
+  for (const Place &p : places) {
+    EXPECT_EQ(Item(p.id).offset, p.offset) << p.id;
+    EXPECT_EQ(ItemSize(Item(p.id)), p.size) << p.id;
+    EXPECT_EQ(ItemType(Item(p.id)), p.type) << p.id;
+  }
+  struct Typed {
+    uint32_t id, type, size;
+  };
+  const Typed typed[] = {
+      {203, 10, 9},   {209, 4, 1},    {243, 4, 1},    {348, 6, 4},    {601, 4, 1},
+      {607, 4, 1},    {973, 10, 521}, {1014, 5, 2},   {1015, 5, 2},   {1016, 5, 2},
+      {1017, 2, 2},   {1018, 2, 2},   {1019, 2, 2},   {1020, 5, 2},   {1021, 10, 513},
+      {1023, 2, 2},   {1024, 4, 1},   {1190, 4, 1},   {1192, 10, 65}, {1502, 10, 17},
+      {10001, 4, 1},  {10002, 4, 1},  {10012, 6, 4},  {10013, 4, 1},  {10273, 10, 9},
+      {10274, 10, 33}, {10275, 6, 4}, {10276, 2, 2},  {10280, 2, 2},  {10434, 5, 2},
+      {38, 2, 2},     {95, 4, 1},     {10004, 2, 2},  {10006, 2, 2},
+  };
+  for (const Typed &t : typed) {
+    EXPECT_EQ(ItemType(Item(t.id)), t.type) << t.id;
+    EXPECT_EQ(ItemSize(Item(t.id)), t.size) << t.id;
+  }
+  // Packed groups: their members are bits of one field each.
+  for (uint32_t id = 211; id <= 226; ++id) EXPECT_EQ(ItemType(Item(id)), 16 + (id - 211)) << id;
+  for (uint32_t id = 10386; id <= 10417; ++id) EXPECT_EQ(Item(id).offset, 336u) << id;
+  for (uint32_t id = 10418; id <= 10425; ++id) EXPECT_EQ(Item(id).offset, 340u) << id;
+  for (uint32_t id = 10426; id <= 10433; ++id) EXPECT_EQ(Item(id).offset, 341u) << id;
+}
+
 TEST(ItemTableTest, DeviceConfigurationStartsAtTheSecondAreaBase) {
   const ItemDescriptor &d = Item(10001);
   EXPECT_EQ(ItemArea(d), 2u);
