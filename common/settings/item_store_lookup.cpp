@@ -57,7 +57,8 @@ const ItemControl *FindControl(DriverContext *context, const PageRecord *page, M
 }  // namespace
 
 ItemRuntimeDescriptor *ItemFindByControlId(DriverContext *context, WORD controlSymbol) {
-  if (!context || !context->items || !context->items->rows) return nullptr;
+  // Symbol 0 stands for "no control" and names none.
+  if (!context || !context->items || !context->items->rows || controlSymbol == 0) return nullptr;
   for (int i = 0; i < context->items->count; ++i) {
     if (uint16_t(context->items->rows[i].controlSymbol) == controlSymbol) return &context->items->rows[i];
   }

@@ -1,0 +1,45 @@
+// A fresh machine and a context built for a printer the test names.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "machine_fixture.h"
+#include "plat/machine.h"
+#include "settings/context_cache.h"
+#include "settings/driver_context.h"
+#include "settings/driver_context_printer.h"
+#include "settings/item_store.h"
+#include "settings/work_area.h"
+
+namespace vorntest {
+
+class ContextTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    ContextCachePurge(TRUE);
+    plat::MachineSetTick(1000);
+  }
+  void TearDown() override {
+    ContextCachePurge(TRUE);
+    plat::MachineSetTick(std::nullopt);
+    MachineTest::TearDown();
+  }
+
+  // Printer information as the spooler would give it.
+  PRINTER_INFO_2W Info(const char16_t *printerName, const char16_t *driverName = u"KESSO 6340 VORN") {
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = const_cast<LPWSTR>(printerName);
+    info.pDriverName = const_cast<LPWSTR>(driverName);
+    return info;
+  }
+
+  DriverContext *Create(HANDLE printer, const char16_t *name, WORD mode = 0, DWORD kind = 0, DWORD match = 0) {
+    PRINTER_INFO_2W info = Info(name);
+    return ContextCreateEx(printer, printer, nullptr, mode, kind, match, &info);
+  }
+
+  static HANDLE Handle(uintptr_t n) { return reinterpret_cast<HANDLE>(n); }
+};
+
+}  // namespace vorntest
