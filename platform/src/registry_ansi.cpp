@@ -25,9 +25,7 @@ extern "C" LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD
   LSTATUS rc = reg::QueryValue(key, valueName ? AnsiToWide(valueName) : WString(), v);
   if (rc != ERROR_SUCCESS) return rc;
   if (IsStringType(v.type)) {
-    WString wide(v.data.size() / 2, u'\0');
-    std::memcpy(wide.data(), v.data.data(), wide.size() * 2);
-    std::string ansi = WideToAnsi(wide);
+    std::string ansi = WideToAnsi(regstore::AsWide(v.data));
     v.data.assign(ansi.begin(), ansi.end());
   }
   return reg::AnswerData(v, type, data, size);

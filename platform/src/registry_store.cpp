@@ -150,21 +150,23 @@ struct KeyLock {
 
 }  // namespace
 
-std::string EncodeName(WStringView name) {
-  if (name.empty() || name.size() > kMaxKeyName || name.find(u'\\') != WStringView::npos) return {};
+std::string EncodeName(WStringView name, bool allowBackslash) {
+  if (name.empty() || name.size() > kMaxKeyName) return {};
+  if (!allowBackslash && name.find(u'\\') != WStringView::npos) return {};
   WString folded(name);
   for (char16_t &c : folded) c = FoldCase(c);
   std::string utf8 = WideToUtf8(folded), out;
   static const char hex[] = "0123456789ABCDEF";
   for (unsigned char c : utf8) {
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == ' ' || c == '-') {
-      out += char(c);
-    } else {
+    if (c < 0x20 || c == '/' || c == '\\' || c == '%' || c == '.' || c == 0x7F) {
       out += '%';
       out += hex[c >> 4];
       out += hex[c & 15];
+    } else {
+      out += char(c);  // non-ASCII stays raw UTF-8 so that long local names fit
     }
   }
+  if (out.size() > 255) return {};
   return out;
 }
 
@@ -293,6 +295,12 @@ bool Erase(Key &key, WStringView name) {
   if (it == key.values.end()) return false;
   key.values.erase(it);
   return true;
+}
+
+WString AsWide(const std::vector<uint8_t> &data) {
+  WString s(data.size() / 2, u'\0');
+  if (!s.empty()) std::memcpy(s.data(), data.data(), s.size() * 2);
+  return s;
 }
 
 DWORD CopyOut(const std::vector<uint8_t> &data, void *buffer, DWORD capacity) {

@@ -3,9 +3,10 @@
 // way the registry keeps its keys).
 //
 // A key is a Linux folder. Its name on disk is the key name folded to one
-// case, in UTF-8, with every byte outside [a-z0-9_ -] written as %XX, so that
-// names compare case-insensitively and no name can be "." or "..". The
-// folder holds:
+// case, in UTF-8, with '/', '\\', '%', '.' and control characters written as
+// %XX, so that names compare case-insensitively, no name can be "." or ".."
+// and no key folder can be taken for one of the files below. The folder
+// holds:
 //   key.dat  the key's own name (as given when it was created) and its
 //            values, in this little-endian layout:
 //              "VRK1"
@@ -45,8 +46,10 @@ struct Key {
 };
 
 // The folder name of a key name; empty when the name cannot be a key name
-// (empty, longer than 255 characters, or with a backslash).
-std::string EncodeName(WStringView name);
+// (empty, longer than 255 characters or 255 bytes on disk, or with a
+// backslash unless allowBackslash: printer names such as "\\server\queue"
+// are single names).
+std::string EncodeName(WStringView name, bool allowBackslash = false);
 
 // Splits "a\b\c" into its names. A trailing backslash is accepted; an empty
 // name elsewhere (leading or doubled backslash) fails.
@@ -80,6 +83,9 @@ Value *Find(Key &key, WStringView name);
 const Value *Find(const Key &key, WStringView name);
 void Put(Key &key, WStringView name, DWORD type, const void *data, size_t size);
 bool Erase(Key &key, WStringView name);
+
+// Stored bytes read as UTF-16 text (an odd last byte is dropped).
+WString AsWide(const std::vector<uint8_t> &data);
 
 // Copies stored data into a caller buffer of `capacity` bytes: ERROR_SUCCESS,
 // or ERROR_MORE_DATA (nothing written) when it does not fit.
