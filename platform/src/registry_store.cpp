@@ -291,7 +291,8 @@ void Put(Key &key, WStringView name, DWORD type, const void *data, size_t size) 
 }
 
 bool Erase(Key &key, WStringView name) {
-  auto it = std::find_if(key.values.begin(), key.values.end(), [&](const Value &v) { return EqualNoCase(v.name, name); });
+  auto it =
+      std::find_if(key.values.begin(), key.values.end(), [&](const Value &v) { return EqualNoCase(v.name, name); });
   if (it == key.values.end()) return false;
   key.values.erase(it);
   return true;

@@ -22,7 +22,9 @@
 // A key exists when its key.dat exists. Every change is read-modify-write
 // under the lock, written to a temporary file and renamed over key.dat, so a
 // reader in any process sees either the old or the new key, and sees the new
-// one as soon as the writing call has returned; nothing is cached.
+// one as soon as the writing call has returned; nothing is cached. A change
+// outlives the process that made it; it is not forced to the device (no
+// fsync), since a crash of the host lies outside the simulated machine.
 #pragma once
 
 #include <functional>

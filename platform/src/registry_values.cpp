@@ -66,8 +66,8 @@ extern "C" LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) {
   });
 }
 
-extern "C" LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameSize, LPDWORD,
-                                 LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+extern "C" LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameSize, LPDWORD, LPDWORD type,
+                                 LPBYTE data, LPDWORD dataSize) {
   if (!valueName || !valueNameSize || (data && !dataSize)) return ERROR_INVALID_PARAMETER;
   reg::OpenKey k;
   LSTATUS rc = reg::Require(key, KEY_QUERY_VALUE, k);

@@ -6,11 +6,6 @@ using namespace plat;
 
 namespace {
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
 bool KnownEnvironment(LPCWSTR environment) {
   return !environment || !*environment || EqualNoCase(environment, spool::kEnvironment);
 }
@@ -43,11 +38,11 @@ extern "C" BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD leve
                                   LPDWORD needed) {
   regstore::Key rec;
   if (!spool::FromHandle(printer, &rec)) return FALSE;
-  if (level < 1 || level > 3) return Fail(ERROR_INVALID_LEVEL);
+  if (level < 1 || level > 3) return spool::Fail(ERROR_INVALID_LEVEL);
   regstore::Key drv;
   std::string dir = spool::DriverDir(spool::Text(rec, spool::kDriver));
   if (!KnownEnvironment(environment) || dir.empty() || regstore::Read(dir, drv) != ERROR_SUCCESS)
-    return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+    return spool::Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
   if (level == 1) {
     DRIVER_INFO_1W fixed{};
     spool::InfoBlock b(&fixed, sizeof fixed);
@@ -74,18 +69,18 @@ extern "C" BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD leve
 
 extern "C" BOOL GetPrinterDriverDirectoryW(LPWSTR server, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size,
                                            LPDWORD needed) {
-  if (level != 1) return Fail(ERROR_INVALID_LEVEL);
+  if (level != 1) return spool::Fail(ERROR_INVALID_LEVEL);
   if (server && *server && !EqualNoCase(server, u"\\\\" + Utf8ToWide(MachineGet().computerName)))
-    return Fail(ERROR_INVALID_NAME);
-  if (!KnownEnvironment(environment)) return Fail(ERROR_INVALID_ENVIRONMENT);
+    return spool::Fail(ERROR_INVALID_NAME);
+  if (!KnownEnvironment(environment)) return spool::Fail(ERROR_INVALID_ENVIRONMENT);
   // The environment's folder; the version folder below it holds the files.
   WString dir(kDriverDirectory);
   dir.erase(dir.rfind(u'\\'));
   WString text = dir + u'\0';
   std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t *>(text.data()),
                              reinterpret_cast<const uint8_t *>(text.data() + text.size()));
-  if (!needed) return Fail(ERROR_INVALID_PARAMETER);
+  if (!needed) return spool::Fail(ERROR_INVALID_PARAMETER);
   *needed = DWORD(bytes.size());
-  if (!buffer || regstore::CopyOut(bytes, buffer, size) != ERROR_SUCCESS) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (!buffer || regstore::CopyOut(bytes, buffer, size) != ERROR_SUCCESS) return spool::Fail(ERROR_INSUFFICIENT_BUFFER);
   return TRUE;
 }

@@ -37,7 +37,8 @@ DWORD SpoolerInstallPrinter(const PrinterSpec &printer) {
   std::string dir = spool::PrinterDir(printer.name);
   if (dir.empty()) return ERROR_INVALID_PRINTER_NAME;
   DWORD rc = ERROR_SUCCESS;
-  if (!printer.driver.driverPath.empty()) rc = SpoolerInstallDriver(printer.driver);
+  if (!printer.driver.driverPath.empty())
+    rc = SpoolerInstallDriver(printer.driver);
   else if (spool::DriverDir(printer.driver.name).empty() || !regstore::Exists(spool::DriverDir(printer.driver.name)))
     rc = ERROR_UNKNOWN_PRINTER_DRIVER;
   if (rc != ERROR_SUCCESS) return rc;
@@ -73,8 +74,8 @@ DWORD SpoolerInstallPrinter(const PrinterSpec &printer) {
   if (rc != ERROR_SUCCESS) return rc;
   rc = regstore::Ensure(spool::DataDir(dir), u"", nullptr);
   if (rc != ERROR_SUCCESS) return rc;
-  return regstore::Ensure(spool::DataDir(dir) + '/' + regstore::EncodeName(spool::kDriverDataKey), spool::kDriverDataKey,
-                          nullptr);
+  return regstore::Ensure(spool::DataDir(dir) + '/' + regstore::EncodeName(spool::kDriverDataKey),
+                          spool::kDriverDataKey, nullptr);
 }
 
 DWORD SpoolerRemovePrinter(LPCWSTR printerName) {
@@ -88,8 +89,10 @@ DWORD SpoolerSetDefaultDevmode(LPCWSTR printerName, const std::vector<uint8_t> &
   std::string dir = spool::PrinterDir(printerName ? printerName : u"");
   if (dir.empty()) return ERROR_INVALID_PRINTER_NAME;
   DWORD rc = regstore::Update(dir, [&](regstore::Key &k) -> DWORD {
-    if (devmode.empty()) regstore::Erase(k, spool::kDefaultDevmode);
-    else regstore::Put(k, spool::kDefaultDevmode, REG_BINARY, devmode.data(), devmode.size());
+    if (devmode.empty())
+      regstore::Erase(k, spool::kDefaultDevmode);
+    else
+      regstore::Put(k, spool::kDefaultDevmode, REG_BINARY, devmode.data(), devmode.size());
     return ERROR_SUCCESS;
   });
   return rc == ERROR_FILE_NOT_FOUND ? DWORD(ERROR_INVALID_PRINTER_NAME) : rc;

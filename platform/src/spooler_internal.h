@@ -58,6 +58,12 @@ void PutText(regstore::Key &key, WStringView name, WStringView text);
 void PutNumber(regstore::Key &key, WStringView name, DWORD value);
 WString UserDevmodeName();
 
+// Sets the last error and answers FALSE, as the BOOL calls fail.
+inline BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
 // The bytes of a devmode given by pointer (public size + private size);
 // false for a devmode too short to carry its sizes.
 bool DevmodeBytes(const DEVMODEW *devmode, std::vector<uint8_t> &out);
@@ -76,9 +82,9 @@ PrinterHandle *FromHandle(HANDLE printer, regstore::Key *record = nullptr);
 class InfoBlock {
  public:
   InfoBlock(const void *fixed, size_t size);
-  void String(size_t field, WStringView text);        // always a string, maybe empty
-  void StringOrNull(size_t field, WStringView text);  // null when empty
-  void Bytes(size_t field, const void *data, size_t size);  // null when empty
+  void String(size_t field, WStringView text);                       // always a string, maybe empty
+  void StringOrNull(size_t field, WStringView text);                 // null when empty
+  void Bytes(size_t field, const void *data, size_t size);           // null when empty
   void MultiString(size_t field, const std::vector<WString> &list);  // null when empty
   // Sizes first: FALSE with ERROR_INSUFFICIENT_BUFFER and *needed when the
   // buffer is missing or short.

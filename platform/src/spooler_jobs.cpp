@@ -8,11 +8,6 @@ using namespace plat;
 
 namespace {
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
 // Fills the fields that levels 1 and 2 share (same names, other offsets).
 template <typename Info>
 void Common(Info &fixed, DWORD jobId, const regstore::Key &job, DWORD position) {
@@ -42,11 +37,11 @@ extern "C" BOOL GetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE buffer,
   regstore::Key rec;
   spool::PrinterHandle *h = spool::FromHandle(printer, &rec);
   if (!h) return FALSE;
-  if (level != 1 && level != 2) return Fail(ERROR_INVALID_LEVEL);
+  if (level != 1 && level != 2) return spool::Fail(ERROR_INVALID_LEVEL);
   regstore::Key job;
   std::string name = spool::JobKeyName(jobId);
   if (jobId == 0 || regstore::Read(spool::JobsDir(h->dir) + '/' + name, job) != ERROR_SUCCESS)
-    return Fail(ERROR_INVALID_PARAMETER);
+    return spool::Fail(ERROR_INVALID_PARAMETER);
   std::vector<WString> queue = regstore::Subkeys(spool::JobsDir(h->dir));
   DWORD position = DWORD(std::find(queue.begin(), queue.end(), Utf8ToWide(name)) - queue.begin()) + 1;
 

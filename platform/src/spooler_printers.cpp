@@ -11,11 +11,6 @@ namespace {
 constexpr DWORD kGenericRead = 0x80000000, kGenericWrite = 0x40000000, kGenericExecute = 0x20000000,
                 kGenericAll = 0x10000000;
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
 // The rights a request receives, or false when the user may not have them.
 // Without an explicit request a handle gets what the user may do.
 bool GrantPrinter(ACCESS_MASK desired, ACCESS_MASK &granted) {
@@ -76,8 +71,10 @@ BOOL Level2(const std::string &dir, const regstore::Key &rec, LPBYTE buffer, DWO
 }
 
 void PutDevmode(regstore::Key &k, WStringView name, const std::vector<uint8_t> &dm) {
-  if (dm.empty()) regstore::Erase(k, name);
-  else regstore::Put(k, name, REG_BINARY, dm.data(), dm.size());
+  if (dm.empty())
+    regstore::Erase(k, name);
+  else
+    regstore::Put(k, name, REG_BINARY, dm.data(), dm.size());
 }
 
 // Level 2 changes: strings given replace the stored ones (the name cannot
@@ -90,9 +87,15 @@ DWORD ApplyLevel2(const spool::PrinterHandle &h, const regstore::Key &rec, const
   if (p.pDevMode && !spool::DevmodeBytes(p.pDevMode, dm)) return ERROR_INVALID_PARAMETER;
   return regstore::Update(h.dir, [&](regstore::Key &k) -> DWORD {
     const std::pair<LPWSTR, const char16_t *> texts[] = {
-        {p.pShareName, spool::kShareName}, {p.pPortName, spool::kPort},          {p.pDriverName, spool::kDriver},
-        {p.pComment, spool::kComment},     {p.pLocation, spool::kLocation},      {p.pSepFile, spool::kSepFile},
-        {p.pPrintProcessor, spool::kPrintProcessor}, {p.pDatatype, spool::kDatatype}, {p.pParameters, spool::kParameters},
+        {p.pShareName, spool::kShareName},
+        {p.pPortName, spool::kPort},
+        {p.pDriverName, spool::kDriver},
+        {p.pComment, spool::kComment},
+        {p.pLocation, spool::kLocation},
+        {p.pSepFile, spool::kSepFile},
+        {p.pPrintProcessor, spool::kPrintProcessor},
+        {p.pDatatype, spool::kDatatype},
+        {p.pParameters, spool::kParameters},
     };
     for (const auto &[text, name] : texts)
       if (text) spool::PutText(k, name, text);
@@ -110,19 +113,19 @@ DWORD ApplyLevel2(const spool::PrinterHandle &h, const regstore::Key &rec, const
 }  // namespace
 
 extern "C" BOOL OpenPrinterW(LPWSTR printerName, HANDLE *printer, PRINTER_DEFAULTSW *defaults) {
-  if (!printer) return Fail(ERROR_INVALID_PARAMETER);
+  if (!printer) return spool::Fail(ERROR_INVALID_PARAMETER);
   *printer = nullptr;
   std::string dir = spool::PrinterDir(printerName ? printerName : u"");
-  if (dir.empty() || !regstore::Exists(dir)) return Fail(ERROR_INVALID_PRINTER_NAME);
+  if (dir.empty() || !regstore::Exists(dir)) return spool::Fail(ERROR_INVALID_PRINTER_NAME);
   ACCESS_MASK granted = 0;
-  if (!GrantPrinter(defaults ? defaults->DesiredAccess : 0, granted)) return Fail(ERROR_ACCESS_DENIED);
+  if (!GrantPrinter(defaults ? defaults->DesiredAccess : 0, granted)) return spool::Fail(ERROR_ACCESS_DENIED);
   *printer = HandleCreate(kHandlePrinter, new spool::PrinterHandle{dir, granted});
   return TRUE;
 }
 
 extern "C" BOOL ClosePrinter(HANDLE printer) {
   auto *h = static_cast<spool::PrinterHandle *>(HandleRelease(printer, kHandlePrinter));
-  if (!h) return Fail(ERROR_INVALID_HANDLE);
+  if (!h) return spool::Fail(ERROR_INVALID_HANDLE);
   delete h;
   return TRUE;
 }
@@ -157,7 +160,7 @@ extern "C" BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD si
       return b.Deliver(buffer, size, needed);
     }
     default:
-      return Fail(ERROR_INVALID_LEVEL);
+      return spool::Fail(ERROR_INVALID_LEVEL);
   }
 }
 
@@ -165,9 +168,9 @@ extern "C" BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD comm
   regstore::Key rec;
   spool::PrinterHandle *h = spool::FromHandle(printer, &rec);
   if (!h) return FALSE;
-  if (level != 2 && level != 7 && level != 8 && level != 9) return Fail(ERROR_INVALID_LEVEL);
-  if (!info || command != 0) return Fail(ERROR_INVALID_PARAMETER);
-  if (level != 9 && !(h->access & PRINTER_ACCESS_ADMINISTER)) return Fail(ERROR_ACCESS_DENIED);
+  if (level != 2 && level != 7 && level != 8 && level != 9) return spool::Fail(ERROR_INVALID_LEVEL);
+  if (!info || command != 0) return spool::Fail(ERROR_INVALID_PARAMETER);
+  if (level != 9 && !(h->access & PRINTER_ACCESS_ADMINISTER)) return spool::Fail(ERROR_ACCESS_DENIED);
   DWORD rc = ERROR_SUCCESS;
   if (level == 2) {
     rc = ApplyLevel2(*h, rec, *reinterpret_cast<const PRINTER_INFO_2W *>(info));
@@ -183,12 +186,12 @@ extern "C" BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD comm
   } else {
     const DEVMODEW *given = reinterpret_cast<const PRINTER_INFO_8W *>(info)->pDevMode;
     std::vector<uint8_t> dm;
-    if (given && !spool::DevmodeBytes(given, dm)) return Fail(ERROR_INVALID_PARAMETER);
+    if (given && !spool::DevmodeBytes(given, dm)) return spool::Fail(ERROR_INVALID_PARAMETER);
     WString name = level == 8 ? WString(spool::kDefaultDevmode) : spool::UserDevmodeName();
     rc = regstore::Update(h->dir, [&](regstore::Key &k) -> DWORD {
       PutDevmode(k, name, dm);
       return ERROR_SUCCESS;
     });
   }
-  return rc == ERROR_SUCCESS ? TRUE : Fail(rc);
+  return rc == ERROR_SUCCESS ? TRUE : spool::Fail(rc);
 }

@@ -1,3 +1,5 @@
+#include "plat/registry.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "machine_fixture.h"
-#include "plat/registry.h"
 #include "plat/wstr.h"
 
 using vorntest::MachineTest;
@@ -118,13 +119,23 @@ TEST_F(Registry, MachineHiveIsReadOnlyForUsers) {
   EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\TAVEN\\New", 0, nullptr, 0, KEY_READ, nullptr, &r, &disp),
             ERROR_ACCESS_DENIED);
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\TAVEN\\New", 0, KEY_READ, &r), ERROR_FILE_NOT_FOUND);
+  // Creating for reading only opens an existing key; for writing it is refused.
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\TAVEN\\Brindle", 0, nullptr, 0, KEY_READ, nullptr, &r, &disp),
+      ERROR_SUCCESS);
+  EXPECT_EQ(disp, REG_OPENED_EXISTING_KEY);
+  RegCloseKey(r);
+  EXPECT_EQ(
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\TAVEN\\Brindle", 0, nullptr, 0, KEY_WRITE, nullptr, &r, &disp),
+      ERROR_ACCESS_DENIED);
   EXPECT_EQ(SetDword(HKEY_LOCAL_MACHINE, u"Root", 1), ERROR_ACCESS_DENIED);
   EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\TAVEN\\Brindle\\JobBinder"), ERROR_ACCESS_DENIED);
 
   // Reading is allowed, and a read handle cannot be used to write.
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\taven\\brindle\\jobbinder", 0, KEY_READ, &r), ERROR_SUCCESS);
   DWORD v = 0, size = 4;
-  EXPECT_EQ(RegQueryValueExW(r, u"INSTALL_COUNT", nullptr, nullptr, reinterpret_cast<BYTE *>(&v), &size), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(r, u"INSTALL_COUNT", nullptr, nullptr, reinterpret_cast<BYTE *>(&v), &size),
+            ERROR_SUCCESS);
   EXPECT_EQ(v, 3u);
   EXPECT_EQ(SetDword(r, u"INSTALL_COUNT", 0), ERROR_ACCESS_DENIED);
   RegCloseKey(r);
@@ -151,13 +162,13 @@ TEST_F(Registry, CurrentUserHiveBelongsToTheProfileUser) {
 TEST_F(Registry, CreateReportsDispositionAndKeepsNameCase) {
   HKEY k = nullptr;
   DWORD disp = 0;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\TAVEN\\VornPlugins\\WexelUI\\Com.Example.WexelUI", 0, nullptr,
-                            0, KEY_ALL_ACCESS, nullptr, &k, &disp),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\TAVEN\\VornPlugins\\WexelUI\\Com.Example.WexelUI", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, &disp),
             ERROR_SUCCESS);
   EXPECT_EQ(disp, REG_CREATED_NEW_KEY);
   RegCloseKey(k);
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\taven\\VORNPLUGINS\\wexelui\\com.example.wexelui", 0, nullptr,
-                            0, KEY_READ, nullptr, &k, &disp),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\taven\\VORNPLUGINS\\wexelui\\com.example.wexelui", 0,
+                            nullptr, 0, KEY_READ, nullptr, &k, &disp),
             ERROR_SUCCESS);
   EXPECT_EQ(disp, REG_OPENED_EXISTING_KEY);
   RegCloseKey(k);
@@ -167,7 +178,8 @@ TEST_F(Registry, CreateReportsDispositionAndKeepsNameCase) {
   EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"a\\\\b", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &bad, &disp),
             ERROR_BAD_PATHNAME);
 
-  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\TAVEN\\VornPlugins\\WexelUI", 0, KEY_READ, &k), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\TAVEN\\VornPlugins\\WexelUI", 0, KEY_READ, &k),
+            ERROR_SUCCESS);
   WCHAR name[64];
   DWORD len = 64;
   ASSERT_EQ(RegEnumKeyExW(k, 0, name, &len, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);

@@ -1,3 +1,5 @@
+#include "plat/spooler.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "machine_fixture.h"
-#include "plat/spooler.h"
 #include "plat/wstr.h"
 
 using vorntest::MachineTest;
@@ -111,7 +112,8 @@ class Spooler : public MachineTest {
 
 TEST_F(Spooler, PrinterInfo2IsOneBlockAskedSizeFirst) {
   HANDLE h = Open();
-  std::vector<uint8_t> b = SizesFirst([&](LPBYTE buf, DWORD size, LPDWORD needed) { return GetPrinterW(h, 2, buf, size, needed); });
+  std::vector<uint8_t> b =
+      SizesFirst([&](LPBYTE buf, DWORD size, LPDWORD needed) { return GetPrinterW(h, 2, buf, size, needed); });
   ASSERT_GE(b.size(), sizeof(PRINTER_INFO_2W) + sizeof(DEVMODEW) + 16);
   const auto *pi = reinterpret_cast<const PRINTER_INFO_2W *>(b.data());
   EXPECT_EQ(pi->pServerName, nullptr) << "a local printer names no server";
@@ -145,7 +147,8 @@ TEST_F(Spooler, ConnectionNamesItsServer) {
   ASSERT_EQ(plat::SpoolerInstallPrinter(p), ERROR_SUCCESS);
   EXPECT_EQ(plat::SpoolerInstallPrinter(p), ERROR_PRINTER_ALREADY_EXISTS);
   HANDLE h = Open(0, u"\\\\PRINTSRV\\office");
-  std::vector<uint8_t> b = SizesFirst([&](LPBYTE buf, DWORD size, LPDWORD needed) { return GetPrinterW(h, 2, buf, size, needed); });
+  std::vector<uint8_t> b =
+      SizesFirst([&](LPBYTE buf, DWORD size, LPDWORD needed) { return GetPrinterW(h, 2, buf, size, needed); });
   const auto *pi = reinterpret_cast<const PRINTER_INFO_2W *>(b.data());
   EXPECT_EQ(In(b, pi->pServerName), u"\\\\printsrv");
   EXPECT_EQ(In(b, pi->pPrinterName), u"\\\\printsrv\\Office");
@@ -173,7 +176,8 @@ TEST_F(Spooler, OpenChecksNameAndRights) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 
   BecomeUser();
-  for (ACCESS_MASK access : {PRINTER_ACCESS_ADMINISTER, PRINTER_ALL_ACCESS, ACCESS_MASK(0x10000000) /* generic all */}) {
+  for (ACCESS_MASK access :
+       {PRINTER_ACCESS_ADMINISTER, PRINTER_ALL_ACCESS, ACCESS_MASK(0x10000000) /* generic all */}) {
     PRINTER_DEFAULTSW d{nullptr, nullptr, access};
     EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(kQueue), &h, &d)) << access;
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
@@ -301,7 +305,8 @@ TEST_F(Spooler, DevmodesByLevel) {
 
   // Level 2 replaces the global devmode and the attributes but keeps the
   // kind of queue.
-  std::vector<uint8_t> b = SizesFirst([&](LPBYTE buf, DWORD size, LPDWORD needed) { return GetPrinterW(h, 2, buf, size, needed); });
+  std::vector<uint8_t> b =
+      SizesFirst([&](LPBYTE buf, DWORD size, LPDWORD needed) { return GetPrinterW(h, 2, buf, size, needed); });
   auto *pi = reinterpret_cast<PRINTER_INFO_2W *>(b.data());
   std::vector<uint8_t> third = MakeDevmode(3);
   pi->pDevMode = reinterpret_cast<DEVMODEW *>(third.data());
@@ -309,7 +314,8 @@ TEST_F(Spooler, DevmodesByLevel) {
   ASSERT_TRUE(SetPrinterW(h, 2, b.data(), 0)) << GetLastError();
   EXPECT_EQ(devmodeOf(8), third);
   DWORD needed = 0;
-  std::vector<uint8_t> again = SizesFirst([&](LPBYTE buf, DWORD size, LPDWORD n) { return GetPrinterW(h, 2, buf, size, n); });
+  std::vector<uint8_t> again =
+      SizesFirst([&](LPBYTE buf, DWORD size, LPDWORD n) { return GetPrinterW(h, 2, buf, size, n); });
   EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W *>(again.data())->Attributes,
             PRINTER_ATTRIBUTE_QUEUED | PRINTER_ATTRIBUTE_LOCAL);
   EXPECT_FALSE(GetPrinterW(h, 5, nullptr, 0, &needed));
@@ -321,8 +327,9 @@ TEST_F(Spooler, DriverInfoGivesFullPathsInTheBlock) {
   HANDLE h = Open();
   for (DWORD level : {2u, 3u}) {
     SCOPED_TRACE(level);
-    std::vector<uint8_t> b = SizesFirst(
-        [&](LPBYTE buf, DWORD size, LPDWORD needed) { return GetPrinterDriverW(h, nullptr, level, buf, size, needed); });
+    std::vector<uint8_t> b = SizesFirst([&](LPBYTE buf, DWORD size, LPDWORD needed) {
+      return GetPrinterDriverW(h, nullptr, level, buf, size, needed);
+    });
     const auto *di = reinterpret_cast<const DRIVER_INFO_3W *>(b.data());
     EXPECT_EQ(di->cVersion, 3u);
     EXPECT_EQ(In(b, di->pName), u"VORN Office PCL");
@@ -341,16 +348,16 @@ TEST_F(Spooler, DriverInfoGivesFullPathsInTheBlock) {
     EXPECT_EQ(first, WString(kDriverDir) + u"KT5AE172.ini");
     LPCWSTR second = di->pDependentFiles + first.size() + 1;
     EXPECT_EQ(In(b, second), WString(kDriverDir) + u"Kt5ac124.dll");
-    EXPECT_EQ(*(second + std::char_traits<char16_t>::length(second) + 1), u'\0') << "the list ends with an empty string";
+    EXPECT_EQ(*(second + std::char_traits<char16_t>::length(second) + 1), u'\0')
+        << "the list ends with an empty string";
   }
   DWORD needed = 0;
   EXPECT_FALSE(GetPrinterDriverW(h, const_cast<LPWSTR>(u"Windows NT x86"), 3, nullptr, 0, &needed));
   EXPECT_EQ(GetLastError(), ERROR_UNKNOWN_PRINTER_DRIVER);
   ClosePrinter(h);
 
-  std::vector<uint8_t> d = SizesFirst([&](LPBYTE buf, DWORD size, LPDWORD n) {
-    return GetPrinterDriverDirectoryW(nullptr, nullptr, 1, buf, size, n);
-  });
+  std::vector<uint8_t> d = SizesFirst(
+      [&](LPBYTE buf, DWORD size, LPDWORD n) { return GetPrinterDriverDirectoryW(nullptr, nullptr, 1, buf, size, n); });
   EXPECT_EQ(WString(reinterpret_cast<const char16_t *>(d.data())), u"C:\\Windows\\System32\\spool\\drivers\\x64");
   EXPECT_EQ(d.size(), (std::char_traits<char16_t>::length(reinterpret_cast<const char16_t *>(d.data())) + 1) * 2);
 }
@@ -397,7 +404,8 @@ TEST_F(Spooler, JobsAskedSizeFirst) {
   DWORD needed = 0;
   EXPECT_FALSE(GetJobW(h, second + 100, 1, nullptr, 0, &needed));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-  std::vector<uint8_t> p2 = SizesFirst([&](LPBYTE buf, DWORD size, LPDWORD n) { return GetPrinterW(h, 2, buf, size, n); });
+  std::vector<uint8_t> p2 =
+      SizesFirst([&](LPBYTE buf, DWORD size, LPDWORD n) { return GetPrinterW(h, 2, buf, size, n); });
   EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W *>(p2.data())->cJobs, 2u);
   ClosePrinter(h);
 }
@@ -425,7 +433,8 @@ TEST_F(Spooler, PrinterDataIsSharedBetweenProcesses) {
               HANDLE c = nullptr;
               if (!OpenPrinterW(const_cast<LPWSTR>(kQueue), &c, nullptr)) return 1;
               DWORD got = 0, t = 0, n = 0;
-              DWORD rc = GetPrinterDataW(c, const_cast<LPWSTR>(u"PluginIDCount"), &t, reinterpret_cast<LPBYTE>(&got), 4, &n);
+              DWORD rc =
+                  GetPrinterDataW(c, const_cast<LPWSTR>(u"PluginIDCount"), &t, reinterpret_cast<LPBYTE>(&got), 4, &n);
               ClosePrinter(c);
               return rc == ERROR_SUCCESS && got == 7 ? 0 : 2;
             }),
