@@ -6,6 +6,7 @@
 
 #include "data/model_constants.h"
 #include "data/settings_layout.h"
+#include "data/settings_sizes.h"
 #include "model/condition_evaluator.h"
 #include "model/model_image_cache.h"
 #include "model/tray_paper.h"
@@ -77,7 +78,7 @@ DWORD ChangeMaskSet(DriverContext *context, DWORD bits) {
 
 BYTE *DmBuildDefault(DriverContext *context, WORD openMode) {
   if (!context) return nullptr;
-  auto *buffer = static_cast<BYTE *>(ZeroAlloc(kDmSettingsBufferSize));
+  auto *buffer = static_cast<BYTE *>(ZeroAlloc(DmSettingsBufferSize()));
   if (!buffer) return nullptr;
   const uint16_t bases[3] = {kArea1Base, kArea2Base, kArea3Base};
   for (uint32_t area = 1; area <= 3; ++area) {

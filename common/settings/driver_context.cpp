@@ -7,6 +7,7 @@
 
 #include "data/model_constants.h"
 #include "data/model_tables.h"
+#include "data/settings_sizes.h"
 #include "data/template_context.h"
 #include "model/condition_evaluator.h"
 #include "model/model_image_cache.h"
@@ -132,7 +133,8 @@ bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const 
   if (!w) return false;
   context->work = w;
   PrnCacheInfo2(info, context);
-  DWORD bytes = SettingsBufferBytes();
+  DWORD bytes = DmSettingsBufferSize();
+  w->settingsBytes = bytes;
   for (BYTE *&buffer : w->history) {
     buffer = AllocArray<BYTE>(bytes);
     if (!buffer) return false;
@@ -231,7 +233,7 @@ void ClearSecretsIn(DriverContext *context, BYTE *buffer) {
   if (!buffer) return;
   for (WORD id : kSecretItems) {
     ItemRuntimeDescriptor *d = ItemFindDescriptor(context, id);
-    if (BYTE *p = ItemAddressIn(buffer, d)) std::memset(p, 0, ItemSize(*d));
+    if (BYTE *p = ItemAddressIn(buffer, ContextSettingsBytes(context), d)) std::memset(p, 0, ItemSize(*d));
   }
 }
 
@@ -278,7 +280,7 @@ void ContextClearSecrets(DriverContext *context) {
 int ContextLoadBase(DriverContext *context) {
   if (!context || !context->work || !context->work->baseCopy) return 0;
   if (!context->settings) return 0;
-  std::memcpy(context->work->baseCopy, context->settings, SettingsBufferBytes());
+  std::memcpy(context->work->baseCopy, context->settings, ContextSettingsBytes(context));
   // The base copy gets lists of its own, so that either side may free its
   // lists without touching the other's.
   for (const FontListItems &f : kFontListItems) {

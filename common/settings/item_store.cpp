@@ -105,24 +105,20 @@ void WriteAt(BYTE *p, const ItemRuntimeDescriptor &d, ULONG_PTR value) {
   }
 }
 
-BYTE *BaseBuffer(DriverContext *context) {
-  return context && context->work ? context->work->baseCopy : nullptr;
-}
-
-BYTE *LockedBuffer(DriverContext *context) {
-  return context && context->work ? context->work->lockedCopy : nullptr;
-}
 
 }  // namespace
 
-DWORD SettingsBufferBytes() { return kDmSettingsBufferSize; }
+DWORD ContextSettingsBytes(const DriverContext *context) {
+  return context && context->work && context->work->settingsBytes ? context->work->settingsBytes
+                                                                   : kDmSettingsBufferSize;
+}
 
-BYTE *ItemAddressIn(BYTE *buffer, const ItemRuntimeDescriptor *descriptor) {
+BYTE *ItemAddressIn(BYTE *buffer, DWORD bufferBytes, const ItemRuntimeDescriptor *descriptor) {
   if (!buffer || !descriptor) return nullptr;
   uint32_t area = ItemArea(*descriptor);
   if (area < 1 || area > 3) return nullptr;
   uint64_t start = Load16(buffer + AreaBaseWordOffset(area)) + descriptor->offset;
-  if (start + ItemExtent(*descriptor) > SettingsBufferBytes()) return nullptr;
+  if (start + ItemExtent(*descriptor) > bufferBytes) return nullptr;
   return buffer + start;
 }
 
@@ -151,15 +147,17 @@ ItemRuntimeDescriptor *ItemFindDescriptor(DriverContext *context, WORD itemId) {
 }
 
 BYTE *ItemCurrentAddress(DriverContext *context, const ItemRuntimeDescriptor *descriptor) {
-  return context ? ItemAddressIn(context->settings, descriptor) : nullptr;
+  return context ? ItemAddressIn(context->settings, ContextSettingsBytes(context), descriptor) : nullptr;
 }
 
 BYTE *ItemBaseAddress(DriverContext *context, const ItemRuntimeDescriptor *descriptor) {
-  return ItemAddressIn(BaseBuffer(context), descriptor);
+  if (!context || !context->work) return nullptr;
+  return ItemAddressIn(context->work->baseCopy, ContextSettingsBytes(context), descriptor);
 }
 
 BYTE *ItemLockedAddress(DriverContext *context, const ItemRuntimeDescriptor *descriptor) {
-  return ItemAddressIn(LockedBuffer(context), descriptor);
+  if (!context || !context->work) return nullptr;
+  return ItemAddressIn(context->work->lockedCopy, ContextSettingsBytes(context), descriptor);
 }
 
 ULONG_PTR ItemReadValue(DriverContext *context, const ItemRuntimeDescriptor *descriptor) {

@@ -41,6 +41,7 @@ struct WorkArea {
   DWORD printerAttributes;
   SHORT allowNegative;  // numeric texts keep a minus sign
 
+  DWORD settingsBytes;  // size of each settings buffer of this context
   DWORD hooksStarted;  // the hook modules were started and must be stopped
 
   // Font lists referenced from the item slots of this context's buffers.

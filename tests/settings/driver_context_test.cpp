@@ -1,0 +1,215 @@
+// Building a context from the template, its base copy with its own font
+// lists, and the clearing of passwords.
+#include <cstring>
+#include <string>
+
+#include "data/item_descriptor.h"
+#include "data/model_constants.h"
+#include "data/model_tables.h"
+#include "data/template_context.h"
+#include "driver_context_fixture.h"
+#include "plat/memory.h"
+#include "settings/driver_context_fonts.h"
+
+namespace {
+
+using vorntest::ContextTest;
+
+class DriverContextTest : public ContextTest {};
+
+TEST_F(DriverContextTest, ContextIsADeepCopyOfTheTemplate) {
+  const TemplateContext *t = CfgGetTemplateContext();
+  DriverContext *c = Create(Handle(7), u"Office");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->printer, Handle(7));
+  EXPECT_EQ(c->printer2, Handle(7));
+  ASSERT_NE(c->items, nullptr);
+  EXPECT_EQ(c->items->count, 2033);
+  // Own rows, each with its own extension carrying map and key name.
+  for (int row : {0, 6, 1598, 1599, 2032}) {
+    const ItemDescriptor &s = t->itemTable->rows[row];
+    const ItemRuntimeDescriptor &d = c->items->rows[row];
+    EXPECT_EQ(d.id, s.id);
+    EXPECT_EQ(d.layout, s.layout);
+    EXPECT_EQ(d.offset, s.offset);
+    EXPECT_EQ(d.storageKey, s.storageKey);
+    EXPECT_EQ(d.flags, s.classFlags);
+    EXPECT_EQ(d.changeGroups, 0u);
+    ASSERT_NE(d.extension, nullptr);
+    EXPECT_EQ(d.extension->valueMap, s.valueMap);
+    EXPECT_EQ(d.extension->keyName, s.keyName);
+  }
+  EXPECT_NE(c->items->rows[0].extension, c->items->rows[1].extension);
+  ASSERT_NE(c->constants, nullptr);
+  EXPECT_NE(c->constants, t->modelConstants);
+  EXPECT_EQ(std::memcmp(c->constants, t->modelConstants, sizeof(ModelConstants)), 0);
+  EXPECT_NE(c->pages, nullptr);
+  EXPECT_NE(c->pages, t->pageTable);
+  EXPECT_EQ(c->controls, t->namedControlTable);
+  EXPECT_EQ(c->messages, t->messageTable);
+  ASSERT_NE(c->settings, nullptr);
+  EXPECT_NE(c->settings, t->settingsBuffer);
+  EXPECT_NE(c->image, nullptr);
+
+  const WorkArea &w = *c->work;
+  for (BYTE *h : w.history) EXPECT_NE(h, nullptr);
+  EXPECT_NE(w.baseCopy, nullptr);
+  EXPECT_NE(w.lockedCopy, nullptr);
+  EXPECT_EQ(std::u16string(w.printerName), u"Office");
+  EXPECT_EQ(std::u16string(w.driverName), u"KESSO 6340 VORN");
+  EXPECT_EQ(w.serverState, 2u);
+  EXPECT_EQ(w.settingsLock, 1u);
+  EXPECT_EQ(w.adminTest, 1u);
+  EXPECT_EQ(w.dirty, 0u);
+  ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+}
+
+TEST_F(DriverContextTest, CreationModeAndKindAreRecorded) {
+  struct Case {
+    WORD mode;
+    DWORD kind;
+    WORD openMode;
+    DWORD lock;
+    DWORD admin;
+    DWORD storedKind;
+    bool hasSettings;
+  } cases[] = {
+      {0, 0x100000, 0, 1, 1, 0x100000, true},
+      {0x0103, 0x200000, 3, 0, 1, 0x200000, true},
+      {0x0201, 0x10000, 1, 1, 0, 0x20000000, true},  // 0x10000 is kept as 0x20000000
+      {0x0004, 0, 4, 1, 1, 0, false},                 // open mode 4: no settings, no image
+      {0x00FF, 0, 255, 1, 1, 0, false},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.mode);
+    DriverContext *c = Create(Handle(1), u"P", k.mode, k.kind);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->work->openMode, k.openMode);
+    EXPECT_EQ(c->work->settingsLock, k.lock);
+    EXPECT_EQ(c->work->adminTest, k.admin);
+    EXPECT_EQ(c->work->kind, k.storedKind);
+    EXPECT_EQ(c->settings != nullptr, k.hasSettings);
+    EXPECT_EQ(c->image != nullptr, k.hasSettings);
+    // Without settings every read is 0 and every write is ignored.
+    if (!k.hasSettings) {
+      EXPECT_EQ(ItemSetValue(c, 7, 2), 0u);
+      EXPECT_EQ(ItemGetValue(c, 7), 0u);
+      EXPECT_EQ(ContextLoadBase(c), 0);
+    }
+    ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+  }
+}
+
+TEST_F(DriverContextTest, DriverNamesMatchExactly) {
+  DriverContext *c = Create(Handle(1), u"P");
+  EXPECT_EQ(DriverNameCount(c), 24);
+  const DriverNameRow *row = DriverNameFind(c, u"KESSO 6340b VORN");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row, DriverNameAt(c, 5));
+  EXPECT_EQ(DriverNameFind(c, u"kesso 6340b vorn"), nullptr);
+  EXPECT_EQ(DriverNameFind(c, u"KESSO 6340b"), nullptr);
+  EXPECT_EQ(DriverNameAt(c, 24), nullptr);
+  EXPECT_EQ(c->work->modelFlags, 0u);
+  ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+}
+
+TEST_F(DriverContextTest, BaseCopyTakesTheValuesAsLoaded) {
+  DriverContext *c = Create(Handle(1), u"P");
+  ItemSetValue(c, 7, 2);
+  ItemSetValue(c, 10001, 9);
+  EXPECT_EQ(ItemGetBaseValue(c, 7), 0u);
+  EXPECT_EQ(ContextLoadBase(c), 1);
+  EXPECT_EQ(ItemGetBaseValue(c, 7), 2u);
+  EXPECT_EQ(ItemGetBaseValue(c, 10001), 9u);
+  EXPECT_EQ(std::memcmp(c->work->baseCopy, c->settings, 10684), 0);
+  ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+}
+
+class FontListTest : public ContextTest {
+ protected:
+  void SetUp() override {
+    ContextTest::SetUp();
+    context = Create(Handle(1), u"P");
+    ASSERT_NE(context, nullptr);
+  }
+  void TearDown() override {
+    ContextDestroy(context, CONTEXT_DISPOSE_NOW);  // ASan reports any leak or double free
+    ContextTest::TearDown();
+  }
+  // A device-font list of n 68-byte entries, entry i filled with byte i+1.
+  DWORD AddDeviceFonts(DWORD entries, DWORD count) {
+    auto *list = static_cast<BYTE *>(ZeroAlloc(entries * 68));
+    for (DWORD i = 0; i < entries; ++i) std::memset(list + i * 68, int(i + 1), 68);
+    DWORD ref = ContextFontListAdd(context, list);
+    ItemSetValue(context, 10006, count);
+    ItemSetValue(context, 10007, ref);
+    return ref;
+  }
+  DriverContext *context = nullptr;
+};
+
+TEST_F(FontListTest, BaseCopyGetsItsOwnLists) {
+  DWORD ref = AddDeviceFonts(3, 3);
+  ASSERT_NE(ref, 0u);
+  ContextLoadBase(context);
+  DWORD baseRef = DWORD(ItemGetBaseValue(context, 10007));
+  EXPECT_NE(baseRef, 0u);
+  EXPECT_NE(baseRef, ref);
+  EXPECT_EQ(ItemGetBaseValue(context, 10006), 3u);
+  auto *copy = static_cast<BYTE *>(ContextFontListGet(context, baseRef));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, ContextFontListGet(context, ref));
+  EXPECT_EQ(std::memcmp(copy, ContextFontListGet(context, ref), 3 * 68), 0);
+  // Freeing the base lists leaves the current ones alone.
+  EXPECT_EQ(ContextFreeBaseFonts(context), 1);
+  EXPECT_EQ(ContextFontListGet(context, baseRef), nullptr);
+  EXPECT_NE(ContextFontListGet(context, ref), nullptr);
+  EXPECT_EQ(ItemGetBaseValue(context, 10007), 0u);
+}
+
+TEST_F(FontListTest, StoredCountNeverReadsPastTheList) {
+  AddDeviceFonts(2, 500);  // the count item says more than the list holds
+  ContextLoadBase(context);
+  EXPECT_EQ(ItemGetBaseValue(context, 10006), 2u);
+  auto *copy = static_cast<BYTE *>(ContextFontListGet(context, DWORD(ItemGetBaseValue(context, 10007))));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy[68], 2);
+}
+
+TEST_F(FontListTest, ValuesFromOutsideAreNeverFollowedOrFreed) {
+  // A list slot filled from a devmode, printer data or a settings file.
+  for (DWORD foreign : {0x12345678u, 0x46000001u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(foreign);
+    ItemSetValue(context, 10006, 4);
+    ItemSetValue(context, 10007, foreign);
+    ItemSetValue(context, 10008, 4);
+    ItemSetValue(context, 10009, foreign);
+    EXPECT_EQ(ContextFontListGet(context, foreign), nullptr);
+    ContextLoadBase(context);
+    EXPECT_EQ(ItemGetBaseValue(context, 10006), 0u);
+    EXPECT_EQ(ItemGetBaseValue(context, 10007), 0u);
+    ContextFontListFree(context, foreign);  // does nothing
+    ContextFreeBaseFonts(context);
+  }
+}
+
+TEST_F(DriverContextTest, PasswordsAreClearedInEveryBuffer) {
+  DriverContext *c = Create(Handle(1), u"P");
+  ItemRuntimeDescriptor *jobPassword = ItemFindDescriptor(c, 1145);
+  ItemRuntimeDescriptor *stored = ItemFindDescriptor(c, 208);
+  ItemSetString(c, jobPassword, u"secret");
+  ItemSetString(c, stored, u"1234");
+  ItemSetValue(c, 7, 2);
+  ContextLoadBase(c);
+  std::memcpy(c->work->history[0], c->settings, 10684);
+  std::memcpy(c->work->lockedCopy, c->settings, 10684);
+  ContextClearSecrets(c);
+  for (BYTE *buffer : {c->settings, c->work->baseCopy, c->work->lockedCopy, c->work->history[0]}) {
+    EXPECT_EQ(buffer[6500 + 3110], 0);
+    EXPECT_EQ(buffer[723], 0);
+    EXPECT_EQ(buffer[76], 2);  // other settings stay
+  }
+  ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+}
+
+}  // namespace
