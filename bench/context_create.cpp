@@ -16,7 +16,7 @@
 #include "plat/machine.h"
 #include "settings/context_cache.h"
 #include "settings/driver_context.h"
-#include "settings/driver_context_printer.h"
+#include "plat/spooler.h"
 #include "settings/work_area.h"
 
 namespace {

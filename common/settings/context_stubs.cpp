@@ -15,7 +15,7 @@
 #include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
 #include "settings/driver_context_fonts.h"
-#include "settings/driver_context_printer.h"
+#include "plat/spooler.h"
 #include "settings/item_rules.h"
 #include "settings/item_store.h"
 #include "settings/names.h"
@@ -50,7 +50,18 @@ void SyncLeave(int section) {
   if (section == 1 || section == 2) LeaveCriticalSection(&g_sections[section - 1]);
 }
 
-void *PrnGetPrinterInfo(HANDLE printer, DWORD level) { return nullptr; }
+void *PrnGetPrinterInfo(HANDLE printer, DWORD level) {
+  DWORD needed = 0;
+  if (GetPrinterW(printer, level, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || !needed) {
+    return nullptr;
+  }
+  void *info = ZeroAlloc(needed);
+  if (info && !GetPrinterW(printer, level, static_cast<LPBYTE>(info), needed, &needed)) {
+    GlobalFree(info);
+    info = nullptr;
+  }
+  return info;
+}
 
 void PrnCacheInfo2(const PRINTER_INFO_2W *info, DriverContext *context) {
   if (!info || !context || !context->work) return;

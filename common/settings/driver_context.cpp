@@ -15,7 +15,7 @@
 #include "settings/context_cache.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context_fonts.h"
-#include "settings/driver_context_printer.h"
+#include "plat/spooler.h"
 #include "settings/item_store.h"
 #include "settings/item_store_internal.h"
 #include "settings/names.h"

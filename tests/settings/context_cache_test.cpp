@@ -210,6 +210,27 @@ TEST_F(ContextCacheTest, PurgeAllAtDetach) {
   EXPECT_EQ(ContextCachePurge(TRUE), 0);
 }
 
+TEST_F(ContextCacheTest, SpoolerNamesThePrinter) {
+  // Without printer information from the caller the spooler is asked.
+  plat::PrinterSpec spec;
+  spec.name = u"Front desk";
+  spec.driver.name = u"KESSO 6350 VORN";
+  spec.driver.driverPath = u"vorngr.dll";
+  spec.driver.configFile = u"vornui.dll";
+  spec.driver.dataFile = u"KT5AE170.vdf";
+  ASSERT_EQ(plat::SpoolerInstallPrinter(spec), ERROR_SUCCESS);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Front desk"), &printer, nullptr));
+  DriverContext *a = ContextCreate(printer, printer, nullptr, 0);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(std::u16string(a->work->printerName), u"Front desk");
+  EXPECT_EQ(std::u16string(a->work->driverName), u"KESSO 6350 VORN");
+  ContextRelease(a);
+  EXPECT_EQ(ContextCreate(printer, printer, nullptr, 0), a);
+  ContextDestroy(a, CONTEXT_DISPOSE_NOW);
+  ClosePrinter(printer);
+}
+
 TEST_F(ContextCacheTest, PrinterWithoutANameNeverMatches) {
   // No printer information and no spooler answer: no name, no reuse.
   DriverContext *a = ContextCreate(Handle(9), Handle(9), nullptr, 0);
