@@ -1,6 +1,9 @@
 // The context cache: reuse by printer, kind and name within 500 ms, the two
 // tables, replacement of the older slot, and the tick count's wrap.
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "driver_context_fixture.h"
 #include "plat/machine.h"
@@ -208,6 +211,29 @@ TEST_F(ContextCacheTest, PurgeAllAtDetach) {
   EXPECT_EQ(ContextCachePurge(FALSE), 0);
   EXPECT_EQ(ContextCachePurge(TRUE), 2);
   EXPECT_EQ(ContextCachePurge(TRUE), 0);
+}
+
+TEST_F(ContextCacheTest, ThreadsNeverShareACachedContext) {
+  // Each context taken from the cache must have one owner: a context handed
+  // to two threads would be released twice (ASan reports the double free).
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([this, &failures] {
+      for (int i = 0; i < 100; ++i) {
+        DriverContext *c = Create(Handle(1), u"Shared");
+        if (!c) {
+          ++failures;
+          continue;
+        }
+        ItemSetValue(c, 7, 2);
+        ContextRelease(c);
+      }
+    });
+  }
+  for (std::thread &t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_LE(ContextCachePurge(TRUE), 2);
 }
 
 TEST_F(ContextCacheTest, SpoolerNamesThePrinter) {
