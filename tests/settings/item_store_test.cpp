@@ -281,6 +281,20 @@ TEST_F(ItemStoreTest, NumbersReadAsTextGiveWrong) {
   EXPECT_EQ(ItemGetValue(context, 7), 0u);
 }
 
+TEST_F(ItemStoreTest, OptionOrResourceByItemType) {
+  // A number goes through the value map; a text item takes the resource
+  // string (none loaded here, so the item is cleared and marked).
+  EXPECT_EQ(ItemSetFromOptionOrResource(context, 5000, 1), 0u);
+  ItemSetFromOptionOrResource(context, 7, 2027);
+  EXPECT_EQ(ItemGetValue(context, 7), 2u);
+  ItemRuntimeDescriptor *d = Find(114);
+  ItemSetString(context, d, u"old");
+  d->flags &= ~3ull;
+  EXPECT_EQ(ItemSetFromOptionOrResource(context, 114, 153), 1u);
+  EXPECT_EQ(ItemCurrentAddress(context, d)[0], 0);
+  EXPECT_EQ(d->flags & 3, 1u);
+}
+
 TEST_F(ItemStoreTest, CopiesReadFromTheirOwnBuffers) {
   ItemSetValue(context, 7, 1);
   ItemSetBaseValue(context, 7, 2);
