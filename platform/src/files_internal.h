@@ -1,6 +1,9 @@
 // Shared by the file layer's own sources: path resolution details.
 #pragma once
 
+#include <sys/types.h>
+
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,16 @@ struct WinPath {
 bool ParseWinPath(LPCWSTR winPath, bool allowWildLast, WinPath &out);
 WString JoinWinPath(const WinPath &path);
 
+// Sets the last error and returns the failure value of the call.
+inline BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+inline HANDLE FailHandle(DWORD error) {
+  SetLastError(error);
+  return INVALID_HANDLE_VALUE;
+}
+
 // A parsed path mapped onto the host. `existing` counts the leading
 // components found on disk (each under its real case); the others keep the
 // given case.
@@ -37,10 +50,67 @@ HostPath ResolveHostPath(const WinPath &path);
 // (the exact name first); empty when there is none.
 std::string FindEntryNoCase(const std::string &dir, const WString &name);
 
+// A fresh host name beside `host` (same folder) for a file that is written
+// whole and then renamed over it.
+std::string UniqueSibling(const std::string &host);
+
 // Maps errno of a failed call on the host onto a Windows error.
 DWORD ErrnoToWin(int err);
 
 // Case-insensitive match with '*' and '?' as FindFirstFileW does.
 bool WildMatch(WStringView pattern, WStringView name);
+
+// What the host knows of an entry, in Windows terms.
+struct FileInfo {
+  bool exists = false;
+  bool directory = false;
+  uint64_t size = 0;
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  FILETIME created{}, accessed{}, written{};
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+bool StatHost(const std::string &host, FileInfo &info);
+bool StatHandle(int fd, const std::string &host, FileInfo &info);
+
+// Attributes other than the directory bit live in an extended attribute of
+// the host file; the read-only bit is mirrored in the owner's write bit so a
+// person looking at the folder sees it too.
+bool SetHostAttributes(const std::string &host, DWORD attributes, bool directory);
+void CopyHostAttributes(const std::string &from, const std::string &to);
+
+// A path the file calls work on: parsed, mapped and looked at.
+struct Target {
+  WinPath win;
+  HostPath host;
+  FileInfo info;
+  bool parentIsDir = false;
+  // The error a call on a missing entry reports.
+  DWORD missingError() const { return parentIsDir ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND; }
+};
+bool Locate(LPCWSTR winPath, Target &t);
+
+// Sharing between open handles of this process. Callers hold the lock from
+// the check until the new open is registered (or the entry is gone).
+std::unique_lock<std::mutex> LockOpenFiles();
+// ERROR_SHARING_VIOLATION when an open handle of the file forbids the access
+// asked, or the share mode asked forbids an open handle's access; else 0.
+DWORD CheckSharing(dev_t dev, ino_t ino, DWORD access, DWORD share);
+void RegisterOpen(dev_t dev, ino_t ino, DWORD access, DWORD share, const void *owner);
+void UnregisterOpen(const void *owner);
+
+constexpr DWORD kDeleteAccess = 0x00010000;  // DELETE
+bool WantsRead(DWORD access);
+bool WantsWrite(DWORD access);
+
+// The open file behind a file handle (null, ERROR_INVALID_HANDLE, when the
+// handle is not a file), its host descriptor, and whether it may be read.
+struct OpenFile;
+OpenFile *FileOf(HANDLE h);
+int FileDescriptor(HANDLE h);
+bool FileCanRead(HANDLE h);
+
+FILETIME TimespecToFileTime(const struct timespec &ts);
+struct timespec FileTimeToTimespec(const FILETIME &ft);
 
 }  // namespace plat

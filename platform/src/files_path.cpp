@@ -34,11 +34,6 @@ bool BadNameChar(char16_t c, bool allowWild) {
   }
 }
 
-bool Fail(DWORD error) {
-  SetLastError(error);
-  return false;
-}
-
 // Splits `text` on backslashes into `out`, applying "." and ".." and
 // dropping trailing dots and blanks of names as Windows does.
 bool AddParts(WStringView text, bool allowWildLast, std::vector<WString> &out) {
@@ -153,6 +148,13 @@ HostPath ResolveHostPath(const WinPath &path) {
     r.host += "/" + WideToUtf8(part);
   }
   return r;
+}
+
+std::string UniqueSibling(const std::string &host) {
+  static std::atomic<unsigned> counter{0};
+  size_t slash = host.rfind('/');
+  return host.substr(0, slash + 1) + "." + host.substr(slash + 1) + ".tmp-" + std::to_string(::getpid()) + "-" +
+         std::to_string(++counter);
 }
 
 DWORD ErrnoToWin(int err) {

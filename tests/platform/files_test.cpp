@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstring>
-#include <fstream>
-
 #include "machine_fixture.h"
 #include "plat/files.h"
-#include "plat/handles.h"
 #include "plat/wstr.h"
 
 using plat::W;
@@ -19,13 +15,6 @@ class FilesTest : public MachineTest {
   bool HostExists(const std::string &rel) {
     struct stat st;
     return ::stat((Root() + "/" + rel).c_str(), &st) == 0;
-  }
-  void HostWrite(const std::string &rel, const std::string &text) {
-    std::ofstream(Root() + "/" + rel, std::ios::binary) << text;
-  }
-  std::string HostRead(const std::string &rel) {
-    std::ifstream in(Root() + "/" + rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
 
