@@ -139,6 +139,24 @@ TEST_F(Spooler, PrinterInfo2IsOneBlockAskedSizeFirst) {
   EXPECT_TRUE(ClosePrinter(h));
 }
 
+TEST_F(Spooler, PrinterInfo3CarriesASelfRelativeDescriptor) {
+  HANDLE h = Open();
+  std::vector<uint8_t> b =
+      SizesFirst([&](LPBYTE buf, DWORD size, LPDWORD needed) { return GetPrinterW(h, 3, buf, size, needed); });
+  const auto *sd =
+      static_cast<const uint8_t *>(reinterpret_cast<const PRINTER_INFO_3 *>(b.data())->pSecurityDescriptor);
+  ASSERT_TRUE(InBlock(b, sd, 104));
+  // Revision 1, self-relative with a DACL; owner at 20 is S-1-5-32-544.
+  const uint8_t head[] = {1, 0, 0x04, 0x80, 20, 0, 0, 0, 36, 0, 0,  0, 0, 0, 0,  0, 52, 0,
+                          0, 0, 1,    2,    0,  0, 0, 0, 0,  5, 32, 0, 0, 0, 32, 2, 0,  0};
+  EXPECT_EQ(std::memcmp(sd, head, sizeof head), 0);
+  // The DACL: revision 2, 52 bytes, two entries.
+  EXPECT_EQ(sd[52], 2);
+  EXPECT_EQ(sd[54] | sd[55] << 8, 52);
+  EXPECT_EQ(sd[56], 2);
+  ClosePrinter(h);
+}
+
 TEST_F(Spooler, ConnectionNamesItsServer) {
   plat::PrinterSpec p;
   p.name = u"\\\\printsrv\\Office";
