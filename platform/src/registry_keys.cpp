@@ -13,7 +13,7 @@ namespace {
 constexpr DWORD kGenericRead = 0x80000000, kGenericWrite = 0x40000000, kGenericExecute = 0x20000000,
                 kGenericAll = 0x10000000;
 
-bool IsAdministrator() { return MachineGet().administrator; }
+bool IsAdministrator() { return regstore::CallerIdentity().administrator; }
 
 // The most a user may have on a key of the hive: a non-administrator only
 // reads the machine hive.
@@ -36,7 +36,7 @@ bool Grant(REGSAM desired, bool machine, REGSAM &granted) {
 std::string HiveDir(bool machine) {
   std::string dir = MachineRoot() + "/registry/";
   if (machine) return dir + "machine";
-  std::string user = regstore::EncodeName(Utf8ToWide(MachineGet().userName));
+  std::string user = regstore::EncodeName(Utf8ToWide(regstore::CallerIdentity().userName));
   return dir + "users/" + (user.empty() ? "_" : user);
 }
 

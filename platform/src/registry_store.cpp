@@ -12,6 +12,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "plat/handles.h"
+#include "plat/machine.h"
+
 namespace plat::regstore {
 namespace {
 
@@ -302,6 +305,19 @@ WString AsWide(const std::vector<uint8_t> &data) {
   WString s(data.size() / 2, u'\0');
   if (!s.empty()) std::memcpy(s.data(), data.data(), s.size() * 2);
   return s;
+}
+
+TokenIdentity CallerIdentity() {
+  DWORD saved = GetLastError();
+  TokenIdentity identity{MachineGet().userName, MachineGet().administrator};
+  HANDLE token = nullptr;
+  if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) ||
+      OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    TokenGetIdentity(token, identity);
+    CloseHandle(token);
+  }
+  SetLastError(saved);
+  return identity;
 }
 
 DWORD CopyOut(const std::vector<uint8_t> &data, void *buffer, DWORD capacity) {

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "plat/base.h"
+#include "plat/security.h"
 #include "plat/wstr.h"
 
 namespace plat::regstore {
@@ -88,6 +89,11 @@ bool Erase(Key &key, WStringView name);
 
 // Stored bytes read as UTF-16 text (an odd last byte is dropped).
 WString AsWide(const std::vector<uint8_t> &data);
+
+// Whose rights the registry and the spooler check: the thread's
+// impersonation token when it has one, else the process's (the machine
+// profile's user). The last error is left as it was.
+TokenIdentity CallerIdentity();
 
 // Copies stored data into a caller buffer of `capacity` bytes: ERROR_SUCCESS,
 // or ERROR_MORE_DATA (nothing written) when it does not fit.

@@ -47,7 +47,7 @@ void PutText(regstore::Key &key, WStringView name, WStringView text) {
 
 void PutNumber(regstore::Key &key, WStringView name, DWORD value) { regstore::Put(key, name, REG_DWORD, &value, 4); }
 
-WString UserDevmodeName() { return WString(kUserDevmodePrefix) + Utf8ToWide(MachineGet().userName); }
+WString UserDevmodeName() { return WString(kUserDevmodePrefix) + Utf8ToWide(regstore::CallerIdentity().userName); }
 
 bool DevmodeBytes(const DEVMODEW *devmode, std::vector<uint8_t> &out) {
   if (!devmode || devmode->dmSize < offsetof(DEVMODEW, dmFields)) return false;

@@ -118,7 +118,7 @@ DWORD SpoolerAddJob(LPCWSTR printerName, const JobSpec &job, DWORD *jobId) {
   if (rc != ERROR_SUCCESS) return rc;
   SYSTEMTIME now;
   GetSystemTime(&now);
-  WString user = job.userName.empty() ? Utf8ToWide(MachineGet().userName) : job.userName;
+  WString user = job.userName.empty() ? Utf8ToWide(regstore::CallerIdentity().userName) : job.userName;
   rc = regstore::Update(jobDir, [&](regstore::Key &k) -> DWORD {
     spool::PutText(k, u"Document", job.document);
     spool::PutText(k, u"User", user);

@@ -14,7 +14,7 @@ constexpr DWORD kGenericRead = 0x80000000, kGenericWrite = 0x40000000, kGenericE
 // The rights a request receives, or false when the user may not have them.
 // Without an explicit request a handle gets what the user may do.
 bool GrantPrinter(ACCESS_MASK desired, ACCESS_MASK &granted) {
-  bool admin = MachineGet().administrator;
+  bool admin = regstore::CallerIdentity().administrator;
   ACCESS_MASK max = admin ? PRINTER_ALL_ACCESS : PRINTER_READ;
   if (desired == 0) {
     granted = PRINTER_ACCESS_USE | (admin ? PRINTER_ACCESS_ADMINISTER : 0);

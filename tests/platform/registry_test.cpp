@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine_fixture.h"
+#include "plat/security.h"
 #include "plat/wstr.h"
 
 using vorntest::MachineTest;
@@ -148,6 +149,20 @@ TEST_F(Registry, MachineHiveIsReadOnlyForUsers) {
   ASSERT_NE(u, nullptr);
   EXPECT_EQ(SetDword(u, u"Enabled", 1), ERROR_SUCCESS);
   RegCloseKey(u);
+}
+
+TEST_F(Registry, RightsFollowTheImpersonatedCaller) {
+  RegCloseKey(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\TAVEN\\VornDrv"));
+  HKEY mine = Create(HKEY_CURRENT_USER, u"Software\\Mine");
+  RegCloseKey(mine);
+  plat::SecurityImpersonate({"client", false});
+  HKEY k = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\TAVEN\\VornDrv", 0, KEY_WRITE, &k), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Mine", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND)
+      << "the client has a hive of its own";
+  EXPECT_TRUE(RevertToSelf());
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\TAVEN\\VornDrv", 0, KEY_WRITE, &k), ERROR_SUCCESS);
+  RegCloseKey(k);
 }
 
 TEST_F(Registry, CurrentUserHiveBelongsToTheProfileUser) {

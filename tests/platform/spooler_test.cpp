@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine_fixture.h"
+#include "plat/security.h"
 #include "plat/wstr.h"
 
 using vorntest::MachineTest;
@@ -293,6 +294,22 @@ TEST_F(Spooler, OnlyAdministrationMayChangeThePrinter) {
   EXPECT_FALSE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&info), 0));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&info), 0)) << "the user's own devmode is allowed";
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, RightsFollowTheImpersonatedCaller) {
+  plat::SecurityImpersonate({"client", false});
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW d{nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(kQueue), &h, &d));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  h = Open();
+  const DWORD v = 1;
+  EXPECT_EQ(SetData(h, u"BidiFlag", &v, 4), ERROR_ACCESS_DENIED);
+  ClosePrinter(h);
+  EXPECT_TRUE(RevertToSelf());
+  h = Open();
+  EXPECT_EQ(SetData(h, u"BidiFlag", &v, 4), ERROR_SUCCESS);
   ClosePrinter(h);
 }
 

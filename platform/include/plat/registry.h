@@ -3,10 +3,12 @@
 // the machine root ("registry/machine", "registry/users/<user>").
 //
 // Key and value names compare without case. Every write reaches the disk
-// before the call returns and the next read in any process sees it. A user
+// before the call returns and the next read in any process sees it. A caller
 // who is not an administrator may read the machine hive but neither open
 // its keys for writing nor create, change or delete anything in it
-// (ERROR_ACCESS_DENIED). The calls return Windows error numbers.
+// (ERROR_ACCESS_DENIED). The caller is the client a thread impersonates,
+// else the machine profile's user; HKEY_CURRENT_USER is that user's hive.
+// The calls return Windows error numbers.
 #pragma once
 
 #include "plat/base.h"

@@ -10,7 +10,8 @@
 // its settings) needs the administration right on the handle, which only an
 // administrator of the machine gets: a handle opened without explicit
 // rights carries the use right, and the administration right too when the
-// user is an administrator.
+// user is an administrator. The user is the client a thread impersonates,
+// else the machine profile's user.
 #pragma once
 
 #include <vector>
