@@ -9,7 +9,7 @@
 #include "settings/driver_context.h"
 #include "plat/spooler.h"
 #include "settings/item_store.h"
-#include "settings/process_locks.h"
+#include "settings/sync.h"
 #include "settings/work_area.h"
 
 namespace {

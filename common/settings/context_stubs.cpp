@@ -2,7 +2,6 @@
 // and that are not in place yet. Each one does the least that lets a
 // context build; the real implementation removes its stand-in from here.
 #include <cstring>
-#include <mutex>
 
 #include "data/model_constants.h"
 #include "data/settings_layout.h"
@@ -11,24 +10,17 @@
 #include "model/model_image_cache.h"
 #include "model/tray_paper.h"
 #include "plat/memory.h"
-#include "plat/sync.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
 #include "settings/driver_context_fonts.h"
-#include "plat/spooler.h"
 #include "settings/item_rules.h"
 #include "settings/item_store.h"
 #include "settings/names.h"
-#include "settings/process_locks.h"
 #include "settings/resource_strings.h"
-#include "settings/setting_hooks.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence.h"
 
 namespace {
-CRITICAL_SECTION g_sections[2];
-std::once_flag g_sectionsReady[2];
-
 void CopyWide(WCHAR *destination, size_t capacity, LPCWSTR source) {
   size_t n = 0;
   while (source && source[n] && n + 1 < capacity) {
@@ -38,54 +30,6 @@ void CopyWide(WCHAR *destination, size_t capacity, LPCWSTR source) {
   destination[n] = 0;
 }
 }  // namespace
-
-void SyncEnter(int section) {
-  if (section != 1 && section != 2) return;
-  std::call_once(g_sectionsReady[section - 1],
-                 [section] { InitializeCriticalSectionAndSpinCount(&g_sections[section - 1], 4000); });
-  EnterCriticalSection(&g_sections[section - 1]);
-}
-
-void SyncLeave(int section) {
-  if (section == 1 || section == 2) LeaveCriticalSection(&g_sections[section - 1]);
-}
-
-void *PrnGetPrinterInfo(HANDLE printer, DWORD level) {
-  DWORD needed = 0;
-  if (GetPrinterW(printer, level, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || !needed) {
-    return nullptr;
-  }
-  void *info = ZeroAlloc(needed);
-  if (info && !GetPrinterW(printer, level, static_cast<LPBYTE>(info), needed, &needed)) {
-    GlobalFree(info);
-    info = nullptr;
-  }
-  return info;
-}
-
-void PrnCacheInfo2(const PRINTER_INFO_2W *info, DriverContext *context) {
-  if (!info || !context || !context->work) return;
-  WorkArea &w = *context->work;
-  if (w.serverState == 0) w.serverState = info->pServerName ? 1 : 2;
-  if (!w.printerName[0]) CopyWide(w.printerName, 260, info->pPrinterName);
-  if (!w.driverName[0]) CopyWide(w.driverName, 260, info->pDriverName);
-  if (!w.attributesKnown) {
-    w.printerAttributes = info->Attributes;
-    w.attributesKnown = 1;
-  }
-}
-
-DWORD ChangeMaskSet(DriverContext *context, DWORD bits) {
-  if (!context || !context->work) return 0;
-  DWORD &mask = context->work->changeMasks[3];
-  if (bits == 0) {
-    mask = 0;
-  } else {
-    if (bits & 0xFFFF) mask &= 0xFFFF0000u;
-    mask |= bits;
-  }
-  return mask;
-}
 
 BYTE *DmBuildDefault(DriverContext *context, WORD openMode) {
   if (!context) return nullptr;
@@ -123,8 +67,6 @@ void ResFreeDlls(DriverContext *context) {
   context->resourceLibrary2 = nullptr;
 }
 
-int HookModulesInit(DriverContext *context) { return 1; }
-void HookModulesTerm(DriverContext *context) {}
 
 const ModelImage *MdImageLoad(DriverContext *context) {
   static const uint64_t kNoImage[4] = {};
@@ -134,7 +76,6 @@ const ModelImage *MdImageLoad(DriverContext *context) {
 int MdEvalStackInit(DriverContext *context) { return 0; }
 void MdEvalStackFree(DriverContext *context) {}
 
-BOOL LockTrayActive(DriverContext *context) { return ItemGetValue(context, 10419) ? TRUE : FALSE; }
 
 int CondPrintPaperOrient(DriverContext *context) { return 0; }
 

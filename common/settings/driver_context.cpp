@@ -19,9 +19,10 @@
 #include "settings/item_store.h"
 #include "settings/item_store_internal.h"
 #include "settings/names.h"
-#include "settings/process_locks.h"
+#include "settings/spooler_query.h"
+#include "settings/sync.h"
 #include "settings/resource_strings.h"
-#include "settings/setting_hooks.h"
+#include "settings/hook_dispatch.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence.h"
 

@@ -115,3 +115,11 @@ struct ItemPageControlRow {
 const ItemPageControlRow *CfgGetItemGroupOptionTable();
 DWORD CfgItemGroupOptionCount();
 const ItemPageControlRow *ItemPageControlFind(WORD itemId);
+
+// Allowed values (the model's valid-value table and indexed value lists).
+struct ValidValueRow;
+const ValidValueRow *CfgFindValueList(WORD itemId);
+BOOL CfgValueListHas(const ValidValueRow *row, LONG value);
+BOOL CfgIsValidValue(WORD itemId, LONG value);
+const ValidValueRow *CfgValueListAt(DWORD n);  // rows 0-12; null from 13
+BOOL CfgIsValidValueAt(DWORD n, LONG value);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plat/base.h"
+#include "settings/change_masks.h"
 
 struct DriverContext;
 
@@ -39,7 +40,3 @@ void BidiResolveFinisherPunch(DWORD punchCode, DriverContext *context);
 void BidiOnOptionItem();
 void BalanceMacroFixup(DWORD resolution, DriverContext *context);
 void OtherCodeDefault(DriverContext *context);
-
-// Change masks: bits 0 clear the current mask; bits with any of the low 16
-// set replace the low half; the bits are or-ed in. Returns the new mask.
-DWORD ChangeMaskSet(DriverContext *context, DWORD bits);

@@ -1,6 +1,7 @@
 #include "settings/language.h"
 
 #include "plat/wstr.h"
+#include "settings/item_store.h"
 
 namespace {
 
@@ -80,4 +81,17 @@ LPCWSTR FileNameLanguageCode(LPCWSTR fileName) {
   if (fileName == nullptr) return kUs;
   WString code = CodeBeforeExtension(fileName);
   return LanguageCodeCanonical(code.c_str());
+}
+
+namespace {
+constexpr WORD kItemLanguageId = 169;  // qdmLanguageID
+}  // namespace
+
+BOOL LanguageIdInList(DriverContext *context) {
+  DWORD id = static_cast<DWORD>(ItemGetValue(context, kItemLanguageId));
+  return (id >= 2 && id <= 15) ? TRUE : FALSE;
+}
+
+LPCWSTR GetLanguageCodeCore(DriverContext *context) {
+  return LanguageCodeOfId(static_cast<DWORD>(ItemGetValue(context, kItemLanguageId)));
 }

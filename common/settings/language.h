@@ -34,5 +34,3 @@ LPCWSTR FileNameLanguageCode(LPCWSTR fileName);
 // Context questions over qdmLanguageID (169) and the printer's help file.
 BOOL LanguageIdInList(DriverContext *context);
 LPCWSTR GetLanguageCodeCore(DriverContext *context);
-WORD HelpFileLanguageId(DriverContext *context);
-LPCWSTR HelpFileLanguageCode(DriverContext *context);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "settings/driver_context.h"
+
 namespace {
 
 BYTE *At(void *devmode, size_t offset) { return static_cast<BYTE *>(devmode) + offset; }
@@ -71,3 +73,42 @@ DWORD DevmodeGetHidden2FuncBits(const void *devmode) { return GetDword(devmode, 
 DWORD DevmodeSetJobCompleteBit(void *devmode, DWORD value) { return CopyBit(devmode, 1u, value); }
 DWORD DevmodeSetJobErrBit(void *devmode, DWORD value) { return CopyBit(devmode, 2u, value); }
 DWORD DevmodeGetSupportFunc2Bits(const void *devmode) { return GetDword(devmode, DM_OFS_SUPPORT_FUNC2_BITS); }
+
+// The context's own settings buffer; a context without one (open modes
+// above 3) has no flags to read or write.
+
+namespace {
+BYTE *Buffer(DriverContext *context) { return context ? context->settings : nullptr; }
+}  // namespace
+
+#define VORN_DM_SET(Name, Offset) \
+  void DmSet##Name(DriverContext *context, DWORD value) { if (BYTE *b = Buffer(context)) PutByte(b, Offset, value); }
+#define VORN_DM_GET(Name, Offset) \
+  DWORD Dm##Name(DriverContext *context) { BYTE *b = Buffer(context); return b ? GetByte(b, Offset) : 0; }
+
+VORN_DM_SET(CallSrc, DM_OFS_CALL_SRC)
+VORN_DM_GET(GetCallSrc, DM_OFS_CALL_SRC)
+VORN_DM_SET(OsKind, DM_OFS_OS_KIND)
+VORN_DM_GET(GetOsKind, DM_OFS_OS_KIND)
+VORN_DM_SET(BatchInst, DM_OFS_BATCH_INST)
+VORN_DM_SET(PrintLog, DM_OFS_PRINT_LOG)
+VORN_DM_SET(BiDirect, DM_OFS_BI_DIRECT)
+VORN_DM_SET(NoPermission, DM_OFS_NO_PERMISSION)
+VORN_DM_SET(PresentUIMode, DM_OFS_PRESENT_UI_MODE)
+VORN_DM_SET(BidiSupport, DM_OFS_BIDI_SUPPORT)
+VORN_DM_SET(ServerClientMode, DM_OFS_SERVER_CLIENT_MODE)
+VORN_DM_GET(GetServerClientMode, DM_OFS_SERVER_CLIENT_MODE)
+VORN_DM_SET(UserCodeFIX, DM_OFS_USER_CODE_FIX)
+VORN_DM_SET(UserCodeGet, DM_OFS_USER_CODE_GET)
+VORN_DM_SET(JBInstalled, DM_OFS_JB_INSTALLED)
+VORN_DM_SET(HMInstalled, DM_OFS_HM_INSTALLED)
+VORN_DM_SET(PropertyType, DM_OFS_PROPERTY_TYPE)
+VORN_DM_SET(UserCodeDLL, DM_OFS_USER_CODE_DLL)
+VORN_DM_SET(TerminalServerFlag, DM_OFS_TSE)
+VORN_DM_GET(IsTerminalServer, DM_OFS_TSE)
+VORN_DM_SET(AdminFlag, DM_OFS_ADMIN)
+VORN_DM_GET(IsAdmin, DM_OFS_ADMIN)
+VORN_DM_SET(BidiFunc, DM_OFS_BIDI_FUNC)
+VORN_DM_GET(GetBidiFunc, DM_OFS_BIDI_FUNC)
+#undef VORN_DM_SET
+#undef VORN_DM_GET

@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+#include "data/model_constants.h"
+#include "settings/driver_context.h"
+#include "settings/item_store.h"
+#include "settings/work_area.h"
+
 namespace {
 
 constexpr uint64_t kTenthMmPerInch = 254;
@@ -104,4 +109,50 @@ LONG DisplayLimitMinimum(BYTE unit, LONG minimum) {
 LONG DisplayLimitMaximum(BYTE unit, LONG maximum) {
   LONG e = SignedToDisplay(unit, maximum);
   return SignedFromDisplay(unit, e) > maximum ? e - 1 : e;
+}
+
+namespace {
+
+constexpr WORD kItemFreeSizeWidth = 936;   // wdmFreeSizeWidth
+constexpr WORD kItemFreeSizeLength = 937;  // wdmFreeSizeLength
+
+BYTE DisplayUnit(DriverContext *context) {
+  return IsDisplayUnitMillimetre(context) ? UNIT_TENTH_MM : UNIT_HUNDREDTH_INCH;
+}
+
+}  // namespace
+
+LONG ItemGetDisplayLength(DriverContext *context, WORD itemId, LONG value) {
+  if (itemId != 0) value = static_cast<LONG>(ItemGetOptionId(context, itemId));
+  return SignedToDisplay(DisplayUnit(context), value);
+}
+
+LONG ItemSetDisplayLength(DriverContext *context, WORD itemId, LONG display) {
+  LONG length = SignedFromDisplay(DisplayUnit(context), display);
+  if (itemId != 0) ItemSetByOptionId(context, itemId, static_cast<ULONG_PTR>(static_cast<DWORD>(length)));
+  return length;
+}
+
+int FreeSizeLimitsDisplay(DriverContext *context, WORD itemId, LONG *minimum, LONG *maximum) {
+  int minSlot, maxSlot;
+  if (itemId == kItemFreeSizeWidth) {
+    minSlot = kMcUserPaperMinWidth;
+    maxSlot = kMcUserPaperMaxWidth;
+  } else if (itemId == kItemFreeSizeLength) {
+    minSlot = kMcUserPaperMinLength;
+    maxSlot = kMcUserPaperMaxLength;
+  } else {
+    return 0;
+  }
+  if (context == nullptr || context->constants == nullptr) return 0;
+  BYTE unit = DisplayUnit(context);
+  LONG low = static_cast<LONG>(context->constants->slot[minSlot].value);
+  LONG high = static_cast<LONG>(context->constants->slot[maxSlot].value);
+  if (minimum) *minimum = DisplayLimitMinimum(unit, low);
+  if (maximum) *maximum = DisplayLimitMaximum(unit, high);
+  return 1;
+}
+
+BOOL NumbersAllowNegative(DriverContext *context) {
+  return (context && context->work && context->work->allowNegative) ? TRUE : FALSE;
 }

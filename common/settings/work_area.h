@@ -8,6 +8,9 @@
 
 #include "plat/base.h"
 
+struct HookModule;
+struct SavedSlot;
+
 // A font list that a context owns. The 32-bit item slots of the device and
 // option font lists cannot hold a 64-bit address, so they hold a reference
 // that only this table can turn back into memory (driver_context_fonts.h).
@@ -47,6 +50,16 @@ struct WorkArea {
   // Font lists referenced from the item slots of this context's buffers.
   DWORD fontListSerial;
   ContextFontList fontLists[kContextFontListSlots];
+
+  // Setting-hook modules (rows copied from the static table, each with its
+  // state), the saved preset slots, the font table in force before the
+  // user interface replaced it, and the chapter table of the chapter module.
+  HookModule *hookModules;
+  DWORD hookModuleCount;
+  SavedSlot *savedSlots[16];
+  DWORD priorFontTable;  // font-list reference; 0 = none
+  void *chapterTable;
+  DWORD chaptersLoaded;
 
   // Fields of the other settings services follow here (paths and names,
   // locale defaults, hook states and saved slots, merge flags, evaluator

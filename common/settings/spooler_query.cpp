@@ -1,0 +1,160 @@
+#include "settings/spooler_query.h"
+
+#include <cstring>
+
+#include "plat/files.h"
+#include "plat/memory.h"
+#include "plat/spooler.h"
+#include "settings/driver_context.h"
+#include "settings/work_area.h"
+
+namespace {
+
+constexpr DWORD kAttributeEnableBidi = 0x800;
+constexpr DWORD kServerYes = 1;
+constexpr DWORD kServerNo = 2;
+constexpr char16_t kFallbackDriverDir[] = u"\\spool\\drivers\\w32x86\\2\\";
+
+size_t WideLength(LPCWSTR s) {
+  size_t n = 0;
+  while (s && s[n]) ++n;
+  return n;
+}
+
+void CopyIfEmpty(WCHAR *destination, size_t capacity, LPCWSTR source) {
+  if (destination[0] != 0 || source == nullptr) return;
+  size_t n = 0;
+  while (source[n] && n + 1 < capacity) {
+    destination[n] = source[n];
+    ++n;
+  }
+  destination[n] = 0;
+}
+
+using InfoQuery = BOOL (*)(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed);
+
+void *AskSizesFirst(InfoQuery query, HANDLE printer, DWORD level) {
+  DWORD needed = 0;
+  if (query(printer, level, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
+    return nullptr;
+  auto *buffer = static_cast<BYTE *>(GlobalAlloc(GPTR, needed));
+  if (buffer == nullptr) return nullptr;
+  if (!query(printer, level, buffer, needed, &needed)) {
+    GlobalFree(buffer);
+    return nullptr;
+  }
+  return buffer;
+}
+
+BOOL QueryPrinter(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
+  return GetPrinterW(printer, level, buffer, size, needed);
+}
+
+BOOL QueryDriver(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
+  return GetPrinterDriverW(printer, nullptr, level, buffer, size, needed);
+}
+
+WorkArea *Work(DriverContext *context) { return context ? context->work : nullptr; }
+
+}  // namespace
+
+void *PrnGetPrinterInfo(HANDLE printer, DWORD level) { return AskSizesFirst(QueryPrinter, printer, level); }
+
+void *PrnGetDriverInfo(HANDLE printer, DWORD level) { return AskSizesFirst(QueryDriver, printer, level); }
+
+void PrnCacheInfo2(const PRINTER_INFO_2W *info, DriverContext *context) {
+  WorkArea *w = Work(context);
+  if (info == nullptr || w == nullptr) return;
+  if (w->serverState == 0) w->serverState = info->pServerName ? kServerYes : kServerNo;
+  CopyIfEmpty(w->printerName, std::size(w->printerName), info->pPrinterName);
+  CopyIfEmpty(w->driverName, std::size(w->driverName), info->pDriverName);
+  if (!w->attributesKnown) {
+    w->printerAttributes = info->Attributes;
+    w->attributesKnown = 1;
+  }
+}
+
+BOOL PrnTestAttribute(DWORD mask, DriverContext *context) {
+  WorkArea *w = Work(context);
+  if (w == nullptr) return FALSE;
+  if (!w->attributesKnown) {
+    auto *info = static_cast<PRINTER_INFO_2W *>(PrnGetPrinterInfo(context->printer, 2));
+    if (info == nullptr) return FALSE;
+    PrnCacheInfo2(info, context);
+    GlobalFree(info);
+  }
+  return (w->printerAttributes & mask) != 0 ? TRUE : FALSE;
+}
+
+BOOL PrnIsBidiEnabled(DriverContext *context) { return PrnTestAttribute(kAttributeEnableBidi, context); }
+
+BOOL PrnIsOnServer(DriverContext *context) {
+  WorkArea *w = Work(context);
+  if (w == nullptr) return FALSE;
+  if (w->serverState != 0) return w->serverState == kServerYes;
+  return PrnQueryServerState(context);
+}
+
+BOOL PrnQueryServerState(DriverContext *context) {
+  if (Work(context) == nullptr) return FALSE;
+  auto *info = static_cast<PRINTER_INFO_2W *>(PrnGetPrinterInfo(context->printer, 2));
+  if (info == nullptr) return FALSE;
+  PrnCacheInfo2(info, context);
+  BOOL onServer = info->pServerName != nullptr ? TRUE : FALSE;
+  GlobalFree(info);
+  return onServer;
+}
+
+BOOL PrnIsOnServerFor(HANDLE printer) { return PrnQueryOnServer(printer); }
+
+BOOL PrnQueryOnServer(HANDLE printer) {
+  auto *info = static_cast<PRINTER_INFO_2W *>(PrnGetPrinterInfo(printer, 2));
+  if (info == nullptr) return FALSE;
+  BOOL onServer = info->pServerName != nullptr ? TRUE : FALSE;
+  GlobalFree(info);
+  return onServer;
+}
+
+BOOL GetDriverDirectoryFor(HANDLE printer, LPWSTR destination) {
+  if (destination == nullptr) return FALSE;
+  destination[0] = 0;
+  auto *info = static_cast<DRIVER_INFO_3W *>(PrnGetDriverInfo(printer, 3));
+  if (info && info->pDriverPath) {
+    // The driver path less its file name, keeping the backslash.
+    size_t n = WideLength(info->pDriverPath);
+    while (n > 0 && info->pDriverPath[n - 1] != u'\\') --n;
+    if (n > 0 && n < MAX_PATH) {
+      std::memcpy(destination, info->pDriverPath, n * sizeof(WCHAR));
+      destination[n] = 0;
+    }
+  }
+  if (info) GlobalFree(info);
+  if (destination[0] == 0) {
+    UINT n = GetSystemDirectoryW(destination, MAX_PATH);
+    size_t tail = WideLength(kFallbackDriverDir);
+    if (n == 0 || n + tail + 1 > MAX_PATH) {
+      destination[0] = 0;
+      return FALSE;
+    }
+    std::memcpy(destination + n, kFallbackDriverDir, (tail + 1) * sizeof(WCHAR));
+  }
+  return TRUE;
+}
+
+void JoinDirPath(LPWSTR destination, DWORD capacity, LPCWSTR directory, LPCWSTR name) {
+  if (destination == nullptr || capacity == 0) return;
+  destination[0] = 0;
+  size_t dir = WideLength(directory), file = WideLength(name);
+  if (dir == 0 || dir + 1 + file + 1 > capacity) return;
+  std::memcpy(destination, directory, dir * sizeof(WCHAR));
+  destination[dir] = u'\\';
+  std::memcpy(destination + dir + 1, name, file * sizeof(WCHAR));
+  destination[dir + 1 + file] = 0;
+}
+
+void JoinWindowsDirPath(LPWSTR destination, DWORD capacity, LPCWSTR name) {
+  WCHAR windows[MAX_PATH] = {};
+  UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) windows[0] = 0;
+  JoinDirPath(destination, capacity, windows, name);
+}

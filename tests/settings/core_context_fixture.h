@@ -1,0 +1,34 @@
+// A context built on a fresh machine, destroyed after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "data/item_descriptor.h"
+#include "machine_fixture.h"
+#include "settings/driver_context.h"
+#include "settings/item_store.h"
+#include "settings/work_area.h"
+
+namespace coretest {
+
+class ContextTest : public vorntest::MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    context = ContextCreateEx(nullptr, nullptr, nullptr, creationMode, 0, 0, nullptr);
+    ASSERT_NE(context, nullptr);
+    ASSERT_NE(context->settings, nullptr);
+  }
+  void TearDown() override {
+    ContextDestroy(context, CONTEXT_DISPOSE_NOW);
+    MachineTest::TearDown();
+  }
+
+  DWORD Get(WORD id) { return static_cast<DWORD>(ItemGetValue(context, id)); }
+  void Set(WORD id, DWORD value) { ItemSetValue(context, id, value); }
+
+  WORD creationMode = 0;
+  DriverContext *context = nullptr;
+};
+
+}  // namespace coretest
