@@ -18,6 +18,9 @@ namespace {
 constexpr WORD kItemFontTable = 10005;  // qdmFontTable: reference to the font table in force
 constexpr int kLevels = 3;
 
+// Every settings buffer of a context has the size the builder chose.
+size_t Bytes(const WorkArea &w) { return w.settingsBytes ? w.settingsBytes : DmSettingsBufferSize(); }
+
 bool HasHistory(DriverContext *context) {
   if (context == nullptr || context->work == nullptr || context->settings == nullptr) return false;
   for (BYTE *b : context->work->history)
@@ -32,14 +35,14 @@ DWORD ReadDwordItem(DriverContext *context, const BYTE *buffer, WORD itemId) {
   WORD base;
   std::memcpy(&base, buffer + AreaBaseWordOffset(ItemArea(*d)), sizeof base);
   DWORD value = 0;
-  if (size_t(base) + d->offset + sizeof value <= DmSettingsBufferSize())
+  if (size_t(base) + d->offset + sizeof value <= Bytes(*context->work))
     std::memcpy(&value, buffer + base + d->offset, sizeof value);
   return value;
 }
 
 void ShiftUp(WorkArea &w) {
-  std::memcpy(w.history[0], w.history[1], DmSettingsBufferSize());
-  std::memcpy(w.history[1], w.history[2], DmSettingsBufferSize());
+  std::memcpy(w.history[0], w.history[1], Bytes(w));
+  std::memcpy(w.history[1], w.history[2], Bytes(w));
   w.changeMasks[0] = w.changeMasks[1];
   w.changeMasks[1] = w.changeMasks[2];
 }
@@ -49,11 +52,11 @@ void ShiftUp(WorkArea &w) {
 void HistoryPush(DriverContext *context) {
   if (!HasHistory(context)) return;
   WorkArea &w = *context->work;
-  std::memcpy(w.history[2], w.history[1], DmSettingsBufferSize());
-  std::memcpy(w.history[1], w.history[0], DmSettingsBufferSize());
+  std::memcpy(w.history[2], w.history[1], Bytes(w));
+  std::memcpy(w.history[1], w.history[0], Bytes(w));
   w.changeMasks[2] = w.changeMasks[1];
   w.changeMasks[1] = w.changeMasks[0];
-  std::memcpy(w.history[0], context->settings, DmSettingsBufferSize());
+  std::memcpy(w.history[0], context->settings, Bytes(w));
   w.changeMasks[0] = w.changeMasks[kLevels];
   HookBroadcastEvent(context, HOOK_EVT_HISTORY_PUSH, nullptr);
 }
@@ -68,7 +71,7 @@ void HistoryPop(DriverContext *context, BOOL restore) {
       ContextFontListFree(context, ReadDwordItem(context, context->settings, kItemFontTable));
       w.priorFontTable = 0;
     }
-    std::memcpy(context->settings, w.history[0], DmSettingsBufferSize());
+    std::memcpy(context->settings, w.history[0], Bytes(w));
     w.changeMasks[kLevels] = w.changeMasks[0];
     w.dirty = 0;
     if (ItemRuntimeTable *table = context->items)
