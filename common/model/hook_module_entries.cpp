@@ -2,6 +2,26 @@
 // owns; a module whose work lives elsewhere answers nothing yet.
 #include "model/hook_modules.h"
 
+#include "data/item_descriptor.h"
+#include "settings/item_store.h"
+
+namespace {
+
+constexpr WORD kItemCopies = 12;                  // dmCopies
+constexpr WORD kItemSeparationSheetCycle = 411;   // qdmSeparationSheetCycle
+constexpr WORD kJudgeCopiesBelowCycle = 1445;     // first judge item of the limit module
+
+// The chapter module leaves these items to the store and load passes of
+// mode 2 and skips these in settings-file section transfers.
+constexpr WORD kChapterPassFirst = 1016, kChapterPassLast = 1029;
+constexpr WORD kChapterSectionFirst = 1030, kChapterSectionLast = 1038;
+
+bool InRange(const ItemRuntimeDescriptor *d, WORD first, WORD last) {
+  return d && ItemId(*d) >= first && ItemId(*d) <= last;
+}
+
+}  // namespace
+
 DWORD StampCommandHook(DriverContext *context, WORD code, void *state) {
   // Re-saving the selected stamp is answered whenever the code is sent.
   return code == HOOK_CMD_STAMP_RESAVE ? 1 : 0;
@@ -36,8 +56,37 @@ DWORD LimitEventHook(DriverContext *context, DWORD code, void *record, void *sta
   }
 }
 
-DWORD ChapterEventHook(DriverContext *context, DWORD code, void *record, void *state) { return 0; }
+DWORD ChapterEventHook(DriverContext *context, DWORD code, void *record, void *state) {
+  switch (code) {
+    case HOOK_EVT_STORE_ITEM:
+    case HOOK_EVT_LOAD_ITEM: {
+      auto *event = static_cast<HookPassItemEvent *>(record);
+      if (event == nullptr || InRange(event->item, kChapterPassFirst, kChapterPassLast)) return 0;
+      event->claimed = 1;
+      return 1;
+    }
+    case HOOK_EVT_SECTION_ITEM: {
+      auto *event = static_cast<HookSectionItemEvent *>(record);
+      if (event == nullptr || !InRange(event->item, kChapterSectionFirst, kChapterSectionLast)) return 0;
+      event->skip = 1;
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
 
-DWORD LimitCommandHook(DriverContext *context, WORD code, void *state) { return 0; }
+DWORD LimitCommandHook(DriverContext *context, WORD code, void *state) {
+  if (code != HOOK_CMD_COPIES_TO_SEPARATION) return 0;
+  ItemSetValue(context, kItemSeparationSheetCycle, ItemGetValue(context, kItemCopies));
+  return 1;
+}
 
-DWORD HookGetVirtualItemValue(DriverContext *context, WORD itemId) { return 0; }
+DWORD HookGetVirtualItemValue(DriverContext *context, WORD itemId) {
+  if (itemId == kJudgeCopiesBelowCycle) {
+    auto copies = static_cast<int16_t>(ItemGetValue(context, kItemCopies));
+    auto cycle = static_cast<int16_t>(ItemGetValue(context, kItemSeparationSheetCycle));
+    return copies < cycle ? 1 : 0;
+  }
+  return 0;
+}

@@ -104,14 +104,14 @@ enum HookEventCode : DWORD {
 };
 
 // Event records (the record's meaning is fixed per code).
-struct ItemDescriptor;
+struct ItemRuntimeDescriptor;
 struct HookPassItemEvent {  // 4, 5
   DWORD passMode;
-  const ItemDescriptor *item;
+  const ItemRuntimeDescriptor *item;
   DWORD claimed;  // out
 };
 struct HookSectionItemEvent {  // 6
-  const ItemDescriptor *item;
+  const ItemRuntimeDescriptor *item;
   DWORD skip;  // out
 };
 struct HookWordEvent {  // 12, 21, 54: one 32-bit in/out word

@@ -1,6 +1,10 @@
 #include "settings/item_rules.h"
 
+#include <cstdint>
 #include <cstring>
+
+#include "plat/charset.h"
+#include "plat/machine.h"
 
 #include "model/hook_modules.h"
 #include "settings/driver_context.h"
@@ -8,6 +12,7 @@
 #include "settings/hook_dispatch.h"
 #include "settings/item_store.h"
 #include "settings/state_flags.h"
+#include "settings/text_rules.h"
 
 namespace {
 
@@ -166,4 +171,20 @@ void OtherCodeDefault(DriverContext *context) {
   ItemRuntimeDescriptor *d = ItemFindDescriptor(context, kItemOther);
   if (d == nullptr) return;
   ItemSetString(context, d, Value(context, kItemDriverType) == 0 ? kDefault0 : kDefault1);
+}
+
+DWORD AnsiCharsetValue() {
+  CHARSETINFO info{};
+  auto source = reinterpret_cast<DWORD *>(static_cast<uintptr_t>(GetACP()));
+  if (!TranslateCharsetInfo(source, &info, TCI_SRCCODEPAGE)) return 0;
+  return CharsetItemValue(info.ciCharset);
+}
+
+void ItemSetAnsiCharset(DriverContext *context, WORD itemId) { ItemSetValue(context, itemId, AnsiCharsetValue()); }
+
+void AuthCharsetRefresh(DriverContext *context, DWORD flags) {
+  constexpr WORD kAuthUserNameCharSet = 613;  // qdmAuthUserNameCharSet
+  constexpr WORD kAuthPasswordCharSet = 614;  // qdmAuthPasswordCharSet
+  if (flags & 1) ItemSetAnsiCharset(context, kAuthUserNameCharSet);
+  if (flags & 2) ItemSetAnsiCharset(context, kAuthPasswordCharSet);
 }

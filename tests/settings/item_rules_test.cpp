@@ -183,3 +183,28 @@ TEST_F(DisplayUnits, ItemLengthsKeepTheirSign) {
 }
 
 }  // namespace
+
+namespace {
+
+class AnsiCharset : public coretest::ContextTest {};
+
+TEST_F(AnsiCharset, FollowsTheCodePage) {
+  struct Case {
+    UINT codePage;
+    DWORD value;
+  } cases[] = {{1252, 2}, {932, 1}, {1250, 3}, {949, 13}, {1361, 13}, {874, 12}, {1258, 0}, {437, 0}};
+  for (const Case &c : cases) {
+    SetMachine([&](plat::MachineProfile &p) { p.ansiCodePage = c.codePage; });
+    EXPECT_EQ(AnsiCharsetValue(), c.value) << c.codePage;
+  }
+  SetMachine([](plat::MachineProfile &p) { p.ansiCodePage = 932; });
+  Set(613, 0);
+  Set(614, 0);
+  AuthCharsetRefresh(context, 2);
+  EXPECT_EQ(Get(613), 0u);
+  EXPECT_EQ(Get(614), 1u);
+  AuthCharsetRefresh(context, 3);
+  EXPECT_EQ(Get(613), 1u);
+}
+
+}  // namespace
