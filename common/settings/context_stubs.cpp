@@ -16,6 +16,7 @@
 #include "settings/item_rules.h"
 #include "settings/item_store.h"
 #include "settings/names.h"
+#include "settings/paper_setters.h"
 #include "settings/resource_strings.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence.h"
@@ -89,3 +90,7 @@ int FontsFreeLists(DriverContext *context) {
   }
   return 1;
 }
+
+BOOL DmApplyPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) { return TRUE; }
+BOOL DmApplyOutPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) { return TRUE; }
+int FreeSizeLoad(DriverContext *context, int n) { return 0; }

@@ -11,6 +11,7 @@
 #include "settings/fixed_tables.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_store.h"
+#include "settings/paper_setters.h"
 #include "settings/state_flags.h"
 #include "settings/text_rules.h"
 
@@ -187,4 +188,56 @@ void AuthCharsetRefresh(DriverContext *context, DWORD flags) {
   constexpr WORD kAuthPasswordCharSet = 614;  // qdmAuthPasswordCharSet
   if (flags & 1) ItemSetAnsiCharset(context, kAuthUserNameCharSet);
   if (flags & 2) ItemSetAnsiCharset(context, kAuthPasswordCharSet);
+}
+
+namespace {
+
+constexpr WORD kItemSrcLengthDot = 40;  // qdmSrcPaperLengthDot
+constexpr WORD kItemSrcWidthDot = 41;   // qdmSrcPaperWidthDot
+constexpr WORD kItemDstLengthDot = 47;  // qdmDstPaperLengthDot
+constexpr WORD kItemDstWidthDot = 48;   // qdmDstPaperWidthDot
+constexpr DWORD kUserPaperFirst = 384;
+constexpr DWORD kUserPaperLast = 393;
+
+LONG OptionOf(DriverContext *context, WORD itemId) { return static_cast<LONG>(ItemGetOptionId(context, itemId)); }
+
+void WriteScale(DriverContext *context, LONG percent) {
+  ItemSetByOptionId(context, kItemScaleH, static_cast<ULONG_PTR>(static_cast<DWORD>(percent)));
+  ItemSetByOptionId(context, kItemScaleV, static_cast<ULONG_PTR>(static_cast<DWORD>(percent)));
+}
+
+void LoadUserPaperOf(DriverContext *context, WORD itemId) {
+  DWORD paper = Value(context, itemId);
+  if (paper >= kUserPaperFirst && paper <= kUserPaperLast) FreeSizeLoad(context, int(paper - kUserPaperFirst));
+}
+
+}  // namespace
+
+void PaperChangeNotify(DriverContext *context, WORD kind) {
+  if (kind == PAPER_CHANGE_INPUT_FREE_SIZE) return LoadUserPaperOf(context, kItemPaperSize);
+  if (kind == PAPER_CHANGE_OUTPUT_FREE_SIZE) return LoadUserPaperOf(context, kItemOutPaperSize);
+  if (kind != PAPER_CHANGE_APPLY) return;
+
+  DmApplyPaperSizeOriented(Value(context, kItemPaperSize), kItemPaperSize, context, nullptr);
+  DWORD outPaper = Value(context, kItemOutPaperSize);
+  bool regional = IsRegional(outPaper);
+  DmApplyOutPaperSizeOriented(regional ? RegionalStandardPaper(context) : outPaper, kItemOutPaperSize, context,
+                              nullptr);
+
+  bool scaling = Value(context, kItemFuncSelectScale) == 1;
+  bool fit = Value(context, kItemScaleType) == kScaleTypeFit;
+  if (regional || (scaling && fit)) {
+    // A side without a source size has no ratio (it would read as -1, that
+    // is 65535 %); the other side decides alone, and with neither the
+    // scale stays as it is.
+    LONG srcWidth = OptionOf(context, kItemSrcWidthDot), srcLength = OptionOf(context, kItemSrcLengthDot);
+    bool haveWidth = srcWidth != 0, haveLength = srcLength != 0;
+    if (!haveWidth && !haveLength) return;
+    LONG width = haveWidth ? MulDivSigned(OptionOf(context, kItemDstWidthDot), 100, srcWidth) : 0;
+    LONG length = haveLength ? MulDivSigned(OptionOf(context, kItemDstLengthDot), 100, srcLength) : 0;
+    LONG percent = !haveWidth ? length : !haveLength ? width : (width < length ? width : length);
+    WriteScale(context, percent);
+    return;
+  }
+  if (outPaper == kOutPaperSameAsInput && (!scaling || fit)) WriteScale(context, 100);
 }

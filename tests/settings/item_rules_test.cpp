@@ -208,3 +208,41 @@ TEST_F(AnsiCharset, FollowsTheCodePage) {
 }
 
 }  // namespace
+
+namespace {
+
+using PaperChange = coretest::ContextTest;
+
+TEST_F(PaperChange, FitScaleTakesTheSmallerRatio) {
+  struct Case {
+    DWORD outPaper, scaleOn, scaleType;
+    DWORD srcWidth, srcLength, dstWidth, dstLength;
+    DWORD scale;  // 777: left alone
+  } cases[] = {
+      {1025, 0, 0, 4960, 7014, 3496, 4960, 70},   // regional output: A4 onto A5
+      {9, 1, 2, 4960, 7014, 7014, 9920, 141},     // fit on: A4 onto A3
+      {9, 1, 2, 0, 7014, 7014, 9920, 141},        // no source width: the length decides
+      {9, 1, 2, 4960, 0, 7014, 9920, 141},        // no source length: the width decides
+      {1025, 0, 0, 0, 0, 3496, 4960, 777},        // no source size at all
+      {1024, 0, 0, 4960, 7014, 3496, 4960, 100},  // same as input, no scaling
+      {1024, 1, 1, 4960, 7014, 3496, 4960, 777},  // same as input, scaling by hand
+      {9, 0, 0, 4960, 7014, 3496, 4960, 777},     // a fixed output size, no fit
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.outPaper << " w" << c.srcWidth << " l" << c.srcLength);
+    Set(46, c.outPaper);
+    Set(55, c.scaleOn);
+    Set(87, c.scaleType);
+    Set(41, c.srcWidth);
+    Set(40, c.srcLength);
+    Set(48, c.dstWidth);
+    Set(47, c.dstLength);
+    Set(89, 777);
+    Set(90, 777);
+    PaperChangeNotify(context, PAPER_CHANGE_APPLY);
+    EXPECT_EQ(Get(89), c.scale);
+    EXPECT_EQ(Get(90), c.scale);
+  }
+}
+
+}  // namespace
