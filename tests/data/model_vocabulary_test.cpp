@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -415,6 +416,28 @@ TEST(ModelVocabularyTest, MessagesHaveTheirStringIds) {
   EXPECT_EQ(method->relatedId, 10075);
   EXPECT_NE(MessageFindByName(nullptr, "QMD_ScaleIllegalMessage"), nullptr);
   EXPECT_NE(MessageFindByName(nullptr, "QMD_ProofUserIDNullMessage"), nullptr);
+}
+
+TEST(ModelVocabularyTest, TheStringTableNamesEveryOptionAndMessage) {
+  std::ifstream in(vorntest::ModelSourcePath("data/QL730d64.str"));
+  ASSERT_TRUE(in);
+  std::map<long, std::string> strings;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == ';') continue;
+    size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    long id = std::stol(line.substr(0, tab));
+    EXPECT_TRUE(strings.emplace(id, line.substr(tab + 1)).second) << "string id twice: " << id;
+    EXPECT_FALSE(line.substr(tab + 1).empty()) << id;
+  }
+  // Option names are shown by the option number as string id.
+  for (const OptionValueRow *row : AllOptionRows())
+    EXPECT_TRUE(strings.count(long(row->valueIndex))) << "no display text for " << row->name;
+  for (int i = 0; i < kMessageTable.count; ++i)
+    EXPECT_TRUE(strings.count(kMessageTable.rows[i].relatedId)) << kMessageTable.rows[i].name;
+  // Page-form texts of the job header.
+  for (long id : {15000, 15001, 15002}) EXPECT_TRUE(strings.count(id)) << id;
 }
 
 }  // namespace
