@@ -1,0 +1,77 @@
+// The process list of loaded model images. An image is listed under the
+// full, normalised path of its data file, so that two drivers whose data
+// files share a name in different folders never share a model, and every
+// image, whatever its path, is freed at process detach.
+#include <mutex>
+
+#include "model/model_image.h"
+#include "model/model_image_cache.h"
+#include "plat/files.h"
+#include "plat/wstr.h"
+
+namespace {
+
+struct ImageListEntry {
+  ImageListEntry *next;
+  uint16_t uses;  // always 1: images live until detach
+  ModelImage *image;
+  WString key;
+};
+
+struct ImageList {
+  uint32_t count = 0;
+  ImageListEntry *first = nullptr;
+  ImageListEntry *last = nullptr;
+};
+
+// The loader holds the settings lock, but a context created without it may
+// load on another thread at the same time; the list guards itself.
+std::mutex g_listLock;
+ImageList g_list;
+
+bool KeyOf(LPCWSTR path, WString &key) {
+  if (path == nullptr || path[0] == 0) return false;
+  if (!plat::FullWinPath(path, key)) key = path;
+  return true;
+}
+
+}  // namespace
+
+const ModelImage *MdImageListFind(LPCWSTR dataFile) {
+  WString key;
+  if (!KeyOf(dataFile, key)) return nullptr;
+  std::lock_guard<std::mutex> hold(g_listLock);
+  for (ImageListEntry *e = g_list.first; e != nullptr; e = e->next)
+    if (plat::EqualNoCase(e->key, key)) return e->image;
+  return nullptr;
+}
+
+bool MdImageListAdd(ModelImage *image, LPCWSTR dataFile) {
+  WString key;
+  if (image == nullptr || !KeyOf(dataFile, key)) return false;
+  auto *entry = new (std::nothrow) ImageListEntry{nullptr, 1, image, {}};
+  if (entry == nullptr) return false;
+  try {
+    entry->key = std::move(key);
+  } catch (...) {
+    delete entry;
+    return false;
+  }
+  std::lock_guard<std::mutex> hold(g_listLock);
+  if (g_list.last != nullptr) g_list.last->next = entry;
+  else g_list.first = entry;
+  g_list.last = entry;
+  ++g_list.count;
+  return true;
+}
+
+void MdImageCacheFreeAll() {
+  std::lock_guard<std::mutex> hold(g_listLock);
+  for (ImageListEntry *e = g_list.first; e != nullptr;) {
+    ImageListEntry *next = e->next;
+    MdImageFree(e->image);
+    delete e;
+    e = next;
+  }
+  g_list = ImageList{};
+}

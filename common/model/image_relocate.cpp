@@ -1,0 +1,498 @@
+// Relocation of a model image: every stored offset becomes an address. The
+// block may come from the cache file, which is outside input, so every
+// reference is checked before it is followed: it must lie inside the block,
+// after the header, on a record of the kind expected there; texts must end
+// inside the block, arrays fit, expressions be well formed, and no two
+// records may overlap, so that no field is relocated twice and no chain can
+// loop. Shared targets (a rule chain, an expression, a text) are recognised
+// as the same record and relocated once.
+#include <cstring>
+#include <vector>
+
+#include "model/md_compile.h"
+#include "model/md_cond.h"
+#include "model/model_image.h"
+
+namespace {
+
+enum Tag : uint8_t {
+  T_FREE = 0,
+  T_KEYWORD = 1,
+  T_PAIR,
+  T_OPTION,
+  T_PAGE_OPTION,
+  T_SLOT_OPTION,
+  T_FONT_OPTION,
+  T_PAGE_VALUE,
+  T_BOOLEAN,
+  T_NUMERIC,
+  T_STRING,
+  T_TEXT,
+  T_WIDE,
+  T_U16S,
+  T_REFS,
+  T_EXPR,
+  T_ITEM,
+  T_ACTION,
+  T_TRANSACT,
+  T_ALERT,
+  T_ALERTACTION,
+  T_EXCLUSIVE,
+  T_BLOCK,
+  T_ENTRY,
+  T_FONT,
+  T_CONTINUED = 0xFF,
+};
+
+// Command blocks nest through ElseIf chains; deeper nesting is refused.
+constexpr int kMaxNesting = 1000;
+
+enum class Claim { kNew, kSeen, kBad };
+
+struct Relocator {
+  uint8_t *base;
+  uint64_t size;
+  std::vector<uint8_t> tags;
+  bool ok = true;
+
+  bool Fail() { return ok = false; }
+
+  // Fields are read and written by their offset in the block: records are
+  // packed, so a field may lie on any boundary.
+  uint64_t Get(uint64_t at) const {
+    uint64_t v;
+    std::memcpy(&v, base + at, 8);
+    return v;
+  }
+  int32_t Get32(uint64_t at) const {
+    int32_t v;
+    std::memcpy(&v, base + at, 4);
+    return v;
+  }
+  uint16_t Get16(uint64_t at) const {
+    uint16_t v;
+    std::memcpy(&v, base + at, 2);
+    return v;
+  }
+  void Set(uint64_t at, uint64_t v) { std::memcpy(base + at, &v, 8); }
+  uint64_t Address(uint64_t offset) const { return offset ? offset + reinterpret_cast<uintptr_t>(base) : 0; }
+
+  Claim Take(uint64_t offset, uint64_t length, Tag tag) {
+    if (offset < kMdHeaderSize || offset >= size || length == 0 || length > size - offset) return Claim::kBad;
+    if (tags[offset] == tag) {
+      for (uint64_t i = 1; i < length; ++i)
+        if (tags[offset + i] != T_CONTINUED) return Claim::kBad;
+      if (offset + length < size && tags[offset + length] == T_CONTINUED) return Claim::kBad;
+      return Claim::kSeen;
+    }
+    for (uint64_t i = 0; i < length; ++i)
+      if (tags[offset + i] != T_FREE) return Claim::kBad;
+    tags[offset] = tag;
+    std::memset(&tags[offset + 1], T_CONTINUED, length - 1);
+    return Claim::kNew;
+  }
+
+  // A record that only this reference may reach.
+  bool TakeOwn(uint64_t offset, uint64_t length, Tag tag) {
+    if (Take(offset, length, tag) != Claim::kNew) return Fail();
+    return true;
+  }
+
+  // The record start a plain reference may name without owning it.
+  bool IsStart(uint64_t offset, Tag tag) const { return offset >= kMdHeaderSize && offset < size && tags[offset] == tag; }
+
+  // The offset of the tagged reference at `at`, or 0; fails on a bad form.
+  uint64_t TaggedOffset(uint64_t at) {
+    uint64_t value = Get(at);
+    if (value == 0) return 0;
+    if ((value >> 32) != 0 || (value & 1) == 0) {
+      Fail();
+      return 0;
+    }
+    return (value & 0xFFFFFFFFu) >> 4;
+  }
+
+  // ---- texts and arrays ----
+
+  void Text(uint64_t at) {
+    uint64_t offset = Get(at);
+    if (offset == 0 || !ok) return;
+    if (offset < kMdHeaderSize || offset >= size) {
+      Fail();
+      return;
+    }
+    const void *end = std::memchr(base + offset, 0, size - offset);
+    if (end == nullptr ||
+        Take(offset, uint64_t(static_cast<const uint8_t *>(end) - (base + offset)) + 1, T_TEXT) == Claim::kBad) {
+      Fail();
+      return;
+    }
+    Set(at, Address(offset));
+  }
+
+  void Wide(uint64_t at) {
+    uint64_t offset = Get(at);
+    if (offset == 0 || !ok) return;
+    uint64_t n = 0;
+    for (;; n += 2) {
+      if (offset < kMdHeaderSize || offset >= size || n + 2 > size - offset) {
+        Fail();
+        return;
+      }
+      if (base[offset + n] == 0 && base[offset + n + 1] == 0) break;
+    }
+    if (Take(offset, n + 2, T_WIDE) == Claim::kBad) {
+      Fail();
+      return;
+    }
+    Set(at, Address(offset));
+  }
+
+  // An array of `count` plain references to texts.
+  void TextArray(uint64_t at, int32_t count) {
+    if (!ok) return;
+    uint64_t offset = Get(at);
+    if (count <= 0 || offset == 0) {
+      if (count != 0 || offset != 0) Fail();
+      return;
+    }
+    if (!TakeOwn(offset, 8 * uint64_t(count), T_REFS)) return;
+    for (int32_t i = 0; i < count && ok; ++i) Text(offset + 8 * uint64_t(i));
+    Set(at, Address(offset));
+  }
+
+  // ---- rules ----
+
+  void Expr(uint64_t at) {
+    uint64_t offset = TaggedOffset(at);
+    if (offset == 0 || !ok) return;
+    if (offset < kMdHeaderSize || offset >= size) {
+      Fail();
+      return;
+    }
+    uint32_t bytes = MdExprCheckedSize(base + offset, size - offset);
+    if (bytes == 0 || Take(offset, bytes, T_EXPR) == Claim::kBad) {
+      Fail();
+      return;
+    }
+    Set(at, Address(offset));
+  }
+
+  // A chain of rule entries: the first may be shared with other references,
+  // every later one belongs to the chain alone, so no chain can loop.
+  void Chain(uint64_t at, Tag tag) {
+    uint64_t offset = TaggedOffset(at);
+    if (offset == 0 || !ok) return;
+    Claim first = Take(offset, EntrySize(tag), tag);
+    if (first == Claim::kBad) {
+      Fail();
+      return;
+    }
+    Set(at, Address(offset));
+    if (first == Claim::kSeen) return;
+    for (;;) {
+      EntryFields(offset, tag);
+      uint64_t next = TaggedOffset(offset);
+      if (!ok || next == 0) return;
+      if (!TakeOwn(next, EntrySize(tag), tag)) return;
+      Set(offset, Address(next));
+      offset = next;
+    }
+  }
+
+  static uint64_t EntrySize(Tag tag) {
+    switch (tag) {
+      case T_ITEM: return sizeof(MdImItemEntry);
+      case T_ACTION: return sizeof(MdImActionEntry);
+      case T_TRANSACT: return sizeof(MdImTransactEntry);
+      case T_ALERT: return sizeof(MdImAlertEntry);
+      default: return sizeof(MdImAlertActionEntry);
+    }
+  }
+
+  void EntryFields(uint64_t at, Tag tag) {
+    switch (tag) {
+      case T_ITEM:
+        for (int i = 0; i < 3; ++i) Expr(at + offsetof(MdImItemEntry, judges) + 8 * i);
+        break;
+      case T_TRANSACT:
+        Expr(at + offsetof(MdImTransactEntry, judge));
+        Chain(at + offsetof(MdImTransactEntry, actions), T_ACTION);
+        break;
+      case T_ALERT:
+        Expr(at + offsetof(MdImAlertEntry, judge));
+        Chain(at + offsetof(MdImAlertEntry, alertActions), T_ALERTACTION);
+        break;
+      case T_ALERTACTION:
+        Chain(at + offsetof(MdImAlertActionEntry, transacts), T_TRANSACT);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Exclusives(uint64_t at) {
+    uint64_t offset = Get(at);
+    if (offset == 0) return;
+    if (!TakeOwn(offset, sizeof(MdImExclusive), T_EXCLUSIVE)) return;
+    Set(at, Address(offset));
+    for (;;) {
+      Expr(offset + offsetof(MdImExclusive, judge1));
+      Expr(offset + offsetof(MdImExclusive, judge2));
+      Expr(offset + offsetof(MdImExclusive, judge3));
+      Chain(offset + offsetof(MdImExclusive, items), T_ITEM);
+      Chain(offset + offsetof(MdImExclusive, alerts), T_ALERT);
+      Chain(offset + offsetof(MdImExclusive, transact1), T_TRANSACT);
+      Chain(offset + offsetof(MdImExclusive, transact2), T_TRANSACT);
+      uint64_t next = Get(offset);
+      if (!ok || next == 0) return;
+      // The records lie back to back.
+      if (next != offset + sizeof(MdImExclusive)) {
+        Fail();
+        return;
+      }
+      if (!TakeOwn(next, sizeof(MdImExclusive), T_EXCLUSIVE)) return;
+      Set(offset, Address(next));
+      offset = next;
+    }
+  }
+
+  // ---- keywords ----
+
+  static Tag OptionTag(uint16_t type) {
+    switch (MdTypeForm(type)) {
+      case MD_TYPE_PICKONE:
+      case MD_TYPE_PICKMANY: return T_OPTION;
+      case MD_TYPE_PICKPAGE: return T_PAGE_OPTION;
+      case MD_TYPE_PICKSLOT: return T_SLOT_OPTION;
+      case MD_TYPE_FONTTBL: return T_FONT_OPTION;
+      case MD_TYPE_BOOLEAN: return T_BOOLEAN;
+      case MD_TYPE_NUMERIC: return T_NUMERIC;
+      case MD_TYPE_STRING: return T_STRING;
+      default: return T_FREE;
+    }
+  }
+
+  static uint64_t OptionSize(Tag tag) {
+    switch (tag) {
+      case T_OPTION: return sizeof(MdImOption);
+      case T_PAGE_OPTION: return sizeof(MdImPageOption);
+      case T_SLOT_OPTION: return sizeof(MdImSlotOption);
+      case T_FONT_OPTION: return sizeof(MdImFontOption);
+      case T_BOOLEAN: return sizeof(MdImBoolean);
+      case T_NUMERIC: return sizeof(MdImNumeric);
+      case T_STRING: return sizeof(MdImString);
+      default: return 0;
+    }
+  }
+
+  void OptionRecord(uint64_t at, Tag tag) {
+    switch (tag) {
+      case T_BOOLEAN:
+        Text(at + offsetof(MdImBoolean, trueCommand));
+        Text(at + offsetof(MdImBoolean, falseCommand));
+        return;
+      case T_NUMERIC:
+      case T_STRING: return;
+      default: break;
+    }
+    Text(at + offsetof(MdImOption, command));
+    if (tag == T_PAGE_OPTION) {
+      uint64_t link = at + offsetof(MdImPageOption, pageValues);
+      while (ok && Get(link) != 0) {
+        uint64_t value = Get(link);
+        if (!TakeOwn(value, sizeof(MdImPageValue), T_PAGE_VALUE)) return;
+        Set(link, Address(value));
+        link = value + offsetof(MdImPageValue, next);
+      }
+    } else if (tag == T_SLOT_OPTION) {
+      int32_t count = Get32(at + offsetof(MdImSlotOption, count));
+      uint64_t papers = Get(at + offsetof(MdImSlotOption, papers));
+      if (count < 0 || (count == 0) != (papers == 0)) {
+        Fail();
+        return;
+      }
+      if (count > 0) {
+        if (Take(papers, 2 * uint64_t(count), T_U16S) == Claim::kBad) {
+          Fail();
+          return;
+        }
+        Set(at + offsetof(MdImSlotOption, papers), Address(papers));
+      }
+    } else if (tag == T_FONT_OPTION) {
+      int32_t count = Get32(at + offsetof(MdImFontOption, count));
+      TextArray(at + offsetof(MdImFontOption, firstNames), count);
+      TextArray(at + offsetof(MdImFontOption, secondNames), count);
+    }
+  }
+
+  // The option data of a base keyword: a list of options or one record.
+  void OptionData(uint64_t at, uint16_t type) {
+    uint64_t offset = Get(at);
+    if (offset == 0) return;
+    Tag tag = OptionTag(type);
+    if (tag == T_FREE) {
+      Fail();
+      return;
+    }
+    if (!TakeOwn(offset, OptionSize(tag), tag)) return;
+    Set(at, Address(offset));
+    for (;;) {
+      OptionRecord(offset, tag);
+      if (!ok || tag == T_BOOLEAN || tag == T_NUMERIC || tag == T_STRING) return;
+      uint64_t next = Get(offset + offsetof(MdImOption, next));
+      if (next == 0) return;
+      if (!TakeOwn(next, OptionSize(tag), tag)) return;
+      Set(offset + offsetof(MdImOption, next), Address(next));
+      offset = next;
+    }
+  }
+
+  void Keywords() {
+    std::vector<uint64_t> keywords;
+    uint64_t link = offsetof(ModelImage, keywords);
+    while (ok && Get(link) != 0) {
+      uint64_t k = Get(link);
+      if (!TakeOwn(k, sizeof(MdImKeyword), T_KEYWORD)) return;
+      keywords.push_back(k);
+      Set(link, Address(k));
+      uint64_t pair = Get(k + offsetof(MdImKeyword, pair));
+      if (pair != 0) {
+        if (!TakeOwn(pair, sizeof(MdImPair), T_PAIR)) return;
+        Text(pair + offsetof(MdImPair, first));
+        Text(pair + offsetof(MdImPair, second));
+        Set(k + offsetof(MdImKeyword, pair), Address(pair));
+      }
+      uint64_t exclusive = Get(k + offsetof(MdImKeyword, exclusive));
+      if (exclusive != 0) {
+        if (!IsStart(exclusive, T_EXCLUSIVE)) {
+          Fail();
+          return;
+        }
+        Set(k + offsetof(MdImKeyword, exclusive), Address(exclusive));
+      }
+      if (Get16(k + offsetof(MdImKeyword, sharedFrom)) == 0)
+        OptionData(k + offsetof(MdImKeyword, options), Get16(k + offsetof(MdImKeyword, type)));
+      link = k + offsetof(MdImKeyword, next);
+    }
+    // Aliases share the option data of a base keyword of the same form.
+    for (uint64_t k : keywords) {
+      uint64_t options = Get(k + offsetof(MdImKeyword, options));
+      if (!ok || Get16(k + offsetof(MdImKeyword, sharedFrom)) == 0 || options == 0) continue;
+      Tag tag = OptionTag(Get16(k + offsetof(MdImKeyword, type)));
+      if (tag == T_FREE || !IsStart(options, tag)) {
+        Fail();
+        return;
+      }
+      Set(k + offsetof(MdImKeyword, options), Address(options));
+    }
+  }
+
+  void Slots() {
+    for (int i = 0; i < kMdSlotsLow + kMdSlotsDev + kMdSlotsHigh && ok; ++i) {
+      uint64_t at = offsetof(ModelImage, slots) + 8 * uint64_t(i);
+      uint64_t keyword = Get(at);
+      if (keyword == 0) continue;
+      if (!IsStart(keyword, T_KEYWORD)) {
+        Fail();
+        return;
+      }
+      Set(at, Address(keyword));
+    }
+  }
+
+  // ---- command trees and fonts ----
+
+  void Block(uint64_t at, int depth) {
+    uint64_t offset = Get(at);
+    if (offset == 0 || !ok) return;
+    if (depth > kMaxNesting) {
+      Fail();
+      return;
+    }
+    if (!TakeOwn(offset, sizeof(MdImCommandBlock), T_BLOCK)) return;
+    Set(at, Address(offset));
+    Expr(offset + offsetof(MdImCommandBlock, condition));
+    Entries(offset + offsetof(MdImCommandBlock, thenList), depth);
+    Entries(offset + offsetof(MdImCommandBlock, elseList), depth);
+  }
+
+  void Entries(uint64_t link, int depth) {
+    while (ok && Get(link) != 0) {
+      uint64_t offset = Get(link);
+      // The kind decides the size; read it before claiming the record.
+      if (offset < kMdHeaderSize || offset >= size || 16 > size - offset) {
+        Fail();
+        return;
+      }
+      uint64_t kind = Get(offset + offsetof(MdImCommandEntry, kind));
+      if (kind > 4 || !TakeOwn(offset, MdCommandEntrySize(kind), T_ENTRY)) {
+        Fail();
+        return;
+      }
+      Set(link, Address(offset));
+      if (kind == 2) {
+        uint64_t lengthAt = offset + offsetof(MdImCommandEntry, string.length);
+        uint64_t textAt = offset + offsetof(MdImCommandEntry, string.text);
+        uint64_t text = Get(textAt);
+        if (text == 0) {
+          if (Get(lengthAt) != 0) Fail();
+        } else {
+          Text(textAt);
+          // The stored length is what the job writer sends: it must be the
+          // text's own length with its terminator.
+          if (ok && Get(lengthAt) != std::strlen(reinterpret_cast<const char *>(base + text)) + 1) Fail();
+        }
+      } else if (kind == 3) {
+        Block(offset + offsetof(MdImCommandEntry, nested), depth + 1);
+      }
+      link = offset + offsetof(MdImCommandEntry, next);
+    }
+  }
+
+  void Fonts(uint64_t at, uint32_t count) {
+    if (!ok) return;
+    uint64_t offset = Get(at);
+    if (count == 0 || offset == 0) {
+      if (count != 0 || offset != 0) Fail();
+      return;
+    }
+    if (!TakeOwn(offset, 8 * uint64_t(count), T_REFS)) return;
+    for (uint32_t i = 0; i < count && ok; ++i) {
+      uint64_t slot = offset + 8 * uint64_t(i);
+      uint64_t entry = Get(slot);
+      if (!TakeOwn(entry, sizeof(MdImFontEntry), T_FONT)) return;
+      Text(entry + offsetof(MdImFontEntry, name));
+      Set(slot, Address(entry));
+    }
+    Set(at, Address(offset));
+  }
+};
+
+}  // namespace
+
+bool MdImageRelocate(ModelImage *image, uint64_t size) {
+  if (image == nullptr || size <= kMdHeaderSize || size >= kMdImageLimit || image->length != size) return false;
+  bool terminated = false;
+  for (char16_t c : image->fileVersion) terminated |= c == 0;
+  if (!terminated) return false;
+  Relocator r{reinterpret_cast<uint8_t *>(image), size, {}};
+  try {
+    r.tags.assign(size_t(size), T_FREE);
+  } catch (...) {
+    return false;
+  }
+  // Rules first, so that keywords can be checked against their records;
+  // the header's own exclusive field is turned into an address last.
+  uint64_t exclusives = image->exclusives;
+  r.Exclusives(offsetof(ModelImage, exclusives));
+  if (r.ok) r.Keywords();
+  if (r.ok) r.Slots();
+  if (r.ok) r.Wide(offsetof(ModelImage, uiResDllName));
+  if (r.ok) r.Wide(offsetof(ModelImage, excDepDllName));
+  for (int g = 0; g < 5 && r.ok; ++g) r.Block(offsetof(ModelImage, groups) + 8 * uint64_t(g), 0);
+  if (r.ok) r.Fonts(offsetof(ModelImage, deviceFonts), image->deviceFontCount);
+  if (r.ok) r.Fonts(offsetof(ModelImage, fontCartridges), image->fontCartridgeCount);
+  (void)exclusives;
+  return r.ok;
+}

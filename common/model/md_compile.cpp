@@ -1,0 +1,304 @@
+#include "model/md_compile.h"
+
+#include <cstring>
+
+#include "model/md_cond.h"
+#include "model/md_log.h"
+#include "model/md_text.h"
+
+const MdKeywordRow MdKeywordTable[] = {
+    {"FileVersion", MdKwFileVersion},     {"OpenUI", MdKwOpenUI},
+    {"CloseUI", MdKwCloseUI},             {"NumericValue", MdKwNumericValue},
+    {"StringValue", MdKwStringValue},     {"PageValue", MdKwPageValue},
+    {"PageMMValue", MdKwPageMMValue},     {"SlotPaper", MdKwSlotPaper},
+    {"OptionCommand", MdKwOptionCommand}, {"CommandGroup", MdKwCommandGroup},
+    {"DeviceFonts", MdKwDeviceFonts},     {"FontCartridge", MdKwFontCartridge},
+    {"TTFS", MdKwTTFS},                   {"CommandString", MdKwCommandString},
+    {"Judge", MdKwJudge},                 {"Item", MdKwItem},
+    {"Action", MdKwAction},               {"Transact", MdKwTransact},
+    {"AlertAction", MdKwAlertAction},     {"Alert", MdKwAlert},
+    {"Exclusive", MdKwExclusive},         {"UIResDLLName", MdKwUIResDLLName},
+    {"ExcDepDLLName", MdKwExcDepDLLName},
+};
+const int MdKeywordTableRows = int(sizeof MdKeywordTable / sizeof MdKeywordTable[0]);
+static_assert(sizeof MdKeywordTable / sizeof MdKeywordTable[0] == 23);
+
+int MdSlotIndex(uint32_t itemId) {
+  if (itemId >= 1 && itemId <= 716) return int(itemId - 1);
+  if (itemId >= 10001 && itemId <= 10434) return int(716 + itemId - 10001);
+  if (itemId >= 717 && itemId <= 1584) return int(1150 + itemId - 717);
+  return -1;
+}
+
+MdCompileState *MdCompileStateCreate() {
+  auto *state = MdNew<MdCompileState>();
+  if (state == nullptr) return nullptr;
+  state->header = MdNew<MdBuildHeader>();
+  if (state->header == nullptr) {
+    std::free(state);
+    return nullptr;
+  }
+  state->names = MdDatabaseLookups();
+  return state;
+}
+
+uint16_t MdFormOfType(uint16_t type) {
+  switch (MdTypeForm(type)) {
+    case MD_TYPE_PICKONE:
+    case MD_TYPE_PICKMANY:
+    case MD_TYPE_PICKPAGE:
+    case MD_TYPE_PICKSLOT:
+    case MD_TYPE_FONTTBL:
+      return MD_FORM_LIST;
+    case MD_TYPE_BOOLEAN: return MD_FORM_BOOLEAN;
+    case MD_TYPE_NUMERIC: return MD_FORM_NUMERIC;
+    case MD_TYPE_STRING: return MD_FORM_STRING;
+    default: return MD_FORM_NONE;
+  }
+}
+
+void MdFreeOptions(MdKeyword *keyword) {
+  if (!keyword->ownsOptions || keyword->options == nullptr) return;
+  uint16_t form = keyword->optionsForm;
+  if (form == MD_FORM_LIST) {
+    for (auto *option = static_cast<MdOption *>(keyword->options); option != nullptr;) {
+      MdOption *next = option->next;
+      std::free(option->command);
+      for (MdPageValue *pv = option->pageValues; pv != nullptr;) {
+        MdPageValue *pvNext = pv->next;
+        std::free(pv);
+        pv = pvNext;
+      }
+      std::free(option->papers);
+      for (int32_t i = 0; i < option->count; ++i) {
+        if (option->firstNames) std::free(option->firstNames[i]);
+        if (option->secondNames) std::free(option->secondNames[i]);
+      }
+      std::free(option->firstNames);
+      std::free(option->secondNames);
+      std::free(option);
+      option = next;
+    }
+  } else if (form == MD_FORM_BOOLEAN) {
+    auto *value = static_cast<MdBoolValue *>(keyword->options);
+    std::free(value->trueCommand);
+    std::free(value->falseCommand);
+    std::free(value);
+  } else {
+    std::free(keyword->options);
+  }
+  keyword->options = nullptr;
+}
+
+static void FreePair(MdCommandPair *pair) {
+  if (pair == nullptr) return;
+  std::free(pair->first);
+  std::free(pair->second);
+  std::free(pair);
+}
+
+void MdFreeCommandBlock(MdCommandBlock *block) {
+  if (block == nullptr) return;
+  for (MdCommandEntry *list : {block->thenList, block->elseList}) {
+    while (list != nullptr) {
+      MdCommandEntry *next = list->next;
+      MdFreeCommandBlock(list->nested);
+      std::free(list);
+      list = next;
+    }
+  }
+  std::free(block);
+}
+
+void MdFreeFontList(MdFontEntry *list, uint32_t count) {
+  if (list == nullptr) return;
+  for (uint32_t i = 0; i < count; ++i) std::free(list[i].name);
+  std::free(list);
+}
+
+static void FreeRules(MdRule *rule) {
+  while (rule != nullptr) {
+    MdRule *next = rule->next;
+    for (MdRuleEntry *entry = rule->entries; entry != nullptr;) {
+      MdRuleEntry *entryNext = entry->next;
+      std::free(entry);
+      entry = entryNext;
+    }
+    std::free(rule);
+    rule = next;
+  }
+}
+
+void MdCompileStateFree(MdCompileState *state) {
+  if (state == nullptr) return;
+  if (MdBuildHeader *header = state->header) {
+    for (MdKeyword *keyword = header->keywords; keyword != nullptr;) {
+      MdKeyword *next = keyword->next;
+      MdFreeOptions(keyword);
+      if (keyword->ownsPair) FreePair(keyword->pair);
+      std::free(keyword);
+      keyword = next;
+    }
+    std::free(header->uiResDllName);
+    std::free(header->excDepDllName);
+    for (MdCommandBlock *block : header->groups) MdFreeCommandBlock(block);
+    MdFreeFontList(header->deviceFonts, header->deviceFontCount);
+    MdFreeFontList(header->fontCartridges, header->fontCartridgeCount);
+    std::free(header);
+  }
+  for (MdCommandString *cs = state->commandStrings; cs != nullptr;) {
+    MdCommandString *next = cs->next;
+    std::free(cs->text);
+    std::free(cs);
+    cs = next;
+  }
+  for (MdJudge *judge = state->judges; judge != nullptr;) {
+    MdJudge *next = judge->next;
+    std::free(judge->cells);
+    std::free(judge);
+    judge = next;
+  }
+  for (MdRule *rule : state->rules) FreeRules(rule);
+  for (MdExclusive *ex = state->exclusives; ex != nullptr;) {
+    MdExclusive *next = ex->next;
+    std::free(ex);
+    ex = next;
+  }
+  MdCompileEnd(state);
+  std::free(state->openName);
+  std::free(state);
+}
+
+bool MdFindControl(const MdCompileState *state, const char *name, uint16_t *symbol, uint16_t *itemId) {
+  uint16_t s = 0, id = 0;
+  bool found = state->names && state->names->control && name && state->names->control(name, &s, &id);
+  if (symbol) *symbol = found ? s : 0;
+  if (itemId) *itemId = found ? id : 0;
+  return found;
+}
+
+bool MdFindOptionValue(const MdCompileState *state, const char *name, uint16_t *value) {
+  uint16_t v = 0;
+  bool found = state->names && state->names->optionValue && name && state->names->optionValue(name, &v);
+  if (value) *value = found ? v : 0;
+  return found;
+}
+
+MdKeyword *MdCompileFindKeyword(MdCompileState *state, uint16_t symbol) {
+  for (MdKeyword *keyword = state->header->keywords; keyword != nullptr; keyword = keyword->next)
+    if (keyword->symbol == symbol) return keyword;
+  return nullptr;
+}
+
+MdKeyword *MdCompileFindVariant(MdCompileState *state, uint16_t symbol, uint16_t variant) {
+  for (MdKeyword *keyword = state->header->keywords; keyword != nullptr; keyword = keyword->next)
+    if (keyword->symbol == symbol && keyword->sharedFrom == variant) return keyword;
+  return nullptr;
+}
+
+int MdDispatchStatement(MdCompileState *state, StatementReader *reader) {
+  const char *keyword = reader->keyword.bytes;
+  if (state->openName != nullptr) {
+    if (std::strcmp(keyword, state->openName) == 0) {
+      MdOptionLine(state, reader);
+      return 0;
+    }
+    if (std::strncmp(keyword, "Default", 7) == 0 && std::strcmp(keyword + 7, state->openName) == 0) {
+      MdDefaultLine(state, reader);
+      return 0;
+    }
+  }
+  int row = state->rememberedRow - 1;
+  if (row < 0 || std::strcmp(MdKeywordTable[row].keyword, keyword) != 0) {
+    row = -1;
+    for (int i = 0; i < MdKeywordTableRows; ++i) {
+      if (std::strcmp(MdKeywordTable[i].keyword, keyword) == 0) {
+        row = i;
+        break;
+      }
+    }
+    state->rememberedRow = row + 1;
+    if (row < 0) return 3;
+  }
+  return MdKeywordTable[row].handler(state, reader) == 1 ? 0 : 3;
+}
+
+bool MdCompileSource(MdCompileState *state, MdSource *source) {
+  StatementReader *reader = MdReaderCreate();
+  if (reader == nullptr) return false;
+  MdCompileBegin(state);
+  int32_t code = MD_READ_OK;
+  do {
+    code = MdReadStatement(reader, source);
+    if (code == MD_READ_OK) {
+      if (MdDispatchStatement(state, reader) != 0) {
+        ++state->dropped;
+        MdLog("line %u: statement *%s not accepted, dropped", reader->line, reader->keyword.bytes);
+      }
+    } else if (code == MD_READ_SYNTAX) {
+      ++state->dropped;
+      MdLog("line %u: syntax error in statement *%s, dropped", reader->line, reader->keyword.bytes);
+    } else if (code == MD_READ_EOF && reader->keyword.length != 0) {
+      ++state->dropped;
+      MdLog("line %u: statement *%s cut off by the end of the file, dropped", reader->line,
+            reader->keyword.bytes);
+    }
+  } while (code == MD_READ_OK || code == MD_READ_SYNTAX);
+  MdCompileEnd(state);
+  MdReaderFree(reader);
+  if (code != MD_READ_EOF) MdLog("out of memory while reading the data file");
+  return code == MD_READ_EOF;
+}
+
+MdCompileState *MdCompileBuffer(const void *bytes, uint32_t size, const MdNameLookups *names) {
+  MdCompileState *state = MdCompileStateCreate();
+  MdSource *source = MdSourceFromMemory(bytes, size);
+  if (state == nullptr || source == nullptr) {
+    MdCompileStateFree(state);
+    MdSourceClose(source);
+    return nullptr;
+  }
+  if (names != nullptr) state->names = names;
+  bool done = MdCompileSource(state, source);
+  MdSourceClose(source);
+  if (!done) {
+    MdCompileStateFree(state);
+    return nullptr;
+  }
+  return state;
+}
+
+MdCompileState *MdCompileFile(LPCWSTR path) {
+  MdCompileState *state = MdCompileStateCreate();
+  MdSource *source = state ? MdSourceOpen(path) : nullptr;
+  if (source == nullptr) {
+    MdLog("the data file cannot be read");
+    MdCompileStateFree(state);
+    return nullptr;
+  }
+  bool done = MdCompileSource(state, source);
+  MdSourceClose(source);
+  if (!done) {
+    MdCompileStateFree(state);
+    return nullptr;
+  }
+  return state;
+}
+
+int MdReadFileVersion(LPCWSTR path, char16_t *out15) {
+  StatementReader *reader = MdReaderCreate();
+  MdSource *source = reader ? MdSourceOpen(path) : nullptr;
+  if (source != nullptr) {
+    int32_t code = MD_READ_OK;
+    do {
+      code = MdReadStatement(reader, source);
+      if (code == MD_READ_OK && std::strcmp(reader->keyword.bytes, "FileVersion") == 0) {
+        StrAnsiToWide(out15, reader->value.bytes, 15);
+        break;
+      }
+    } while (code == MD_READ_OK || code == MD_READ_SYNTAX);
+  }
+  MdSourceClose(source);
+  MdReaderFree(reader);
+  return 1;
+}

@@ -1,0 +1,266 @@
+#include "model/md_cond.h"
+
+#include <cstring>
+
+#include "model/md_value.h"
+
+namespace {
+
+const MdWordRow kOperatorWords[] = {
+    {"==", 1}, {"!=", 2}, {"&&", 3}, {"||", 4}, {"!", 5}, {">", 6}, {"<", 7}, {">=", 8}, {"<=", 9}, {nullptr, 0},
+};
+
+bool IsOperatorByte(uint8_t b) { return b == '=' || b == '!' || b == '&' || b == '|' || b == '>' || b == '<'; }
+bool IsBracket(uint8_t b) { return b == '(' || b == ')' || b == '{' || b == '}'; }
+
+struct RuleKindRow {
+  const char *keyword;
+  size_t length;
+  uint32_t code;
+};
+
+const RuleKindRow kRuleKinds[] = {
+    {"Judge", 5, MD_REF_JUDGE},  {"Item", 4, MD_REF_ITEM},   {"Action", 6, MD_REF_ACTION},
+    {"Transact", 8, MD_REF_TRANSACT}, {"AlertAction", 11, MD_REF_ALERTACTION},
+    {"Alert", 5, MD_REF_ALERT},  {"NULL", 4, 0},
+};
+
+struct CellArray {
+  CondCell *cells = nullptr;
+  uint32_t count = 0;
+  uint32_t capacity = 0;
+};
+
+bool Append(CellArray &array, uint16_t kind, uint16_t value) {
+  if (array.count == array.capacity) {
+    uint32_t grown = array.capacity ? array.capacity * 2 : 256;
+    auto *bigger = static_cast<CondCell *>(std::realloc(array.cells, grown * sizeof(CondCell)));
+    if (bigger == nullptr) return false;
+    array.cells = bigger;
+    array.capacity = grown;
+  }
+  array.cells[array.count++] = CondCell{kind, value};
+  return true;
+}
+
+// Takes the byte into the token and blanks it in the source.
+void Take(MdExprSource *source, char *token, int &length) {
+  if (length < kMdTokenSize - 1) token[length++] = source->text[source->position];
+  source->text[source->position++] = ' ';
+}
+
+enum class Ended { kEnd, kGroup, kFailed };
+
+// Brackets nest at most this deep; deeper text fails to compile rather than
+// exhausting the stack.
+constexpr int kMaxGroupDepth = 256;
+
+// Compiles up to the end of the expression (or of the group when nested).
+Ended Compile(MdCompileState *state, MdExprSource *source, CellArray &out, int depth) {
+  uint16_t pending = 0;
+  char token[kMdTokenSize];
+  auto flushPending = [&]() {
+    if (pending == 0) return true;
+    bool ok = Append(out, MD_CELL_OP, pending);
+    pending = 0;
+    return ok;
+  };
+  for (;;) {
+    int kind = MdExprToken(source, token);
+    switch (kind) {
+      case MD_TOKEN_IDENT: {
+        uint16_t symbol = 0, itemId = 0, value = 0;
+        if (MdFindControl(state, token, &symbol, &itemId)) {
+          if (!Append(out, MD_CELL_ITEM, itemId)) return Ended::kFailed;
+        } else if (MdFindOptionValue(state, token, &value)) {
+          if (!Append(out, MD_CELL_CONST, value)) return Ended::kFailed;
+        } else if (MdJudge *judge = MdFindJudgeByName(state, token)) {
+          uint32_t n = judge->byteSize / sizeof(CondCell);
+          auto *cells = reinterpret_cast<const CondCell *>(judge->cells);
+          for (uint32_t i = 0; i + 1 < n; ++i)
+            if (!Append(out, cells[i].kind, cells[i].value)) return Ended::kFailed;
+        } else {
+          return Ended::kFailed;
+        }
+        if (!flushPending()) return Ended::kFailed;
+        break;
+      }
+      case MD_TOKEN_NUMBER:
+        // Constants are 16-bit: larger numbers keep their low 16 bits.
+        if (!Append(out, MD_CELL_CONST, uint16_t(MdParseInt(token, nullptr)))) return Ended::kFailed;
+        if (!flushPending()) return Ended::kFailed;
+        break;
+      case MD_TOKEN_OPERATOR:
+        if (!flushPending()) return Ended::kFailed;
+        pending = uint16_t(MdLookupWord(kOperatorWords, token));
+        break;
+      case MD_TOKEN_BRACKET:
+        if (token[0] == '(') {
+          if (depth >= kMaxGroupDepth) return Ended::kFailed;
+          CellArray group;
+          Ended how = Compile(state, source, group, depth + 1);
+          bool ok = how == Ended::kGroup;
+          // The group's own end marker is not copied.
+          for (uint32_t i = 0; ok && i + 1 < group.count; ++i)
+            ok = Append(out, group.cells[i].kind, group.cells[i].value);
+          std::free(group.cells);
+          if (!ok) return Ended::kFailed;
+          break;
+        }
+        if (token[0] == ')') {
+          if (!flushPending() || !Append(out, MD_CELL_GROUPEND, 0)) return Ended::kFailed;
+          return Ended::kGroup;
+        }
+        [[fallthrough]];
+      default:
+        if (!flushPending() || !Append(out, MD_CELL_OP, MD_OP_END)) return Ended::kFailed;
+        return Ended::kEnd;
+    }
+  }
+}
+
+}  // namespace
+
+int MdExprToken(MdExprSource *source, char *token) {
+  int length = 0;
+  token[0] = 0;
+  const char *text = source->text;
+  while (MdIsClass(uint8_t(text[source->position]), MD_CC_BLANK | MD_CC_LINEEND)) ++source->position;
+  uint8_t b = uint8_t(text[source->position]);
+  int kind = MD_TOKEN_OTHER;
+  if (MdIsClass(b, MD_CC_DIGIT)) {
+    uint32_t end = source->position;
+    while (MdIsClass(uint8_t(text[end]), MD_CC_DIGIT)) ++end;
+    kind = MdIsClass(uint8_t(text[end]), MD_CC_KEYWORD) ? MD_TOKEN_IDENT : MD_TOKEN_NUMBER;
+    if (kind == MD_TOKEN_NUMBER) {
+      while (MdIsClass(uint8_t(text[source->position]), MD_CC_DIGIT)) Take(source, token, length);
+    }
+  } else if (MdIsClass(b, MD_CC_KEYWORD)) {
+    kind = MD_TOKEN_IDENT;
+  } else if (IsOperatorByte(b)) {
+    kind = MD_TOKEN_OPERATOR;
+    while (IsOperatorByte(uint8_t(text[source->position]))) Take(source, token, length);
+  } else if (IsBracket(b)) {
+    kind = MD_TOKEN_BRACKET;
+    Take(source, token, length);
+  } else if (b != 0) {
+    Take(source, token, length);
+  }
+  if (kind == MD_TOKEN_IDENT) {
+    while (MdIsClass(uint8_t(text[source->position]), MD_CC_KEYWORD)) Take(source, token, length);
+  }
+  token[length] = 0;
+  return kind;
+}
+
+CondCell *MdCondCompile(MdCompileState *state, MdExprSource *source) {
+  CellArray out;
+  if (Compile(state, source, out, 0) == Ended::kFailed) {
+    std::free(out.cells);
+    return nullptr;
+  }
+  return out.cells;
+}
+
+bool MdExprValid(const CondCell *cells) {
+  return cells != nullptr && MdExprCheckedSize(reinterpret_cast<const uint8_t *>(cells), UINT64_MAX) != 0;
+}
+
+uint32_t MdExprCheckedSize(const uint8_t *bytes, uint64_t available) {
+  int values = 0;
+  for (uint64_t at = 0; at + sizeof(CondCell) <= available; at += sizeof(CondCell)) {
+    CondCell cell;
+    std::memcpy(&cell, bytes + at, sizeof cell);
+    if (cell.kind == MD_CELL_ITEM || cell.kind == MD_CELL_CONST) {
+      if (++values > 127) return 0;
+    } else if (cell.kind == MD_CELL_OP && cell.value >= 1 && cell.value <= 9) {
+      if (values < 2) return 0;
+      --values;
+    } else if (cell.kind == MD_CELL_OP && cell.value == MD_OP_END) {
+      if (values != 1 || at + sizeof(CondCell) > UINT32_MAX) return 0;
+      return uint32_t(at + sizeof(CondCell));
+    } else {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+uint32_t MdExprByteSize(const CondCell *cells) {
+  uint32_t n = 0;
+  while (!(cells[n].kind == MD_CELL_OP && cells[n].value == MD_OP_END)) ++n;
+  return (n + 1) * sizeof(CondCell);
+}
+
+void MdCompileBegin(MdCompileState *state) { MdCompileEnd(state); }
+
+void MdCompileEnd(MdCompileState *state) {
+  for (int t = 0; t < 6; ++t) {
+    for (MdSymbol *symbol = state->symbols[t]; symbol != nullptr;) {
+      MdSymbol *next = symbol->next;
+      std::free(symbol->name);
+      std::free(symbol);
+      symbol = next;
+    }
+    state->symbols[t] = state->lastSymbol[t] = nullptr;
+  }
+}
+
+void MdSymAdd(MdCompileState *state, const char *name, uint16_t number, int table) {
+  if (name == nullptr || *name == 0 || table < 0 || table > 5) return;
+  auto *symbol = MdNew<MdSymbol>();
+  if (symbol == nullptr) return;
+  symbol->name = MdCopyText(name);
+  if (symbol->name == nullptr) {
+    std::free(symbol);
+    return;
+  }
+  symbol->number = number;
+  if (state->lastSymbol[table]) state->lastSymbol[table]->next = symbol;
+  else state->symbols[table] = symbol;
+  state->lastSymbol[table] = symbol;
+}
+
+uint32_t MdSymFind(const MdCompileState *state, const char *name, int table) {
+  if (name == nullptr || table < 0 || table > 5) return 0;
+  for (const MdSymbol *symbol = state->symbols[table]; symbol != nullptr; symbol = symbol->next)
+    if (std::strcmp(symbol->name, name) == 0) return symbol->number;
+  return 0;
+}
+
+uint32_t MdRuleRefCode(const char *word) {
+  for (const RuleKindRow &row : kRuleKinds)
+    if (std::strncmp(word, row.keyword, row.length) == 0) return row.code | uint32_t(MdParseNumberLoose(word));
+  return MD_REF_NAME;
+}
+
+static int SymbolTableOf(uint32_t kind) {
+  switch (kind) {
+    case MD_REF_JUDGE: return MD_SYM_JUDGE;
+    case MD_REF_ITEM: return MD_SYM_ITEM;
+    case MD_REF_ACTION: return MD_SYM_ACTION;
+    case MD_REF_TRANSACT: return MD_SYM_TRANSACT;
+    case MD_REF_ALERTACTION: return MD_SYM_ALERTACTION;
+    case MD_REF_ALERT: return MD_SYM_ALERT;
+    default: return -1;
+  }
+}
+
+uint64_t MdRuleRef(const MdCompileState *state, const char *word, uint32_t expectedKind) {
+  uint32_t code = MdRuleRefCode(word);
+  if (code == MD_REF_NAME) return MdSymFind(state, word, SymbolTableOf(expectedKind));
+  if ((code & 0xFFFF0000u) == expectedKind) return code;
+  return 0;
+}
+
+MdJudge *MdFindJudge(MdCompileState *state, int32_t number) {
+  for (MdJudge *judge = state->judges; judge != nullptr; judge = judge->next)
+    if (judge->number == number) return judge;
+  return nullptr;
+}
+
+MdJudge *MdFindJudgeByName(MdCompileState *state, const char *name) {
+  uint32_t number = MdSymFind(state, name, MD_SYM_JUDGE);
+  if (number == 0) return nullptr;
+  return MdFindJudge(state, int32_t(number));
+}

@@ -1,0 +1,67 @@
+// Condition expressions: the tokenizer of rule values, the compiler of a
+// condition into postfix cells, the validity check, and the symbol tables and
+// coded references by which rules name each other.
+#pragma once
+
+#include <cstdint>
+
+#include "model/md_compile.h"
+
+// One cell of a compiled condition (`CondExpr`).
+struct CondCell {
+  uint16_t kind;
+  uint16_t value;
+};
+static_assert(sizeof(CondCell) == 4);
+
+enum : uint16_t {
+  MD_CELL_ITEM = 1,
+  MD_CELL_CONST = 2,
+  MD_CELL_OP = 3,
+  MD_CELL_GROUPEND = 4,
+};
+enum : uint16_t { MD_OP_END = 10 };
+
+enum : int {
+  MD_TOKEN_OTHER = 0,
+  MD_TOKEN_IDENT = 1,
+  MD_TOKEN_NUMBER = 2,
+  MD_TOKEN_OPERATOR = 3,
+  MD_TOKEN_BRACKET = 4,
+};
+constexpr int kMdTokenSize = 144;
+
+struct MdExprSource {
+  char *text;
+  uint32_t position;
+};
+
+// Symbol tables and rule kind codes.
+enum : int { MD_SYM_JUDGE, MD_SYM_ITEM, MD_SYM_ACTION, MD_SYM_TRANSACT, MD_SYM_ALERTACTION, MD_SYM_ALERT };
+enum : uint32_t {
+  MD_REF_JUDGE = 0x10000,
+  MD_REF_ITEM = 0x20000,
+  MD_REF_ACTION = 0x30000,
+  MD_REF_TRANSACT = 0x40000,
+  MD_REF_ALERT = 0x50000,
+  MD_REF_ALERTACTION = 0x60000,
+  MD_REF_NAME = 0x70000,
+};
+
+int MdExprToken(MdExprSource *source, char *token);
+CondCell *MdCondCompile(MdCompileState *state, MdExprSource *source);
+bool MdExprValid(const CondCell *cells);
+uint32_t MdExprByteSize(const CondCell *cells);
+// The validity walk over a bounded run of cells (the cache loader's check):
+// the byte size through the end cell, or 0 when the cells are not valid.
+uint32_t MdExprCheckedSize(const uint8_t *bytes, uint64_t available);
+
+void MdCompileBegin(MdCompileState *state);
+void MdCompileEnd(MdCompileState *state);
+void MdSymAdd(MdCompileState *state, const char *name, uint16_t number, int table);
+uint32_t MdSymFind(const MdCompileState *state, const char *name, int table);
+uint32_t MdRuleRefCode(const char *word);
+// A coded reference to a rule of the expected kind (see MdRuleRefCode).
+uint64_t MdRuleRef(const MdCompileState *state, const char *word, uint32_t expectedKind);
+MdJudge *MdFindJudge(MdCompileState *state, int32_t number);
+MdJudge *MdFindJudgeByName(MdCompileState *state, const char *name);

@@ -1,0 +1,305 @@
+#include "model/md_reader.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "plat/codepage.h"
+#include "plat/files.h"
+#include "plat/machine.h"
+
+namespace {
+
+constexpr uint8_t MakeClass(unsigned b) {
+  if (b == 0x3A) return 0x01;
+  if (b == 0x2F) return 0x0B;
+  if (b == 0x21 || b == 0x2B || b == 0x2D || b == 0x7E) return 0x0C;
+  if ((b >= 0x22 && b <= 0x2A) || b == 0x2C || b == 0x2E || (b >= 0x3B && b <= 0x3F) ||
+      (b >= 0x7B && b <= 0x7D))
+    return 0x0D;
+  if (b == 0x40 || (b >= 0x47 && b <= 0x60) || (b >= 0x67 && b <= 0x7A)) return 0x0E;
+  if (b == 0x09 || b == 0x20) return 0x19;
+  if (b == 0x0A || b == 0x0D) return 0x21;
+  if ((b >= 0x41 && b <= 0x46) || (b >= 0x61 && b <= 0x66)) return 0x4E;
+  if (b >= 0x30 && b <= 0x39) return 0x8E;
+  return 0x00;
+}
+
+struct ClassTable {
+  uint8_t v[256];
+  constexpr ClassTable() : v{} {
+    for (unsigned b = 0; b < 256; ++b) v[b] = MakeClass(b);
+  }
+};
+
+constexpr ClassTable kClasses;
+
+constexpr uint32_t kTokenStep = 1024;
+
+}  // namespace
+
+const uint8_t MdCharClass[256] = {
+#define R(i) kClasses.v[i]
+#define R8(i) R(i), R(i + 1), R(i + 2), R(i + 3), R(i + 4), R(i + 5), R(i + 6), R(i + 7)
+#define R64(i) R8(i), R8(i + 8), R8(i + 16), R8(i + 24), R8(i + 32), R8(i + 40), R8(i + 48), R8(i + 56)
+    R64(0), R64(64), R64(128), R64(192)
+#undef R64
+#undef R8
+#undef R
+};
+
+// ---- token buffers ----
+
+bool MdTokenInit(MdTokenBuffer *buffer) {
+  buffer->bytes = static_cast<char *>(std::calloc(kTokenStep + 1, 1));
+  buffer->capacity = buffer->bytes ? kTokenStep : 0;
+  buffer->length = 0;
+  return buffer->bytes != nullptr;
+}
+
+void MdTokenFree(MdTokenBuffer *buffer) {
+  std::free(buffer->bytes);
+  buffer->bytes = nullptr;
+  buffer->capacity = buffer->length = 0;
+}
+
+bool MdTokenAppend(MdTokenBuffer *buffer, uint8_t byte) {
+  if (buffer->length >= buffer->capacity) return false;
+  buffer->bytes[buffer->length++] = static_cast<char>(byte);
+  return true;
+}
+
+bool MdTokenGrow(MdTokenBuffer *buffer) {
+  // A value is bounded by the file size (32 bits); refuse rather than wrap.
+  if (buffer->capacity > UINT32_MAX - 2 * kTokenStep) return false;
+  char *bigger = static_cast<char *>(std::calloc(size_t(buffer->capacity) + kTokenStep + 1, 1));
+  if (bigger == nullptr) return false;
+  std::memcpy(bigger, buffer->bytes, buffer->length);
+  std::free(buffer->bytes);
+  buffer->bytes = bigger;
+  buffer->capacity += kTokenStep;
+  return true;
+}
+
+void MdTokenClear(MdTokenBuffer *buffer) {
+  buffer->length = 0;
+  buffer->bytes[0] = 0;
+}
+
+static void Terminate(MdTokenBuffer *buffer) { buffer->bytes[buffer->length] = 0; }
+
+// Appends, growing once when full; false when memory runs out.
+static bool Put(MdTokenBuffer *buffer, uint8_t byte) {
+  if (MdTokenAppend(buffer, byte)) return true;
+  return MdTokenGrow(buffer) && MdTokenAppend(buffer, byte);
+}
+
+// ---- byte source ----
+
+MdSource *MdSourceOpen(LPCWSTR path) {
+  const void *view = nullptr;
+  const void *position = nullptr;
+  DWORD size = 0;
+  if (path == nullptr || !FileMapReadOnly(path, &view, &position, &size)) return nullptr;
+  auto *source = static_cast<MdSource *>(std::calloc(1, sizeof(MdSource)));
+  if (source == nullptr) {
+    UnmapViewOfFile(view);
+    return nullptr;
+  }
+  source->view = static_cast<const uint8_t *>(view);
+  source->position = static_cast<const uint8_t *>(position);
+  source->remaining = size;
+  source->line = 1;
+  return source;
+}
+
+MdSource *MdSourceFromMemory(const void *bytes, uint32_t size) {
+  auto *source = static_cast<MdSource *>(std::calloc(1, sizeof(MdSource)));
+  if (source == nullptr) return nullptr;
+  source->position = static_cast<const uint8_t *>(bytes);
+  source->remaining = bytes ? size : 0;
+  source->line = 1;
+  return source;
+}
+
+void MdSourceClose(MdSource *source) {
+  if (source == nullptr) return;
+  if (source->view != nullptr) UnmapViewOfFile(source->view);
+  std::free(source);
+}
+
+int MdSourceGetByte(MdSource *source, uint8_t *byte) {
+  if (source->remaining == 0) return 1;
+  --source->remaining;
+  *byte = *source->position++;
+  if (*byte == 0x0A) ++source->line;
+  return 0;
+}
+
+// ---- statements ----
+
+StatementReader *MdReaderCreate() {
+  auto *reader = static_cast<StatementReader *>(std::calloc(1, sizeof(StatementReader)));
+  if (reader == nullptr) return nullptr;
+  if (!MdTokenInit(&reader->keyword) || !MdTokenInit(&reader->option) || !MdTokenInit(&reader->second) ||
+      !MdTokenInit(&reader->value)) {
+    MdReaderFree(reader);
+    return nullptr;
+  }
+  UINT codePage = GetACP();
+  for (unsigned b = 0x80; b < 256; ++b) reader->leadByte[b] = IsDBCSLeadByteEx(codePage, BYTE(b)) != 0;
+  return reader;
+}
+
+void MdReaderFree(StatementReader *reader) {
+  if (reader == nullptr) return;
+  MdTokenFree(&reader->keyword);
+  MdTokenFree(&reader->option);
+  MdTokenFree(&reader->second);
+  MdTokenFree(&reader->value);
+  std::free(reader);
+}
+
+namespace {
+
+// The statement being read: its source and the current byte (already read).
+struct Cursor {
+  MdSource *source;
+  uint8_t c;
+};
+
+int Next(Cursor &cur) { return MdSourceGetByte(cur.source, &cur.c); }
+
+// Reads until a line-end byte has been read.
+int SkipLine(Cursor &cur) {
+  for (;;) {
+    if (Next(cur) != 0) return MD_READ_EOF;
+    if (MdIsClass(cur.c, MD_CC_LINEEND)) return MD_READ_OK;
+  }
+}
+
+// Finds the next "*" that starts a statement; leaves the keyword's first byte
+// as the current byte.
+int FindStatement(Cursor &cur, uint32_t *line) {
+  for (;;) {
+    if (Next(cur) != 0) return MD_READ_EOF;
+    if (cur.c == '*') {
+      *line = cur.source->line;
+      if (Next(cur) != 0) return MD_READ_EOF;
+      if (cur.c != '%') return MD_READ_OK;
+      if (SkipLine(cur) != 0) return MD_READ_EOF;
+    } else if (!MdIsClass(cur.c, MD_CC_LINEEND)) {
+      if (SkipLine(cur) != 0) return MD_READ_EOF;
+    }
+  }
+}
+
+int ReadToken(Cursor &cur, MdTokenBuffer *token, uint8_t bit) {
+  if (!MdIsClass(cur.c, bit)) return MD_READ_SYNTAX;
+  int code = MD_READ_OK;
+  while (code == MD_READ_OK && MdIsClass(cur.c, bit)) {
+    if (!Put(token, cur.c)) {
+      code = MD_READ_NOMEM;
+      break;
+    }
+    if (Next(cur) != 0) code = MD_READ_EOF;
+  }
+  Terminate(token);
+  if (token->length == 0) return MD_READ_SYNTAX;
+  return code;
+}
+
+int SkipBlanks(Cursor &cur) {
+  while (MdIsClass(cur.c, MD_CC_BLANK))
+    if (Next(cur) != 0) return MD_READ_EOF;
+  return MD_READ_OK;
+}
+
+int ReadValue(Cursor &cur, MdTokenBuffer *value, const bool *leadByte) {
+  if (Next(cur) != 0) return MD_READ_EOF;
+  int code = SkipBlanks(cur);
+  bool quoted = false;
+  int32_t parens = 0;
+  int32_t braces = 0;
+  while (code == MD_READ_OK && (quoted || parens > 0 || braces > 0 || !MdIsClass(cur.c, MD_CC_LINEEND))) {
+    if (!Put(value, cur.c)) {
+      code = MD_READ_NOMEM;
+      break;
+    }
+    if (leadByte[cur.c]) {
+      // The trail byte of a double-byte character is never a delimiter.
+      if (Next(cur) != 0) {
+        code = MD_READ_EOF;
+        break;
+      }
+      if (!Put(value, cur.c)) {
+        code = MD_READ_NOMEM;
+        break;
+      }
+    } else {
+      switch (cur.c) {
+        case '"':
+          quoted = !quoted;
+          break;
+        case '(':
+          if (quoted) code = MD_READ_SYNTAX;
+          else ++parens;
+          break;
+        case ')':
+          if (quoted || parens == 0) code = MD_READ_SYNTAX;
+          else --parens;
+          break;
+        case '{':
+          if (quoted || parens > 0) code = MD_READ_SYNTAX;
+          else ++braces;
+          break;
+        case '}':
+          if (quoted || parens > 0 || braces == 0) code = MD_READ_SYNTAX;
+          else --braces;
+          break;
+        case '%':
+          if (quoted) {
+            if (Next(cur) != 0) {
+              code = MD_READ_EOF;
+            } else if (MdIsClass(cur.c, MD_CC_LINEEND)) {
+              code = MD_READ_SYNTAX;
+            } else if (!Put(value, cur.c)) {
+              code = MD_READ_NOMEM;
+            }
+          }
+          break;
+        default:
+          break;
+      }
+      if (code != MD_READ_OK) break;
+    }
+    if (Next(cur) != 0) code = MD_READ_EOF;
+  }
+  Terminate(value);
+  return code;
+}
+
+}  // namespace
+
+int32_t MdReadStatement(StatementReader *reader, MdSource *source) {
+  MdTokenClear(&reader->keyword);
+  MdTokenClear(&reader->option);
+  MdTokenClear(&reader->second);
+  MdTokenClear(&reader->value);
+  Cursor cur{source, 0};
+  int code = FindStatement(cur, &reader->line);
+  if (code != MD_READ_OK) return code;
+  code = ReadToken(cur, &reader->keyword, MD_CC_KEYWORD);
+  if (code != MD_READ_OK) return code;
+  if (MdIsClass(cur.c, MD_CC_LINEEND)) return MD_READ_OK;
+  if ((code = SkipBlanks(cur)) != MD_READ_OK) return code;
+  if (cur.c != ':') {
+    if ((code = ReadToken(cur, &reader->option, MD_CC_OPTION)) != MD_READ_OK) return code;
+    if ((code = SkipBlanks(cur)) != MD_READ_OK) return code;
+    if (cur.c != ':') {
+      if ((code = ReadToken(cur, &reader->second, MD_CC_OPTION)) != MD_READ_OK) return code;
+      if ((code = SkipBlanks(cur)) != MD_READ_OK) return code;
+      if (cur.c != ':') return MD_READ_SYNTAX;
+    }
+  }
+  return ReadValue(cur, &reader->value, reader->leadByte);
+}

@@ -1,0 +1,230 @@
+// Rule statements: Judge, Item, Action, Transact, AlertAction, Alert and
+// Exclusive.
+#include <cstring>
+
+#include "model/md_cond.h"
+#include "model/md_value.h"
+
+namespace {
+
+const MdWordRow kIconWords[] = {
+    {"MB_ICONEXCLAMATION", 0x30}, {"MB_ICONINFORMATION", 0x40}, {"MB_ICONQUESTION", 0x20}, {"MB_ICONSTOP", 0x10},
+    {nullptr, -1},
+};
+const MdWordRow kButtonsWords[] = {
+    {"MB_ABORTRETRYIGNORE", 2}, {"MB_OK", 0}, {"MB_OKCANCEL", 1}, {"MB_RETRYCANCEL", 5}, {"MB_YESNO", 4},
+    {"MB_YESNOCANCEL", 3}, {nullptr, -1},
+};
+const MdWordRow kTimingWords[] = {
+    {"AlertAtOnce", 0}, {"AlertProperty", 1}, {"AlertOkApply", 2}, {"AlertDialog", 3}, {nullptr, -1},
+};
+
+uint16_t PageId(const MdCompileState *state, const char *name) {
+  return state->names && state->names->page ? state->names->page(name) : 0;
+}
+
+// The rule number and name of the option word ("12=Name").
+int32_t RuleNumber(MdCompileState *state, const char *option, int table) {
+  int32_t number = MdParseNumberLoose(option);
+  if (number == 0) return 0;
+  if (const char *eq = std::strchr(option, '=')) MdSymAdd(state, eq + 1, uint16_t(number), table);
+  return number;
+}
+
+void FillEntry(MdCompileState *state, int kind, MdRuleEntry *entry, int position, const char *token) {
+  uint16_t symbol = 0, itemId = 0, id = 0;
+  switch (kind) {
+    case MD_RULE_ITEM:
+      if (position == 0) {
+        MdFindOptionValue(state, token, &entry->id);
+      } else {
+        entry->ref[position - 1] = MdRuleRef(state, token, MD_REF_JUDGE);
+      }
+      break;
+    case MD_RULE_ACTION:
+      if (position == 0) {
+        if (uint16_t page = PageId(state, token)) {
+          entry->id = page;
+          entry->kind = 1;
+        } else if (MdFindControl(state, token, &symbol, &itemId)) {
+          entry->id = itemId;
+          entry->kind = 0;
+        }
+      } else if (MdIsAllDigits(token)) {
+        entry->value = MdParseNumberLoose(token);
+      } else if (std::strcmp(token, "Default") == 0) {
+        entry->value = int32_t(MdCompileKeywordValue(entry->id, state->header));
+      } else if (MdFindOptionValue(state, token, &id)) {
+        entry->value = id;
+      }
+      break;
+    case MD_RULE_TRANSACT:
+      entry->ref[position] = MdRuleRef(state, token, position == 0 ? MD_REF_JUDGE : MD_REF_ACTION);
+      break;
+    case MD_RULE_ALERTACTION:
+      if (position == 0) {
+        MdFindControl(state, token, &entry->id, nullptr);
+      } else if (position == 1) {
+        entry->ref[0] = MdRuleRef(state, token, MD_REF_TRANSACT);
+      } else if (position == 2) {
+        entry->kind = PageId(state, token);
+      } else {
+        entry->word2 = state->names && state->names->pageControl ? state->names->pageControl(token) : 0;
+      }
+      break;
+    case MD_RULE_ALERT:
+      switch (position) {
+        case 0: entry->ref[0] = MdRuleRef(state, token, MD_REF_JUDGE); break;
+        case 1: entry->id = state->names && state->names->message ? state->names->message(token) : 0; break;
+        case 2: entry->kind = uint16_t(MdLookupWord(kIconWords, token)); break;
+        case 3: entry->word2 = uint16_t(MdLookupWord(kButtonsWords, token)); break;
+        case 4: entry->word3 = uint16_t(MdLookupWord(kTimingWords, token)); break;
+        default: entry->ref[1] = MdRuleRef(state, token, MD_REF_ALERTACTION); break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+const int kTokensPerEntry[MD_RULE_KINDS] = {4, 2, 2, 4, 6};
+const int kSymbolTable[MD_RULE_KINDS] = {MD_SYM_ITEM, MD_SYM_ACTION, MD_SYM_TRANSACT, MD_SYM_ALERTACTION,
+                                         MD_SYM_ALERT};
+
+void FreeEntries(MdRuleEntry *entry) {
+  while (entry != nullptr) {
+    MdRuleEntry *next = entry->next;
+    std::free(entry);
+    entry = next;
+  }
+}
+
+int RuleStatement(MdCompileState *state, StatementReader *reader, int kind) {
+  auto *rule = MdNew<MdRule>();
+  if (rule == nullptr) return 0;
+  rule->number = RuleNumber(state, reader->option.bytes, kSymbolTable[kind]);
+  if (rule->number == 0) {
+    std::free(rule);
+    return 0;
+  }
+  MdExprSource source{reader->value.bytes, 0};
+  char token[kMdTokenSize];
+  int depth = 0;
+  int position = 0;
+  MdRuleEntry *entry = nullptr;
+  for (;;) {
+    int tokenKind = MdExprToken(&source, token);
+    if (tokenKind == MD_TOKEN_OTHER && token[0] == 0) break;  // end of the value
+    if (tokenKind == MD_TOKEN_BRACKET && token[0] == '{') {
+      ++depth;
+      continue;
+    }
+    if (tokenKind == MD_TOKEN_BRACKET && token[0] == '}') {
+      if (depth-- == 1) {
+        MdRule *&last = state->lastRule[kind];
+        if (last) last->next = rule;
+        else state->rules[kind] = rule;
+        last = rule;
+        return 1;
+      }
+      continue;
+    }
+    if (position == 0) {
+      auto *fresh = MdNew<MdRuleEntry>();
+      if (fresh == nullptr) break;
+      if (entry) entry->next = fresh;
+      else rule->entries = fresh;
+      entry = fresh;
+    }
+    FillEntry(state, kind, entry, position, token);
+    position = (position + 1) % kTokensPerEntry[kind];
+  }
+  FreeEntries(rule->entries);
+  std::free(rule);
+  return 0;
+}
+
+void FreeExclusives(MdCompileState *state) {
+  for (MdExclusive *ex = state->exclusives; ex != nullptr;) {
+    MdExclusive *next = ex->next;
+    std::free(ex);
+    ex = next;
+  }
+  state->exclusives = state->lastExclusive = nullptr;
+}
+
+}  // namespace
+
+int MdKwJudge(MdCompileState *state, StatementReader *reader) {
+  int32_t number = RuleNumber(state, reader->option.bytes, MD_SYM_JUDGE);
+  if (number == 0) return 0;
+  MdExprSource source{reader->value.bytes, 0};
+  CondCell *cells = MdCondCompile(state, &source);
+  if (cells == nullptr || !MdExprValid(cells)) {
+    std::free(cells);
+    return 0;
+  }
+  auto *judge = MdNew<MdJudge>();
+  if (judge == nullptr) {
+    std::free(cells);
+    return 0;
+  }
+  judge->number = number;
+  judge->byteSize = int32_t(MdExprByteSize(cells));
+  judge->cells = reinterpret_cast<uint8_t *>(cells);
+  if (state->lastJudge) state->lastJudge->next = judge;
+  else state->judges = judge;
+  state->lastJudge = judge;
+  return 1;
+}
+
+int MdKwItem(MdCompileState *state, StatementReader *reader) { return RuleStatement(state, reader, MD_RULE_ITEM); }
+int MdKwAction(MdCompileState *state, StatementReader *reader) {
+  return RuleStatement(state, reader, MD_RULE_ACTION);
+}
+int MdKwTransact(MdCompileState *state, StatementReader *reader) {
+  return RuleStatement(state, reader, MD_RULE_TRANSACT);
+}
+int MdKwAlertAction(MdCompileState *state, StatementReader *reader) {
+  return RuleStatement(state, reader, MD_RULE_ALERTACTION);
+}
+int MdKwAlert(MdCompileState *state, StatementReader *reader) { return RuleStatement(state, reader, MD_RULE_ALERT); }
+
+int MdKwExclusive(MdCompileState *state, StatementReader *reader) {
+  MdExprSource source{reader->value.bytes, 0};
+  char token[kMdTokenSize];
+  int depth = 0;
+  int position = 0;
+  MdExclusive *record = nullptr;
+  for (;;) {
+    int tokenKind = MdExprToken(&source, token);
+    if (tokenKind == MD_TOKEN_OTHER && token[0] == 0) return 0;
+    if (tokenKind == MD_TOKEN_BRACKET && token[0] == '{') {
+      ++depth;
+      continue;
+    }
+    if (tokenKind == MD_TOKEN_BRACKET && token[0] == '}') {
+      if (depth-- == 1) return 1;
+      continue;
+    }
+    if (position == 0) {
+      record = MdNew<MdExclusive>();
+      if (record == nullptr) {
+        FreeExclusives(state);
+        return 0;
+      }
+      if (state->lastExclusive) state->lastExclusive->next = record;
+      else state->exclusives = record;
+      state->lastExclusive = record;
+    }
+    static const uint32_t kKinds[8] = {0,           MD_REF_JUDGE,    MD_REF_JUDGE,    MD_REF_ITEM,
+                                       MD_REF_ALERT, MD_REF_TRANSACT, MD_REF_TRANSACT, MD_REF_JUDGE};
+    if (position == 0) MdFindControl(state, token, &record->symbol, nullptr);
+    else record->ref[position - 1] = MdRuleRef(state, token, kKinds[position]);
+    position = (position + 1) % 8;
+  }
+}
+
+int32_t MdAlertIconCode(const char *word) { return MdLookupWord(kIconWords, word); }
+int32_t MdAlertButtonsCode(const char *word) { return MdLookupWord(kButtonsWords, word); }
+int32_t MdAlertTimingCode(const char *word) { return MdLookupWord(kTimingWords, word); }
