@@ -4,6 +4,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -267,5 +270,23 @@ extern "C" DWORD GetVersion() {
 }
 
 extern "C" DWORD GetCurrentProcessId() { return DWORD(::getpid()); }
-extern "C" DWORD GetCurrentThreadId() { return DWORD(::syscall(SYS_gettid)); }
+namespace {
+// Bumped in a forked child, whose thread has a new id but inherits the
+// parent thread's cached one.
+std::atomic<unsigned> g_forkGeneration{1};
+void OnForkChild() { g_forkGeneration.fetch_add(1); }
+const bool g_forkHook = (pthread_atfork(nullptr, nullptr, OnForkChild), true);
+}  // namespace
+
+extern "C" DWORD GetCurrentThreadId() {
+  // Asked on every critical-section entry: ask the kernel once per thread.
+  thread_local unsigned generation = 0;
+  thread_local DWORD id = 0;
+  unsigned now = g_forkGeneration.load(std::memory_order_relaxed);
+  if (generation != now) {
+    id = DWORD(::syscall(SYS_gettid));
+    generation = now;
+  }
+  return id;
+}
 extern "C" void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
