@@ -16,7 +16,10 @@ bool Control(const char *name, uint16_t *symbol, uint16_t *itemId) {
 bool OptionValue(const char *name, uint16_t *value) {
   const OptionValueRow *row = OptionValueFindByName(name);
   if (row == nullptr) return false;
-  *value = uint16_t(row->value);
+  // The option number of a name is the row's value index (the number that the
+  // value maps and the option-value lookup by item use); the row's value is
+  // the device code that capability lists report.
+  *value = uint16_t(row->valueIndex);
   return true;
 }
 
