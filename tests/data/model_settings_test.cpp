@@ -300,6 +300,8 @@ TEST(ModelSettingsTest, ShippedDefaultsNameTheModelOfEveryDriver) {
     }
   }
   EXPECT_EQ(ini["us"]["RstVersion"], "330");
+  for (const char *key : {"bIsBIDISupportForVORNModel", "bIsBIDISupportForVORNFont", "bIsBIDISupportForVORN"})
+    EXPECT_TRUE(ini["us"].count(key)) << key;
   EXPECT_EQ(ini["us"]["FreeSizeCount"], "10");
   for (int n = 0; n < 10; ++n) {
     auto &fs = ini["FreeSize" + std::to_string(n) + "us"];
