@@ -8,7 +8,7 @@
 #include "data/settings_sizes.h"
 #include "model/condition_evaluator.h"
 #include "model/model_image_cache.h"
-#include "model/tray_paper.h"
+#include "model/resolution_fallback.h"
 #include "plat/memory.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
@@ -77,8 +77,7 @@ const ModelImage *MdImageLoad(DriverContext *context) {
 int MdEvalStackInit(DriverContext *context) { return 0; }
 void MdEvalStackFree(DriverContext *context) {}
 
-
-int CondPrintPaperOrient(DriverContext *context) { return 0; }
+SHORT ResolutionFallbackMin(DriverContext *context, WORD target) { return 0; }
 
 int ItemsLoadWithBidiIni(DriverContext *context) { return 1; }
 

@@ -61,6 +61,13 @@ struct WorkArea {
   void *chapterTable;
   DWORD chaptersLoaded;
 
+  // Condition predicates: the item descriptors they read, found once per
+  // context (model/tray_paper.h), and the evaluator stack of 256 values with
+  // the index of its next free place (model/condition_evaluator.h).
+  struct ItemRuntimeDescriptor *condDescriptors[96];
+  LONG *evalStack;
+  SHORT evalTop;
+
   // Fields of the other settings services follow here (paths and names,
   // locale defaults, hook states and saved slots, merge flags, evaluator
   // stack, chapter table, free sizes, value scratch, job-control state).
