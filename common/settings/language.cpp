@@ -95,3 +95,5 @@ BOOL LanguageIdInList(DriverContext *context) {
 LPCWSTR GetLanguageCodeCore(DriverContext *context) {
   return LanguageCodeOfId(static_cast<DWORD>(ItemGetValue(context, kItemLanguageId)));
 }
+
+LPCWSTR SettingsLangCode(DriverContext *context) { return GetLanguageCodeCore(context); }

@@ -34,3 +34,5 @@ LPCWSTR FileNameLanguageCode(LPCWSTR fileName);
 // Context questions over qdmLanguageID (169) and the printer's help file.
 BOOL LanguageIdInList(DriverContext *context);
 LPCWSTR GetLanguageCodeCore(DriverContext *context);
+// The settings language of the context (the same code).
+LPCWSTR SettingsLangCode(DriverContext *context);

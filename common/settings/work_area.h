@@ -58,7 +58,7 @@ struct WorkArea {
   DWORD hookModuleCount;
   SavedSlot *savedSlots[16];
   DWORD priorFontTable;  // font-list reference; 0 = none
-  void *chapterTable;
+  void *chapterTable;  // GlobalAlloc block of the chapter module
   DWORD chaptersLoaded;
 
   // Condition predicates: the item descriptors they read, found once per
