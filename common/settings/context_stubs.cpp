@@ -74,9 +74,6 @@ const ModelImage *MdImageLoad(DriverContext *context) {
   return reinterpret_cast<const ModelImage *>(kNoImage);
 }
 
-int MdEvalStackInit(DriverContext *context) { return 0; }
-void MdEvalStackFree(DriverContext *context) {}
-
 SHORT ResolutionFallbackMin(DriverContext *context, WORD target) { return 0; }
 
 int ItemsLoadWithBidiIni(DriverContext *context) { return 1; }

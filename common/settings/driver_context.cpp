@@ -186,7 +186,12 @@ DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, 
       ContextDestroy(context, CONTEXT_DISPOSE_NOW);
       return nullptr;
     }
-    MdEvalStackInit(context);
+    // Every condition of the model runs on the evaluator stack: a context
+    // without one is not created.
+    if (MdEvalStackInit(context) != 0) {
+      ContextDestroy(context, CONTEXT_DISPOSE_NOW);
+      return nullptr;
+    }
     context->settings = DmBuildDefault(context, openMode);
     if (!context->settings) {
       ContextDestroy(context, CONTEXT_DISPOSE_NOW);

@@ -1,0 +1,243 @@
+// The stack machine over condition cells and the condition questions of a
+// keyword's Exclusive record.
+#include "model/condition_evaluator.h"
+
+#include <cstring>
+
+#include "data/item_descriptor.h"
+#include "model/computed_items.h"
+#include "model/hook_modules.h"
+#include "model/model_image.h"
+#include "model/model_queries.h"
+#include "plat/memory.h"
+#include "settings/driver_context.h"
+#include "settings/item_store.h"
+#include "settings/work_area.h"
+
+namespace {
+
+enum : uint16_t { kCellItem = 1, kCellConst = 2, kCellOp = 3 };
+enum : uint16_t { kOpEnd = 10, kOpNot = 5 };
+
+struct Cell {
+  uint16_t kind;
+  uint16_t value;
+};
+
+Cell ReadCell(const uint8_t *p) {
+  Cell c;
+  std::memcpy(&c, p, sizeof c);
+  return c;
+}
+
+bool IsStringType(uint32_t type) { return (type >= 7 && type <= 15) && type != 9 && type != 12; }
+
+// Length in characters of a text item's current value.
+DWORD TextLength(DriverContext *context, const ItemRuntimeDescriptor *d) {
+  DWORD chars = ItemSize(*d);
+  if (chars == 0) return 0;
+  auto *buffer = static_cast<WCHAR *>(ZeroAlloc(SIZE_T(chars) * 2 * sizeof(BYTE)));
+  if (!buffer) return 0;
+  ItemGetString(context, d, buffer, chars);
+  DWORD n = 0;
+  while (n < chars && buffer[n]) ++n;
+  GlobalFree(buffer);
+  return n;
+}
+
+// The value an item cell stands for; false when the item has no descriptor.
+bool ItemCellValue(DriverContext *context, WORD id, DWORD *value) {
+  ItemRuntimeDescriptor *d = ItemFindDescriptor(context, id);
+  if (!d) return false;
+  WORD own = ItemId(*d);
+  if (own >= kItemFirstComputed && own <= kItemLastComputed) {
+    *value = CondEvaluate(context, own);
+  } else if (own >= 1301 && own <= 1460) {
+    *value = HookGetVirtualItemValue(context, own);
+  } else if (own >= 1461 && own <= 1492) {
+    *value = MdJudgeHookValue(context, own);
+  } else if (IsStringType(ItemType(*d))) {
+    *value = TextLength(context, d);
+  } else {
+    *value = DWORD(ItemReadOptionId(context, d));
+  }
+  return true;
+}
+
+DWORD Apply(uint16_t op, DWORD left, DWORD right) {
+  switch (op) {
+    case 1: return left == right;
+    case 2: return left != right;
+    case 3: return left && right;
+    case 4: return left || right;
+    case 6: return left > right;
+    case 7: return left < right;
+    case 8: return left >= right;
+    case 9: return left <= right;
+    default: return 0;
+  }
+}
+
+const MdImExclusive *ExclusiveOf(const MdImKeyword *keyword) {
+  return keyword ? MdPtr<const MdImExclusive>(keyword->exclusive) : nullptr;
+}
+
+// The condition of the record itself (option 0) or of the option's entry;
+// found is false when the record or the entry is missing.
+const void *RecordCondition(const MdImExclusive *record, WORD optionId, int which, bool *found) {
+  *found = false;
+  if (!record) return nullptr;
+  if (optionId == 0) {
+    *found = true;
+    return MdPtr<const void>(which == 1 ? record->judge1 : record->judge2);
+  }
+  const MdImItemEntry *entry = MdFindOption(record, optionId);
+  if (!entry) return nullptr;
+  *found = true;
+  return MdPtr<const void>(entry->judges[which - 1]);
+}
+
+}  // namespace
+
+int MdEvalStackInit(DriverContext *context) {
+  if (!context || !context->work) return -1;
+  WorkArea &w = *context->work;
+  w.evalTop = 0;
+  if (!w.evalStack) w.evalStack = static_cast<LONG *>(ZeroAlloc(kMdEvalStackValues * sizeof(LONG)));
+  return w.evalStack ? 0 : -1;
+}
+
+void MdEvalStackFree(DriverContext *context) {
+  if (!context || !context->work || !context->work->evalStack) return;
+  GlobalFree(context->work->evalStack);
+  context->work->evalStack = nullptr;
+  context->work->evalTop = 0;
+}
+
+BOOL MdEvalStackPush(DriverContext *context, LONG value) {
+  WorkArea *w = context ? context->work : nullptr;
+  if (!w || !w->evalStack || w->evalTop < 0 || w->evalTop >= kMdEvalStackValues) return FALSE;
+  w->evalStack[w->evalTop++] = value;
+  return TRUE;
+}
+
+LONG MdEvalStackPop(DriverContext *context) {
+  WorkArea *w = context ? context->work : nullptr;
+  if (!w || !w->evalStack || w->evalTop <= 0 || w->evalTop > kMdEvalStackValues) return 0;
+  return w->evalStack[--w->evalTop];
+}
+
+DWORD MdEvalExpr(const void *cells, DriverContext *context) {
+  if (!cells || !context || !context->work || !context->work->evalStack) return 0;
+  WorkArea &w = *context->work;
+  const SHORT entry = w.evalTop;
+  if (entry < 0 || entry > kMdEvalStackValues) return 0;
+  // Every way out puts the top back where this evaluation found it, so an
+  // evaluation nested through a computed item leaves the outer one intact.
+  auto leave = [&](DWORD result) {
+    w.evalTop = entry;
+    return result;
+  };
+  auto push = [&](DWORD v) { return MdEvalStackPush(context, LONG(v)) != FALSE; };
+  // Values below the entry belong to an outer evaluation.
+  auto pop = [&](DWORD *v) {
+    if (w.evalTop <= entry) return false;
+    *v = DWORD(MdEvalStackPop(context));
+    return true;
+  };
+  WORD lastId = 0;
+  DWORD lastValue = 0;
+  for (const auto *p = static_cast<const uint8_t *>(cells);; p += sizeof(Cell)) {
+    Cell c = ReadCell(p);
+    if (c.kind == kCellItem) {
+      if (c.value != lastId) {
+        DWORD value = 0;
+        if (!ItemCellValue(context, c.value, &value)) return leave(0);
+        lastId = c.value;
+        lastValue = value;
+      }
+      if (!push(lastValue)) return leave(0);
+    } else if (c.kind == kCellConst) {
+      if (!push(c.value)) return leave(0);
+    } else if (c.kind == kCellOp) {
+      if (c.value == kOpEnd) {
+        DWORD result = 0;
+        return leave(pop(&result) ? result : 0);
+      }
+      if (c.value < 1 || c.value > 9) continue;
+      DWORD right = 0, left = 0;
+      if (!pop(&right)) return leave(0);
+      if (c.value == kOpNot) {
+        if (!push(right == 0)) return leave(0);
+        continue;
+      }
+      if (!pop(&left)) return leave(0);
+      if (!push(Apply(c.value, left, right))) return leave(0);
+    }
+  }
+}
+
+DWORD MdEvalRecordCond(const MdImExclusive *record, WORD optionId, DriverContext *context) {
+  bool found = false;
+  const void *cells = RecordCondition(record, optionId, 1, &found);
+  return found ? MdEvalExpr(cells, context) : 0;
+}
+
+DWORD MdEvalRecordCond2(const MdImExclusive *record, WORD optionId, DriverContext *context) {
+  bool found = false;
+  const void *cells = RecordCondition(record, optionId, 2, &found);
+  return found ? MdEvalExpr(cells, context) : 0;
+}
+
+DWORD MdEvalRecordCondOrTrue(const MdImExclusive *record, WORD optionId, DriverContext *context) {
+  bool found = false;
+  const void *cells = RecordCondition(record, optionId, 1, &found);
+  return found ? MdEvalExpr(cells, context) : 1;
+}
+
+DWORD MdEvalOptionCond(const MdImKeyword *keyword, WORD optionId, DriverContext *context) {
+  return MdEvalRecordCond(ExclusiveOf(keyword), optionId, context);
+}
+
+DWORD MdEvalOptionCond2(const MdImKeyword *keyword, WORD optionId, DriverContext *context) {
+  return MdEvalRecordCond2(ExclusiveOf(keyword), optionId, context);
+}
+
+LONG MdEvalCondNode(WORD symbol, WORD optionId, DriverContext *context) {
+  const MdImExclusive *record = MdFindCondNode(symbol, context);
+  return record ? LONG(MdEvalRecordCond(record, optionId, context)) : -1;
+}
+
+LONG MdEvalCondNode2(WORD symbol, WORD optionId, DriverContext *context) {
+  const MdImExclusive *record = MdFindCondNode(symbol, context);
+  return record ? LONG(MdEvalRecordCond2(record, optionId, context)) : -1;
+}
+
+LONG MdEvalKeywordOptionCond(WORD keywordId, WORD optionId, DriverContext *context) {
+  const MdImExclusive *record = ExclusiveOf(MdFindKeyword(keywordId, context));
+  return record ? LONG(MdEvalRecordCondOrTrue(record, optionId, context)) : -1;
+}
+
+WORD MdFirstTrueValue(const MdImAlertEntry *first, DriverContext *context) {
+  for (const MdImAlertEntry *e = first; e; e = MdPtr<const MdImAlertEntry>(e->next)) {
+    const void *cells = MdPtr<const void>(e->judge);
+    if (cells && MdEvalExpr(cells, context)) return e->messageId;
+  }
+  return 0;
+}
+
+WORD MdKeywordConditionalValue(const MdImKeyword *keyword, DriverContext *context) {
+  const MdImExclusive *record = ExclusiveOf(keyword);
+  return record ? MdFirstTrueValue(MdPtr<const MdImAlertEntry>(record->alerts), context) : 0;
+}
+
+DWORD MdJudgeHookValue(DriverContext *context, WORD itemId) {
+  if (itemId != 1461) return 0;
+  // A job sent from the front panel's preview with the hold module present.
+  bool frontPreview = DWORD(ItemGetValue(context, 348)) & 0x100;
+  bool api = ItemGetValue(context, 243) != 0;
+  bool binder = DWORD(ItemGetValue(context, 724)) & 1;
+  bool preview = BYTE(ItemGetValue(context, 601)) != 0;
+  bool hold = BYTE(ItemGetValue(context, 725)) != 0;
+  return frontPreview && !api && !binder && preview && hold ? 1 : 0;
+}

@@ -1,0 +1,17 @@
+// Rule walker: runs a keyword's Transact rule, whose entries pair a
+// condition with a list of actions that set items or jump to a page, to
+// repair the settings after a change.
+#pragma once
+
+#include "plat/base.h"
+
+struct DriverContext;
+struct MdImKeyword;
+struct MdImTransactEntry;
+
+// 0, or the page id of the first page action reached (which ends the walk).
+WORD MdWalkRules(const MdImTransactEntry *first, DriverContext *context);
+// The first Transact rule of the keyword's Exclusive record; 0 without one.
+WORD MdRunRules(const MdImKeyword *keyword, DriverContext *context);
+// The same for the Exclusive record with that symbol number.
+WORD MdRunCondNodeRules(WORD symbol, WORD unused, DriverContext *context);
