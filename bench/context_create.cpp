@@ -18,18 +18,16 @@
 #include "settings/driver_context.h"
 #include "plat/spooler.h"
 #include "settings/work_area.h"
+#include "bench_model_printer.h"
 
 namespace {
 
-// The benchmark runs on a machine of its own, not the user's.
-void PrepareMachine() {
-  static bool ready = false;
-  if (ready) return;
-  ready = true;
-  char pattern[] = "/tmp/vorn-bench-XXXXXX";
-  if (::mkdtemp(pattern)) ::setenv("VORN_ROOT", pattern, 1);
-  plat::MachineReload();
+// The benchmark runs on a machine of its own, not the user's, with a
+// printer of the model; returns its handle.
+HANDLE PrepareMachine() {
+  HANDLE printer = bench::PrepareModelMachine();
   plat::MachineSetTick(1000);  // cache entries never age during a run
+  return printer;
 }
 
 constexpr size_t kContextBytes = kItemCount * (sizeof(ItemRuntimeDescriptor) + sizeof(ItemExtension)) +
@@ -62,14 +60,13 @@ void ReportRatio(benchmark::State &state, std::chrono::steady_clock::duration el
 }
 
 void BM_ContextCreateCold(benchmark::State &state) {
-  PrepareMachine();
+  HANDLE printer = PrepareMachine();
   ContextCachePurge(TRUE);
   PRINTER_INFO_2W info = Info();
-  HANDLE printer = reinterpret_cast<HANDLE>(1);
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     DriverContext *c = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, &info);
-    benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(c != nullptr);
     ContextDestroy(c, CONTEXT_DISPOSE_NOW);
   }
   ReportRatio(state, std::chrono::steady_clock::now() - start);
@@ -77,15 +74,14 @@ void BM_ContextCreateCold(benchmark::State &state) {
 BENCHMARK(BM_ContextCreateCold);
 
 void BM_ContextCreateFromCache(benchmark::State &state) {
-  PrepareMachine();
+  HANDLE printer = PrepareMachine();
   ContextCachePurge(TRUE);
   PRINTER_INFO_2W info = Info();
-  HANDLE printer = reinterpret_cast<HANDLE>(1);
   ContextRelease(ContextCreateEx(printer, printer, nullptr, 0, 0, 0, &info));
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     DriverContext *c = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, &info);
-    benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(c != nullptr);
     ContextRelease(c);
   }
   ReportRatio(state, std::chrono::steady_clock::now() - start);

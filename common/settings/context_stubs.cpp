@@ -7,7 +7,6 @@
 #include "data/settings_layout.h"
 #include "data/settings_sizes.h"
 #include "model/condition_evaluator.h"
-#include "model/model_image_cache.h"
 #include "model/resolution_fallback.h"
 #include "plat/memory.h"
 #include "settings/devmode_merge.h"
@@ -66,12 +65,6 @@ void ResFreeDlls(DriverContext *context) {
   if (!context) return;
   context->resourceLibrary = nullptr;
   context->resourceLibrary2 = nullptr;
-}
-
-
-const ModelImage *MdImageLoad(DriverContext *context) {
-  static const uint64_t kNoImage[4] = {};
-  return reinterpret_cast<const ModelImage *>(kNoImage);
 }
 
 SHORT ResolutionFallbackMin(DriverContext *context, WORD target) { return 0; }

@@ -243,7 +243,8 @@ TEST_F(ContextCacheTest, SpoolerNamesThePrinter) {
   spec.driver.name = u"KESSO 6350 VORN";
   spec.driver.driverPath = u"vorngr.dll";
   spec.driver.configFile = u"vornui.dll";
-  spec.driver.dataFile = u"KT5AE170.vdf";
+  spec.driver.dataFile = u"KT5AE100.VRD";
+  ASSERT_TRUE(vorntest::InstallModelDriver());
   ASSERT_EQ(plat::SpoolerInstallPrinter(spec), ERROR_SUCCESS);
   HANDLE printer = nullptr;
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Front desk"), &printer, nullptr));
@@ -258,13 +259,11 @@ TEST_F(ContextCacheTest, SpoolerNamesThePrinter) {
 }
 
 TEST_F(ContextCacheTest, PrinterWithoutANameNeverMatches) {
-  // No printer information and no spooler answer: no name, no reuse.
-  DriverContext *a = ContextCreate(Handle(9), Handle(9), nullptr, 0);
-  ASSERT_NE(a, nullptr);
-  ContextRelease(a);
-  DriverContext *b = ContextCreate(Handle(9), Handle(9), nullptr, 0);
-  EXPECT_NE(b, a);
-  ContextDestroy(b, CONTEXT_DISPOSE_NOW);
+  // No printer information and no spooler answer: no name and no driver
+  // data file, so no model image and no context to reuse.
+  HANDLE unknown = reinterpret_cast<HANDLE>(9);
+  EXPECT_EQ(ContextCreate(unknown, unknown, nullptr, 0), nullptr);
+  EXPECT_EQ(ContextCreate(unknown, unknown, nullptr, 0), nullptr);
 }
 
 }  // namespace

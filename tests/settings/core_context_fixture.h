@@ -5,6 +5,7 @@
 
 #include "data/item_descriptor.h"
 #include "machine_fixture.h"
+#include "model_printer.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "settings/work_area.h"
@@ -15,7 +16,9 @@ class ContextTest : public vorntest::MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    context = ContextCreateEx(nullptr, nullptr, nullptr, creationMode, 0, 0, nullptr);
+    HANDLE printer = vorntest::OpenModelPrinter();
+    ASSERT_NE(printer, nullptr);
+    context = ContextCreateEx(printer, printer, nullptr, creationMode, 0, 0, nullptr);
     ASSERT_NE(context, nullptr);
     ASSERT_NE(context->settings, nullptr);
   }

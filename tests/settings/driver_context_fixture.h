@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <mutex>
+
 #include "machine_fixture.h"
+#include "model_printer.h"
 #include "plat/machine.h"
 #include "settings/context_cache.h"
 #include "settings/driver_context.h"
@@ -39,7 +43,19 @@ class ContextTest : public MachineTest {
     return ContextCreateEx(printer, printer, nullptr, mode, kind, match, &info);
   }
 
-  static HANDLE Handle(uintptr_t n) { return reinterpret_cast<HANDLE>(n); }
+  // The printer handle number n of the test: each number is its own open
+  // handle of one printer of the model (its driver's data file gives the
+  // context its model image).
+  HANDLE Handle(uintptr_t n) {
+    std::lock_guard<std::mutex> hold(handlesLock_);
+    HANDLE &handle = handles_[n];
+    if (handle == nullptr) handle = OpenModelPrinter();
+    return handle;
+  }
+
+ private:
+  std::mutex handlesLock_;
+  std::map<uintptr_t, HANDLE> handles_;
 };
 
 }  // namespace vorntest

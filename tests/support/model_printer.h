@@ -1,0 +1,26 @@
+// A printer of this model on the simulated machine: the driver with the
+// shipped data file in the driver directory, and printers that use it.
+// Contexts (except those of open modes above 3) need such a printer: the
+// model image is compiled from the data file of the printer's driver.
+#pragma once
+
+#include <string>
+
+#include "plat/base.h"
+
+namespace vorntest {
+
+inline constexpr char16_t kModelDriverName[] = u"KESSO 6340 VORN";
+inline constexpr char16_t kModelDataFile[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KT5AE100.VRD";
+
+// The Linux path of a file of the source tree's data folder.
+std::string ModelSourceFile(const std::string &name);
+
+// Copies the shipped data file into the driver directory and installs the
+// driver; idempotent. False on failure.
+bool InstallModelDriver();
+// Installs a printer of the model driver (once) and opens a new handle to
+// it; null on failure. The handle stays open until the process ends.
+HANDLE OpenModelPrinter(const char16_t *printerName = u"Model Printer");
+
+}  // namespace vorntest
