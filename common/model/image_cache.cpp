@@ -86,15 +86,15 @@ ModelImage *MdImageMapCache(LPCWSTR dataFile, uint64_t *sizeOut) {
 void MdImageCacheWrite(const ModelImage *image, LPCWSTR dataFile) {
   char16_t cachePath[kCachePathSize];
   if (image == nullptr || !MdImageCachePath(cachePath, dataFile)) return;
-  // A temporary file of this process beside the cache, renamed over it once
-  // complete: another process reads the old cache or the new one, never a
-  // half-written file.
-  char16_t temp[kCachePathSize + 12];
+  // A temporary file of this thread beside the cache, renamed over it once
+  // complete: a reader sees the old cache or the new one, never a
+  // half-written file, and two writers never share a temporary file.
+  char16_t temp[kCachePathSize + 20];
   size_t n = WideLength(cachePath);
   std::memcpy(temp, cachePath, n * sizeof(char16_t));
   temp[n++] = u'~';
-  DWORD pid = GetCurrentProcessId();
-  for (int shift = 28; shift >= 0; shift -= 4) temp[n++] = u"0123456789ABCDEF"[(pid >> shift) & 0xF];
+  for (DWORD id : {GetCurrentProcessId(), GetCurrentThreadId()})
+    for (int shift = 28; shift >= 0; shift -= 4) temp[n++] = u"0123456789ABCDEF"[(id >> shift) & 0xF];
   temp[n] = 0;
   if (n >= MAX_PATH) return;
   HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
