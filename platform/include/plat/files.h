@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plat/base.h"
+#include "plat/handles.h"
 #include "plat/machine.h"
 #include "plat/wstr.h"
 

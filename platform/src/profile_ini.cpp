@@ -1,0 +1,311 @@
+// The private-profile functions over IniDocument: lookups, lists, and
+// writes that lock the folder, read, change and replace the file.
+#include "plat/profile_ini.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "files_internal.h"
+#include "profile_ini_internal.h"
+
+namespace plat {
+namespace {
+
+// Where a profile file lies: a bare file name is in the Windows directory.
+bool LocateIni(LPCWSTR fileName, Target &t) {
+  WString name = fileName ? WString(fileName) : WString(u"win.ini");
+  if (name.find_first_of(u"\\/:") == WString::npos) name = WString(kWindowsDirectory) + u"\\" + name;
+  return Locate(name.c_str(), t);
+}
+
+// Writers of one folder take turns, across threads and processes, so that
+// no read-change-replace loses another's change.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string &host) {
+    fd_ = ::open(host.substr(0, host.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // releases the lock
+  }
+  FolderLock(const FolderLock &) = delete;
+  FolderLock &operator=(const FolderLock &) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+bool Load(LPCWSTR fileName, IniDocument &doc) {
+  Target t;
+  if (!LocateIni(fileName, t)) return false;
+  if (!t.info.exists || t.info.directory) {
+    doc = IniDocument{};
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return true;
+  }
+  if (!IniLoad(t.host.host, doc)) return false;
+  SetLastError(ERROR_SUCCESS);
+  return true;
+}
+
+// Changes a file through `change`, which returns false when there is
+// nothing to write. A missing file is created only when `creates`.
+template <typename Change>
+BOOL Update(LPCWSTR fileName, bool creates, Change change) {
+  Target t;
+  if (!LocateIni(fileName, t)) return FALSE;
+  if (!t.info.exists && !creates) return TRUE;  // nothing to delete
+  if (!t.info.exists && !t.parentIsDir) return Fail(ERROR_PATH_NOT_FOUND);
+  if (t.info.exists && (t.info.directory || (t.info.attributes & FILE_ATTRIBUTE_READONLY)))
+    return Fail(ERROR_ACCESS_DENIED);
+  FolderLock lock(t.host.host);
+  if (t.info.exists) {
+    auto openLock = LockOpenFiles();
+    if (DWORD e = CheckSharing(t.info.dev, t.info.ino, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE))
+      return Fail(e);
+  }
+  IniDocument doc;
+  if (!IniLoad(t.host.host, doc)) return FALSE;
+  if (!change(doc)) return TRUE;
+  if (!IniSave(t.host.host, doc)) return FALSE;
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+DWORD CopyValue(WStringView value, LPWSTR buffer, DWORD size) {
+  if (!buffer || size == 0) return 0;
+  DWORD n = DWORD(std::min<size_t>(value.size(), size - 1));
+  std::memcpy(buffer, value.data(), n * sizeof(char16_t));
+  buffer[n] = 0;
+  return n;
+}
+
+// A list of strings, each ending in NUL, and a closing NUL. When it does not
+// fit, the last string that fits is cut, the buffer ends in two NULs and the
+// result is size - 2.
+DWORD CopyList(const std::vector<WString> &items, LPWSTR buffer, DWORD size) {
+  if (!buffer || size == 0) return 0;
+  if (size == 1) {
+    buffer[0] = 0;
+    return 0;
+  }
+  DWORD pos = 0;
+  for (const WString &item : items) {
+    if (pos + item.size() + 1 <= size - 1) {
+      std::memcpy(buffer + pos, item.data(), item.size() * sizeof(char16_t));
+      pos += DWORD(item.size());
+      buffer[pos++] = 0;
+      continue;
+    }
+    DWORD fit = size - 2 > pos ? size - 2 - pos : 0;
+    std::memcpy(buffer + pos, item.data(), fit * sizeof(char16_t));
+    buffer[size - 2] = 0;
+    buffer[size - 1] = 0;
+    return size - 2;
+  }
+  buffer[pos] = 0;
+  if (pos == 0) buffer[1] = 0;
+  return pos;
+}
+
+// The value of a key in the first section of that name.
+bool FindValue(const IniDocument &doc, LPCWSTR section, LPCWSTR key, WString &value) {
+  IniSpan span;
+  if (!IniFindSection(doc, section, span)) return false;
+  WString wanted = IniTrim(key), k;
+  for (size_t i = span.header + 1; i < span.end; ++i)
+    if (IniKeyValue(doc.lines[i].text, k, value) && EqualNoCase(k, wanted)) return true;
+  return false;
+}
+
+WString Unquote(WString v) {
+  if (v.size() >= 2 && (v[0] == u'"' || v[0] == u'\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
+  return v;
+}
+
+std::vector<WString> SectionNames(const IniDocument &doc) {
+  std::vector<WString> names;
+  for (const auto &[name, span] : IniSections(doc)) {
+    bool seen = false;
+    for (const WString &n : names) seen = seen || EqualNoCase(n, name);
+    if (!seen) names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<WString> KeyNames(const IniDocument &doc, LPCWSTR section) {
+  std::vector<WString> keys;
+  IniSpan span;
+  if (!IniFindSection(doc, section, span)) return keys;
+  WString k, v;
+  for (size_t i = span.header + 1; i < span.end; ++i)
+    if (IniKeyValue(doc.lines[i].text, k, v)) keys.push_back(k);
+  return keys;
+}
+
+// Removes every section of that name; true when one was there.
+bool DeleteSection(IniDocument &doc, WStringView section) {
+  bool any = false;
+  IniSpan span;
+  while (IniFindSection(doc, section, span)) {
+    doc.lines.erase(doc.lines.begin() + long(span.header), doc.lines.begin() + long(span.end));
+    any = true;
+  }
+  return any;
+}
+
+// Where a new line of a section goes: after its last line that is not blank.
+size_t SectionTail(const IniDocument &doc, const IniSpan &span) {
+  size_t at = span.end;
+  while (at > span.header + 1 && IniTrim(doc.lines[at - 1].text).empty()) --at;
+  return at;
+}
+
+WString HeaderLine(LPCWSTR section) { return u"[" + WString(section) + u"]"; }
+
+}  // namespace
+}  // namespace plat
+
+using namespace plat;
+
+extern "C" DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer,
+                                          DWORD size, LPCWSTR fileName) {
+  if (!buffer || size == 0) return 0;
+  IniDocument doc;
+  if (!Load(fileName, doc)) {
+    buffer[0] = 0;
+    return 0;
+  }
+  DWORD error = GetLastError();
+  DWORD n;
+  if (!section) {
+    n = CopyList(SectionNames(doc), buffer, size);
+  } else if (!key) {
+    n = CopyList(KeyNames(doc, section), buffer, size);
+  } else {
+    WString value;
+    if (FindValue(doc, section, key, value)) {
+      n = CopyValue(Unquote(value), buffer, size);
+    } else {
+      // The default loses its trailing blanks, as on Windows.
+      WString def = defaultValue ? WString(defaultValue) : WString();
+      while (!def.empty() && (def.back() == u' ' || def.back() == u'\t')) def.pop_back();
+      n = CopyValue(def, buffer, size);
+    }
+  }
+  SetLastError(error);
+  return n;
+}
+
+extern "C" UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR fileName) {
+  WCHAR text[64];
+  if (!section || !key || GetPrivateProfileStringW(section, key, u"", text, 64, fileName) == 0)
+    return UINT(defaultValue);
+  const char16_t *p = text;
+  while (*p == u' ' || *p == u'\t') ++p;
+  bool negative = *p == u'-';
+  if (*p == u'-' || *p == u'+') ++p;
+  uint32_t base = 10, v = 0;
+  if (p[0] == u'0' && (p[1] == u'x' || p[1] == u'X')) {
+    base = 16;
+    p += 2;
+  }
+  for (;; ++p) {
+    uint32_t d;
+    if (*p >= u'0' && *p <= u'9') d = uint32_t(*p - u'0');
+    else if (base == 16 && *p >= u'a' && *p <= u'f') d = uint32_t(*p - u'a' + 10);
+    else if (base == 16 && *p >= u'A' && *p <= u'F') d = uint32_t(*p - u'A' + 10);
+    else break;
+    v = v * base + d;
+  }
+  return negative ? UINT(0u - v) : UINT(v);
+}
+
+extern "C" BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
+  if (!section && !key && !value) return TRUE;  // flush: nothing is cached
+  if (!section) return Fail(ERROR_INVALID_PARAMETER);
+  if (!key) return Update(fileName, false, [&](IniDocument &doc) { return DeleteSection(doc, section); });
+  WString wantedKey = IniTrim(key);
+  if (!value) {
+    return Update(fileName, false, [&](IniDocument &doc) {
+      IniSpan span;
+      if (!IniFindSection(doc, section, span)) return false;
+      bool any = false;
+      WString k, v;
+      for (size_t i = span.header + 1; i < span.end;) {
+        if (IniKeyValue(doc.lines[i].text, k, v) && EqualNoCase(k, wantedKey)) {
+          doc.lines.erase(doc.lines.begin() + long(i));
+          --span.end;
+          any = true;
+        } else {
+          ++i;
+        }
+      }
+      return any;
+    });
+  }
+  return Update(fileName, true, [&](IniDocument &doc) {
+    WString line = wantedKey + u"=" + WString(value);
+    IniSpan span;
+    if (!IniFindSection(doc, section, span)) {
+      IniInsertLine(doc, doc.lines.size(), HeaderLine(section));
+      IniInsertLine(doc, doc.lines.size(), line);
+      return true;
+    }
+    WString k, v;
+    for (size_t i = span.header + 1; i < span.end; ++i) {
+      if (IniKeyValue(doc.lines[i].text, k, v) && EqualNoCase(k, wantedKey)) {
+        doc.lines[i].text = k + u"=" + WString(value);  // the key keeps its spelling
+        doc.lines[i].changed = true;
+        return true;
+      }
+    }
+    IniInsertLine(doc, SectionTail(doc, span), line);
+    return true;
+  });
+}
+
+extern "C" DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR fileName) {
+  if (!buffer || size == 0) return 0;
+  IniDocument doc;
+  IniSpan span;
+  std::vector<WString> lines;
+  if (section && Load(fileName, doc) && IniFindSection(doc, section, span)) {
+    WString k, v;
+    for (size_t i = span.header + 1; i < span.end; ++i) {
+      const WString &text = doc.lines[i].text;
+      if (IniKeyValue(text, k, v)) lines.push_back(k + u"=" + v);
+      else if (!IniIsComment(text) && !IniTrim(text).empty()) lines.push_back(IniTrim(text));
+    }
+  }
+  return CopyList(lines, buffer, size);
+}
+
+extern "C" BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR fileName) {
+  if (!section) return Fail(ERROR_INVALID_PARAMETER);
+  if (!lines) return Update(fileName, false, [&](IniDocument &doc) { return DeleteSection(doc, section); });
+  std::vector<WString> body;
+  for (LPCWSTR p = lines; *p; p += std::char_traits<char16_t>::length(p) + 1) body.emplace_back(p);
+  return Update(fileName, true, [&](IniDocument &doc) {
+    IniSpan span;
+    size_t at;
+    if (IniFindSection(doc, section, span)) {
+      size_t tail = SectionTail(doc, span);
+      doc.lines.erase(doc.lines.begin() + long(span.header + 1), doc.lines.begin() + long(tail));
+      at = span.header + 1;
+    } else {
+      IniInsertLine(doc, doc.lines.size(), HeaderLine(section));
+      at = doc.lines.size();
+    }
+    for (WString &line : body) IniInsertLine(doc, at++, line);
+    return true;
+  });
+}
+
+extern "C" DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWSTR fileName) {
+  return GetPrivateProfileStringW(nullptr, nullptr, nullptr, buffer, size, fileName);
+}

@@ -1,0 +1,52 @@
+// The private-profile functions' view of an INI file: its lines, as bytes
+// and as text, so that lines a write does not touch keep their bytes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plat/base.h"
+#include "plat/wstr.h"
+
+namespace plat {
+
+struct IniLine {
+  std::string raw;  // the line's bytes as stored, without the line end
+  std::string eol;  // the line end as stored ("" on a last line without one)
+  WString text;     // the line as text
+  bool changed = false;  // written from `text`, ended in CR LF
+};
+
+struct IniDocument {
+  bool unicode = false;  // UTF-16LE with a byte-order mark, else ANSI
+  std::vector<IniLine> lines;
+};
+
+// Reads the file; a missing file gives an empty document. False (last error
+// set) only when an existing file cannot be read.
+bool IniLoad(const std::string &host, IniDocument &doc);
+// Writes the document to a new file beside `host` and renames it over the
+// old one. False (last error set) leaves the old file as it was.
+bool IniSave(const std::string &host, const IniDocument &doc);
+
+// Line shapes. Blanks (space, tab) around names and values are not part of
+// them; lines that begin with ';' are comments.
+bool IniHeaderName(WStringView line, WString &name);
+bool IniKeyValue(WStringView line, WString &key, WString &value);
+bool IniIsComment(WStringView line);
+WString IniTrim(WStringView s);
+
+// A section's lines: [header, end) where the body starts at header + 1.
+struct IniSpan {
+  size_t header = 0;
+  size_t end = 0;
+};
+// The sections of the document in order (duplicates included).
+std::vector<std::pair<WString, IniSpan>> IniSections(const IniDocument &doc);
+// The first section of that name, if any.
+bool IniFindSection(const IniDocument &doc, WStringView name, IniSpan &span);
+
+// Adds a new line (ended in CR LF) before `at`.
+void IniInsertLine(IniDocument &doc, size_t at, WString text);
+
+}  // namespace plat
