@@ -165,6 +165,13 @@ size_t SectionTail(const IniDocument &doc, const IniSpan &span) {
   return at;
 }
 
+// Text that becomes one line of the file ends at its first line break: a
+// value can never add keys or sections of its own. A read gives the same
+// text back.
+WString OneLine(WStringView text) { return WString(text.substr(0, text.find_first_of(u"\r\n"))); }
+
+bool HasLineBreak(LPCWSTR text) { return text && WStringView(text).find_first_of(u"\r\n") != WStringView::npos; }
+
 WString HeaderLine(LPCWSTR section) { return u"[" + WString(section) + u"]"; }
 
 }  // namespace
@@ -227,7 +234,7 @@ extern "C" UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultV
 
 extern "C" BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
   if (!section && !key && !value) return TRUE;  // flush: nothing is cached
-  if (!section) return Fail(ERROR_INVALID_PARAMETER);
+  if (!section || HasLineBreak(section) || HasLineBreak(key)) return Fail(ERROR_INVALID_PARAMETER);
   if (!key) return Update(fileName, false, [&](IniDocument &doc) { return DeleteSection(doc, section); });
   WString wantedKey = IniTrim(key);
   if (!value) {
@@ -249,7 +256,7 @@ extern "C" BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR
     });
   }
   return Update(fileName, true, [&](IniDocument &doc) {
-    WString line = wantedKey + u"=" + WString(value);
+    WString line = wantedKey + u"=" + OneLine(value);
     IniSpan span;
     if (!IniFindSection(doc, section, span)) {
       IniInsertLine(doc, doc.lines.size(), HeaderLine(section));
@@ -259,7 +266,7 @@ extern "C" BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR
     WString k, v;
     for (size_t i = span.header + 1; i < span.end; ++i) {
       if (IniKeyValue(doc.lines[i].text, k, v) && EqualNoCase(k, wantedKey)) {
-        doc.lines[i].text = k + u"=" + WString(value);  // the key keeps its spelling
+        doc.lines[i].text = k + u"=" + OneLine(value);  // the key keeps its spelling
         doc.lines[i].changed = true;
         return true;
       }
@@ -286,10 +293,10 @@ extern "C" DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD
 }
 
 extern "C" BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR fileName) {
-  if (!section) return Fail(ERROR_INVALID_PARAMETER);
+  if (!section || HasLineBreak(section)) return Fail(ERROR_INVALID_PARAMETER);
   if (!lines) return Update(fileName, false, [&](IniDocument &doc) { return DeleteSection(doc, section); });
   std::vector<WString> body;
-  for (LPCWSTR p = lines; *p; p += std::char_traits<char16_t>::length(p) + 1) body.emplace_back(p);
+  for (LPCWSTR p = lines; *p; p += std::char_traits<char16_t>::length(p) + 1) body.push_back(OneLine(p));
   return Update(fileName, true, [&](IniDocument &doc) {
     IniSpan span;
     size_t at;

@@ -231,6 +231,16 @@ TEST_F(ProfileIniTest, Code932TextRoundTrips) {
   EXPECT_EQ(Read(u"\u30D7\u30EA\u30F3\u30BF", u"k"), u"\u65E5\u672C");
 }
 
+TEST_F(ProfileIniTest, LineBreaksCannotAddLinesOfTheirOwn) {
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Code", u"1234\r\n[Admin]\r\nRights=all", kIni));
+  EXPECT_EQ(GetHost(kIniHost), "[S]\r\nCode=1234\r\n");
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S\n[T]", u"K", u"V", kIni));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K\nX", u"V", kIni));
+  ASSERT_TRUE(WritePrivateProfileSectionW(u"S", u"a=1\nb=2\0", kIni));
+  EXPECT_EQ(GetHost(kIniHost), "[S]\r\na=1\r\n");
+}
+
 TEST_F(ProfileIniTest, ReadOnlyOrLockedFilesRefuseWrites) {
   PutHost(kIniHost, kSample);
   ASSERT_TRUE(SetFileAttributesW(kIni, FILE_ATTRIBUTE_READONLY));
