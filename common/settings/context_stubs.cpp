@@ -8,28 +8,21 @@
 #include "data/settings_sizes.h"
 #include "model/condition_evaluator.h"
 #include "model/resolution_fallback.h"
+#include "plat/machine.h"
 #include "plat/memory.h"
+#include "plat/spooler.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
 #include "settings/driver_context_fonts.h"
 #include "settings/item_rules.h"
 #include "settings/item_store.h"
+#include "settings/os_query.h"
 #include "settings/names.h"
 #include "settings/paper_setters.h"
 #include "settings/resource_strings.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence.h"
 
-namespace {
-void CopyWide(WCHAR *destination, size_t capacity, LPCWSTR source) {
-  size_t n = 0;
-  while (source && source[n] && n + 1 < capacity) {
-    destination[n] = source[n];
-    ++n;
-  }
-  destination[n] = 0;
-}
-}  // namespace
 
 BYTE *DmBuildDefault(DriverContext *context, WORD openMode) {
   if (!context) return nullptr;
@@ -40,20 +33,6 @@ BYTE *DmBuildDefault(DriverContext *context, WORD openMode) {
     std::memcpy(buffer + AreaBaseWordOffset(area), &bases[area - 1], 2);
   }
   return buffer;
-}
-
-LPCWSTR GetDriverNameCached(DriverContext *context) {
-  if (!context || !context->work) return u"";
-  if (!context->work->driverName[0] && context->constants) {
-    CopyWide(context->work->driverName, 260, context->constants->slot[kMcDriverNameFallback].text);
-  }
-  return context->work->driverName;
-}
-
-LPCWSTR GetLanguageCodeFromHelpFile(DriverContext *context) {
-  if (!context || !context->work) return u"us";
-  CopyWide(context->work->languageCode, 3, u"us");
-  return context->work->languageCode;
 }
 
 int ResGetString(DriverContext *context, DWORD stringId, LPWSTR destination, DWORD capacity, BOOL append) {
@@ -83,3 +62,49 @@ int FontsFreeLists(DriverContext *context) {
 BOOL DmApplyPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) { return TRUE; }
 BOOL DmApplyOutPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) { return TRUE; }
 int FreeSizeLoad(DriverContext *context, int n) { return 0; }
+
+namespace {
+bool OsVersion(OSVERSIONINFOW &info) {
+  std::memset(&info, 0, sizeof info);
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExW(&info) != FALSE;
+}
+}  // namespace
+
+BOOL OsIsNt5OrLater() {
+  OSVERSIONINFOW v;
+  return OsVersion(v) && v.dwMajorVersion >= 5 ? TRUE : FALSE;
+}
+
+BOOL OsIsNt6OrLater() {
+  OSVERSIONINFOW v;
+  return OsVersion(v) && v.dwMajorVersion > 5 ? TRUE : FALSE;
+}
+
+BOOL OsIsWin9x() {
+  OSVERSIONINFOW v;
+  return OsVersion(v) && v.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? TRUE : FALSE;
+}
+
+BOOL OsIsTerminalServerCached(HANDLE printer) { return plat::MachineGet().terminalServer ? TRUE : FALSE; }
+
+WORD DmSpecVersionFromSize(const DEVMODEW *devmode) {
+  if (!devmode) return 0;
+  switch (devmode->dmSize) {
+    case 188: return 0x320;
+    case 212: return 0x400;
+    case 220: return 0x401;
+    default: return devmode->dmSpecVersion;
+  }
+}
+
+BOOL DmIsOwnDevmodeNoVersion(const DEVMODEW *devmode) {
+  if (!devmode) return FALSE;
+  const BYTE *bytes = reinterpret_cast<const BYTE *>(devmode);
+  uint32_t modelId = 0, privateSize = 0;
+  std::memcpy(&modelId, bytes + kPrivModelIdOffset, 4);
+  std::memcpy(&privateSize, bytes + kPrivSizeOffset, 4);
+  return modelId == uint32_t(kModelConstants.slot[kMcModelId].value) && privateSize == kDmPrivateSize;
+}
+
+const char16_t *MdUiResDllName(DriverContext *context) { return nullptr; }

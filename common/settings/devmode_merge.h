@@ -7,3 +7,10 @@ struct DriverContext;
 
 // A new zero-filled settings buffer holding the context's defaults, or null.
 BYTE *DmBuildDefault(DriverContext *context, WORD openMode);
+
+struct DEVMODEW;
+
+// The spec version implied by the devmode's public size; 0 for none.
+WORD DmSpecVersionFromSize(const DEVMODEW *devmode);
+// The private part (at byte 220) is this driver's, of any settings version.
+BOOL DmIsOwnDevmodeNoVersion(const DEVMODEW *devmode);

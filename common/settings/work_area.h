@@ -68,6 +68,13 @@ struct WorkArea {
   LONG *evalStack;
   SHORT evalTop;
 
+  // Paths and names kept for the context (rebuilt at every call except the
+  // model name, which is read again at each request).
+  WCHAR driverIniPath[260];
+  WCHAR commonIniPath[260];
+  WCHAR driverDirectory[260];
+  WCHAR modelName[33];
+
   // Fields of the other settings services follow here (paths and names,
   // locale defaults, hook states and saved slots, merge flags, evaluator
   // stack, chapter table, free sizes, value scratch, job-control state).

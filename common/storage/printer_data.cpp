@@ -1,0 +1,60 @@
+#include "storage/printer_data.h"
+
+#include <cstring>
+
+#include "data/settings_sizes.h"
+#include "plat/memory.h"
+#include "plat/spooler.h"
+#include "settings/devmode_merge.h"
+#include "settings/driver_context.h"
+#include "settings/spooler_query.h"
+
+BOOL PrnDataGet(HANDLE printer, LPVOID buffer, DWORD size, LPCWSTR valueName) {
+  if (!buffer || !size || !valueName) return FALSE;
+  DWORD type = 0;
+  DWORD needed = 0;
+  DWORD rc = GetPrinterDataW(printer, const_cast<LPWSTR>(valueName), &type, static_cast<LPBYTE>(buffer), size,
+                             &needed);
+  return rc == ERROR_SUCCESS ? TRUE : FALSE;
+}
+
+BOOL PrnDataSet(HANDLE printer, LPCVOID data, DWORD size, LPCWSTR valueName) {
+  return PrnDataSetTyped(printer, data, size, REG_BINARY, valueName);
+}
+
+BOOL PrnDataSetTyped(HANDLE printer, LPCVOID data, DWORD size, DWORD type, LPCWSTR valueName) {
+  if (!valueName) return FALSE;
+  DWORD rc = SetPrinterDataW(printer, const_cast<LPWSTR>(valueName), type,
+                             static_cast<LPBYTE>(const_cast<void *>(data)), size);
+  return rc == ERROR_SUCCESS ? TRUE : FALSE;
+}
+
+int PrnGetHelpFileName(LPWSTR buffer, DWORD size, DriverContext *context) {
+  if (!buffer || size < sizeof(WCHAR) || !context) return 0;
+  DWORD chars = size / sizeof(WCHAR);
+  std::memset(buffer, 0, chars * sizeof(WCHAR));
+  if (!PrnDataGet(context->printer, buffer, size, u"HelpFileName")) return 0;
+  // A text stored without its terminator still ends inside the buffer.
+  buffer[chars - 1] = 0;
+  return 1;
+}
+
+BOOL PrnGetDefaultDevmode(DriverContext *context) {
+  if (!context || !context->settings) return FALSE;
+  auto *info = static_cast<PRINTER_INFO_2W *>(PrnGetPrinterInfo(context->printer, 2));
+  if (!info) return FALSE;
+  BOOL copied = FALSE;
+  const DEVMODEW *dm = info->pDevMode;
+  if (dm && DmSpecVersionFromSize(dm) != 0 && dm->dmSize == DmPublicSize() &&
+      dm->dmDriverExtra == DmPrivateSize()) {
+    std::memcpy(context->settings, dm, DmTotalSize());
+    copied = TRUE;
+  }
+  GlobalFree(info);
+  return copied;
+}
+
+BOOL DmTakePrinterDefault(DriverContext *context) {
+  if (!PrnGetDefaultDevmode(context)) return FALSE;
+  return DmIsOwnDevmodeNoVersion(reinterpret_cast<const DEVMODEW *>(context->settings));
+}

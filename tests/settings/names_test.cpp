@@ -1,0 +1,92 @@
+// Printer, driver, language and model names of a context, and the INI and
+// driver-directory paths built from them.
+#include <gtest/gtest.h>
+
+#include "plat/wstr.h"
+#include "printer_fixture.h"
+#include "settings/driver_context.h"
+#include "settings/item_store.h"
+#include "settings/names.h"
+#include "settings/paths.h"
+#include "storage/printer_data.h"
+
+namespace {
+
+constexpr char16_t kDriverDir[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+constexpr WORD kItemLanguageId = 169;
+
+using NamesTest = vorntest::PrinterTest;
+
+TEST_F(NamesTest, NamesComeFromThePrinterOnce) {
+  DriverContext *context = MakeContext(InstallPrinter(u"Office [2nd floor]"));
+  EXPECT_EQ(WString(GetPrinterNameCached(context)), u"Office [2nd floor]");
+  EXPECT_EQ(WString(GetIniSectionName(context)), u"Office [2nd floor]");
+  EXPECT_EQ(WString(GetDriverNameCached(context)), vorntest::kTestDriverName);
+}
+
+TEST_F(NamesTest, WithoutPrinterInformationTheModelsFallbackNameIsUsed) {
+  DriverContext *context = MakeContext(nullptr);
+  EXPECT_EQ(WString(GetPrinterNameCached(context)), u"");
+  EXPECT_EQ(WString(GetDriverNameCached(context)), u"US");
+  EXPECT_EQ(WString(GetDriverDirectory(context)), u"C:\\Windows\\System32\\spool\\drivers\\w32x86\\2\\");
+}
+
+TEST_F(NamesTest, LanguageCodes) {
+  HANDLE printer = InstallPrinter(u"P1");
+  DriverContext *context = MakeContext(printer);
+  struct Case {
+    DWORD id;
+    const char16_t *code;
+  } cases[] = {{0, u"jp"}, {4, u"gm"}, {15, u"ru"}, {19, u"us"}, {99, u"us"}};
+  for (const Case &c : cases) {
+    ItemSetValue(context, kItemLanguageId, c.id);
+    EXPECT_EQ(WString(GetLanguageCodeCached(context)), c.code) << c.id;
+  }
+  EXPECT_EQ(WString(GetLanguageCodeFromHelpFile(context)), u"us");  // no help file recorded
+  WString help = u"VORNgm.chm";
+  ASSERT_TRUE(PrnDataSetTyped(printer, help.c_str(), DWORD((help.size() + 1) * 2), 1, u"HelpFileName"));
+  EXPECT_EQ(WString(GetLanguageCodeFromHelpFile(context)), u"gm");
+  help = u"VORNxx.chm";
+  ASSERT_TRUE(PrnDataSetTyped(printer, help.c_str(), DWORD((help.size() + 1) * 2), 1, u"HelpFileName"));
+  EXPECT_EQ(WString(GetLanguageCodeFromHelpFile(context)), u"us");
+}
+
+TEST_F(NamesTest, IniPathsAndDriverDirectory) {
+  HANDLE printer = InstallPrinter(u"P1");
+  DriverContext *context = MakeContext(printer);
+  EXPECT_EQ(WString(GetDriverDirectory(context)), kDriverDir);
+  EXPECT_EQ(WString(GetCommonIniPath(context)), WString(kDriverDir) + u"KT5AE172.ini");
+  EXPECT_EQ(WString(GetDriverIniPath(context)), u"C:\\_vorn\\KT5AE170.ini");
+  EXPECT_EQ(WString(GetDriverDirFilePath(context, u"TVNJC64.DLL")), WString(kDriverDir) + u"TVNJC64.DLL");
+  // The path follows a change of the work-directory override at once.
+  SetDriverRegistryValue(u"_VORNDirectory", u"D:\\Settings");
+  EXPECT_EQ(WString(GetDriverIniPath(context)), u"D:\\Settings\\KT5AE170.ini");
+  WCHAR out[kPathCapacity];
+  ASSERT_EQ(GetDriverIniPathForPrinter(out, 0, printer), 1);
+  EXPECT_EQ(WString(out), u"D:\\Settings\\KT5AE170.ini");
+  ASSERT_EQ(GetDriverIniPathForPrinter(out, 1, printer), 1);
+  EXPECT_EQ(WString(out), u"C:\\Users\\user\\AppData\\LocalLow\\_vorn\\KT5AE170.ini");
+  // No resource library named by the data file: no path to load.
+  EXPECT_EQ(WString(GetResourceDllPath(context)), u"");
+  EXPECT_FALSE(ResDllIsJapanese(context));
+}
+
+TEST_F(NamesTest, ModelNameFromTheShippedDefaults) {
+  DriverContext *context = MakeContext(InstallPrinter(u"P1"));
+  EXPECT_EQ(GetModelNameFromIni(context), nullptr);
+  WriteFile(WString(kDriverDir) + u"KT5AE172.ini",
+            "[Models]\r\nVORN Office Driver=VORN C4050 PCL with a name far too long to keep\r\nUS=Other\r\n");
+  LPCWSTR model = GetModelNameFromIni(context);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(WString(model), u"VORN C4050 PCL with a name far t");  // 32 characters
+}
+
+TEST_F(NamesTest, TerminalServerPerUserIniExceptSharedKind) {
+  SetMachine([](plat::MachineProfile &p) { p.terminalServer = true; });
+  HANDLE printer = InstallPrinter(u"P1");
+  EXPECT_EQ(WString(GetDriverIniPath(MakeContext(printer))),
+            u"C:\\Users\\user\\AppData\\LocalLow\\_vorn\\KT5AE170.ini");
+  EXPECT_EQ(WString(GetDriverIniPath(MakeContext(printer, 0x40000))), u"C:\\_vorn\\KT5AE170.ini");
+}
+
+}  // namespace
