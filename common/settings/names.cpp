@@ -7,7 +7,6 @@
 #include "data/model_constants.h"
 #include "data/template_context.h"
 #include "model/model_image_cache.h"
-#include "plat/files.h"
 #include "plat/memory.h"
 #include "plat/spooler.h"
 #include "plat/wstr.h"
