@@ -63,30 +63,6 @@ BOOL DmApplyPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context
 BOOL DmApplyOutPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) { return TRUE; }
 int FreeSizeLoad(DriverContext *context, int n) { return 0; }
 
-namespace {
-bool OsVersion(OSVERSIONINFOW &info) {
-  std::memset(&info, 0, sizeof info);
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) != FALSE;
-}
-}  // namespace
-
-BOOL OsIsNt5OrLater() {
-  OSVERSIONINFOW v;
-  return OsVersion(v) && v.dwMajorVersion >= 5 ? TRUE : FALSE;
-}
-
-BOOL OsIsNt6OrLater() {
-  OSVERSIONINFOW v;
-  return OsVersion(v) && v.dwMajorVersion > 5 ? TRUE : FALSE;
-}
-
-BOOL OsIsWin9x() {
-  OSVERSIONINFOW v;
-  return OsVersion(v) && v.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? TRUE : FALSE;
-}
-
-BOOL OsIsTerminalServerCached(HANDLE printer) { return plat::MachineGet().terminalServer ? TRUE : FALSE; }
 
 WORD DmSpecVersionFromSize(const DEVMODEW *devmode) {
   if (!devmode) return 0;
