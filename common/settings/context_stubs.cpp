@@ -13,7 +13,7 @@
 #include "plat/spooler.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
-#include "settings/driver_context_fonts.h"
+#include "plat/spooler.h"
 #include "settings/item_rules.h"
 #include "settings/item_store.h"
 #include "settings/os_query.h"
@@ -21,7 +21,14 @@
 #include "settings/paper_setters.h"
 #include "settings/resource_strings.h"
 #include "settings/work_area.h"
+#include "data/item_descriptor.h"
+#include "model/model_font_lists.h"
+#include "settings/ini_access.h"
+#include "settings/paths.h"
+#include "storage/bidi_switches.h"
 #include "storage/item_persistence.h"
+#include "storage/settings_files.h"
+#include "storage/storage_keys.h"
 
 
 BYTE *DmBuildDefault(DriverContext *context, WORD openMode) {
@@ -48,21 +55,87 @@ void ResFreeDlls(DriverContext *context) {
 
 SHORT ResolutionFallbackMin(DriverContext *context, WORD target) { return 0; }
 
-int ItemsLoadWithBidiIni(DriverContext *context) { return 1; }
+// Settings files: a least transfer of the items a saved list moves (preset,
+// quality, stamp, free-size and printer-level classes) under their key
+// names in the section named by the cached printer name; no header.
+namespace {
+bool StandInSelected(const ItemRuntimeDescriptor &d, DWORD flags) {
+  const WORD id = ItemId(d);
+  if (flags & 0x80) return id >= 935 && id <= 939;
+  if (flags & 0x200) return id >= 940 && id <= 944;
+  if (flags & 0x100) return ItemIsPrinterLevel(id) || ItemIsCustomMedia(id);
+  if (flags & 0x20) return (d.flags & kClassStampMask) != 0;
+  if (flags & 0x10) return (d.flags & kClassQualityMask) != 0;
+  if (flags & 0x4) return (d.flags & kClassPresetMask) != 0;
+  return false;
+}
 
-int FontsFreeLists(DriverContext *context) {
-  if (!context || !context->settings) return 1;
-  for (const FontListItems &f : kFontListItems) {
-    ContextFontListFree(context, DWORD(ItemGetValue(context, f.listItem)));
-    ItemSetValue(context, f.listItem, 0);
+int StandInTransfer(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context, bool read) {
+  if (!context || !context->items || !path || path[0] == 0 || path[1] != u':') return 0;
+  LPCWSTR section = GetPrinterNameCached(context);
+  int result = 1;
+  for (int row = 0; row < context->items->count; ++row) {
+    ItemRuntimeDescriptor *d = &context->items->rows[row];
+    LPCWSTR key = ItemGetKeyName(context, ItemId(*d));
+    if (!key || !StandInSelected(*d, flags)) continue;
+    LPCWSTR savedKey = d->storageKey, savedSection = d->iniSection;
+    d->storageKey = key;
+    d->iniSection = section;
+    BOOL ok = read ? ItemLoadFromIni(context, d, path, nullptr, nullptr)
+                   : ItemStoreToIni(printer, context, d, path, nullptr, nullptr);
+    d->storageKey = savedKey;
+    d->iniSection = savedSection;
+    if (!ok) result = 0;
   }
+  return result;
+}
+
+LPWSTR BidiIniPath(DriverContext *context, LPWSTR path260) {
+  return JoinSettingsDirPath(path260, 260, u"KT00C171.ini", context);
+}
+}  // namespace
+
+int RstSaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
+  return StandInTransfer(printer, path, flags, context, false);
+}
+
+int RstImportFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
+  return StandInTransfer(printer, path, flags, context, true);
+}
+
+// The per-printer bidi INI copy: the switch, import and deletion of the
+// printer's section, and the printer-data write test.
+BOOL BidiIniFlagOn(DriverContext *context) {
+  WCHAR path[260];
+  BidiIniPath(context, path);
+  return path[0] && IniGetInt(GetPrinterNameCached(context), u"BidiFlag", 0, path) != 0;
+}
+
+int BidiIniImport(DriverContext *context) {
+  WCHAR path[260];
+  BidiIniPath(context, path);
+  return RstImportFile(context->printer, path, 0x100, context);
+}
+
+BOOL BidiDataWritable(DriverContext *context) {
+  DWORD value = 0, type = 0, needed = 0;
+  if (GetPrinterDataW(context->printer, const_cast<LPWSTR>(u"BidiFlag"), &type, reinterpret_cast<LPBYTE>(&value),
+                      sizeof value, &needed) != ERROR_SUCCESS) {
+    return FALSE;
+  }
+  return SetPrinterDataW(context->printer, const_cast<LPWSTR>(u"BidiFlag"), type, reinterpret_cast<LPBYTE>(&value),
+                         needed) == ERROR_SUCCESS;
+}
+
+int BidiIniDeleteSection(DriverContext *context) {
+  WCHAR path[260];
+  BidiIniPath(context, path);
+  if (path[0]) IniWriteString(GetPrinterNameCached(context), nullptr, nullptr, path);
   return 1;
 }
 
 BOOL DmApplyPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) { return TRUE; }
 BOOL DmApplyOutPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) { return TRUE; }
-int FreeSizeLoad(DriverContext *context, int n) { return 0; }
-
 
 WORD DmSpecVersionFromSize(const DEVMODEW *devmode) {
   if (!devmode) return 0;
@@ -83,4 +156,9 @@ BOOL DmIsOwnDevmodeNoVersion(const DEVMODEW *devmode) {
   return modelId == uint32_t(kModelConstants.slot[kMcModelId].value) && privateSize == kDmPrivateSize;
 }
 
-const char16_t *MdUiResDllName(DriverContext *context) { return nullptr; }
+
+// The model's font lists come from the compiled data file; without one
+// there are none.
+void *MdDeviceFontList(DriverContext *context, DWORD *count) { return nullptr; }
+void *MdFontCartridgeList(DriverContext *context, DWORD *count) { return nullptr; }
+void *MdFontTable(DriverContext *context, DWORD *count) { return nullptr; }

@@ -20,6 +20,28 @@ struct ContextFontList {
 };
 constexpr int kContextFontListSlots = 16;
 
+// One user paper size as the paper, capability and devmode code read it.
+struct FreeSizeRecord {
+  char displayName[64];   // ANSI; entries 10 and 11 hold wide text here
+  char displayName2[64];  // ANSI copy of the display text
+  char userName[64];      // ANSI, the name the user gave
+  LONG width;             // 1/1200 inch
+  LONG length;
+  SHORT tray;
+  SHORT orientation;
+};
+static_assert(sizeof(FreeSizeRecord) == 204);
+constexpr int kFreeSizeRecordCount = 12;  // slots 0-9, user size, print size
+
+// Printer-data and INI calls made for the context by the persistence
+// passes (read by the benchmark and the tests).
+struct PersistCounters {
+  DWORD printerDataReads;
+  DWORD printerDataWrites;
+  DWORD iniReads;
+  DWORD iniWrites;
+};
+
 struct WorkArea {
   // Settings history (three settings buffers of full size, index 0 newest).
   BYTE *history[3];
@@ -74,6 +96,14 @@ struct WorkArea {
   WCHAR commonIniPath[260];
   WCHAR driverDirectory[260];
   WCHAR modelName[33];
+
+  // Item persistence: scratch for values up to 1044 bytes, and counters.
+  BYTE valueScratch[1044];
+  PersistCounters persistCalls;
+  // Saved-setting lists: the printer name put aside while a named section of
+  // the driver INI stands in for it, and the user paper-size records.
+  WCHAR savedPrinterName[260];
+  FreeSizeRecord freeSizes[kFreeSizeRecordCount];
 
   // Fields of the other settings services follow here (paths and names,
   // locale defaults, hook states and saved slots, merge flags, evaluator

@@ -1,0 +1,122 @@
+// A full load pass and a full store pass of one context on an installed
+// printer, with the printer-data and INI calls each makes, beside a raw loop
+// of the same number of spooler and profile calls. The counter "x_raw" is
+// the ratio of a pass to that loop.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "plat/files.h"
+#include "plat/machine.h"
+#include "plat/profile_ini.h"
+#include "plat/registry.h"
+#include "plat/spooler.h"
+#include "settings/context_cache.h"
+#include "settings/driver_context.h"
+#include "settings/item_store.h"
+#include "settings/names.h"
+#include "settings/work_area.h"
+#include "storage/item_persistence.h"
+
+namespace {
+
+struct Bench {
+  HANDLE printer = nullptr;
+  DriverContext *context = nullptr;
+};
+
+// The benchmark runs on a machine of its own, with one printer of the
+// driver and its work folder.
+Bench &Prepare() {
+  static Bench bench;
+  if (bench.context) return bench;
+  char pattern[] = "/tmp/vorn-bench-XXXXXX";
+  if (::mkdtemp(pattern)) ::setenv("VORN_ROOT", pattern, 1);
+  plat::MachineReload();
+  plat::MachineSetTick(1000);
+  plat::EnsureStandardDirectories();
+  CreateDirectoryW(u"C:\\_vorn", nullptr);
+  plat::PrinterSpec spec;
+  spec.name = u"Bench printer";
+  spec.driver.name = u"VORN Office Driver";
+  spec.driver.driverPath = u"vorngr.dll";
+  spec.driver.dataFile = u"vorn.vdf";
+  spec.driver.configFile = u"vornui.dll";
+  plat::SpoolerInstallPrinter(spec);
+  WString name = spec.name;
+  OpenPrinterW(name.data(), &bench.printer, nullptr);
+  bench.context = ContextCreateEx(bench.printer, bench.printer, nullptr, 0, 0, 0, nullptr);
+  // Values that differ from the defaults, so that every store writes.
+  ItemSetValue(bench.context, 10175, 9);
+  ItemSetValue(bench.context, 209, 2);
+  ItemsStoreAll(bench.printer, bench.context, 2, ITEMS_STORE_FORCE);
+  ItemsStoreAreas3And1(bench.printer, bench.context);
+  return bench;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Nanoseconds(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
+
+// The same number of plain spooler and profile calls as a pass made.
+double RawNanoseconds(HANDLE printer, LPCWSTR ini, const PersistCounters &calls) {
+  BYTE value[4] = {9, 0, 0, 0};
+  char16_t text[32];
+  DWORD type = 0, needed = 0;
+  auto start = Clock::now();
+  for (DWORD i = 0; i < calls.printerDataReads; ++i) {
+    GetPrinterDataW(printer, const_cast<LPWSTR>(u"Tray1Paper"), &type, value, 2, &needed);
+  }
+  for (DWORD i = 0; i < calls.printerDataWrites; ++i) {
+    SetPrinterDataW(printer, const_cast<LPWSTR>(u"Tray1Paper"), REG_BINARY, value, 2);
+  }
+  for (DWORD i = 0; i < calls.iniReads; ++i) {
+    GetPrivateProfileStringW(u"Bench printer", u"PrnMethod", u"", text, 32, ini);
+  }
+  for (DWORD i = 0; i < calls.iniWrites; ++i) WritePrivateProfileStringW(u"Bench printer", u"PrnMethod", u"2", ini);
+  return Nanoseconds(Clock::now() - start);
+}
+
+void Report(benchmark::State &state, Bench &bench, double passNanos, const PersistCounters &calls) {
+  WString ini = GetDriverIniPath(bench.context);
+  double raw = RawNanoseconds(bench.printer, ini.c_str(), calls);
+  state.counters["prndata_reads"] = calls.printerDataReads;
+  state.counters["prndata_writes"] = calls.printerDataWrites;
+  state.counters["ini_reads"] = calls.iniReads;
+  state.counters["ini_writes"] = calls.iniWrites;
+  state.counters["x_raw"] = raw > 0 ? passNanos / raw : 0;
+}
+
+void BM_LoadPass(benchmark::State &state) {
+  Bench &bench = Prepare();
+  PersistCounters calls{};
+  Clock::duration total{};
+  for (auto _ : state) {
+    bench.context->work->persistCalls = {};
+    auto start = Clock::now();
+    ItemsLoadGroup(bench.printer, -1, bench.context);
+    total += Clock::now() - start;
+    calls = bench.context->work->persistCalls;
+  }
+  Report(state, bench, Nanoseconds(total) / double(state.iterations()), calls);
+}
+BENCHMARK(BM_LoadPass)->Unit(benchmark::kMillisecond);
+
+void BM_StorePass(benchmark::State &state) {
+  Bench &bench = Prepare();
+  PersistCounters calls{};
+  Clock::duration total{};
+  for (auto _ : state) {
+    bench.context->work->persistCalls = {};
+    auto start = Clock::now();
+    ItemsStoreAll(bench.printer, bench.context, 2, ITEMS_STORE_FORCE);
+    ItemsStoreAreas3And1(bench.printer, bench.context);
+    total += Clock::now() - start;
+    calls = bench.context->work->persistCalls;
+  }
+  Report(state, bench, Nanoseconds(total) / double(state.iterations()), calls);
+}
+BENCHMARK(BM_StorePass)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Shared pieces of the persistence passes: counted printer-data calls, the
+// driver INI path of a pass, and the temporary key and type of a descriptor.
+#pragma once
+
+#include "plat/base.h"
+
+struct DriverContext;
+struct ItemRuntimeDescriptor;
+struct PersistCounters;
+
+// The context's counters, or null.
+PersistCounters *PersistCountersOf(DriverContext *context);
+
+// GetPrinterDataW / SetPrinterDataW, counted; the spooler's error number.
+DWORD PersistPrnRead(PersistCounters *counters, HANDLE printer, LPCWSTR name, DWORD *type, void *data, DWORD size,
+                     DWORD *needed);
+DWORD PersistPrnWrite(PersistCounters *counters, HANDLE printer, LPCWSTR name, DWORD type, const void *data,
+                      DWORD size);
+// Reads a value of at most size bytes into a zero-filled buffer; true when
+// it was there and fitted.
+BOOL PersistPrnReadFit(PersistCounters *counters, HANDLE printer, LPCWSTR name, void *data, DWORD size);
+
+// The driver INI path, copied (a pass keeps one path from start to end).
+void PersistDriverIniPath(DriverContext *context, LPWSTR destination260);
+// True when an INI path is usable by the passes (second character ':').
+BOOL PersistIniPathUsable(LPCWSTR path);
+
+// A descriptor's storage key, class and layout, put back by Restore.
+struct DescriptorSwap {
+  ItemRuntimeDescriptor *descriptor;
+  const char16_t *storageKey;
+  const char16_t *iniSection;
+  ULONGLONG storageClass;
+  ULONGLONG layout;
+};
+DescriptorSwap DescriptorSwapBegin(ItemRuntimeDescriptor *descriptor);
+void DescriptorSwapEnd(const DescriptorSwap &swap);
+// Gives the descriptor the packed key and value type (size and area stay).
+void DescriptorSetPacked(ItemRuntimeDescriptor *descriptor, LPCWSTR key, DWORD type);
