@@ -1,5 +1,7 @@
 #include "printer_fixture.h"
 
+#include "model_printer.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,7 +32,9 @@ HANDLE PrinterTest::InstallPrinter(const WString &name, const WString &server) {
   spec.serverName = server;
   spec.driver.name = kTestDriverName;
   spec.driver.driverPath = u"vorngr.dll";
-  spec.driver.dataFile = u"vorn.vdf";
+  // Contexts compile the model from the driver's data file: ship it.
+  EXPECT_TRUE(InstallModelDriver());
+  spec.driver.dataFile = u"KT5AE100.VRD";
   spec.driver.configFile = u"vornui.dll";
   EXPECT_EQ(plat::SpoolerInstallPrinter(spec), DWORD(ERROR_SUCCESS));
   HANDLE printer = nullptr;
