@@ -24,11 +24,10 @@ TEST_F(NamesTest, NamesComeFromThePrinterOnce) {
   EXPECT_EQ(WString(GetDriverNameCached(context)), vorntest::kTestDriverName);
 }
 
-TEST_F(NamesTest, WithoutPrinterInformationTheModelsFallbackNameIsUsed) {
-  DriverContext *context = MakeContext(nullptr);
-  EXPECT_EQ(WString(GetPrinterNameCached(context)), u"");
-  EXPECT_EQ(WString(GetDriverNameCached(context)), u"US");
-  EXPECT_EQ(WString(GetDriverDirectory(context)), u"C:\\Windows\\System32\\spool\\drivers\\w32x86\\2\\");
+TEST_F(NamesTest, WithoutPrinterInformationThereIsNoContext) {
+  // The model comes from the data file the printer's driver names, so a
+  // context cannot be built for a printer the spooler does not answer for.
+  EXPECT_EQ(ContextCreateEx(nullptr, nullptr, nullptr, 0, 0, 0, nullptr), nullptr);
 }
 
 TEST_F(NamesTest, LanguageCodes) {
@@ -66,9 +65,16 @@ TEST_F(NamesTest, IniPathsAndDriverDirectory) {
   EXPECT_EQ(WString(out), u"D:\\Settings\\KT5AE170.ini");
   ASSERT_EQ(GetDriverIniPathForPrinter(out, 1, printer), 1);
   EXPECT_EQ(WString(out), u"C:\\Users\\user\\AppData\\LocalLow\\_vorn\\KT5AE170.ini");
-  // No resource library named by the data file: no path to load.
-  EXPECT_EQ(WString(GetResourceDllPath(context)), u"");
+  // The data file names the resource library; its language letters follow
+  // the context's language.
+  ItemSetValue(context, kItemLanguageId, 1);
+  GetLanguageCodeCached(context);
+  EXPECT_EQ(WString(GetResourceDllPath(context)), WString(kDriverDir) + u"QL730dus.dll");
   EXPECT_FALSE(ResDllIsJapanese(context));
+  ItemSetValue(context, kItemLanguageId, 0);
+  GetLanguageCodeCached(context);
+  EXPECT_EQ(WString(GetResourceDllPath(context)), WString(kDriverDir) + u"QL730djp.dll");
+  EXPECT_TRUE(ResDllIsJapanese(context));
 }
 
 TEST_F(NamesTest, ModelNameFromTheShippedDefaults) {

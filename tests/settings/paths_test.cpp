@@ -205,6 +205,8 @@ TEST_F(PathsTest, TerminalServerKeepsEachUsersFiles) {
   WCHAR copy[kPathCapacity];
   ASSERT_EQ(RstWorkCopyPath(copy, u"D:\\in\\Preset.rst", kPathCapacity, context), 1);
   EXPECT_EQ(WString(copy), u"C:\\Users\\user\\AppData\\LocalLow\\_vorn\\Preset.rsr");
+  // The user's own folder counts as a settings folder for stored paths.
+  EXPECT_TRUE(PathIsInSettingsFolders(u"C:\\Users\\user\\AppData\\LocalLow\\_vorn\\a.ini", context));
   // Once found, a context keeps its folder even if the user's changes.
   SetMachine([](plat::MachineProfile &p) { p.userName = "bob"; });
   WCHAR folder[kPathCapacity];
@@ -227,7 +229,6 @@ TEST_F(PathsTest, StoredPathsMustStayInsideTheSettingsFolders) {
       {u"C:\\_vorn\\a.ini", TRUE},
       {u"c:\\_VORN\\sub\\a.ini", TRUE},
       {u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KT5AE172.ini", TRUE},
-      {u"C:\\Users\\user\\AppData\\LocalLow\\_vorn\\a.ini", TRUE},
       {u"C:\\_vorn", FALSE},
       {u"C:\\_vorn\\..\\Windows\\win.ini", FALSE},
       {u"C:\\_vorn\\sub\\. .\\a.ini", FALSE},

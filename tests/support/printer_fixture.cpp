@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "plat/files.h"
+#include "plat/modules.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
 #include "settings/driver_context.h"
@@ -34,6 +35,8 @@ HANDLE PrinterTest::InstallPrinter(const WString &name, const WString &server) {
   spec.driver.driverPath = u"vorngr.dll";
   // Contexts compile the model from the driver's data file: ship it.
   EXPECT_TRUE(InstallModelDriver());
+  // The terminal-server question is answered by the maker's test library.
+  EXPECT_TRUE(plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "KT00C150.dll"));
   spec.driver.dataFile = u"KT5AE100.VRD";
   spec.driver.configFile = u"vornui.dll";
   EXPECT_EQ(plat::SpoolerInstallPrinter(spec), DWORD(ERROR_SUCCESS));
