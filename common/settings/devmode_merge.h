@@ -10,7 +10,7 @@ BYTE *DmBuildDefault(DriverContext *context, WORD openMode);
 
 struct DEVMODEW;
 
-// The spec version implied by the devmode's public size; 0 for none.
+// The dmSpecVersion implied by the devmode's public size; 0 for none.
 WORD DmSpecVersionFromSize(const DEVMODEW *devmode);
 // The private part (at byte 220) is this driver's, of any settings version.
 BOOL DmIsOwnDevmodeNoVersion(const DEVMODEW *devmode);
