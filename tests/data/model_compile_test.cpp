@@ -45,21 +45,6 @@ struct Compiled {
   ~Compiled() { MdCompileStateFree(state); }
 };
 
-std::vector<std::string> Tokens(const std::string &value) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : value) {
-    if (c == '{' || c == '}' || std::isspace(static_cast<unsigned char>(c))) {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
-
 int CountOptions(const MdKeyword *k) {
   if (k->optionsForm != MD_FORM_LIST) return 0;
   int n = 0;
@@ -151,7 +136,7 @@ TEST(ModelCompileTest, EveryRuleReferenceResolves) {
     for (const ModelStatement *s : list) {
       SCOPED_TRACE(s->keyword + " " + s->word1);
       ASSERT_NE(rule, nullptr);
-      std::vector<std::string> t = Tokens(s->value);
+      std::vector<std::string> t = vorntest::RuleTokens(s->value);
       int width = kind == MD_RULE_ITEM || kind == MD_RULE_ALERTACTION ? 4 : kind == MD_RULE_ALERT ? 6 : 2;
       size_t i = 0;
       for (MdRuleEntry *e = rule->entries; e; e = e->next, i += width) {
@@ -190,7 +175,7 @@ TEST(ModelCompileTest, EveryRuleReferenceResolves) {
   }
 
   ASSERT_NE(exclusive, nullptr);
-  std::vector<std::string> t = Tokens(exclusive->value);
+  std::vector<std::string> t = vorntest::RuleTokens(exclusive->value);
   size_t i = 0;
   for (MdExclusive *x = c.state->exclusives; x; x = x->next, i += 8) {
     ASSERT_LT(i, t.size());

@@ -204,6 +204,21 @@ ModelFileText ReadModelFile(const std::string &path) {
   return file;
 }
 
+std::vector<std::string> RuleTokens(const std::string &value) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : value) {
+    if (c == '{' || c == '}' || std::isspace(static_cast<unsigned char>(c))) {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
 const ModelKeyword *FindKeyword(const ModelFileText &file, const std::string &control) {
   for (const ModelKeyword &k : file.keywords)
     if (k.control == control) return &k;

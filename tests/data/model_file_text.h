@@ -56,6 +56,9 @@ std::vector<std::string> AllQuoted(const std::string &value);
 // Identifier tokens of a condition or rule value (runs of letters, digits and _ / @).
 std::vector<std::string> Identifiers(const std::string &value);
 
+// Words of a rule value, split at blanks and braces.
+std::vector<std::string> RuleTokens(const std::string &value);
+
 const ModelKeyword *FindKeyword(const ModelFileText &file, const std::string &control);
 
 }  // namespace vorntest

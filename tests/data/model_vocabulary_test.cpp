@@ -63,22 +63,6 @@ bool AllDigits(const std::string &s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-// Words of a rule value between its outer braces.
-std::vector<std::string> RuleTokens(const std::string &value) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : value) {
-    if (c == '{' || c == '}' || std::isspace(static_cast<unsigned char>(c))) {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
-
 std::string RuleName(const ModelStatement &s) { return s.word1.substr(s.word1.find('=') + 1); }
 
 TEST(ModelVocabularyTest, TheDataFileIsShippedUnderAnEightDotThreeName) {
@@ -332,7 +316,7 @@ TEST(ModelVocabularyTest, RulesReferToRulesDefinedBeforeThem) {
       defined["Judge"].insert(RuleName(s));
       continue;
     }
-    std::vector<std::string> t = RuleTokens(s.value);
+    std::vector<std::string> t = vorntest::RuleTokens(s.value);
     SCOPED_TRACE(s.keyword + " " + s.word1);
     if (s.keyword == "Item") {
       ASSERT_EQ(t.size() % 4, 0u);
