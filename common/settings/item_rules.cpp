@@ -10,7 +10,9 @@
 #include "settings/driver_context.h"
 #include "settings/fixed_tables.h"
 #include "settings/hook_dispatch.h"
+#include "settings/ini_access.h"
 #include "settings/item_store.h"
+#include "settings/names.h"
 #include "settings/paper_setters.h"
 #include "settings/state_flags.h"
 #include "settings/text_rules.h"
@@ -182,6 +184,16 @@ DWORD AnsiCharsetValue() {
 }
 
 void ItemSetAnsiCharset(DriverContext *context, WORD itemId) { ItemSetValue(context, itemId, AnsiCharsetValue()); }
+
+void DriverIdLoad(DriverContext *context) {
+  constexpr WORD kItemDriverId = 684;  // qdmDriverID
+  // Only a full path names the shipped defaults INI; a bare name would be
+  // looked up in whatever folder the process happens to run in.
+  LPCWSTR ini = GetCommonIniPath(context);
+  UINT id = 0;
+  if (ini && ini[0] && ini[1] == u':') id = IniGetInt(GetDriverNameCached(context), u"DriverID", 0, ini);
+  ItemSetValue(context, kItemDriverId, id);
+}
 
 void AuthCharsetRefresh(DriverContext *context, DWORD flags) {
   constexpr WORD kAuthUserNameCharSet = 613;  // qdmAuthUserNameCharSet

@@ -1,7 +1,10 @@
 #include "settings/language.h"
 
 #include "plat/wstr.h"
+#include "settings/driver_context.h"
 #include "settings/item_store.h"
+#include "settings/work_area.h"
+#include "storage/printer_data.h"
 
 namespace {
 
@@ -97,3 +100,23 @@ LPCWSTR GetLanguageCodeCore(DriverContext *context) {
 }
 
 LPCWSTR SettingsLangCode(DriverContext *context) { return GetLanguageCodeCore(context); }
+
+namespace {
+// The printer's help-file name, read into the context's text buffer; null
+// when there is no context or the value cannot be read.
+LPCWSTR HelpFileNameOf(DriverContext *context) {
+  if (!context || !context->work) return nullptr;
+  WCHAR *text = context->work->textBuffer;
+  return PrnGetHelpFileName(text, sizeof context->work->textBuffer, context) ? text : nullptr;
+}
+}  // namespace
+
+WORD HelpFileLanguageId(DriverContext *context) {
+  LPCWSTR name = HelpFileNameOf(context);
+  return name ? FileNameLanguageId(name) : LANGUAGE_ID_US;
+}
+
+LPCWSTR HelpFileLanguageCode(DriverContext *context) {
+  LPCWSTR name = HelpFileNameOf(context);
+  return name ? FileNameLanguageCode(name) : u"us";
+}

@@ -36,3 +36,8 @@ BOOL LanguageIdInList(DriverContext *context);
 LPCWSTR GetLanguageCodeCore(DriverContext *context);
 // The settings language of the context (the same code).
 LPCWSTR SettingsLangCode(DriverContext *context);
+
+// The language of the printer's help file (printer data "HelpFileName"):
+// 1 / "us" when the value cannot be read.
+WORD HelpFileLanguageId(DriverContext *context);
+LPCWSTR HelpFileLanguageCode(DriverContext *context);

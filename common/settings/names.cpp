@@ -20,6 +20,7 @@
 #include "settings/spooler_query.h"
 #include "settings/work_area.h"
 #include "storage/printer_data.h"
+#include "storage/saved_lists.h"
 
 using paths::Concat;
 using paths::CopyOut;
@@ -193,3 +194,11 @@ BOOL ResDllIsJapanese(DriverContext *context) {
   WStringView code(ext - 3, 2);
   return plat::EqualNoCase(code, u"jp") ? TRUE : FALSE;
 }
+
+void GetDefaultFontName(DriverContext *context, LPWSTR buffer) {
+  if (!buffer) return;
+  LPCWSTR face = ResDllIsJapanese(context) ? u"ＭＳ Ｐゴシック" : u"Arial";
+  Concat(buffer, kFaceNameCapacity, face, nullptr, nullptr);
+}
+
+LPCWSTR GetRsdSectionName(DriverContext *context) { return SettingsLangSection(context); }

@@ -47,3 +47,13 @@ LPCWSTR GetDriverDirFilePath(DriverContext *context, LPCWSTR name);
 // data file names none.
 LPCWSTR GetResourceDllPath(DriverContext *context);
 BOOL ResDllIsJapanese(DriverContext *context);
+
+// The default font face for header/footer and copy-protect text: the
+// Japanese Gothic face when the language resource library is the Japanese
+// one, else "Arial". The buffer holds a face name (32 characters).
+constexpr DWORD kFaceNameCapacity = 32;
+void GetDefaultFontName(DriverContext *context, LPWSTR buffer);
+
+// The section that saved-setting lists, preset and quality files use for
+// the settings language: its two-letter code.
+LPCWSTR GetRsdSectionName(DriverContext *context);

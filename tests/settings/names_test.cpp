@@ -2,10 +2,15 @@
 // driver-directory paths built from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "plat/wstr.h"
 #include "printer_fixture.h"
 #include "settings/driver_context.h"
+#include "settings/item_rules.h"
 #include "settings/item_store.h"
+#include "settings/language.h"
 #include "settings/names.h"
 #include "settings/paths.h"
 #include "storage/printer_data.h"
@@ -48,6 +53,57 @@ TEST_F(NamesTest, LanguageCodes) {
   help = u"VORNxx.chm";
   ASSERT_TRUE(PrnDataSetTyped(printer, help.c_str(), DWORD((help.size() + 1) * 2), 1, u"HelpFileName"));
   EXPECT_EQ(WString(GetLanguageCodeFromHelpFile(context)), u"us");
+}
+
+TEST_F(NamesTest, HelpFileLanguage) {
+  HANDLE printer = InstallPrinter(u"P1");
+  DriverContext *context = MakeContext(printer);
+  // Nothing recorded: the driver's own language.
+  EXPECT_EQ(HelpFileLanguageId(context), 1);
+  EXPECT_EQ(WString(HelpFileLanguageCode(context)), u"us");
+  struct Case {
+    const char16_t *file;
+    WORD id;
+    const char16_t *code;
+  } cases[] = {{u"x\\helpgm.chm", 4, u"gm"}, {u"C:\\Help\\VORNJP.CHM", 0, u"jp"}, {u"VORNxx.chm", 1, u"us"}};
+  for (const Case &c : cases) {
+    WString help = c.file;
+    ASSERT_TRUE(PrnDataSetTyped(printer, help.c_str(), DWORD((help.size() + 1) * 2), 1, u"HelpFileName"));
+    EXPECT_EQ(HelpFileLanguageId(context), c.id) << plat::WideToUtf8(help);
+    EXPECT_EQ(WString(HelpFileLanguageCode(context)), c.code) << plat::WideToUtf8(help);
+  }
+}
+
+TEST_F(NamesTest, DefaultFontAndSettingsSection) {
+  DriverContext *context = MakeContext(InstallPrinter(u"P1"));
+  struct Case {
+    DWORD languageId;
+    const char16_t *face;
+    const char16_t *section;
+  } cases[] = {{1, u"Arial", u"us"}, {4, u"Arial", u"gm"}, {0, u"ＭＳ Ｐゴシック", u"jp"}};
+  for (const Case &c : cases) {
+    ItemSetValue(context, kItemLanguageId, c.languageId);
+    EXPECT_EQ(WString(GetRsdSectionName(context)), c.section) << c.languageId;
+    WCHAR face[kFaceNameCapacity];
+    std::fill(std::begin(face), std::end(face), u'#');
+    GetDefaultFontName(context, face);
+    EXPECT_EQ(WString(face), c.face) << c.languageId;
+  }
+}
+
+TEST_F(NamesTest, DriverIdFromTheShippedDefaults) {
+  constexpr WORD kItemDriverId = 684;
+  DriverContext *context = MakeContext(InstallPrinter(u"P1"));
+  ItemSetValue(context, kItemDriverId, 99);
+  DriverIdLoad(context);  // no shipped defaults INI: 0
+  EXPECT_EQ(ItemGetValue(context, kItemDriverId), 0u);
+  WriteFile(WString(kDriverDir) + u"KT5AE172.ini",
+            "[Other Driver]\r\nDriverID=3\r\n[VORN Office Driver]\r\nDriverID=12\r\n");
+  DriverIdLoad(context);
+  EXPECT_EQ(ItemGetValue(context, kItemDriverId), 12u);
+  WriteFile(WString(kDriverDir) + u"KT5AE172.ini", "[VORN Office Driver]\r\nModel=1\r\n");
+  DriverIdLoad(context);
+  EXPECT_EQ(ItemGetValue(context, kItemDriverId), 0u);
 }
 
 TEST_F(NamesTest, IniPathsAndDriverDirectory) {
