@@ -3,6 +3,7 @@
 #include "model/hook_modules.h"
 
 #include "data/item_descriptor.h"
+#include "model/cmm_profiles.h"
 #include "settings/item_store.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 constexpr WORD kItemCopies = 12;                  // dmCopies
 constexpr WORD kItemSeparationSheetCycle = 411;   // qdmSeparationSheetCycle
 constexpr WORD kJudgeCopiesBelowCycle = 1445;     // first judge item of the limit module
+constexpr WORD kJudgeCmmFirst = 1333, kJudgeCmmLast = 1348;  // judge items of the colour-matching module
 
 // The chapter module leaves these items to the store and load passes of
 // mode 2 and skips these in settings-file section transfers.
@@ -26,12 +28,6 @@ DWORD StampCommandHook(DriverContext *context, WORD code, void *state) {
   // Re-saving the selected stamp is answered whenever the code is sent.
   return code == HOOK_CMD_STAMP_RESAVE ? 1 : 0;
 }
-
-DWORD CmmCommandHook(DriverContext *context, WORD code, void *state) { return 0; }
-DWORD CmmEventHook(DriverContext *context, DWORD code, void *record, void *state) { return 0; }
-
-DWORD CustomSizeCommandHook(DriverContext *context, WORD code, void *state) { return 0; }
-DWORD CustomSizeEventHook(DriverContext *context, DWORD code, void *record, void *state) { return 0; }
 
 DWORD ChapterCmdHook(DriverContext *context, WORD code, void *state) { return 0; }
 
@@ -50,6 +46,12 @@ DWORD LimitEventHook(DriverContext *context, DWORD code, void *record, void *sta
       return 1;
     case HOOK_EVT_STANDARD_PAPER_CLASS:  // this model's standard size class
       if (record) static_cast<HookWordEvent *>(record)->word = 1;
+      return 1;
+    case HOOK_EVT_SUBDIALOG_CANCEL:  // the record is the dialog's page
+      CmmRestoreSnapshot(context, static_cast<const PageRecord *>(record));
+      return 1;
+    case HOOK_EVT_SUBDIALOG_OK:
+      CmmClearSnapshot(context, static_cast<const PageRecord *>(record));
       return 1;
     default:
       return 0;
@@ -83,6 +85,7 @@ DWORD LimitCommandHook(DriverContext *context, WORD code, void *state) {
 }
 
 DWORD HookGetVirtualItemValue(DriverContext *context, WORD itemId) {
+  if (itemId >= kJudgeCmmFirst && itemId <= kJudgeCmmLast) return CmmJudgeItemValue(context, itemId);
   if (itemId == kJudgeCopiesBelowCycle) {
     auto copies = static_cast<int16_t>(ItemGetValue(context, kItemCopies));
     auto cycle = static_cast<int16_t>(ItemGetValue(context, kItemSeparationSheetCycle));

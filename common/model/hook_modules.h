@@ -124,6 +124,47 @@ struct HookPassEndEvent {  // 18, 23
   DWORD area;
   DWORD passMode;
 };
+struct HookListsCarryOverEvent {  // 15
+  LPCWSTR source;       // INI paths
+  LPCWSTR destination;
+  DWORD keep;           // keep a count the destination already has
+};
+struct HookValueTextEvent {  // 16
+  WORD stringId;
+  LPWSTR buffer;
+  DWORD capacity;  // characters of the buffer, terminator included
+};
+struct ItemControl;
+struct PageRecord;
+struct MdImKeyword;
+struct DEVMODEW;
+struct HookControlValueEvent {  // 38-40, 43, 51, 58: a control and a 64-bit value or flag
+  const ItemControl *control;
+  LONGLONG value;
+};
+struct HookControlLengthEvent {  // 41, 55: a length in 1/1200 inch
+  const ItemControl *control;
+  LONG length;
+};
+struct HookDevmodeEvent {  // 44 (reads the sizes), 45 (writes them, converted out)
+  DEVMODEW *devmode;
+  LONGLONG converted;
+};
+struct HookControlLimitsEvent {  // 46
+  const ItemControl *control;
+  LONGLONG maximum;  // out
+  LONGLONG minimum;  // out
+  LONGLONG valid;    // out
+};
+struct HookPageNodeEvent {  // 47
+  const PageRecord *page;
+  const MdImKeyword *node;
+};
+struct HookControlPictureEvent {  // 56
+  const ItemControl *control;
+  WORD pictureId;
+  LONGLONG value;  // out
+};
 
 // The static table and its row count (10).
 const HookModule *HookGetModuleTable(LONG *count);

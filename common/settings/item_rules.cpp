@@ -26,6 +26,7 @@ constexpr WORD kItemFuncSelectScale = 55;     // qdmFuncSelectScale
 constexpr WORD kItemLocaleId = 172;           // qdmLocaleID
 constexpr WORD kItemUseUserMacro = 176;       // qdmUseUserMacro
 constexpr WORD kItemBalanceMacro = 178;       // qdmBalanceMacro
+constexpr WORD kItemUserPrintMacro = 179;     // qdmUserPrintMacro
 constexpr WORD kItemPrnMethod = 209;          // qdmPrnMethod
 constexpr WORD kItemDriverType = 242;         // qdmDriverType
 constexpr WORD kItemHiddenFunc16 = 365;       // qdmHiddenFunc16
@@ -40,6 +41,7 @@ constexpr DWORD kOutPaperSameAsInput = 1024;
 constexpr DWORD kOutPaperRegionalFirst = 1025;
 constexpr DWORD kOutPaperRegionalLast = 1028;
 constexpr DWORD kScaleTypeFit = 2;
+constexpr LONG kUserMacroFirstOption = 135;   // option of the first user quality set
 
 DWORD Value(DriverContext *context, WORD itemId) { return static_cast<DWORD>(ItemGetValue(context, itemId)); }
 
@@ -252,4 +254,9 @@ void PaperChangeNotify(DriverContext *context, WORD kind) {
     return;
   }
   if (outPaper == kOutPaperSameAsInput && (!scaling || fit)) WriteScale(context, 100);
+}
+
+int DmUserMacroIndex(DriverContext *context) {
+  if (Value(context, kItemUseUserMacro) != 1) return -1;
+  return static_cast<int>(static_cast<LONG>(ItemGetOptionId(context, kItemUserPrintMacro)) - kUserMacroFirstOption);
 }

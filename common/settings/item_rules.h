@@ -22,6 +22,9 @@ void AuthCharsetRefresh(DriverContext *context, DWORD flags);
 void ItemSetAnsiCharset(DriverContext *context, WORD itemId);
 DWORD AnsiCharsetValue();
 void DriverIdLoad(DriverContext *context);
+// The user quality set in use: the option id of qdmUserPrintMacro minus 135
+// while qdmUseUserMacro is 1, else -1.
+int DmUserMacroIndex(DriverContext *context);
 
 BOOL AnyLockActive(DriverContext *context);
 BOOL LockDefaultActive(DriverContext *context);

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "data/model_constants.h"
+#include "data/model_tables.h"
+#include "model/custom_size.h"
+#include "model/model_image.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "settings/work_area.h"
@@ -150,6 +153,21 @@ int FreeSizeLimitsDisplay(DriverContext *context, WORD itemId, LONG *minimum, LO
   LONG high = static_cast<LONG>(context->constants->slot[maxSlot].value);
   if (minimum) *minimum = DisplayLimitMinimum(unit, low);
   if (maximum) *maximum = DisplayLimitMaximum(unit, high);
+  return 1;
+}
+
+int SizeControlDisplayLimits(DriverContext *context, const ItemControl *control, LONG *minimum, LONG *maximum) {
+  LONG low, high;
+  if (CustomSizeControlLimits(context, control, &high, &low)) {
+    if (minimum) *minimum = ItemGetDisplayLength(context, 0, low);
+    if (maximum) *maximum = ItemGetDisplayLength(context, 0, high);
+    return 1;
+  }
+  const MdImNumeric *range = MdNumericOfNode(control ? control->Node : nullptr);
+  if (!range) return 0;
+  BYTE unit = DisplayUnit(context);
+  if (minimum) *minimum = DisplayLimitMinimum(unit, range->minimum);
+  if (maximum) *maximum = DisplayLimitMaximum(unit, range->maximum);
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "plat/base.h"
 
 struct DriverContext;
+struct ItemControl;
 
 // Display-unit selector bits (bit 0 wins when both are set).
 constexpr BYTE UNIT_TENTH_MM = 0x01;
@@ -39,6 +40,12 @@ LONG ItemSetDisplayLength(DriverContext *context, WORD itemId, LONG display);
 // Display limits of the user paper width (936) or length (937), rounded
 // inward; 1, or 0 for another item (outputs untouched). Either out may be null.
 int FreeSizeLimitsDisplay(DriverContext *context, WORD itemId, LONG *minimum, LONG *maximum);
+
+// Display limits of a size control of a page: the free-size limits when
+// the control is a size control of the open free-size dialog, else the
+// range of the control's numeric keyword, rounded inward. 1 when either
+// answered; 0 leaves the outputs unchanged. Either out may be null.
+int SizeControlDisplayLimits(DriverContext *context, const ItemControl *control, LONG *minimum, LONG *maximum);
 
 // A signed length in 1/1200 inch to and from a display unit, sign kept.
 LONG SignedToDisplay(BYTE unit, LONG length);

@@ -33,6 +33,13 @@ struct FreeSizeRecord {
 static_assert(sizeof(FreeSizeRecord) == 204);
 constexpr int kFreeSizeRecordCount = 12;  // slots 0-9, user size, print size
 
+// Colour-matching values recorded while a nested sheet is open: items 133,
+// 981, 982, 983 in that order, and which of them are held (bit i for value i).
+struct CmmSnapshot {
+  BYTE values[4];
+  BYTE held;
+};
+
 // Printer-data and INI calls made for the context by the persistence
 // passes (read by the benchmark and the tests).
 struct PersistCounters {
@@ -104,6 +111,11 @@ struct WorkArea {
   // the driver INI stands in for it, and the user paper-size records.
   WCHAR savedPrinterName[260];
   FreeSizeRecord freeSizes[kFreeSizeRecordCount];
+
+  // Colour-matching selections to put back when a nested sheet is cancelled.
+  CmmSnapshot cmmSnapshot;
+  // Set by the user interface when a sheet or dialog is closed with OK.
+  DWORD dialogAccepted;
 
   // Fields of the other settings services follow here (paths and names,
   // locale defaults, hook states and saved slots, merge flags, evaluator

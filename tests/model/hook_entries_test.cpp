@@ -43,7 +43,7 @@ TEST_F(HookEntries, LimitModuleCopiesAndJudges) {
   EXPECT_EQ(HookGetVirtualItemValue(context, 1445), 1u);
   Set(12, 0xFFFF);  // -1 as a 16-bit signed count
   EXPECT_EQ(HookGetVirtualItemValue(context, 1445), 1u);
-  for (WORD item : {1301, 1333, 1446, 1460, 1461}) EXPECT_EQ(HookGetVirtualItemValue(context, item), 0u) << item;
+  for (WORD item : {1301, 1332, 1340, 1349, 1446, 1460, 1461}) EXPECT_EQ(HookGetVirtualItemValue(context, item), 0u) << item;
 }
 
 }  // namespace
