@@ -8,6 +8,7 @@
 #include "data/item_descriptor.h"
 #include "data/model_tables.h"
 #include "model/hook_modules.h"
+#include "settings/driver_context.h"
 #include "settings/fixed_tables.h"
 #include "settings/hook_dispatch.h"
 #include "settings/ini_access.h"
@@ -16,7 +17,6 @@
 #include "settings/names.h"
 #include "settings/settings_history.h"
 #include "settings/work_area.h"
-#include "settings/driver_context.h"
 #include "storage/saved_lists.h"
 
 namespace {
@@ -33,8 +33,8 @@ constexpr int kDefaultBuiltIn = 4;
 constexpr WORD kPageIcmMode = 4010;
 constexpr WORD kControlIcmChoice = 2256;
 constexpr WORD kPageAddProfile = 4011;
-constexpr WORD kControlProfileName = 2823;
-constexpr WORD kControlProfilePath = 2825;
+constexpr WORD kControlProfileName = CMM_CONTROL_PROFILE_NAME;
+constexpr WORD kControlProfilePath = CMM_CONTROL_PROFILE_PATH;
 
 constexpr WORD kItemAdjustMode = 128;    // qdmAdjustMode: 0 one choice for the page
 constexpr WORD kItemAdjustObject = 129;  // qdmAdjustObject: 0 text, 1 line, 2 image

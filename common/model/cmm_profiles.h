@@ -16,6 +16,10 @@ constexpr LONG CMM_ENTRY_VALUE_BASE = 200;
 constexpr DWORD CMM_TEXT_CHARS = 260;
 // "ColorMatching%d%s" with the language code fits in this.
 constexpr DWORD CMM_SECTION_CHARS = 64;
+// The add-profile dialog's name and path edits; the items whose main
+// control they are hold an entry's texts.
+constexpr WORD CMM_CONTROL_PROFILE_NAME = 2823;
+constexpr WORD CMM_CONTROL_PROFILE_PATH = 2825;
 
 // Counters of the language section ("CmmCount" 0, "CmmMax" 16 and
 // "CmmDefault" 4 when absent).
