@@ -13,23 +13,12 @@ constexpr WORD kItemSeparationSheetCycle = 411;   // qdmSeparationSheetCycle
 constexpr WORD kJudgeCopiesBelowCycle = 1445;     // first judge item of the limit module
 constexpr WORD kJudgeCmmFirst = 1333, kJudgeCmmLast = 1348;  // judge items of the colour-matching module
 
-// The chapter module leaves these items to the store and load passes of
-// mode 2 and skips these in settings-file section transfers.
-constexpr WORD kChapterPassFirst = 1016, kChapterPassLast = 1029;
-constexpr WORD kChapterSectionFirst = 1030, kChapterSectionLast = 1038;
-
-bool InRange(const ItemRuntimeDescriptor *d, WORD first, WORD last) {
-  return d && ItemId(*d) >= first && ItemId(*d) <= last;
-}
-
 }  // namespace
 
 DWORD StampCommandHook(DriverContext *context, WORD code, void *state) {
   // Re-saving the selected stamp is answered whenever the code is sent.
   return code == HOOK_CMD_STAMP_RESAVE ? 1 : 0;
 }
-
-DWORD ChapterCmdHook(DriverContext *context, WORD code, void *state) { return 0; }
 
 DWORD TrueTypeEventHook(DriverContext *context, DWORD code, void *record, void *state) { return 0; }
 
@@ -53,26 +42,6 @@ DWORD LimitEventHook(DriverContext *context, DWORD code, void *record, void *sta
     case HOOK_EVT_SUBDIALOG_OK:
       CmmClearSnapshot(context, static_cast<const PageRecord *>(record));
       return 1;
-    default:
-      return 0;
-  }
-}
-
-DWORD ChapterEventHook(DriverContext *context, DWORD code, void *record, void *state) {
-  switch (code) {
-    case HOOK_EVT_STORE_ITEM:
-    case HOOK_EVT_LOAD_ITEM: {
-      auto *event = static_cast<HookPassItemEvent *>(record);
-      if (event == nullptr || InRange(event->item, kChapterPassFirst, kChapterPassLast)) return 0;
-      event->claimed = 1;
-      return 1;
-    }
-    case HOOK_EVT_SECTION_ITEM: {
-      auto *event = static_cast<HookSectionItemEvent *>(record);
-      if (event == nullptr || !InRange(event->item, kChapterSectionFirst, kChapterSectionLast)) return 0;
-      event->skip = 1;
-      return 1;
-    }
     default:
       return 0;
   }

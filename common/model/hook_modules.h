@@ -165,6 +165,20 @@ struct HookControlPictureEvent {  // 56
   WORD pictureId;
   LONGLONG value;  // out
 };
+struct HookTrayTestEvent {  // 8
+  DWORD trayFlags;
+  DWORD kind;  // chapter default-tray kind 0-3
+  WORD result;  // out
+};
+struct HookTrayStoreEvent {  // 9
+  DWORD trayFlags;
+  DWORD tray;   // driver tray value
+  BYTE *mask;   // the caller's mask of tray kinds found
+};
+struct HookSectionEndEvent {  // 24
+  DWORD transferFlags;  // 1 read, 2 write; 4 with either: preset items only
+  LPCWSTR path;         // the settings file
+};
 
 // The static table and its row count (10).
 const HookModule *HookGetModuleTable(LONG *count);

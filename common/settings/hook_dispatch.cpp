@@ -71,6 +71,12 @@ void HookBroadcastEvent(DriverContext *context, DWORD code, void *record) {
   }
 }
 
+DWORD HookQueryFlag(DriverContext *context) {
+  HookWordEvent record{1};
+  HookBroadcastEvent(context, HOOK_EVT_CHAPTERS_NEEDED, &record);
+  return record.word;
+}
+
 BOOL DriverHasFlag(DriverContext *context, DWORD mask) {
   WorkArea *w = Work(context);
   return (w && (w->modelFlags & mask) != 0) ? TRUE : FALSE;

@@ -18,6 +18,10 @@ void HookBroadcastCommand(DriverContext *context, WORD code);
 // Results come back only through the record.
 void HookBroadcastEvent(DriverContext *context, DWORD code, void *record);
 
+// Asks the modules whether chapters are at hand (event 12 with a word
+// preset to 1) and returns the word.
+DWORD HookQueryFlag(DriverContext *context);
+
 // 1 when any bit of the mask is set in the model flag word of the context.
 BOOL DriverHasFlag(DriverContext *context, DWORD mask);
 

@@ -89,6 +89,7 @@ struct WorkArea {
   DWORD priorFontTable;  // font-list reference; 0 = none
   void *chapterTable;  // GlobalAlloc block of the chapter module
   DWORD chaptersLoaded;
+  DWORD prevChapterNum;  // wdmChapterNum before the last delete or clear
 
   // Condition predicates: the item descriptors they read, found once per
   // context (model/tray_paper.h), and the evaluator stack of 256 values with
@@ -111,6 +112,9 @@ struct WorkArea {
   // the driver INI stands in for it, and the user paper-size records.
   WCHAR savedPrinterName[260];
   FreeSizeRecord freeSizes[kFreeSizeRecordCount];
+  // The application interface's state of the handle that owns the context;
+  // null for every other context.
+  struct ApiState *apiState;
 
   // Colour-matching selections to put back when a nested sheet is cancelled.
   CmmSnapshot cmmSnapshot;

@@ -1,0 +1,12 @@
+// Checked writes of items: values held against the compiled rules of the
+// model.
+#pragma once
+
+#include "plat/base.h"
+
+struct DriverContext;
+
+// Runs the rule list of the item's keyword; 0 when the item or its keyword
+// is missing, else the page id of the first page action reached (0 when
+// none was).
+DWORD ItemRunRules(DriverContext *context, WORD itemId);
