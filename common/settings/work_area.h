@@ -112,14 +112,14 @@ struct WorkArea {
   // the driver INI stands in for it, and the user paper-size records.
   WCHAR savedPrinterName[260];
   FreeSizeRecord freeSizes[kFreeSizeRecordCount];
-  // The application interface's state of the handle that owns the context;
-  // null for every other context.
-  struct ApiState *apiState;
 
   // Colour-matching selections to put back when a nested sheet is cancelled.
   CmmSnapshot cmmSnapshot;
   // Set by the user interface when a sheet or dialog is closed with OK.
   DWORD dialogAccepted;
+  // The application interface's state of the handle that owns the context;
+  // null for every other context.
+  struct ApiState *apiState;
 
   // Fields of the other settings services follow here (paths and names,
   // locale defaults, hook states and saved slots, merge flags, evaluator
