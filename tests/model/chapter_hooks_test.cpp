@@ -251,3 +251,49 @@ TEST_F(ChapterRulesTest, RevalidationFollowsTheRules) {
 
 }  // namespace
 }  // namespace chaptertest
+
+namespace chaptertest {
+namespace {
+
+// Set when the last row sees the watched code (the chapter module sends
+// events of its own while it answers some).
+DWORD g_watched = 0;
+bool g_seen = false;
+DWORD WatchingEventHook(DriverContext *, DWORD code, void *, void *) {
+  if (code == g_watched) g_seen = true;
+  return 0;
+}
+
+// The pass and transfer ends reach every later module; the events the
+// chapter module answers stop at it.
+TEST_F(ChapterTest, WhichEventsPassTheModule) {
+  HookModule &last = context->work->hookModules[HOOK_ROW_LIMIT];
+  const HookEventFn own = last.event;
+  last.event = WatchingEventHook;
+  const char16_t file[] = u"C:\\_vorn\\passing.ini";
+  HookPassEndEvent pass{3, 2};
+  HookSectionEndEvent section{2, file};
+  HookTrayTestEvent test{0, 0, 0};
+  BYTE mask = 0;
+  HookTrayStoreEvent store{0, 0, &mask};
+  HookWordEvent word{1};
+  struct Case {
+    DWORD code;
+    void *record;
+    bool passes;
+  } cases[] = {{HOOK_EVT_LOAD_PASS_END, &pass, true},    {HOOK_EVT_STORE_PASS_END, &pass, true},
+               {HOOK_EVT_SECTION_END, &section, true},    {HOOK_EVT_TRAY_DEFAULT_TEST, &test, false},
+               {HOOK_EVT_TRAY_DEFAULT_STORE, &store, false}, {HOOK_EVT_TRAY_ANSWER_BEGIN, nullptr, false},
+               {HOOK_EVT_SETTINGS_APPLIED, nullptr, false}, {HOOK_EVT_CHAPTERS_NEEDED, &word, false},
+               {HOOK_EVT_PUBLIC_APPLIED, nullptr, false}};
+  for (const Case &c : cases) {
+    g_watched = c.code;
+    g_seen = false;
+    HookBroadcastEvent(context, c.code, c.record);
+    EXPECT_EQ(g_seen, c.passes) << c.code;
+  }
+  last.event = own;
+}
+
+}  // namespace
+}  // namespace chaptertest
