@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "chapter_fixture.h"
+#include <set>
+
+#include "data/value_maps.h"
 #include "model/hook_modules.h"
 #include "plat/wstr.h"
 #include "settings/api_state.h"
@@ -144,6 +147,18 @@ TEST_F(ChapterTest, DistinctTraysStayWithinTheTrayLimit) {
   EXPECT_EQ(Get(ITEM_DESIGN_TRAY_NUM), 1u);
   EXPECT_EQ(Get(ITEM_DESIGN_USE_TRAY1), 3u);
   EXPECT_EQ(AddRange(20, 22, 2), 1);
+}
+
+TEST(ChapterTrays, EveryTrayOfTheModelCountsApart) {
+  // The tray limit counts trays by their bit; two trays of the model on one
+  // bit would pass as one tray.
+  std::set<int> bits;
+  int trays = 0;
+  for (const ValueMapEntry *e = kValueMap_wdmChapterTray; e->optionId != 0; ++e, ++trays) {
+    bits.insert(ChapterTrayMapLookup(e->optionId));
+  }
+  EXPECT_EQ(trays, 10);
+  EXPECT_EQ(bits.size(), size_t(trays));
 }
 
 TEST_F(ChapterTest, NinthDistinctTrayIsRefused) {
