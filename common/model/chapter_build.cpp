@@ -26,25 +26,6 @@ constexpr ChapterTrayRow kChapterTrayTable[] = {
     {13627, 4},  {0, 0},
 };
 
-// The number a page-range text ends with: what follows '-', or the whole
-// text without one; leading blanks and a sign as a C number reader takes them.
-int RangeLastPage(LPCWSTR text) {
-  if (text == nullptr) return 0;
-  LPCWSTR p = text;
-  for (LPCWSTR q = text; *q; ++q) {
-    if (*q == u'-') {
-      p = q + 1;
-      break;
-    }
-  }
-  while (*p == u' ' || *p == u'\t') ++p;
-  bool negative = false;
-  if (*p == u'+' || *p == u'-') negative = *p++ == u'-';
-  long value = 0;
-  for (; *p >= u'0' && *p <= u'9' && value < 0x7FFFFFFF / 10; ++p) value = value * 10 + (*p - u'0');
-  return int(negative ? -value : value);
-}
-
 struct NewChapter {
   int kind;
   int tray;
@@ -55,10 +36,10 @@ struct NewChapter {
 // entry it is placed against, or a range that takes the front cover's page.
 bool OverlapsEntry(DriverContext *context, const ChapterEntry &old, int page, LPCWSTR text, int kind) {
   const int first = page;
-  const int last = kind == CHAPTER_KIND_RANGE ? RangeLastPage(text) : first;
+  const int last = kind == CHAPTER_KIND_RANGE ? ChapterRangeLastPage(text) : first;
   if (old.kind == CHAPTER_KIND_RANGE) {
     const int f = old.page;
-    const int l = RangeLastPage(old.rangeText);
+    const int l = ChapterRangeLastPage(old.rangeText);
     if ((first >= f && first <= l) || (last >= f && last <= l) || (first < f && last > l)) return true;
   } else if (kind == CHAPTER_KIND_RANGE && old.page >= first && old.page <= last) {
     return true;
@@ -103,6 +84,25 @@ bool TraysValid(DriverContext *context, const ChapterEntry *table, int max) {
 }
 
 }  // namespace
+
+// The number a page-range text ends with: what follows '-', or the whole
+// text without one; leading blanks and a sign as a C number reader takes them.
+int ChapterRangeLastPage(LPCWSTR text) {
+  if (text == nullptr) return 0;
+  LPCWSTR p = text;
+  for (LPCWSTR q = text; *q; ++q) {
+    if (*q == u'-') {
+      p = q + 1;
+      break;
+    }
+  }
+  while (*p == u' ' || *p == u'\t') ++p;
+  bool negative = false;
+  if (*p == u'+' || *p == u'-') negative = *p++ == u'-';
+  long value = 0;
+  for (; *p >= u'0' && *p <= u'9' && value < 0x7FFFFFFF / 10; ++p) value = value * 10 + (*p - u'0');
+  return int(negative ? -value : value);
+}
 
 int ChapterTrayMapLookup(WORD optionId) {
   for (const ChapterTrayRow *row = kChapterTrayTable; row->optionId != 0; ++row) {

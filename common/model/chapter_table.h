@@ -115,6 +115,10 @@ int ChapterClearAll(DriverContext *context);
 // or print setting (range texts are not compared); else 0.
 int ChapterTablesDiffer(DriverContext *context, const ChapterEntry *a, const ChapterEntry *b);
 
+// The last page of a page-range text: the number after its '-', or the
+// whole text when it has none.
+int ChapterRangeLastPage(LPCWSTR text);
+
 // Tray bit number of a chapter tray value, for counting distinct trays.
 int ChapterTraySource(DriverContext *context, int trayValue);
 int ChapterTrayMapLookup(WORD optionId);
