@@ -209,7 +209,6 @@ TEST_F(CmmTest, LoadTheEntryInForce) {
   Set(kAdjustMode, 7);  // not an allowed value: nothing
   HookBroadcastCommand(context, 124);
   EXPECT_EQ(Text(kNameItem), u"x");
-  if (!CfgIsValidValue(kAdjustMode, 0)) GTEST_SKIP() << "the model lists no values for qdmAdjustMode";
   const struct {
     DWORD mode, object;
     const char16_t *name;
