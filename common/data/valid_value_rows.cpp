@@ -50,18 +50,21 @@ const int32_t kMap_qdmShiftDir[] = {1, 2, 3, 4};
 const int32_t kMap_qdmHFDatePosi[] = {1, 2, 3, 4, 5, 6};
 // Stored values of the value map of qdmHFPageForm.
 const int32_t kMap_qdmHFPageForm[] = {0, 1, 2, 3, 4, 5};
-// Stored values of the value map of qdmHFStrForm.
+// Stored values of the value maps of qdmHFStrForm, qdmPaperFreeSizeOrient,
+// qdmPrintFreeSizeOrient.
 const int32_t kMap_qdmHFStrForm[] = {1, 2};
-// Stored values of the value maps of qdmWmKind, qdmMarkPaperType, qdmAdjustMode,
-// qdmExtPrintArea, qdmEmulation, qdmPaperFreeSizeOrient, qdmPrintFreeSizeOrient,
-// qdmOrientationManualTray, qdmFoldingLongFanType, qdmFoldingCustomType, qdmFoldingProgramType.
-const int32_t kMap_qdmWmKind[] = {0, 1};
+// Stored values of the value maps of qdmWmKind, qdmFoldingType.
+const int32_t kMap_qdmWmKind[] = {1, 2, 3};
 // Stored values of the value map of qdmSortType.
 const int32_t kMap_qdmSortType[] = {0, 1, 4, 6};
 // Stored values of the value map of qdmPunchType.
 const int32_t kMap_qdmPunchType[] = {1, 2, 3, 17, 18, 19, 33, 34, 35, 49, 50, 51};
 // Stored values of the value map of qdmStapleType.
 const int32_t kMap_qdmStapleType[] = {49, 50, 33, 34, 65, 66, 67, 68};
+// Stored values of the value maps of qdmMarkPaperType, qdmAdjustMode, qdmExtPrintArea,
+// qdmEmulation, qdmOrientationManualTray, qdmFoldingLongFanType, qdmFoldingCustomType,
+// qdmFoldingProgramType.
+const int32_t kMap_qdmMarkPaperType[] = {0, 1};
 // Stored values of the value maps of qdmMPInputTray, qdmCoverInputTray, qdmBackCoverInputTray,
 // qdmReverseCoverInputTray, wdmChapterUseTray1, wdmChapterUseTray2, wdmChapterUseTray3,
 // wdmChapterTray, wdmChapterUseTray4, wdmChapterUseTray5, wdmChapterUseTray6,
@@ -134,8 +137,6 @@ const int32_t kList_spool_types[] = {0, 1};
 const int32_t kList_media_groups[] = {0, 1, 2, 3};
 // Normal, fast and fine printing.
 const int32_t kList_print_modes[] = {0, 1, 2};
-// Stored values of the value map of qdmFoldingType.
-const int32_t kMap_qdmFoldingType[] = {1, 2, 3};
 // Stored values of the value map of dmPaperSize.
 const int32_t kMap_dmPaperSize[] = {
     8, 9, 11, 70, 12, 13, 88, 1, 5, 6, 3, 512, 7, 514, 513, 14, 93, 517, 256, 384, 385, 386,
@@ -195,13 +196,13 @@ const ValidValueRow kRows[] = {
     {119, 0, uint32_t(std::size(kMap_qdmSortType)), std::data(kMap_qdmSortType)},  // qdmSortType
     {120, 0, uint32_t(std::size(kMap_qdmPunchType)), std::data(kMap_qdmPunchType)},  // qdmPunchType
     {121, 0, uint32_t(std::size(kMap_qdmStapleType)), std::data(kMap_qdmStapleType)},  // qdmStapleType
-    {122, 0, uint32_t(std::size(kMap_qdmWmKind)), std::data(kMap_qdmWmKind)},  // qdmMarkPaperType
+    {122, 0, uint32_t(std::size(kMap_qdmMarkPaperType)), std::data(kMap_qdmMarkPaperType)},  // qdmMarkPaperType
     {123, 0, uint32_t(std::size(kMap_qdmMPInputTray)), std::data(kMap_qdmMPInputTray)},  // qdmMPInputTray
     {124, 0, uint32_t(std::size(kMap_qdmCoverType)), std::data(kMap_qdmCoverType)},  // qdmCoverType
     {125, 0, uint32_t(std::size(kMap_qdmMPInputTray)), std::data(kMap_qdmMPInputTray)},  // qdmCoverInputTray
     {126, 0, uint32_t(std::size(kMap_qdmCoverType)), std::data(kMap_qdmCoverType)},  // qdmBackCoverType
     {127, 0, uint32_t(std::size(kMap_qdmMPInputTray)), std::data(kMap_qdmMPInputTray)},  // qdmBackCoverInputTray
-    {128, 0, uint32_t(std::size(kMap_qdmWmKind)), std::data(kMap_qdmWmKind)},  // qdmAdjustMode
+    {128, 0, uint32_t(std::size(kMap_qdmMarkPaperType)), std::data(kMap_qdmMarkPaperType)},  // qdmAdjustMode
     {129, 0, uint32_t(std::size(kMap_qdmAdjustObject)), std::data(kMap_qdmAdjustObject)},  // qdmAdjustObject
     {131, 0, uint32_t(std::size(kList_icm_types)), std::data(kList_icm_types)},  // qdmICMType
     {132, 0, uint32_t(std::size(kList_icm_intents)), std::data(kList_icm_intents)},  // qdmICMIntent
@@ -212,7 +213,7 @@ const ValidValueRow kRows[] = {
     {169, 0, uint32_t(std::size(kList_languages)), std::data(kList_languages)},  // qdmLanguageID
     {170, 0, uint32_t(std::size(kList_languages)), std::data(kList_languages)},  // qdmDspLanguageID
     {171, 0, uint32_t(std::size(kList_switch)), std::data(kList_switch)},  // qdmDspUnit
-    {173, 0, uint32_t(std::size(kMap_qdmWmKind)), std::data(kMap_qdmWmKind)},  // qdmExtPrintArea
+    {173, 0, uint32_t(std::size(kMap_qdmMarkPaperType)), std::data(kMap_qdmMarkPaperType)},  // qdmExtPrintArea
     {175, 0, uint32_t(std::size(kList_color_process)), std::data(kList_color_process)},  // qdmColorProcess
     {176, 0, uint32_t(std::size(kList_switch)), std::data(kList_switch)},  // qdmUseUserMacro
     {177, 0, uint32_t(std::size(kMap_qdmCoverType)), std::data(kMap_qdmCoverType)},  // qdmPrintMacro
@@ -222,7 +223,7 @@ const ValidValueRow kRows[] = {
     {181, 0, uint32_t(std::size(kList_switch)), std::data(kList_switch)},  // qdmResBorder
     {182, 0, uint32_t(std::size(kList_switch)), std::data(kList_switch)},  // qdmSmoothing
     {200, 0, uint32_t(std::size(kMap_qdmCoverType)), std::data(kMap_qdmCoverType)},  // qdmTonerSave
-    {201, 0, uint32_t(std::size(kMap_qdmWmKind)), std::data(kMap_qdmWmKind)},  // qdmEmulation
+    {201, 0, uint32_t(std::size(kMap_qdmMarkPaperType)), std::data(kMap_qdmMarkPaperType)},  // qdmEmulation
     {209, 0, uint32_t(std::size(kMap_qdmPrnMethod)), std::data(kMap_qdmPrnMethod)},  // qdmPrnMethod
     {227, 0, uint32_t(std::size(kMap_qdmLoadShare)), std::data(kMap_qdmLoadShare)},  // qdmLoadShare
     {229, 0, uint32_t(std::size(kList_switch)), std::data(kList_switch)},  // qdmAddressType
@@ -230,11 +231,11 @@ const ValidValueRow kRows[] = {
     {242, 0, uint32_t(std::size(kList_switch)), std::data(kList_switch)},  // qdmDriverType
     {243, 0, uint32_t(std::size(kList_switch)), std::data(kList_switch)},  // qdmAPIUseFlag
     {342, 0, uint32_t(std::size(kList_free_size_trays)), std::data(kList_free_size_trays)},  // qdmPaperFreeSizeTray
-    {343, 0, uint32_t(std::size(kMap_qdmWmKind)), std::data(kMap_qdmWmKind)},  // qdmPaperFreeSizeOrient
+    {343, 0, uint32_t(std::size(kMap_qdmHFStrForm)), std::data(kMap_qdmHFStrForm)},  // qdmPaperFreeSizeOrient
     {346, 0, uint32_t(std::size(kList_free_size_trays)), std::data(kList_free_size_trays)},  // qdmPrintFreeSizeTray
-    {347, 0, uint32_t(std::size(kMap_qdmWmKind)), std::data(kMap_qdmWmKind)},  // qdmPrintFreeSizeOrient
+    {347, 0, uint32_t(std::size(kMap_qdmHFStrForm)), std::data(kMap_qdmHFStrForm)},  // qdmPrintFreeSizeOrient
     {398, 0, uint32_t(std::size(kList_switch)), std::data(kList_switch)},  // qdmPassMode
-    {403, 0, uint32_t(std::size(kMap_qdmWmKind)), std::data(kMap_qdmWmKind)},  // qdmOrientationManualTray
+    {403, 0, uint32_t(std::size(kMap_qdmMarkPaperType)), std::data(kMap_qdmMarkPaperType)},  // qdmOrientationManualTray
     {404, 0, uint32_t(std::size(kMap_qdmCoverMediaType)), std::data(kMap_qdmCoverMediaType)},  // qdmCoverMediaType
     {405, 0, uint32_t(std::size(kMap_qdmCoverMediaType)), std::data(kMap_qdmCoverMediaType)},  // qdmBackCoverMediaType
     {406, 0, uint32_t(std::size(kMap_qdmCoverMediaType)), std::data(kMap_qdmCoverMediaType)},  // qdmMPInputMediaType
@@ -260,10 +261,10 @@ const ValidValueRow kRows[] = {
     {688, 0, uint32_t(std::size(kList_print_modes)), std::data(kList_print_modes)},  // qdmPrintMode
     {689, 0, uint32_t(std::size(kMap_qdmPrnMethod)), std::data(kMap_qdmPrnMethod)},  // qdmLockPrnMethod: values of qdmPrnMethod
     {690, 0, uint32_t(std::size(kMap_qdmShiftDir)), std::data(kMap_qdmShiftDir)},  // qdmCornerPosi
-    {693, 0, uint32_t(std::size(kMap_qdmFoldingType)), std::data(kMap_qdmFoldingType)},  // qdmFoldingType
-    {694, 0, uint32_t(std::size(kMap_qdmWmKind)), std::data(kMap_qdmWmKind)},  // qdmFoldingLongFanType
-    {695, 0, uint32_t(std::size(kMap_qdmWmKind)), std::data(kMap_qdmWmKind)},  // qdmFoldingCustomType
-    {696, 0, uint32_t(std::size(kMap_qdmWmKind)), std::data(kMap_qdmWmKind)},  // qdmFoldingProgramType
+    {693, 0, uint32_t(std::size(kMap_qdmWmKind)), std::data(kMap_qdmWmKind)},  // qdmFoldingType
+    {694, 0, uint32_t(std::size(kMap_qdmMarkPaperType)), std::data(kMap_qdmMarkPaperType)},  // qdmFoldingLongFanType
+    {695, 0, uint32_t(std::size(kMap_qdmMarkPaperType)), std::data(kMap_qdmMarkPaperType)},  // qdmFoldingCustomType
+    {696, 0, uint32_t(std::size(kMap_qdmMarkPaperType)), std::data(kMap_qdmMarkPaperType)},  // qdmFoldingProgramType
     {697, 0, uint32_t(std::size(kMap_dmPaperSize)), std::data(kMap_dmPaperSize)},  // qdmBodyPrint: values of dmPaperSize
     {698, 0, uint32_t(std::size(kList_bind_positions)), std::data(kList_bind_positions)},  // qdmPerfectBindPos
     {699, 0, uint32_t(std::size(kList_switch)), std::data(kList_switch)},  // qdmPerfectBindOpt

@@ -353,8 +353,9 @@ const ValueMapEntry kValueMap_qdmHFStrForm[] = {
 };
 
 const ValueMapEntry kValueMap_qdmWmKind[] = {
-    {0, 3179, 0},
-    {1, 3180, 0},
+    {1, 1, 0},
+    {2, 2, 0},
+    {3, 3, 0},
     {0, 0, 0},
 };
 
@@ -570,14 +571,14 @@ const ValueMapEntry kValueMap_qdmLoadShare[] = {
 };
 
 const ValueMapEntry kValueMap_qdmPaperFreeSizeOrient[] = {
-    {0, 3286, 0},
-    {1, 3287, 0},
+    {1, 3286, 0},
+    {2, 3287, 0},
     {0, 0, 0},
 };
 
 const ValueMapEntry kValueMap_qdmPrintFreeSizeOrient[] = {
-    {0, 3288, 0},
-    {1, 3289, 0},
+    {1, 3288, 0},
+    {2, 3289, 0},
     {0, 0, 0},
 };
 
@@ -834,8 +835,8 @@ const ValueMapEntry kValueMap_wdmChapterUseTray3[] = {
 };
 
 const ValueMapEntry kValueMap_wdmChapterTray[] = {
-    {1, 2, 0},
-    {3, 3, 0},
+    {1, 13260, 0},
+    {3, 13624, 0},
     {2, 5, 0},
     {256, 6, 0},
     {261, 439, 0},

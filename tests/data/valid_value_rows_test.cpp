@@ -9,6 +9,7 @@
 
 #include "data/item_descriptor.h"
 #include "data/model_tables.h"
+#include "data/value_maps.h"
 #include "settings/fixed_tables.h"
 
 namespace {
@@ -184,6 +185,26 @@ TEST(ValidValueRowsTest, ItemsWithoutValueMaps) {
     for (int32_t v : c.in) EXPECT_TRUE(CfgIsValidValue(c.id, v)) << c.id << ": " << v;
     for (int32_t v : c.out) EXPECT_FALSE(CfgIsValidValue(c.id, v)) << c.id << ": " << v;
   }
+}
+
+// The stamp code reads the watermark kind as an option id (1 character
+// stamp, 2 image stamp, 3 overlay), and the custom-size limits are keyed by
+// orientation 1 (portrait) and 2 (landscape): the model's values must be
+// exactly those.
+TEST(ValidValueRowsTest, KindsAndOrientationsTheCodeReads) {
+  std::vector<int> kinds;
+  for (const ValueMapEntry *e = kValueMap_qdmWmKind; e->optionId != 0; ++e) {
+    EXPECT_EQ(e->value, int32_t(e->optionId));
+    kinds.push_back(e->value);
+  }
+  EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3}));
+  for (const ValueMapEntry *map : {kValueMap_qdmPaperFreeSizeOrient, kValueMap_qdmPrintFreeSizeOrient}) {
+    EXPECT_EQ(map[0].value, 1);
+    EXPECT_EQ(map[1].value, 2);
+    EXPECT_EQ(map[2].optionId, 0);
+  }
+  for (int32_t v : {1, 2, 3}) EXPECT_TRUE(CfgIsValidValue(117, v)) << v;
+  EXPECT_FALSE(CfgIsValidValue(117, 0));
 }
 
 }  // namespace
