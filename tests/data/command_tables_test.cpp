@@ -15,6 +15,7 @@
 #include "data/item_descriptor.h"
 #include "data/model_tables.h"
 #include "model_file_text.h"
+#include "settings/item_store.h"
 
 namespace {
 
@@ -538,6 +539,39 @@ TEST(CommandTablesTest, DataFileRowsHaveKeywords) {
     EXPECT_EQ(k->type, type) << r.name;
   }
   EXPECT_EQ(rows, 7);
+}
+
+// The job header speaks the same vocabulary: a keyword whose option command
+// is "@PJL SET <name> = " belongs to the row of that name, and where the
+// keyword and the row both have a word for a stored value, it is one word.
+TEST(CommandTablesTest, JobHeaderWordsAreTheRowWords) {
+  const vorntest::ModelFileText file = vorntest::ReadModelFile(vorntest::ModelDataFilePath());
+  ASSERT_TRUE(file.loaded);
+  const std::string set = "@PJL SET ";
+  int compared = 0;
+  for (const vorntest::ModelKeyword &k : file.keywords) {
+    if (k.prefix.rfind(set, 0) != 0) continue;
+    const std::string name = k.prefix.substr(set.size(), k.prefix.find(" =") - set.size());
+    const CmdSettingRow *row = nullptr;
+    for (int64_t i = 0; i < Table().count && !row; ++i)
+      if (name == Table().rows[i].name) row = &Table().rows[i];
+    if (!row) continue;
+    SCOPED_TRACE(k.control + " " + name);
+    ASSERT_NE(Item(row->item), nullptr);
+    EXPECT_EQ(k.control, "QMD_" + Ansi(Item(row->item)->keyName));
+    if (!row->options) continue;
+    for (const vorntest::ModelOption &o : k.options) {
+      const OptionValueRow *value = OptionValueFindByName(o.name.c_str());
+      ASSERT_NE(value, nullptr) << o.name;
+      for (int64_t j = 0; j < row->options->count; ++j) {
+        const CmdOptionRow &option = row->options->rows[j];
+        if (option.value != value->value || o.command.empty()) continue;
+        EXPECT_EQ(o.command, option.word) << o.name << " = " << value->value;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 100);
 }
 
 }  // namespace
