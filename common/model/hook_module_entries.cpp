@@ -1,64 +1,50 @@
-// Entry points of the ten setting-hook modules. Each answers the codes it
-// owns; a module whose work lives elsewhere answers nothing yet.
+// Entry points of the small hook modules (stamps, TrueType substitution) and
+// the judge-hook items. The larger modules keep theirs beside their work.
 #include "model/hook_modules.h"
 
 #include "data/item_descriptor.h"
+#include "data/model_tables.h"
 #include "model/cmm_profiles.h"
+#include "model/limit_module.h"
 #include "settings/item_store.h"
+#include "storage/saved_lists.h"
 
 namespace {
 
-constexpr WORD kItemCopies = 12;                  // dmCopies
-constexpr WORD kItemSeparationSheetCycle = 411;   // qdmSeparationSheetCycle
-constexpr WORD kJudgeCopiesBelowCycle = 1445;     // first judge item of the limit module
-constexpr WORD kJudgeCmmFirst = 1333, kJudgeCmmLast = 1348;  // judge items of the colour-matching module
+constexpr WORD kItemFuncSelectWaterMark = 60;  // qdmFuncSelectWaterMark
+constexpr WORD kItemWmId = 118;                // qdmWmID
+constexpr WORD kItemCallSrc = 726;             // qdmCallSrc
+constexpr WORD kControlTtfDeviceFont = 2384;   // QMD_IDC_TTF_CHOICE_DEVICEFONT
+constexpr WORD kPageUserTtf = 4004;            // QMD_IDD_DIALOG_USER_TTF
+constexpr WORD kJudgeCmmFirst = 1333, kJudgeCmmLast = 1348;      // judge items of the colour-matching module
+constexpr WORD kJudgeLimitFirst = 1445, kJudgeLimitLast = 1460;  // judge items of the limit module
 
 }  // namespace
 
 DWORD StampCommandHook(DriverContext *context, WORD code, void *state) {
-  // Re-saving the selected stamp is answered whenever the code is sent.
-  return code == HOOK_CMD_STAMP_RESAVE ? 1 : 0;
+  if (code != HOOK_CMD_STAMP_RESAVE) return 0;
+  // The selected stamp is saved again only when it is one of the list.
+  const int stamp = int(WORD(ItemGetOptionId(context, kItemWmId)));
+  if (ItemGetValue(context, kItemFuncSelectWaterMark) && stamp < StampGetCount(context)) StampSave(context, stamp);
+  return 1;
 }
 
-DWORD TrueTypeEventHook(DriverContext *context, DWORD code, void *record, void *state) { return 0; }
-
-DWORD LockCommandHook(DriverContext *context, WORD code, void *state) { return 0; }
-DWORD LockEventHook(DriverContext *context, DWORD code, void *record, void *state) { return 0; }
-
-DWORD LimitEventHook(DriverContext *context, DWORD code, void *record, void *state) {
-  switch (code) {
-    case HOOK_EVT_OPTION_ANSWER:  // fetch the extended tray answers too
-      if (record) static_cast<HookWordEvent *>(record)->word = 1;
-      return 1;
-    case HOOK_EVT_LIST_RESOLUTIONS:  // list only the resolutions the rules allow
-      if (record) static_cast<HookPointerEvent *>(record)->word = nullptr;
-      return 1;
-    case HOOK_EVT_STANDARD_PAPER_CLASS:  // this model's standard size class
-      if (record) static_cast<HookWordEvent *>(record)->word = 1;
-      return 1;
-    case HOOK_EVT_SUBDIALOG_CANCEL:  // the record is the dialog's page
-      CmmRestoreSnapshot(context, static_cast<const PageRecord *>(record));
-      return 1;
-    case HOOK_EVT_SUBDIALOG_OK:
-      CmmClearSnapshot(context, static_cast<const PageRecord *>(record));
-      return 1;
-    default:
-      return 0;
+DWORD TrueTypeEventHook(DriverContext *context, DWORD code, void *record, void *state) {
+  if (code != HOOK_EVT_CONTROL_ENABLE || !record) return 0;
+  auto *event = static_cast<HookControlEnableEvent *>(record);
+  ItemControl *control = event->control;
+  if (!control || control->ControlId != kControlTtfDeviceFont) return 0;
+  // The device-font choice is disabled for call source 0 and always in the
+  // TrueType dialog; the module answers for that control either way.
+  if (ItemGetValue(context, kItemCallSrc) == 0 || (event->page && event->page->PageId == kPageUserTtf)) {
+    control->CtlState = uint16_t((control->CtlState & ~0xCu) | 0x4u);
+    event->handled = 1;
   }
-}
-
-DWORD LimitCommandHook(DriverContext *context, WORD code, void *state) {
-  if (code != HOOK_CMD_COPIES_TO_SEPARATION) return 0;
-  ItemSetValue(context, kItemSeparationSheetCycle, ItemGetValue(context, kItemCopies));
   return 1;
 }
 
 DWORD HookGetVirtualItemValue(DriverContext *context, WORD itemId) {
   if (itemId >= kJudgeCmmFirst && itemId <= kJudgeCmmLast) return CmmJudgeItemValue(context, itemId);
-  if (itemId == kJudgeCopiesBelowCycle) {
-    auto copies = static_cast<int16_t>(ItemGetValue(context, kItemCopies));
-    auto cycle = static_cast<int16_t>(ItemGetValue(context, kItemSeparationSheetCycle));
-    return copies < cycle ? 1 : 0;
-  }
+  if (itemId >= kJudgeLimitFirst && itemId <= kJudgeLimitLast) return LimitJudgeValue(context, itemId);
   return 0;
 }

@@ -180,6 +180,24 @@ struct HookSectionEndEvent {  // 24
   LPCWSTR path;         // the settings file
 };
 
+struct HookControlEnableEvent {  // 3: a control's enable state is evaluated
+  ItemControl *control;
+  const PageRecord *page;
+  LONGLONG handled;  // out
+};
+struct HookQualityImportEvent {  // 32: an imported print quality outside the list
+  const DEVMODEW *devmode;
+  const ItemRuntimeDescriptor *item;
+  DWORD value;  // out
+};
+struct HookPageControlEvent {  // 66: one control of a page is refreshed
+  const PageRecord *page;
+  ItemControl *control;
+};
+struct HookControlEvent {  // 67
+  ItemControl *control;
+};
+
 // The static table and its row count (10).
 const HookModule *HookGetModuleTable(LONG *count);
 
