@@ -6,6 +6,7 @@
 
 #include "data/item_descriptor.h"
 #include "model/hook_modules.h"
+#include "model/md_text.h"
 #include "plat/wstr.h"
 #include "settings/driver_context.h"
 #include "settings/fixed_tables.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr WORD kItemHFFontName = 115;  // qdmHFFontName
 constexpr WORD kItemHFString = 114;    // qdmHFString
 constexpr DWORD kFontValueBytes = 260;
+constexpr DWORD kFaceAnsiBytes = 32;  // qdmHFFontName
 
 // Lock-information work items and the items they copy.
 struct CaptureRow {
@@ -95,8 +97,12 @@ DWORD LockApplyHFFontName(DriverContext *context) {
   WCHAR face[kFontValueBytes / sizeof(WCHAR) + 1] = {};
   if (!PrnDataGet(context->printer, face, kFontValueBytes, kLockHFFontValueName)) return 0;
   ItemRuntimeDescriptor *d = ItemFindDescriptor(context, kItemHFFontName);
-  if (!d) return 0;
-  ItemSetString(context, d, face);
+  if (!d || ItemSize(*d) > kFaceAnsiBytes) return 0;
+  // The item takes the item's size of the converted text; a name that fills
+  // all of it goes in without a terminator, as the item allows.
+  char ansi[kFaceAnsiBytes + 1] = {};
+  StrWideToAnsi(ansi, face, int(sizeof ansi));
+  ItemWriteValue(context, d, reinterpret_cast<ULONG_PTR>(ansi));
   return 1;
 }
 

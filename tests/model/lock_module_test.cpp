@@ -251,6 +251,13 @@ TEST_F(LockModuleTest, HeaderFooterFaceNameFromPrinterData) {
   Set(kItemLockHeaderFooter, 1);
   EXPECT_EQ(LockCommandHook(context, HOOK_CMD_LOCK_HF_FONT, nullptr), 1u);
   EXPECT_EQ(Text(kHFFontName), u"Gothic Face");
+
+  // A name that fills the item's 32 bytes keeps all of them.
+  const char16_t full[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+  ASSERT_TRUE(PrnDataSetTyped(context->printer, full, sizeof full, REG_SZ, kLockHFFontValueName));
+  EXPECT_EQ(LockApplyHFFontName(context), 1u);
+  const BYTE *item = ItemCurrentAddress(context, ItemFindDescriptor(context, kHFFontName));
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(item), 32), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
 }
 
 TEST_F(LockModuleTest, HeaderFooterFaceNameWithoutPrinterData) {
@@ -259,6 +266,15 @@ TEST_F(LockModuleTest, HeaderFooterFaceNameWithoutPrinterData) {
   EXPECT_EQ(LockCommandHook(context, HOOK_CMD_LOCK_HF_FONT, nullptr), 1u);  // answered while locked
   EXPECT_EQ(LockApplyHFFontName(context), 0u);
   EXPECT_EQ(Text(kHFFontName), u"Arial");
+}
+
+TEST_F(LockModuleTest, AnswersOnlyItsOwnCodes) {
+  EXPECT_EQ(LockEventHook(context, HOOK_EVT_SAVE_LOCKED_PRESETS, nullptr, nullptr), 1u);
+  EXPECT_EQ(LockEventHook(context, HOOK_EVT_SAVE_RESOLUTION_LOCK, nullptr, nullptr), 1u);
+  for (DWORD code : {1u, 2u, 3u, 58u, 61u, 66u}) EXPECT_EQ(LockEventHook(context, code, nullptr, nullptr), 0u) << code;
+  Set(kItemLockDefault, 1);
+  Set(kItemLockHeaderFooter, 1);
+  for (WORD code : {311, 313, 327, 329, 901}) EXPECT_EQ(LockCommandHook(context, code, nullptr), 0u) << code;
 }
 
 }  // namespace
