@@ -62,6 +62,8 @@ int PrnDataGetWorkDir(HANDLE printer, LPCWSTR valueName, LPWSTR destination, UIN
 // absolute drive path without "." or ".." folders that lies inside the
 // settings directory, the per-user work directory or the driver directory.
 BOOL PathIsInSettingsFolders(LPCWSTR path, DriverContext *context);
+// The same test against one folder, which the path may also name itself.
+BOOL PathIsInFolder(LPCWSTR path, LPCWSTR folder);
 
 // --- Parts (pointers into the given string) --------------------------------
 

@@ -64,6 +64,16 @@ bool HasDotFolder(LPCWSTR path) {
   return false;
 }
 
+// An absolute drive path without "." or ".." folders that fits the limit.
+bool IsPlainDrivePath(LPCWSTR path) {
+  if (!path || Length(path) >= kPathCapacity) return false;
+  WCHAR drive = path[0] | 0x20;
+  if (drive < u'a' || drive > u'z' || path[1] != u':' || path[2] != u'\\') return false;
+  for (LPCWSTR p = path + 2; *p; ++p)
+    if (*p == u'/' || *p == u':') return false;
+  return !HasDotFolder(path + 3);
+}
+
 }  // namespace
 
 LPWSTR JoinSystemDirPath(LPWSTR destination, UINT capacity, LPCWSTR name) {
@@ -209,13 +219,19 @@ int PrnDataGetWorkDir(HANDLE printer, LPCWSTR valueName, LPWSTR destination, UIN
   return 1;
 }
 
+BOOL PathIsInFolder(LPCWSTR path, LPCWSTR folder) {
+  if (!folder || !IsPlainDrivePath(path)) return FALSE;
+  if (IsBelow(path, folder)) return TRUE;
+  // The folder itself, with or without its final backslash.
+  UINT n = Length(folder);
+  while (n > 0 && folder[n - 1] == u'\\') --n;
+  UINT m = Length(path);
+  while (m > 0 && path[m - 1] == u'\\') --m;
+  return n > 0 && m == n && plat::EqualNoCase(WStringView(path, n), WStringView(folder, n)) ? TRUE : FALSE;
+}
+
 BOOL PathIsInSettingsFolders(LPCWSTR path, DriverContext *context) {
-  if (!path || Length(path) >= kPathCapacity) return FALSE;
-  WCHAR drive = path[0] | 0x20;
-  if (drive < u'a' || drive > u'z' || path[1] != u':' || path[2] != u'\\') return FALSE;
-  for (LPCWSTR p = path + 2; *p; ++p)
-    if (*p == u'/' || *p == u':') return FALSE;
-  if (HasDotFolder(path + 3)) return FALSE;
+  if (!IsPlainDrivePath(path)) return FALSE;
   WCHAR folder[kPathCapacity];
   if (GetSettingsDirectory(folder, kPathCapacity, context) && IsBelow(path, folder)) return TRUE;
   if (GetUserWorkDirectoryCtx(folder, kPathCapacity, context) && IsBelow(path, folder)) return TRUE;

@@ -1,0 +1,267 @@
+// Registered plug-ins of a category from the registry and VORNPLUG.ini, and
+// the printer's WexelUI set-up.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plat/files.h"
+#include "plat/registry.h"
+#include "plat/wstr.h"
+#include "printer_fixture.h"
+#include "settings/driver_context.h"
+#include "storage/plugin_lists.h"
+#include "storage/printer_data.h"
+
+namespace {
+
+constexpr char kDir[] = "C:\\Windows\\System32\\spool\\drivers\\x64\\3";
+constexpr char kCategory[] = "iVORNFilter";
+
+struct Reg {
+  std::string id;
+  std::optional<std::string> name;
+  std::optional<std::string> path;
+  std::optional<DWORD> forceRaw;
+  std::optional<DWORD> perPrinter;
+};
+
+// What one entry holds; "(none)" for a missing text.
+struct Seen {
+  std::string id, name, path;
+  DWORD forceRaw, perPrinter;
+  bool operator==(const Seen &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const Seen &s) {
+  return os << "{" << s.id << ", " << s.name << ", " << s.path << ", " << s.forceRaw << ", " << s.perPrinter << "}";
+}
+
+const std::string kNone = "(none)";
+
+class PluginListTest : public vorntest::PrinterTest {
+ protected:
+  void Register(const std::string &category, const Reg &r) {
+    std::string path = "Software\\TAVEN\\VornPlugins\\" + category + "\\" + r.id;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, plat::W(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    auto text = [&](LPCWSTR value, const std::optional<std::string> &t) {
+      if (!t) return;
+      WString w = plat::W(*t);
+      RegSetValueExW(key, value, 0, REG_SZ, reinterpret_cast<const BYTE *>(w.c_str()),
+                     DWORD((w.size() + 1) * sizeof(char16_t)));
+    };
+    auto number = [&](LPCWSTR value, const std::optional<DWORD> &n) {
+      if (n) RegSetValueExW(key, value, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&*n), sizeof(DWORD));
+    };
+    text(u"Name", r.name);
+    text(u"InstallPath", r.path);
+    number(u"ForceRAW", r.forceRaw);
+    number(u"PerPrinter", r.perPrinter);
+    RegCloseKey(key);
+  }
+  void WriteIni(const std::string &text) { WriteFile(plat::W(std::string(kDir) + "\\VORNPLUG.ini"), text); }
+
+  // The list as records, or nullopt when PluginListLoad gives none.
+  std::optional<std::vector<Seen>> Load(const char *category = kCategory) {
+    PluginList *list = PluginListLoad(category, kDir);
+    if (!list) return std::nullopt;
+    std::vector<Seen> seen;
+    for (DWORD i = 0; i < list->count; ++i) {
+      const PluginEntry &e = *list->entries[i];
+      seen.push_back({e.id, e.Name ? e.Name : kNone, e.installPath ? e.installPath : kNone, e.ForceRAW, e.PerPrinter});
+    }
+    PluginListFree(list);
+    return seen;
+  }
+  static std::string InDir(const std::string &rest) { return std::string(kDir) + "\\" + rest; }
+};
+
+TEST_F(PluginListTest, NothingRegisteredGivesNoList) {
+  EXPECT_EQ(Load(), std::nullopt);
+  WriteIni("[iVORNFilter]\r\nCount=2\r\nPluginID0=\r\n");
+  Register("WexelUI", {"other.category"});
+  EXPECT_EQ(Load(), std::nullopt);
+  PluginListFree(nullptr);
+  PluginIdListFree(nullptr);
+}
+
+TEST_F(PluginListTest, RegistryEntriesComeFirstAndWinOverTheIniFile) {
+  Register(kCategory, {"org.b.filter", "Filter B", InDir("b.dll"), 1, 2});
+  Register(kCategory, {"org.a.filter", std::nullopt, std::nullopt, std::nullopt, 7});
+  WriteIni(
+      "[iVORNFilter]\r\nCount=3\r\nPluginID0=org.c.filter\r\nPluginID1=ORG.B.FILTER\r\nPluginID2=org.d.filter\r\n"
+      "[ORG.B.FILTER]\r\nName=From the file\r\nInstallPath=file.dll\r\nForceRAW=9\r\n"
+      "[org.c.filter]\r\nName=Filter C\r\nInstallPath=plug\\c.dll\r\nForceRAW=1\r\nPerPrinter=0x10\r\n");
+  std::vector<Seen> want = {
+      {"org.a.filter", kNone, kNone, 0, 7},
+      {"org.b.filter", "Filter B", InDir("b.dll"), 1, 2},
+      {"org.c.filter", "Filter C", InDir("plug\\c.dll"), 1, 16},
+      // No section of its own: an empty name, the driver directory as path.
+      {"org.d.filter", "", InDir(""), 0, 0},
+  };
+  EXPECT_EQ(Load(), want);
+}
+
+TEST_F(PluginListTest, IniIdsAreReadFromIndexZeroAndEmptyKeysAreGaps) {
+  WriteIni("[iVORNFilter]\r\nCount=5\r\nPluginID0=first\r\nPluginID1=\r\nPluginID3=fourth\r\nPluginID5=beyond\r\n");
+  auto seen = Load();
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(seen->size(), 2u);
+  EXPECT_EQ((*seen)[0].id, "first");
+  EXPECT_EQ((*seen)[1].id, "fourth");
+
+  for (const char *count : {"0", "-1", "x"}) {
+    WriteIni(std::string("[iVORNFilter]\r\nCount=") + count + "\r\nPluginID0=first\r\n");
+    EXPECT_EQ(Load(), std::nullopt) << count;
+  }
+}
+
+TEST_F(PluginListTest, TextLimitsOfBothSources) {
+  const std::string n250(250, 'n'), n251(251, 'n');
+  // The registry keeps texts shorter than 252 bytes with their terminator.
+  Register(kCategory, {"reg.short", n250, InDir(std::string(200, 'p'))});
+  Register(kCategory, {"reg.long", n251, InDir(std::string(240, 'p'))});
+  // A subkey name of more than 250 characters is no id.
+  Register(kCategory, {std::string(251, 'k'), "too long"});
+  WriteIni("[iVORNFilter]\r\nCount=4\r\nPluginID0=ini.short\r\nPluginID1=ini.long\r\nPluginID2=" +
+           std::string(251, 'i') + "\r\nPluginID3=ini.path\r\n[ini.short]\r\nName=" + n250 + "\r\n[ini.long]\r\nName=" +
+           n251 + "\r\nInstallPath=" + std::string(251, 'p') + "\r\n[ini.path]\r\nInstallPath=" +
+           std::string(250, 'p') + "\r\n");
+  auto seen = Load();
+  ASSERT_TRUE(seen);
+  std::vector<Seen> want = {
+      {"reg.long", kNone, kNone, 0, 0},
+      {"reg.short", n250, InDir(std::string(200, 'p')), 0, 0},
+      {"ini.short", n250, InDir(""), 0, 0},
+      {"ini.long", kNone, kNone, 0, 0},
+      // Within 250 characters, but the whole path would pass the path limit.
+      {"ini.path", "", kNone, 0, 0},
+  };
+  EXPECT_EQ(*seen, want);
+}
+
+TEST_F(PluginListTest, InstallPathsStayInsideTheDriverDirectory) {
+  struct Case {
+    const char *relative;
+    bool kept;
+  } cases[] = {
+      {"plug.dll", true},
+      {"sub\\plug.dll", true},
+      {"..\\plug.dll", false},
+      {"sub\\..\\..\\plug.dll", false},
+      {"sub\\. .\\plug.dll", false},
+      {"sub/../../plug.dll", false},
+      {"C:\\Temp\\plug.dll", false},
+      {"\\\\server\\share\\plug.dll", true},  // empty folders stay where they are
+      {"..", false},
+  };
+  for (const Case &c : cases) {
+    WriteIni(std::string("[iVORNFilter]\r\nCount=1\r\nPluginID0=p\r\n[p]\r\nInstallPath=") + c.relative + "\r\n");
+    auto seen = Load();
+    ASSERT_TRUE(seen) << c.relative;
+    EXPECT_EQ((*seen)[0].path, c.kept ? InDir(c.relative) : kNone) << c.relative;
+  }
+
+  struct FullCase {
+    std::string path;
+    bool kept;
+  } full[] = {
+      {InDir("plug.dll"), true},
+      {"c:\\WINDOWS\\system32\\SPOOL\\drivers\\x64\\3\\plug.dll", true},
+      {InDir("..\\plug.dll"), false},
+      {"C:\\Windows\\System32\\spool\\drivers\\x64\\30\\plug.dll", false},
+      {"C:\\Temp\\plug.dll", false},
+      {"plug.dll", false},
+      {"\\\\server\\share\\plug.dll", false},
+  };
+  for (const FullCase &c : full) {
+    Register(kCategory, {"r", std::nullopt, c.path});
+    auto seen = Load();
+    ASSERT_TRUE(seen) << c.path;
+    EXPECT_EQ((*seen)[0].path, c.kept ? c.path : kNone) << c.path;
+  }
+}
+
+TEST_F(PluginListTest, UsersWithoutAdministrationRightsSeeTheRegistryPlugins) {
+  Register(kCategory, {"org.a.filter", "A"});
+  SetMachine([](plat::MachineProfile &m) { m.administrator = false; });
+  auto seen = Load();
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(seen->size(), 1u);
+  EXPECT_EQ((*seen)[0].name, "A");
+}
+
+class WexelUiTest : public PluginListTest {
+ protected:
+  void SetUp() override {
+    PluginListTest::SetUp();
+    printer = InstallPrinter(u"Office");
+    context = MakeContext(printer);
+  }
+  void SetIds(DWORD count, const std::vector<std::optional<std::string>> &ids) {
+    PrnDataSetTyped(printer, &count, sizeof count, REG_DWORD, u"PluginIDCount");
+    for (size_t i = 0; i < ids.size(); ++i) {
+      if (!ids[i]) continue;
+      WString w = plat::W(*ids[i]);
+      WString key = u"PluginID" + plat::W(std::to_string(i));
+      PrnDataSetTyped(printer, w.c_str(), DWORD((w.size() + 1) * 2), REG_SZ, key.c_str());
+    }
+  }
+  HANDLE printer = nullptr;
+  DriverContext *context = nullptr;
+};
+
+TEST_F(WexelUiTest, PrinterIdsDecideWhetherThePrinterIsSetUp) {
+  EXPECT_EQ(PluginHasWexelUI(context), 0);  // no count
+  EXPECT_EQ(PluginHasWexelUI(nullptr), 0);
+  const std::string wexel = kWexelUiPluginId;
+  std::string upper = wexel;
+  for (char &c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  struct Case {
+    DWORD count;
+    std::vector<std::optional<std::string>> ids;
+    int want;
+  } cases[] = {
+      {2, {"org.other", wexel}, 1},
+      {1, {"org.other", wexel}, 0},         // beyond the count
+      {3, {"org.other", std::nullopt, wexel}, 0},  // the missing index 1 ends the search
+      {1, {upper}, 0},                      // the comparison keeps case
+      {0, {wexel}, 0},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    printer = InstallPrinter(u"Office " + plat::W(std::to_string(++n)));
+    context = MakeContext(printer);
+    SetIds(c.count, c.ids);
+    EXPECT_EQ(PluginHasWexelUI(context), c.want) << n;
+  }
+}
+
+TEST_F(WexelUiTest, InstallPathOfTheRegisteredPlugin) {
+  char buffer[260] = "untouched";
+  EXPECT_FALSE(PluginGetWexelUiPath(context, buffer, sizeof buffer));
+
+  // Another plug-in of the category does not count; the id matches without case.
+  WriteIni("[WexelUI]\r\nCount=2\r\nPluginID0=org.other\r\nPluginID1=COM.TAVEN.VORNDRIVER.WEXELUI\r\n"
+           "[org.other]\r\nInstallPath=other.dll\r\n"
+           "[COM.TAVEN.VORNDRIVER.WEXELUI]\r\nInstallPath=wexel\\ui.dll\r\n");
+  EXPECT_TRUE(PluginGetWexelUiPath(context, buffer, sizeof buffer));
+  EXPECT_STREQ(buffer, InDir("wexel\\ui.dll").c_str());
+  EXPECT_TRUE(PluginGetWexelUiPath(context, nullptr, 0));
+
+  // A buffer too small for the path is not filled with part of it.
+  char small[16] = "untouched";
+  EXPECT_FALSE(PluginGetWexelUiPath(context, small, sizeof small));
+  EXPECT_STREQ(small, "");
+
+  // The registry's entry comes first and has no install path.
+  Register("WexelUI", {kWexelUiPluginId, "Toolbar"});
+  EXPECT_FALSE(PluginGetWexelUiPath(context, buffer, sizeof buffer));
+}
+
+}  // namespace
