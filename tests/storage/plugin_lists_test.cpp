@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plat/files.h"
+#include "plat/profile_ini.h"
 #include "plat/registry.h"
 #include "plat/wstr.h"
 #include "printer_fixture.h"
@@ -143,6 +144,29 @@ TEST_F(PluginListTest, TextLimitsOfBothSources) {
       {"ini.path", "", kNone, 0, 0},
   };
   EXPECT_EQ(*seen, want);
+}
+
+TEST_F(PluginListTest, RegistryLimitCountsBytesOfTheCodePage) {
+  SetMachine([](plat::MachineProfile &m) { m.ansiCodePage = 932; });
+  std::string kana;  // U+30A2, two bytes in code page 932
+  for (int i = 0; i < 125; ++i) kana += "\u30a2";
+  Register(kCategory, {"a.fits", kana});             // 250 bytes and the terminator
+  Register(kCategory, {"b.too.long", kana + "\u30a2"});  // 252 bytes and the terminator
+  WriteIni("[iVORNFilter]\r\nCount=1\r\nPluginID0=c.ini\r\n");
+  // Written in the machine's code page.
+  WString ini = plat::W(std::string(kDir) + "\\VORNPLUG.ini");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"c.ini", u"Name", plat::W(kana + "\u30a2").c_str(), ini.c_str()));
+  PluginList *list = PluginListLoad(kCategory, kDir);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count, 3u);
+  ASSERT_NE(list->entries[0]->Name, nullptr);
+  EXPECT_EQ(std::strlen(list->entries[0]->Name), 250u);
+  EXPECT_EQ(list->entries[1]->Name, nullptr);
+  // The file's limit is in characters: 126 of them are kept, in 252 bytes.
+  ASSERT_NE(list->entries[2]->Name, nullptr);
+  EXPECT_EQ(std::strlen(list->entries[2]->Name), 252u);
+  EXPECT_EQ(static_cast<unsigned char>(list->entries[2]->Name[0]), 0x83u);
+  PluginListFree(list);
 }
 
 TEST_F(PluginListTest, InstallPathsStayInsideTheDriverDirectory) {
