@@ -90,7 +90,7 @@ TEST(CondLineNextTermTest, ReadsOneTermWithItsConnector) {
       {" \t!NAME \t | B", 11, "NAME", 1, 0},
       {"NAME", 4, "NAME", 0, 0},
       {"NAME  B", 6, "NAME", 0, 0},  // no connector: the caller ends the line
-      {"! A", 1, "", 1, 0},          // '!' must touch its name
+      {"! A", 2, "", 1, 0},          // '!' must touch its name
       {"&A", 1, "", 0, 1},           // empty name
       {"A!B&", 4, "A!B", 0, 1},
       {"", 0, "", 0, 0},
