@@ -120,6 +120,11 @@ struct WorkArea {
   // The application interface's state of the handle that owns the context;
   // null for every other context.
   struct ApiState *apiState;
+  // Defaults from the user's locale (settings/item_services.h): the class
+  // (0, 1, 2 or 5), the length unit (0 millimetre, 1 inch) and the paper.
+  DWORD localeClass;
+  DWORD localeUnit;
+  DWORD localePaper;
 
   // Fields of the other settings services follow here (paths and names,
   // locale defaults, hook states and saved slots, merge flags, evaluator

@@ -232,6 +232,28 @@ extern "C" DWORD GetSystemDefaultLCID() { return MachineGet().locale; }
 extern "C" WORD GetUserDefaultLangID() { return WORD(MachineGet().locale & 0xFFFF); }
 extern "C" WORD GetSystemDefaultLangID() { return WORD(MachineGet().locale & 0xFFFF); }
 
+extern "C" int GetLocaleInfoW(DWORD locale, DWORD type, LPWSTR data, int size) {
+  const plat::MachineProfile p = plat::MachineGet();
+  if ((locale != LOCALE_USER_DEFAULT && locale != LOCALE_SYSTEM_DEFAULT && locale != p.locale) || size < 0 ||
+      (size > 0 && !data)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (type != LOCALE_ICOUNTRY) {
+    SetLastError(ERROR_INVALID_FLAGS);
+    return 0;
+  }
+  WString text = plat::Utf8ToWide(std::to_string(p.country));
+  const int needed = int(text.size() + 1);
+  if (size == 0) return needed;
+  if (size < needed) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(data, text.c_str(), size_t(needed) * sizeof(WCHAR));
+  return needed;
+}
+
 extern "C" BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) { return CopyName(MachineGet().userName, buffer, size); }
 extern "C" BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size) { return CopyName(MachineGet().computerName, buffer, size); }
 

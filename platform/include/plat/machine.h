@@ -94,6 +94,10 @@ void MachineSetLocalTime(std::optional<SYSTEMTIME> time);
 
 }  // namespace plat
 
+constexpr DWORD LOCALE_USER_DEFAULT = 0x0400;
+constexpr DWORD LOCALE_SYSTEM_DEFAULT = 0x0800;
+constexpr DWORD LOCALE_ICOUNTRY = 0x0005;
+
 extern "C" {
 DWORD GetTickCount();
 void GetLocalTime(SYSTEMTIME *time);
@@ -104,6 +108,11 @@ DWORD GetUserDefaultLCID();
 DWORD GetSystemDefaultLCID();
 WORD GetUserDefaultLangID();
 WORD GetSystemDefaultLangID();
+// Locale facts. This machine knows its own locale only: the user and system
+// defaults (0x400, 0x800) or its LCID; LOCALE_ICOUNTRY is the telephone
+// country code in decimal. Sizes in characters, terminator included; a size
+// of 0 asks for the size. 0 on failure.
+int GetLocaleInfoW(DWORD locale, DWORD type, LPWSTR data, int size);
 // Sizes in characters, terminator included, as Windows counts them.
 BOOL GetUserNameW(LPWSTR buffer, LPDWORD size);
 BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size);
