@@ -19,7 +19,6 @@
 #include "settings/os_query.h"
 #include "settings/names.h"
 #include "settings/paper_setters.h"
-#include "settings/resource_strings.h"
 #include "settings/work_area.h"
 #include "data/item_descriptor.h"
 #include "model/model_font_lists.h"
@@ -40,17 +39,6 @@ BYTE *DmBuildDefault(DriverContext *context, WORD openMode) {
     std::memcpy(buffer + AreaBaseWordOffset(area), &bases[area - 1], 2);
   }
   return buffer;
-}
-
-int ResGetString(DriverContext *context, DWORD stringId, LPWSTR destination, DWORD capacity, BOOL append) {
-  if (destination && capacity) destination[0] = 0;
-  return 0;
-}
-
-void ResFreeDlls(DriverContext *context) {
-  if (!context) return;
-  context->resourceLibrary = nullptr;
-  context->resourceLibrary2 = nullptr;
 }
 
 SHORT ResolutionFallbackMin(DriverContext *context, WORD target) { return 0; }
