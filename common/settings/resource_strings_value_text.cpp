@@ -117,12 +117,6 @@ void Replace(LPWSTR buffer, DWORD capacity, const char16_t *text) {
   Append(buffer, capacity, text);
 }
 
-std::u16string Widen(const char *text) {
-  std::u16string out;
-  for (; *text; ++text) out.push_back(char16_t(BYTE(*text)));
-  return out;
-}
-
 // The name of the current display unit, at most 16 characters.
 std::u16string UnitName(DriverContext *context) {
   WCHAR name[kUnitNameChars + 1] = {};
@@ -177,7 +171,7 @@ void SizeText(DriverContext *context, const ValueTextRow &row, LPWSTR buffer, DW
   else
     std::snprintf(text, sizeof text, "(%ld.%02d x %ld.%02d", long(width / 100), int(width % 100),
                   long(length / 100), int(length % 100));
-  Append(buffer, capacity, Widen(text).c_str());
+  Append(buffer, capacity, plat::AnsiToWide(text).c_str());
   Append(buffer, capacity, UnitName(context).c_str());
   Append(buffer, capacity, u")");
   if (LanguageIdInList(context)) DecimalPointToComma(buffer);

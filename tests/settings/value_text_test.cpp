@@ -80,6 +80,17 @@ TEST_F(ValueTextTest, CommaLanguagesChangeOnlyThePointsOfTheSize) {
   EXPECT_EQ(Get(109), u"No.5 Poster(420,0 x 594,0mm)");
 }
 
+TEST_F(ValueTextTest, SlotNamesAreWidenedFromTheAnsiCodePage) {
+  SetMachine([](plat::MachineProfile &p) { p.ansiCodePage = 932; });
+  SetSlot(0, "\x83\x7C\x83\x58\x83\x5E\x81\x5B", Length(4200), Length(5940));
+  EXPECT_EQ(Get(109), u"\u30DD\u30B9\u30BF\u30FC(420.0 x 594.0mm)");
+  // A name that fills all 64 bytes of its field has no terminator there.
+  std::string full(64, 'N');
+  SetSlot(0, "", Length(4200), Length(5940));
+  std::memcpy(context->work->freeSizes[0].userName, full.data(), 64);
+  EXPECT_EQ(Get(109), std::u16string(64, u'N') + u"(420.0 x 594.0mm)");
+}
+
 TEST_F(ValueTextTest, FreeSizeSlotIsKeptInsideTheLimitsOfItsTray) {
   // Tray 1, portrait: at most 297.0 mm wide, at least 210.0 mm long.
   SetSlot(2, "Banner", Length(4200), Length(1000), 1, 1);
