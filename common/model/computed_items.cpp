@@ -28,7 +28,7 @@ struct ComputedItem {
   int argument;
 };
 
-constexpr int FinArg(FinUnit unit, FinRole role) { return unit * kFinRoleCount + role; }
+constexpr int FinArg(FinUnit unit, FinRole role) { return int(unit) * kFinRoleCount + int(role); }
 
 DWORD Finisher(DriverContext *c, int arg) {
   return CondFinisher(c, FinUnit(arg / kFinRoleCount), FinRole(arg % kFinRoleCount));

@@ -88,9 +88,9 @@ WORD InchItemOf(const ItemControl *control, const WORD (&lengths)[N], const WORD
 // Clamps a display length into the display limits of a size edit, unless
 // the internal length already lies outside the edit's own range.
 LONG KeepInside(DriverContext *context, const ItemControl *edit, LONG display, LONG internal) {
-  LONG displayMin = LONG_MIN, displayMax = LONG_MAX;
+  LONG displayMin = INT32_MIN, displayMax = INT32_MAX;
   SizeControlDisplayLimits(context, edit, &displayMin, &displayMax);
-  LONG ownMin = LONG_MIN, ownMax = LONG_MAX;
+  LONG ownMin = INT32_MIN, ownMax = INT32_MAX;
   if (const MdImNumeric *range = MdNumericOfNode(edit ? edit->Node : nullptr)) {
     ownMin = range->minimum;
     ownMax = range->maximum;
@@ -186,8 +186,8 @@ int CustomSizeGetLimits(DriverContext *context, WORD source, WORD orientation, L
   return 1;
 }
 
-int CustomSizeControlLimits(DriverContext *context, const ItemControl *control, LONG *maximum, LONG *minimum) {
-  if (!context || !control) return 0;
+BOOL CustomSizeOpenDialogSource(DriverContext *context, WORD *source, WORD *orientation) {
+  if (!context) return FALSE;
   WORD trayItem, orientItem;
   if (context->activePageId == kPageFreeSize) {
     trayItem = kItemFreeSizeTray;
@@ -197,14 +197,21 @@ int CustomSizeControlLimits(DriverContext *context, const ItemControl *control, 
     trayItem = input ? kItemPaperFreeSizeTray : kItemPrintFreeSizeTray;
     orientItem = input ? kItemPaperFreeSizeOrient : kItemPrintFreeSizeOrient;
   } else {
-    return 0;
+    return FALSE;
   }
+  if (source) *source = WORD(Value(context, trayItem));
+  if (orientation) *orientation = WORD(Value(context, orientItem));
+  return TRUE;
+}
+
+int CustomSizeControlLimits(DriverContext *context, const ItemControl *control, LONG *maximum, LONG *minimum) {
+  WORD source = 0, orientation = 0;
+  if (!control || !CustomSizeOpenDialogSource(context, &source, &orientation)) return 0;
   int lengthFlag;
   if (Listed(kLengthControls, control)) lengthFlag = 1;
   else if (Listed(kWidthControls, control)) lengthFlag = 0;
   else return 0;
-  return CustomSizeGetLimits(context, WORD(Value(context, trayItem)), WORD(Value(context, orientItem)), maximum,
-                             minimum, lengthFlag);
+  return CustomSizeGetLimits(context, source, orientation, maximum, minimum, lengthFlag);
 }
 
 BOOL CustomSizeControlInactive(const ItemControl *control) {

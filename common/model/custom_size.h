@@ -20,6 +20,10 @@ int CustomSizeGetLimits(DriverContext *context, WORD source, WORD orientation, L
 // Limits of a size control of the open free-size dialog; 0 for any other
 // control or when no dialog of them is open.
 int CustomSizeControlLimits(DriverContext *context, const ItemControl *control, LONG *maximum, LONG *minimum);
+// The paper source and orientation of the user size that the open free-size
+// dialog edits (1017: the work size; 1041: the input or the print size);
+// FALSE outside those dialogs.
+BOOL CustomSizeOpenDialogSource(DriverContext *context, WORD *source, WORD *orientation);
 // The first active length (lengthFlag 1) or width edit of the page; null
 // when there is none.
 const ItemControl *CustomSizeLimitOption(DriverContext *context, const PageRecord *page, int lengthFlag);

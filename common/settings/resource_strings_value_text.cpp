@@ -85,10 +85,6 @@ constexpr DWORD kFirstSlotString = 109;
 constexpr DWORD kLengthRangeLast = 13274;  // 13273-13274 length, 13275-13276 width
 constexpr int kMediaNameChars = 256;
 
-constexpr WORD kPageFreeSize = 1017;
-constexpr WORD kPageFreeSizeInput = 1041;
-constexpr WORD kItemFreeSizeTray = 938;        // wdmFreeSizeTray, then wdmFreeSizeOrient
-constexpr WORD kItemInputFreeSizeType = 1048;  // wdmInputFreeSizeType: 1 the input size
 constexpr WORD kItemPaperFreeSize = 340;       // width, length, tray, orientation
 constexpr WORD kItemPrintFreeSize = 344;
 
@@ -213,19 +209,12 @@ std::u16string RangeNumber(DriverContext *context, LONG length, bool millimetre)
 void SizeRange(DriverContext *context, const ValueTextRow &row, LPWSTR buffer, DWORD capacity) {
   std::u16string format(buffer, Length(buffer, capacity));
   bool millimetre = IsDisplayUnitMillimetre(context) != FALSE;
-  WORD trayItem;
-  if (context->activePageId == kPageFreeSize) {
-    trayItem = kItemFreeSizeTray;
-  } else if (context->activePageId == kPageFreeSizeInput) {
-    trayItem = ItemGetValue(context, kItemInputFreeSizeType) == 1 ? WORD(kItemPaperFreeSize + 2)
-                                                                   : WORD(kItemPrintFreeSize + 2);
-  } else {
+  WORD tray = 0, orientation = 0;
+  if (!CustomSizeOpenDialogSource(context, &tray, &orientation)) {
     LPCWSTR zero = millimetre ? u"0" : u"0.00";
     FillRange(buffer, capacity, format, zero, zero);
     return;
   }
-  WORD tray = WORD(ItemGetValue(context, trayItem));
-  WORD orientation = WORD(ItemGetValue(context, WORD(trayItem + 1)));
   LONG high = 0, low = 0;
   CustomSizeGetLimits(context, tray, orientation, &high, &low, row.stringId <= kLengthRangeLast ? 1 : 0);
   FillRange(buffer, capacity, format, RangeNumber(context, low, millimetre), RangeNumber(context, high, millimetre));

@@ -63,10 +63,10 @@ DWORD EvalLine(const char *line, DWORD value, const MdImKeyword *keyword, Driver
 }
 
 bool ReadConditionLine(LPCWSTR file, int group, int line, char *ansi) {
-  char key[32];
+  char key[48];
   std::snprintf(key, sizeof key, "ConditionOption%d_%d", group, line);
-  WCHAR wideKey[32];
-  StrAnsiToWide(wideKey, key, 32);
+  WCHAR wideKey[48];
+  StrAnsiToWide(wideKey, key, 48);
   WCHAR text[kCondLineChars];
   text[0] = 0;
   IniGetString(u"condition", wideKey, u"", text, kCondLineChars, file);

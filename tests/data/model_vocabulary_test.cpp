@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/item_descriptor.h"
+#include "plat/resources.h"
 #include "data/model_constants.h"
 #include "data/model_tables.h"
 #include "data/model_vocabulary.h"
@@ -403,12 +404,15 @@ TEST(ModelVocabularyTest, MessagesHaveTheirStringIds) {
 }
 
 TEST(ModelVocabularyTest, TheStringTableNamesEveryOptionAndMessage) {
-  std::ifstream in(vorntest::ModelSourcePath("data/QL730d64.str"));
+  std::ifstream in(vorntest::ModelSourcePath("data/QL730dus.str"));
   ASSERT_TRUE(in);
   std::map<long, std::string> strings;
   std::string line;
+  // The library's header line first, then strings and comments.
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, plat::kStringTableHeader);
   while (std::getline(in, line)) {
-    if (line.empty() || line[0] == ';') continue;
+    if (line.empty() || line[0] == '#') continue;
     size_t tab = line.find('\t');
     ASSERT_NE(tab, std::string::npos) << line;
     long id = std::stol(line.substr(0, tab));

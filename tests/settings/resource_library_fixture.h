@@ -1,7 +1,7 @@
 // The model's string table installed as the language resource library of a
-// language: the shipped table (data/QL730d64.str, whose comment lines start
-// with ';') becomes a string-table file of the platform under the name the
-// context loads, QL730d<code>.dll in the driver directory.
+// language: the shipped table of language "us" (data/QL730dus.str) under the
+// name the context loads for that language, QL730d<code>.dll in the driver
+// directory, with extra lines of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,12 +21,12 @@ namespace restest {
 // Extra lines ("<id>\t<text>\n") override the shipped ones.
 inline bool InstallResourceLibrary(DriverContext *context, const std::u16string &code,
                                    const std::string &extra = std::string()) {
-  std::ifstream in(vorntest::ModelSourceFile("QL730d64.str"), std::ios::binary);
+  std::ifstream in(vorntest::ModelSourceFile("QL730dus.str"), std::ios::binary);
   if (!in) return false;
-  std::string text = std::string(plat::kStringTableHeader) + "\n";
-  std::string line;
-  while (std::getline(in, line))
-    if (!line.empty() && line[0] != ';') text += line + "\n";
+  std::stringstream shipped;
+  shipped << in.rdbuf();
+  std::string text = shipped.str();
+  if (!text.empty() && text.back() != '\n') text += "\n";
   text += extra;
   std::u16string path = GetDriverDirectory(context);
   path += u"QL730d" + code + u".dll";

@@ -33,7 +33,9 @@ class ResourceStringsTest : public coretest::ContextTest {
 };
 
 TEST_F(ResourceStringsTest, WithoutTheLibraryEveryStringIsEmptyAndALaterLoadSucceeds) {
-  // Only the language's own name is loaded: the shipped name is not it.
+  // The driver ships the library of language "us"; without it, and with
+  // only a library under another name, nothing loads.
+  ASSERT_TRUE(DeleteFileW(vorntest::kModelStringLibrary));
   ASSERT_TRUE(restest::InstallResourceLibrary(context, u"64"));
   EXPECT_EQ(ResLoadDll(context), nullptr);
   EXPECT_EQ(Get(2026), u"");

@@ -14,21 +14,30 @@ std::string ModelSourceFile(const std::string &name) {
   return here.substr(0, here.rfind("/tests/support/")) + "/data/" + name;
 }
 
+namespace {
+
+// Copies a file of the source tree's data folder to a Windows path, once.
+bool InstallShippedFile(const std::string &source, const char16_t *target) {
+  if (GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES) return true;
+  std::ifstream in(ModelSourceFile(source), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string bytes = text.str();
+  if (bytes.empty()) return false;
+  HANDLE file = CreateFileW(target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  BOOL ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+}  // namespace
+
 bool InstallModelDriver() {
   if (!plat::EnsureStandardDirectories()) return false;
-  if (GetFileAttributesW(kModelDataFile) == INVALID_FILE_ATTRIBUTES) {
-    std::ifstream in(ModelSourceFile("KT5AE100.VRD"), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string bytes = text.str();
-    if (bytes.empty()) return false;
-    HANDLE file = CreateFileW(kModelDataFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
-    CloseHandle(file);
-    if (!ok) return false;
-  }
+  if (!InstallShippedFile("KT5AE100.VRD", kModelDataFile)) return false;
+  if (!InstallShippedFile("QL730dus.str", kModelStringLibrary)) return false;
   plat::DriverSpec driver;
   driver.name = kModelDriverName;
   driver.driverPath = u"vorngr.dll";

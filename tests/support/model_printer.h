@@ -12,12 +12,14 @@ namespace vorntest {
 
 inline constexpr char16_t kModelDriverName[] = u"KESSO 6340 VORN";
 inline constexpr char16_t kModelDataFile[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KT5AE100.VRD";
+// The language resource library of language "us" (the shipped string table).
+inline constexpr char16_t kModelStringLibrary[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QL730dus.dll";
 
 // The Linux path of a file of the source tree's data folder.
 std::string ModelSourceFile(const std::string &name);
 
-// Copies the shipped data file into the driver directory and installs the
-// driver; idempotent. False on failure.
+// Copies the shipped data file and the string library of language "us" into
+// the driver directory and installs the driver; idempotent. False on failure.
 bool InstallModelDriver();
 // Installs a printer of the model driver (once) and opens a new handle to
 // it; null on failure. The handle stays open until the process ends.
