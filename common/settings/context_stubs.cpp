@@ -135,15 +135,6 @@ WORD DmSpecVersionFromSize(const DEVMODEW *devmode) {
   }
 }
 
-BOOL DmIsOwnDevmodeNoVersion(const DEVMODEW *devmode) {
-  if (!devmode) return FALSE;
-  const BYTE *bytes = reinterpret_cast<const BYTE *>(devmode);
-  uint32_t modelId = 0, privateSize = 0;
-  std::memcpy(&modelId, bytes + kPrivModelIdOffset, 4);
-  std::memcpy(&privateSize, bytes + kPrivSizeOffset, 4);
-  return modelId == uint32_t(kModelConstants.slot[kMcModelId].value) && privateSize == kDmPrivateSize;
-}
-
 
 // The model's font lists come from the compiled data file; without one
 // there are none.

@@ -12,5 +12,3 @@ struct DEVMODEW;
 
 // The dmSpecVersion implied by the devmode's public size; 0 for none.
 WORD DmSpecVersionFromSize(const DEVMODEW *devmode);
-// The private part (at byte 220) is this driver's, of any settings version.
-BOOL DmIsOwnDevmodeNoVersion(const DEVMODEW *devmode);

@@ -37,6 +37,11 @@ class PrinterDataTest : public vorntest::PrinterTest {
       std::memcpy(dm.data() + kPrivModelIdOffset, &modelId, 4);
       std::memcpy(dm.data() + kPrivSizeOffset, &size, 4);
     }
+    // This model's machine id and driver type.
+    if (dm.size() > 811) {
+      dm[368] = 106;
+      dm[811] = 1;
+    }
     return dm;
   }
   HANDLE PrinterWithDevmode(const std::vector<uint8_t> &devmode) {

@@ -1,0 +1,38 @@
+// The environment state bytes of a context's devmode: who made it, on which
+// system, with which rights and printer. Every context refreshes them when
+// its defaults are set, so that a devmode never carries another process's
+// environment.
+#include "settings/devmode_layout.h"
+
+#include "settings/driver_context.h"
+#include "settings/item_store.h"
+#include "settings/os_query.h"
+#include "settings/spooler_query.h"
+#include "settings/state_flags.h"
+
+namespace {
+constexpr WORD kItemUIModeChange = 36;   // qdmUIModeChange
+constexpr WORD kItemLogCodeUse = 10002;  // qdmLogCodeUse
+}  // namespace
+
+void DmEnvRefresh(DriverContext *context) {
+  // A context without a settings buffer has no state bytes to refresh.
+  if (!context || !context->settings) return;
+  DmSetCallSrc(context, 1);
+  DmSetOsKind(context, OsIsNt5OrLater() ? 2 : 1);
+  DmSetTerminalServerFlag(context, OsIsTerminalServer(context->printer) ? 1 : 0);
+  DmSetAdminFlag(context, OsIsAdministratorCtx(context) ? 1 : 0);
+  DmSetBatchInst(context, 1);
+  DmSetPrintLog(context, 0);
+  DmSetBiDirect(context, 0);
+  DmSetNoPermission(context, 0);
+  DmSetPresentUIMode(context, ItemGetValue(context, kItemUIModeChange) != 0 ? 1 : 0);
+  DmSetBidiSupport(context, PrnIsBidiEnabled(context) ? 1 : 0);
+  DmSetServerClientMode(context, PrnIsOnServer(context) ? 1 : 0);
+  DmSetUserCodeFIX(context, ItemGetValue(context, kItemLogCodeUse) != 0 ? 1 : 0);
+  DmSetUserCodeGet(context, 0);
+  DmSetJBInstalled(context, 0);
+  DmSetHMInstalled(context, 0);
+  DmSetPropertyType(context, 0);
+  DmSetUserCodeDLL(context, 0);
+}

@@ -1,0 +1,96 @@
+// The devmode's fixed binary layout: the public DEVMODEW (220 bytes) and this
+// driver's private part (1016 bytes) behind it. The devmode crosses the
+// spooler, applications and settings files, so every offset below is part of
+// a file format. Also the header that marks a private part as ours, the
+// tests that decide whether a devmode from outside is ours, and the refresh
+// of the environment state bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "data/settings_layout.h"
+#include "plat/base.h"
+
+struct DriverContext;
+
+#pragma pack(push, 1)
+// The private part starts with this header (buffer bytes 220-367).
+struct DmPrivateHeader {
+  char signature[4];           // "VORN", no terminator inside the field
+  uint32_t jobBinder;          // qdmJobBinder
+  // The maker-common block (bytes 228-348), shared with the maker's other
+  // drivers.
+  char iniFileName[16];        // qdmIniFileName, ANSI, zero-padded
+  char cdcVersion[16];         // qdmiCDCVerStr
+  char qpjlVersion[16];        // qdmiQPJLVerStr
+  char qcomMark[8];            // qdmQcomMark
+  uint8_t qcomVersion;         // qdmQcomVersion
+  uint8_t qcomMember[32];      // qdmQcomMember
+  uint8_t qcomCaps[32];        // qdmQcomCaps
+  uint32_t modelId;            // "priv" read as a little-endian number
+  uint32_t privateSize;
+  uint32_t settingsVersion;    // major * 100 + minor
+  uint16_t areaOffset[3];      // byte offsets of item areas 1-3
+  uint8_t reserved;
+};
+
+// The whole private part (buffer bytes 220-1235).
+struct DmPrivatePart {
+  DmPrivateHeader header;
+  uint8_t items[843];          // items 35-716 at their descriptors' offsets
+  uint8_t reserved[7];
+  uint8_t state[18];           // items 725-742, one byte each
+};
+#pragma pack(pop)
+
+// Buffer offset of a header field.
+#define VORN_DM_PRIVATE_OFFSET(field) (kDmPublicSize + offsetof(DmPrivateHeader, field))
+
+static_assert(sizeof(DmPrivateHeader) == 148);
+static_assert(sizeof(DmPrivatePart) == kDmPrivateSize);
+static_assert(VORN_DM_PRIVATE_OFFSET(signature) == kPrivSignatureOffset);
+static_assert(VORN_DM_PRIVATE_OFFSET(jobBinder) == kPrivJobBinderOffset);
+static_assert(VORN_DM_PRIVATE_OFFSET(iniFileName) == 228);
+static_assert(VORN_DM_PRIVATE_OFFSET(cdcVersion) == 244);
+static_assert(VORN_DM_PRIVATE_OFFSET(qpjlVersion) == 260);
+static_assert(VORN_DM_PRIVATE_OFFSET(qcomMark) == 276);
+static_assert(VORN_DM_PRIVATE_OFFSET(qcomVersion) == 284);
+static_assert(VORN_DM_PRIVATE_OFFSET(qcomMember) == 285);
+static_assert(VORN_DM_PRIVATE_OFFSET(qcomCaps) == 317);
+static_assert(VORN_DM_PRIVATE_OFFSET(modelId) == kPrivModelIdOffset);
+static_assert(VORN_DM_PRIVATE_OFFSET(privateSize) == kPrivSizeOffset);
+static_assert(VORN_DM_PRIVATE_OFFSET(settingsVersion) == kPrivVersionOffset);
+static_assert(VORN_DM_PRIVATE_OFFSET(areaOffset) == kArea1BaseWordOffset);
+static_assert(VORN_DM_PRIVATE_OFFSET(areaOffset) + 2 == kArea2BaseWordOffset);
+static_assert(VORN_DM_PRIVATE_OFFSET(areaOffset) + 4 == kArea3BaseWordOffset);
+static_assert(kDmPublicSize + sizeof(DmPrivateHeader) == kPrivItemsOffset);
+static_assert(kDmPublicSize + offsetof(DmPrivatePart, state) == kStateBytesOffset);
+
+// Buffer offsets of the two private bytes the own-devmode tests read.
+constexpr size_t kDmMachineIdOffset = 368;   // qdmMachineID
+constexpr size_t kDmDriverTypeOffset = 811;  // qdmDriverType
+
+// Stamps the header: signature, a zero job-binder word, the context's model
+// id, the private size, the context's settings version and the area offsets.
+void DmWritePrivateHeader(void *devmode, DriverContext *context);
+// Writes the three area offsets (0, devmode size, devmode + area-2 size);
+// called whenever a whole private part has been copied into a buffer.
+void DmWriteAreaOffsets(void *devmode);
+
+// Tests of a devmode whose private part sits at byte 220, against the
+// constants of the model database; false for a null devmode.
+// Ours and of the current settings version.
+BOOL DmIsOwnDevmode(const void *devmode);
+// Ours, of any settings version and any private size.
+BOOL DmIsSameFamily(const void *devmode);
+// Ours, of any settings version.
+BOOL DmIsOwnDevmodeNoVersion(const void *devmode);
+// The driver-type rule: a model of type 0 or 1 takes only its own type, any
+// other model value accepts every byte.
+BOOL DmDriverTypeMatches(uint64_t modelDriverType, DWORD devmodeDriverType);
+
+// The maker-common block of the context's devmode at defaults.
+void DmResetCommonBlock(DriverContext *context);
+// Rewrites the environment state bytes of the context's devmode.
+void DmEnvRefresh(DriverContext *context);
