@@ -11,8 +11,26 @@
 
 #include "data/settings_layout.h"
 #include "plat/base.h"
+#include "plat/spooler.h"
 
 struct DriverContext;
+
+// The public part is the platform's DEVMODEW; its fields are items 1-34 at
+// these offsets (dmReserved1 and dmReserved2 carry the ICC manufacturer and
+// model items).
+static_assert(sizeof(DEVMODEW) == kDmPublicSize);
+static_assert(offsetof(DEVMODEW, dmSpecVersion) == 64 && offsetof(DEVMODEW, dmDriverVersion) == 66);
+static_assert(offsetof(DEVMODEW, dmPaperSize) == 78 && offsetof(DEVMODEW, dmPaperLength) == 80);
+static_assert(offsetof(DEVMODEW, dmPaperWidth) == 82 && offsetof(DEVMODEW, dmScale) == 84);
+static_assert(offsetof(DEVMODEW, dmCopies) == 86 && offsetof(DEVMODEW, dmDefaultSource) == 88);
+static_assert(offsetof(DEVMODEW, dmPrintQuality) == 90 && offsetof(DEVMODEW, dmDuplex) == 94);
+static_assert(offsetof(DEVMODEW, dmYResolution) == 96 && offsetof(DEVMODEW, dmTTOption) == 98);
+static_assert(offsetof(DEVMODEW, dmCollate) == 100 && offsetof(DEVMODEW, dmPelsWidth) == 172);
+static_assert(offsetof(DEVMODEW, dmPelsHeight) == 176 && offsetof(DEVMODEW, dmDisplayFrequency) == 184);
+static_assert(offsetof(DEVMODEW, dmICMIntent) == 192 && offsetof(DEVMODEW, dmMediaType) == 196);
+static_assert(offsetof(DEVMODEW, dmDitherType) == 200 && offsetof(DEVMODEW, dmReserved1) == 204);
+static_assert(offsetof(DEVMODEW, dmReserved2) == 208 && offsetof(DEVMODEW, dmPanningWidth) == 212);
+static_assert(offsetof(DEVMODEW, dmPanningHeight) == 216);
 
 #pragma pack(push, 1)
 // The private part starts with this header (buffer bytes 220-367).
@@ -66,10 +84,6 @@ static_assert(VORN_DM_PRIVATE_OFFSET(areaOffset) + 2 == kArea2BaseWordOffset);
 static_assert(VORN_DM_PRIVATE_OFFSET(areaOffset) + 4 == kArea3BaseWordOffset);
 static_assert(kDmPublicSize + sizeof(DmPrivateHeader) == kPrivItemsOffset);
 static_assert(kDmPublicSize + offsetof(DmPrivatePart, state) == kStateBytesOffset);
-
-// Buffer offsets of the two private bytes the own-devmode tests read.
-constexpr size_t kDmMachineIdOffset = 368;   // qdmMachineID
-constexpr size_t kDmDriverTypeOffset = 811;  // qdmDriverType
 
 // Stamps the header: signature, a zero job-binder word, the context's model
 // id, the private size, the context's settings version and the area offsets.

@@ -15,6 +15,7 @@
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "settings/os_query.h"
+#include "settings/state_flags.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ TEST(DevmodeLayoutItems, MakerCommonItemsLieOnTheHeaderFields) {
   } cases[] = {
       {717, 228, 16}, {718, 244, 16}, {719, 260, 16}, {720, 276, 8},
       {721, 284, 1},  {722, 285, 32}, {723, 317, 32}, {724, 224, 4},
-      {35, kDmMachineIdOffset, 1},    {242, kDmDriverTypeOffset, 1},
+      {35, DM_OFS_MACHINE_ID, 1},     {242, DM_OFS_DRIVER_TYPE, 1},
   };
   for (const Case &c : cases) {
     const ItemDescriptor &d = kItemRows[ItemRowOfId(c.id)];
@@ -202,6 +203,28 @@ TEST(DevmodeLayoutItems, MakerCommonItemsLieOnTheHeaderFields) {
     EXPECT_EQ(ItemSize(d), c.size) << c.id;
     EXPECT_EQ(ItemArea(d), 1u) << c.id;
   }
+}
+
+TEST(DevmodeLayoutItems, PublicFieldsFollowThePlatformRecord) {
+  // Items 1-34 lie on the DEVMODEW fields of the same name.
+  struct Case {
+    uint32_t id;
+    size_t offset, size;
+  } cases[] = {
+      {1, offsetof(DEVMODEW, dmDeviceName), 64},   {6, offsetof(DEVMODEW, dmFields), 4},
+      {20, offsetof(DEVMODEW, dmFormName), 64},    {21, offsetof(DEVMODEW, dmLogPixels), 2},
+      {22, offsetof(DEVMODEW, dmBitsPerPel), 4},   {29, offsetof(DEVMODEW, dmMediaType), 4},
+      {31, offsetof(DEVMODEW, dmReserved1), 4},    {34, offsetof(DEVMODEW, dmPanningHeight), 4},
+  };
+  for (const Case &c : cases) {
+    const ItemDescriptor &d = kItemRows[ItemRowOfId(c.id)];
+    EXPECT_EQ(d.offset, c.offset) << c.id;
+    EXPECT_EQ(ItemSize(d), c.size) << c.id;
+  }
+  // The model's default dmFields in the platform's bits.
+  EXPECT_EQ(kModelConstants.slot[kMcFields].value,
+            uint64_t(DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_COLOR |
+                     DM_DUPLEX | DM_YRESOLUTION | DM_TTOPTION));
 }
 
 // The environment refresh on contexts of real printers.
