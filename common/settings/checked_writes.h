@@ -10,3 +10,7 @@ struct DriverContext;
 // is missing, else the page id of the first page action reached (0 when
 // none was).
 DWORD ItemRunRules(DriverContext *context, WORD itemId);
+
+// Whether the item may take the value under the current settings: 1 allowed,
+// 0 rejected, 2 an internal item, 3 an item without a keyword of a value kind.
+int ItemValueAllowed(WORD itemId, ULONG_PTR value, DriverContext *context);

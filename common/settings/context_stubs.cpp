@@ -21,7 +21,7 @@
 #include "settings/paper_setters.h"
 #include "settings/work_area.h"
 #include "data/item_descriptor.h"
-#include "model/model_font_lists.h"
+#include "settings/checked_writes.h"
 #include "settings/ini_access.h"
 #include "settings/paths.h"
 #include "storage/bidi_switches.h"
@@ -136,8 +136,5 @@ WORD DmSpecVersionFromSize(const DEVMODEW *devmode) {
 }
 
 
-// The model's font lists come from the compiled data file; without one
-// there are none.
-void *MdDeviceFontList(DriverContext *context, DWORD *count) { return nullptr; }
-void *MdFontCartridgeList(DriverContext *context, DWORD *count) { return nullptr; }
-void *MdFontTable(DriverContext *context, DWORD *count) { return nullptr; }
+// The checked value test is not in place yet: every value counts as allowed.
+int ItemValueAllowed(WORD itemId, ULONG_PTR value, DriverContext *context) { return 1; }

@@ -2,6 +2,7 @@
 // lists, and the clearing of passwords.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/item_descriptor.h"
 #include "data/model_constants.h"
@@ -121,7 +122,18 @@ TEST_F(DriverContextTest, BaseCopyTakesTheValuesAsLoaded) {
   EXPECT_EQ(ContextLoadBase(c), 1);
   EXPECT_EQ(ItemGetBaseValue(c, 7), 2u);
   EXPECT_EQ(ItemGetBaseValue(c, 10001), 9u);
-  EXPECT_EQ(std::memcmp(c->work->baseCopy, c->settings, 10684), 0);
+  // The same bytes, except that the font-list items of the base copy refer
+  // to lists of its own.
+  std::vector<BYTE> base(c->work->baseCopy, c->work->baseCopy + 10684), current(c->settings, c->settings + 10684);
+  for (const FontListItems &f : kFontListItems) {
+    ItemRuntimeDescriptor *d = ItemFindDescriptor(c, f.listItem);
+    ASSERT_NE(d, nullptr);
+    const size_t at = size_t(ItemCurrentAddress(c, d) - c->settings);
+    ASSERT_LE(at + 4, current.size());
+    std::memset(&base[at], 0, 4);
+    std::memset(&current[at], 0, 4);
+  }
+  EXPECT_EQ(base, current);
   ContextDestroy(c, CONTEXT_DISPOSE_NOW);
 }
 
@@ -177,6 +189,9 @@ TEST_F(FontListTest, StoredCountNeverReadsPastTheList) {
 }
 
 TEST_F(FontListTest, ValuesFromOutsideAreNeverFollowedOrFreed) {
+  // The model's own lists were adopted at creation; dropped, their
+  // references are never handed out again.
+  ContextFontListFreeAll(context);
   // A list slot filled from a devmode, printer data or a settings file.
   for (DWORD foreign : {0x12345678u, 0x46000001u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(foreign);

@@ -423,7 +423,13 @@ TEST_F(PersistenceTest, FontListsLoadStoreAndFree) {
   EXPECT_EQ(FontsStoreDeviceList(printer, context, 0), 1);
   EXPECT_EQ(context->work->persistCalls.printerDataWrites, 2u);
 
-  // No list of the option fonts anywhere: nothing to write.
+  // Without option fonts in printer data the model's cartridge list was
+  // stored there and loaded.
+  EXPECT_EQ(ItemGetValue(context, 10008), 2u);
+  EXPECT_EQ(Data(printer, u"OptionFontNum"), Bytes({2, 0}));
+  // No list of the option fonts in the items: nothing to write.
+  ItemSetValue(context, 10008, 0);
+  ItemSetValue(context, 10009, 0);
   EXPECT_EQ(FontsStoreOptionList(printer, context, 0), 0);
 
   FontsFreeLists(context);
