@@ -25,7 +25,6 @@ constexpr WORD kItemFreeSizeLength = 937;
 constexpr DWORD kPaperUserSize = 256;
 constexpr DWORD kPaperPrintSize = 448;
 constexpr DWORD kPaperSameAsInput = 1024;
-constexpr DWORD kDmPaperSizeField = 0x2;
 constexpr LONG kFindTolerance = 17;
 
 const MdImKeyword *PaperKeyword(DriverContext *context) {
@@ -179,7 +178,7 @@ int FreeSizeDims(DriverContext *context, PaperSize *size, DWORD paperCode, int f
                        false);
   } else {
     const DEVMODEW *dm = context && context->settings ? reinterpret_cast<const DEVMODEW *>(context->settings) : nullptr;
-    if (dm && (dm->dmFields & kDmPaperSizeField) && DWORD(WORD(dm->dmPaperSize)) != kPaperUserSize) {
+    if (dm && (dm->dmFields & DM_PAPERSIZE) && DWORD(WORD(dm->dmPaperSize)) != kPaperUserSize) {
       CapturedSlotSize(context, paperCode, slot);
       result = Converted(LoadedSlotSize(context, slot), Landscape(context));
     } else if (context && ItemGetValue(context, kItemFreeShortOver) == 1) {
