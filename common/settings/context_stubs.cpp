@@ -125,16 +125,5 @@ int BidiIniDeleteSection(DriverContext *context) {
 BOOL DmApplyPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) { return TRUE; }
 BOOL DmApplyOutPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) { return TRUE; }
 
-WORD DmSpecVersionFromSize(const DEVMODEW *devmode) {
-  if (!devmode) return 0;
-  switch (devmode->dmSize) {
-    case 188: return 0x320;
-    case 212: return 0x400;
-    case 220: return 0x401;
-    default: return devmode->dmSpecVersion;
-  }
-}
-
-
 // The checked value test is not in place yet: every value counts as allowed.
 int ItemValueAllowed(WORD itemId, ULONG_PTR value, DriverContext *context) { return 1; }

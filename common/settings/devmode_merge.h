@@ -7,8 +7,3 @@ struct DriverContext;
 
 // A new zero-filled settings buffer holding the context's defaults, or null.
 BYTE *DmBuildDefault(DriverContext *context, WORD openMode);
-
-struct DEVMODEW;
-
-// The dmSpecVersion implied by the devmode's public size; 0 for none.
-WORD DmSpecVersionFromSize(const DEVMODEW *devmode);

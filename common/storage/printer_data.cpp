@@ -5,8 +5,8 @@
 #include "data/settings_sizes.h"
 #include "plat/memory.h"
 #include "plat/spooler.h"
+#include "settings/devmode_convert.h"
 #include "settings/devmode_layout.h"
-#include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
 #include "settings/spooler_query.h"
 
