@@ -10,6 +10,18 @@
 
 struct HookModule;
 struct SavedSlot;
+struct JcInterface;
+
+// The job-control plug-in bound for a context (storage/job_control.h):
+// library, open connection, both entries, the interface and its version.
+struct JobControlPlugin {
+  HMODULE module;
+  HANDLE connection;  // null: no connection open
+  void (*getInterface)();
+  void (*disposeInterface)();
+  JcInterface *iface;
+  WORD version;
+};
 
 // A font list that a context owns. The 32-bit item slots of the device and
 // option font lists cannot hold a 64-bit address, so they hold a reference
@@ -125,6 +137,8 @@ struct WorkArea {
   DWORD localeClass;
   DWORD localeUnit;
   DWORD localePaper;
+  // The job-control plug-in of this context.
+  JobControlPlugin jobControl;
 
   // Fields of the other settings services follow here (paths and names,
   // locale defaults, hook states and saved slots, merge flags, evaluator
