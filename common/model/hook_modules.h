@@ -129,7 +129,7 @@ struct HookListsCarryOverEvent {  // 15
   LPCWSTR destination;
   DWORD keep;           // keep a count the destination already has
 };
-struct HookValueTextEvent {  // 16
+struct HookValueTextEvent {  // 16; 57 (no string id: the driver version sent to the job-control plug-in)
   WORD stringId;
   LPWSTR buffer;
   DWORD capacity;  // characters of the buffer, terminator included

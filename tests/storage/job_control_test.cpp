@@ -82,13 +82,15 @@ class JobControlTest : public vorntest::PrinterTest {
     EXPECT_EQ(ItemGetValue(context_, kUserCodeDll), 0u);
   }
   const JobControlPlugin &Record() { return context_->work->jobControl; }
-  void ExpectReleased() {
+  // interfacesAsked: interfaces handed out per one given back (a library
+  // already loaded is asked again at each load).
+  void ExpectReleased(uint32_t interfacesAsked = 1) {
     EXPECT_EQ(Record().module, nullptr);
     EXPECT_EQ(Record().iface, nullptr);
     EXPECT_EQ(Record().connection, nullptr);
     if (counts_) {
       JcPluginCounts c = Counts();
-      EXPECT_EQ(c.disposed, c.interfaces);
+      EXPECT_EQ(c.disposed * interfacesAsked, c.interfaces);
       EXPECT_EQ(c.closes, c.opens);
     }
   }
@@ -161,6 +163,9 @@ TEST_F(JobControlTest, OpenedSessionServesSingleTransfersUntilClosed) {
   EXPECT_EQ(Text(kUserCode), u"99");
   ExpectStateFlagsCleared();
   EXPECT_NE(Record().connection, nullptr);
+  // Opening again keeps the library and the connection.
+  EXPECT_EQ(JcDispatch(context_, kJcOpOpen, 0), 0u);
+  EXPECT_EQ(Counts().opens, 1u);
 
   SetText(kOwnerName, u"Bob");
   EXPECT_EQ(JcDispatch(context_, kJcOpSet, 0x0002), 0u);
@@ -182,7 +187,7 @@ TEST_F(JobControlTest, OpenedSessionServesSingleTransfersUntilClosed) {
   EXPECT_EQ(Text(kOwnerName), u"Carol");
 
   EXPECT_EQ(JcDispatch(context_, kJcOpClose2, 0), 0u);
-  ExpectReleased();
+  ExpectReleased(2);
 }
 
 TEST_F(JobControlTest, WithoutAConnectionSingleTransfersDoNothing) {
