@@ -7,6 +7,8 @@
 #include "data/settings_layout.h"
 #include "data/settings_sizes.h"
 #include "model/condition_evaluator.h"
+#include "model/model_image.h"
+#include "model/model_queries.h"
 #include "model/resolution_fallback.h"
 #include "plat/machine.h"
 #include "plat/memory.h"
@@ -127,3 +129,26 @@ BOOL DmApplyOutPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *cont
 
 // The checked value test is not in place yet: every value counts as allowed.
 int ItemValueAllowed(WORD itemId, ULONG_PTR value, DriverContext *context) { return 1; }
+
+// The simple checks tell internal items and items without a keyword apart;
+// the value test itself is not in place yet, so every other value counts as
+// allowed and nothing is corrected.
+namespace {
+int SimpleCheckStandIn(WORD itemId, DriverContext *context) {
+  const ItemRuntimeDescriptor *descriptor = ItemFindDescriptor(context, itemId);
+  if (!descriptor || descriptor->controlSymbol == 0) return 2;
+  const MdImKeyword *keyword = MdFindKeywordPaper(itemId, context);
+  if (!keyword || keyword->type == 0x2000) return 3;
+  return 1;
+}
+}  // namespace
+
+int ItemValueAllowedSimple(WORD itemId, ULONG_PTR, DriverContext *context) {
+  return SimpleCheckStandIn(itemId, context);
+}
+int ItemSetCheckedSimple(WORD itemId, ULONG_PTR, DriverContext *context) {
+  return SimpleCheckStandIn(itemId, context);
+}
+
+// Sorting counts as available when the sort type offers more than one value.
+BOOL CollateIsAvailable(DriverContext *context) { return MdKeywordOptionCount(119, context) > 1; }

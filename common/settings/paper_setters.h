@@ -13,3 +13,7 @@ BOOL DmApplyOutPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *cont
 
 // Loads user paper slot n (0-9) into the context.
 int FreeSizeLoad(DriverContext *context, int n);
+
+// Whether sorting can be chosen: the enabled values of the sort type hold
+// more than the single value 0.
+BOOL CollateIsAvailable(DriverContext *context);
