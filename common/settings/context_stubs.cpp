@@ -150,5 +150,3 @@ int ItemSetCheckedSimple(WORD itemId, ULONG_PTR, DriverContext *context) {
   return SimpleCheckStandIn(itemId, context);
 }
 
-// Sorting counts as available when the sort type offers more than one value.
-BOOL CollateIsAvailable(DriverContext *context) { return MdKeywordOptionCount(119, context) > 1; }

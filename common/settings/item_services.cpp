@@ -1,6 +1,8 @@
 // Small item services.
 #include "settings/item_services.h"
 
+#include "settings/paper_setters.h"
+
 #include "data/item_descriptor.h"
 #include "model/condition_evaluator.h"
 #include "model/feature_switches.h"
@@ -153,3 +155,6 @@ DWORD MdEvalSymbolCond(DriverContext *context, WORD symbol) {
   const MdImKeyword *keyword = MdFindKeywordBySymbol(context, symbol);
   return keyword ? MdEvalOptionCond(keyword, 0, context) : 0;
 }
+
+// Collation is offered exactly when sorting is.
+BOOL CollateIsAvailable(DriverContext *context) { return SortIsAvailable(context); }

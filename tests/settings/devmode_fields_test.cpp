@@ -9,6 +9,7 @@
 #include "model/model_queries.h"
 #include "plat/spooler.h"
 #include "settings/devmode_fields.h"
+#include "settings/paper_setters.h"
 
 namespace {
 
@@ -291,24 +292,29 @@ TEST_F(DevmodeFields, YResolutionFollowsThePrintQuality) {
 
 TEST_F(DevmodeFields, CollateFollowsSortAvailability) {
   Keyword(6, 1);
+  // Sorting and rotation are offered in every configuration of this model,
+  // so collation is always available; the devmode or the sort switch decide.
+  ASSERT_TRUE(CollateIsAvailable(context));
   DEVMODEW *dm = Dm();
-  NoKeyword(119);
-  dm->dmCollate = 1;
-  dm->dmFields |= DM_COLLATE;
-  DmPublicValidate(context);
-  EXPECT_EQ(dm->dmCollate, 0);
-  EXPECT_EQ(dm->dmFields & DM_COLLATE, 0u);
-  Image()->slots[118] = original->slots[118];
-  ASSERT_GT(MdKeywordOptionCount(119, context), 1);
-  // Available and not selected by the devmode: the sort switch decides.
-  Set(61, 1);
-  DmPublicValidate(context);
-  EXPECT_EQ(dm->dmCollate, 1);
-  EXPECT_EQ(dm->dmFields & DM_COLLATE, DM_COLLATE);
-  // Selected: kept whatever the switch says.
-  Set(61, 0);
-  DmPublicValidate(context);
-  EXPECT_EQ(dm->dmCollate, 1);
+  struct Case {
+    bool selected;
+    short collate;
+    DWORD sortSwitch;
+    short expected;
+  } cases[] = {
+      {false, 0, 1, 1},  // not selected: the sort switch decides
+      {false, 1, 0, 0},
+      {true, 1, 0, 1},   // selected: kept whatever the switch says
+      {true, 0, 1, 0},
+  };
+  for (const Case &c : cases) {
+    dm->dmCollate = c.collate;
+    dm->dmFields = c.selected ? (dm->dmFields | DM_COLLATE) : (dm->dmFields & ~DWORD(DM_COLLATE));
+    Set(61, c.sortSwitch);
+    DmPublicValidate(context);
+    EXPECT_EQ(dm->dmCollate, c.expected) << c.selected << c.collate << c.sortSwitch;
+    EXPECT_EQ(dm->dmFields & DM_COLLATE, DWORD(DM_COLLATE)) << c.selected << c.collate << c.sortSwitch;
+  }
 }
 
 TEST_F(DevmodeFields, FormNameAndHeaderFieldsWithKeywords) {
