@@ -86,12 +86,10 @@ bool ReadKey(LPCWSTR file, LPCWSTR section, LPCWSTR key, LPWSTR text) {
   return true;
 }
 
-// The settings file of list entry n ("PresetList%d", "QualityList%d"). A
-// path that a file or another user could have pointed anywhere is used only
-// inside the settings, per-user or driver directory.
+// The settings file of a list entry ("PresetList%d", "QualityList%d") of
+// the walk's driver INI, kept to the settings folders.
 bool ListFile(DriverContext *context, WalkBuffers &b, LPWSTR listKey) {
-  IniGetString(GetIniSectionName(context), listKey, u"", b.path, kPathCapacity, b.ini);
-  return b.path[0] && PathIsInSettingsFolders(b.path, context);
+  return SavedListFilePath(context, listKey, b.ini, b.path, false);
 }
 
 // Sets up the key and marker names of an item; false when it has none.

@@ -52,21 +52,6 @@ BOOL PrinterWriteInt(DriverContext *context, LPCWSTR key, int value) {
   return IniWriteString(GetIniSectionName(context), key, text, GetDriverIniPath(context));
 }
 
-// The settings-file path stored under a key of the printer's section. A
-// path that a file or another user could have pointed anywhere is used only
-// inside the settings, per-user or driver directory. False otherwise.
-bool ListFilePath(DriverContext *context, LPCWSTR key, LPWSTR path260, bool presetFallback) {
-  auto *text = static_cast<LPWSTR>(ZeroAlloc(kPathReadChars * sizeof(WCHAR)));
-  if (!text) return false;
-  IniGetString(GetIniSectionName(context), key, u"", text, kPathCapacity, GetDriverIniPath(context));
-  if (!text[0] && presetFallback) {
-    IniGetString(GetIniSectionName(context), u"PresetList0", u"", text, kPathCapacity, GetDriverIniPath(context));
-  }
-  CopyText(path260, kPathCapacity, text);
-  GlobalFree(text);
-  return path260[0] && PathIsInSettingsFolders(path260, context);
-}
-
 int StampLoadUnchecked(DriverContext *context, int n) {
   WCHAR section[LIST_KEY_CHARS];
   int result = StampImportSection(context, StampFormatSection(section, n, context));
@@ -75,6 +60,22 @@ int StampLoadUnchecked(DriverContext *context, int n) {
 }
 
 }  // namespace
+
+bool SavedListFilePath(DriverContext *context, LPCWSTR key, LPCWSTR driverIni, LPWSTR path260,
+                       bool presetFallback) {
+  if (!context || !key || !path260) return false;
+  path260[0] = 0;
+  LPCWSTR ini = driverIni ? driverIni : GetDriverIniPath(context);
+  auto *text = static_cast<LPWSTR>(ZeroAlloc(kPathReadChars * sizeof(WCHAR)));
+  if (!text) return false;
+  IniGetString(GetIniSectionName(context), key, u"", text, kPathCapacity, ini);
+  if (!text[0] && presetFallback) {
+    IniGetString(GetIniSectionName(context), u"PresetList0", u"", text, kPathCapacity, ini);
+  }
+  CopyText(path260, kPathCapacity, text);
+  GlobalFree(text);
+  return path260[0] && PathIsInSettingsFolders(path260, context);
+}
 
 LPCWSTR SettingsLangSection(DriverContext *context) { return GetLanguageCodeCached(context); }
 
@@ -147,7 +148,7 @@ int PresetApply(DriverContext *context, LPCWSTR key) {
   if (!context || !key) return 0;
   WCHAR path[kPathCapacity];
   LastImportStatusSet(context, 0);
-  if (!ListFilePath(context, key, path, true)) return 0;
+  if (!SavedListFilePath(context, key, nullptr, path, true)) return 0;
   const int result = RstImportFile(context->printer, path, LIST_CLASS_PRESET_APPLY, context);
 
   const int stamp = int(ItemGetOptionId(context, kItemWmId));
@@ -193,7 +194,7 @@ void QualityListSetUserSetName(DriverContext *context, LPCWSTR key) {
 int QualityListLoadByKey(DriverContext *context, LPCWSTR key) {
   if (!context || !key) return 0;
   WCHAR path[kPathCapacity];
-  if (!ListFilePath(context, key, path, false)) return 0;
+  if (!SavedListFilePath(context, key, nullptr, path, false)) return 0;
   int result = RstImportFile(context->printer, path, LIST_CLASS_QUALITY, context);
   QualityListSetUserSetName(context, key);
   return result;
@@ -207,7 +208,7 @@ int QualityListLoad(DriverContext *context, int n) {
 int QualityListExport(DriverContext *context, LPCWSTR key) {
   if (!context || !key) return 0;
   WCHAR path[kPathCapacity];
-  if (!ListFilePath(context, key, path, false)) return 0;
+  if (!SavedListFilePath(context, key, nullptr, path, false)) return 0;
   return RstSaveSettingsFile(context->printer, path, LIST_CLASS_QUALITY, context);
 }
 
@@ -219,7 +220,7 @@ int QualityListSave(DriverContext *context, int n) {
 int QualityListImportRsq(DriverContext *context, LPCWSTR key) {
   if (!context || !key) return 0;
   WCHAR path[kPathCapacity], work[kPathCapacity], companion[kPathCapacity];
-  if (!ListFilePath(context, key, path, false)) return 0;
+  if (!SavedListFilePath(context, key, nullptr, path, false)) return 0;
   if (!RstWorkCopyPath(work, path, kPathCapacity, context)) return 0;
   if (!PathWithQualityExtension(companion, work, context)) return 0;
   int result = RstImportFile(context->printer, companion, LIST_CLASS_QUALITY_COMPANION, context);

@@ -29,6 +29,13 @@ enum PresetKeyKind : int { PRESET_KEY_PATH = 0, PRESET_KEY_NAME = 1, PRESET_KEY_
 int PresetGetCount(DriverContext *context);
 // "PresetList%d", "PresetList%dName", "PresetList%dComment".
 LPWSTR PresetFormatKey(LPWSTR buffer, int n, int kind);
+// The settings-file path stored under a list key ("PresetList%d",
+// "QualityList%d" ...) of the printer's section of a driver INI (null: the
+// context's own); with presetFallback an empty entry takes "PresetList0".
+// A path that a file or another user could have pointed anywhere is used
+// only inside the settings, per-user or driver directory: false otherwise,
+// and when the entry is empty.
+bool SavedListFilePath(DriverContext *context, LPCWSTR key, LPCWSTR driverIni, LPWSTR path260, bool presetFallback);
 // Adds the preset at index "Count" and raises "Count"; 1, 0 when a write failed.
 int SetListAppend(DriverContext *context, LPCWSTR path, LPCWSTR name, LPCWSTR comment);
 // "Count" = 0 (the keys stay); 1, 0 when the write failed.
