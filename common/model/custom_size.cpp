@@ -2,13 +2,15 @@
 // the two free-size dialogs and the inch items of the user paper size.
 #include "model/custom_size.h"
 
-#include <climits>
+#include "model/model_queries.h"
+
 #include <cstdint>
 
 #include "data/model_tables.h"
 #include "model/hook_modules.h"
 #include "model/md_compile.h"
 #include "model/model_image.h"
+#include "model/model_queries.h"
 #include "plat/spooler.h"
 #include "plat/wstr.h"
 #include "settings/driver_context.h"
@@ -113,12 +115,6 @@ void ApplyPaperNode(DriverContext *context, const HookPageNodeEvent *event) {
 }
 
 }  // namespace
-
-const MdImNumeric *MdNumericOfNode(const void *node) {
-  auto *keyword = static_cast<const MdImKeyword *>(node);
-  if (!keyword || MdTypeForm(keyword->type) != MD_TYPE_NUMERIC || !keyword->options) return nullptr;
-  return MdPtr<const MdImNumeric>(keyword->options);
-}
 
 DWORD TenthMmToHundredthInch(DWORD tenthMm) { return static_cast<DWORD>(uint64_t(tenthMm) * 100 / 254); }
 

@@ -34,9 +34,6 @@ const CustomSizeLimitRow *CustomSizeFindModelTable(DriverContext *context);
 // The inch items take the user paper size in display units, kept inside the
 // limits of the input dialog's size edits.
 void CustomSizeSyncInchItems(DriverContext *context);
-// The numeric record of a control's keyword (its Node); null when there is
-// no keyword or it is not numeric.
-const MdImNumeric *MdNumericOfNode(const void *node);
 // 1 when lengths show in inches and the paper is the user-defined size.
 BOOL IsUserPaperInInch(DriverContext *context);
 

@@ -5,6 +5,7 @@
 
 #include "data/item_descriptor.h"
 #include "model/condition_evaluator.h"
+#include "model/md_compile.h"
 #include "model/model_image.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
@@ -162,4 +163,10 @@ LONG MdKeywordOptionCount(WORD itemId, DriverContext *context) {
   WORD type = WORD(k->type & ~kTypeIdentityUnknown);
   if (type == 4 || type == 8 || type == 0x10) return 0;
   return MdListCount(MdPtr<const void>(k->options));
+}
+
+const MdImNumeric *MdNumericOfNode(const void *node) {
+  auto *keyword = static_cast<const MdImKeyword *>(node);
+  if (!keyword || MdTypeForm(keyword->type) != MD_TYPE_NUMERIC || !keyword->options) return nullptr;
+  return MdPtr<const MdImNumeric>(keyword->options);
 }

@@ -10,6 +10,7 @@ struct DriverContext;
 struct MdImKeyword;
 struct MdImExclusive;
 struct MdImItemEntry;
+struct MdImNumeric;
 
 // Keyword lookup.
 const MdImKeyword *MdFindKeyword(WORD itemId, DriverContext *context);
@@ -39,3 +40,7 @@ LONG MdListCount(const void *first);
 // Option id of an option record of a list.
 WORD MdOptionId(const void *option);
 const void *MdNextOption(const void *option);
+
+// The numeric record of a keyword (a control's Node); null when there is no
+// keyword or it is not numeric.
+const MdImNumeric *MdNumericOfNode(const void *node);

@@ -5,7 +5,6 @@
 
 #include "data/model_constants.h"
 #include "data/settings_sizes.h"
-#include "model/custom_size.h"
 #include "model/md_compile.h"
 #include "model/model_image.h"
 #include "model/model_queries.h"

@@ -6,6 +6,7 @@
 #include "data/model_constants.h"
 #include "data/model_tables.h"
 #include "model/custom_size.h"
+#include "model/model_queries.h"
 #include "model/model_image.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
