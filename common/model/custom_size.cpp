@@ -2,8 +2,6 @@
 // the two free-size dialogs and the inch items of the user paper size.
 #include "model/custom_size.h"
 
-#include "model/model_queries.h"
-
 #include <cstdint>
 
 #include "data/model_tables.h"
