@@ -203,6 +203,7 @@ void MdCompileEnd(MdCompileState *state) {
       symbol = next;
     }
     state->symbols[t] = state->lastSymbol[t] = nullptr;
+    MdNameIndexFree(&state->symbolIndex[t]);
   }
 }
 
@@ -219,13 +220,13 @@ void MdSymAdd(MdCompileState *state, const char *name, uint16_t number, int tabl
   if (state->lastSymbol[table]) state->lastSymbol[table]->next = symbol;
   else state->symbols[table] = symbol;
   state->lastSymbol[table] = symbol;
+  if (!MdNameIndexAdd(&state->symbolIndex[table], symbol->name, number)) state->outOfMemory = true;
 }
 
 uint32_t MdSymFind(const MdCompileState *state, const char *name, int table) {
   if (name == nullptr || table < 0 || table > 5) return 0;
-  for (const MdSymbol *symbol = state->symbols[table]; symbol != nullptr; symbol = symbol->next)
-    if (std::strcmp(symbol->name, name) == 0) return symbol->number;
-  return 0;
+  uint64_t number = 0;
+  return MdNameIndexFind(&state->symbolIndex[table], name, &number) ? uint32_t(number) : 0;
 }
 
 uint32_t MdRuleRefCode(const char *word) {
@@ -254,9 +255,17 @@ uint64_t MdRuleRef(const MdCompileState *state, const char *word, uint32_t expec
 }
 
 MdJudge *MdFindJudge(MdCompileState *state, int32_t number) {
-  for (MdJudge *judge = state->judges; judge != nullptr; judge = judge->next)
-    if (judge->number == number) return judge;
-  return nullptr;
+  uint64_t found = 0;
+  return MdNumberIndexFind(&state->judgeByNumber, uint32_t(number), &found) ? reinterpret_cast<MdJudge *>(found)
+                                                                             : nullptr;
+}
+
+void MdAddJudge(MdCompileState *state, MdJudge *judge) {
+  if (state->lastJudge) state->lastJudge->next = judge;
+  else state->judges = judge;
+  state->lastJudge = judge;
+  if (!MdNumberIndexAdd(&state->judgeByNumber, uint32_t(judge->number), reinterpret_cast<uintptr_t>(judge)))
+    state->outOfMemory = true;
 }
 
 MdJudge *MdFindJudgeByName(MdCompileState *state, const char *name) {
