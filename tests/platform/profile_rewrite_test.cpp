@@ -66,4 +66,37 @@ TEST_F(ProfileRewriteTest, AWriteKeepsTheFilesMode) {
   }
 }
 
+// Writers killed at random points of a large write, and a temporary left
+// by a process that died between naming and renaming it: after the next
+// write the folder holds the profile only, and a search never shows more.
+TEST_F(ProfileRewriteTest, KilledWritersLeaveNoTemporaryFiles) {
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"start", kIni));
+  const std::set<std::string> before = HostEntries();  // the profile and the standard folders
+  ASSERT_EQ(FoundEntries(), before);
+  const WString big(200000, u'x');
+  for (int round = 0; round < 6; ++round) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      for (;;) WritePrivateProfileStringW(u"S", u"k", big.c_str(), kIni);
+    }
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15 + round * 3));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  std::string stale = Host(kFolderHost) + "/.test.ini.tmp-" + std::to_string(dead) + "-7";
+  std::ofstream(stale) << "stale";
+
+  EXPECT_EQ(FoundEntries(), before);
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"end", kIni));
+  EXPECT_EQ(HostEntries(), before);
+  EXPECT_EQ(FoundEntries(), before);
+  WCHAR value[8] = {};
+  GetPrivateProfileStringW(u"S", u"k", u"", value, 8, kIni);
+  EXPECT_EQ(WString(value), u"end");
+}
+
 }  // namespace
