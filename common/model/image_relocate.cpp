@@ -508,5 +508,6 @@ bool MdImageRelocate(ModelImage *image, uint64_t size) {
   if (r.ok) r.Fonts(offsetof(ModelImage, deviceFonts), image->deviceFontCount);
   if (r.ok) r.Fonts(offsetof(ModelImage, fontCartridges), image->fontCartridgeCount);
   (void)exclusives;
+  if (r.ok) MdImageItemIndexBuild(image);
   return r.ok;
 }

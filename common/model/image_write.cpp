@@ -483,5 +483,7 @@ ModelImage *MdImageBuild(MdCompileState *state) {
 }
 
 void MdImageFree(ModelImage *image) {
-  if (image != nullptr) GlobalFree(image);
+  if (image == nullptr) return;
+  MdImageItemIndexDrop(image);
+  GlobalFree(image);
 }
