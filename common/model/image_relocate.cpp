@@ -133,6 +133,11 @@ struct Relocator {
   void Wide(uint64_t at) {
     uint64_t offset = Get(at);
     if (offset == 0 || !ok) return;
+    // The writer aligns every text; readers load the units as char16_t.
+    if (offset % alignof(char16_t) != 0) {
+      Fail();
+      return;
+    }
     uint64_t n = 0;
     for (;; n += 2) {
       if (offset < kMdHeaderSize || offset >= size || n + 2 > size - offset) {

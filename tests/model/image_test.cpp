@@ -294,6 +294,9 @@ TEST_F(CorruptImageTest, EachBrokenReferenceIsRefused) {
          Put64(b, entry + 8, 9);
        }},
       {"pair overlapping the keyword", [&](auto &b) { Put64(b, keyword + 8, keyword + 16); }},
+      // The writer puts every wide text on an even offset; its readers load
+      // it a unit at a time.
+      {"wide text at an odd offset", [&](auto &b) { Put64(b, 16192, h->uiResDllName + 1); }},
   };
   (void)k;
   EXPECT_TRUE(RelocateChanged([](auto &) {}));
