@@ -105,7 +105,9 @@ struct Relocator {
   uint64_t TaggedOffset(uint64_t at) {
     uint64_t value = Get(at);
     if (value == 0) return 0;
-    if ((value >> 32) != 0 || (value & 1) == 0) {
+    // A tag bit over a zero offset is damage, not "none": left in place it
+    // would survive relocation as a small address.
+    if ((value >> 32) != 0 || (value & 1) == 0 || (value >> 4) == 0) {
       Fail();
       return 0;
     }
