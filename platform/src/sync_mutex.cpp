@@ -34,6 +34,7 @@ constexpr off_t kOwnByte = 0, kOpenByte = 1, kCreateByte = 2;
 
 struct Mutex {
   std::string path;  // lock file; empty for an unnamed mutex
+  std::string file;  // its name in the lock folder
   int fd = -1;
   pid_t pid = 0;     // the process that opened fd (a forked child reopens)
   int handles = 0;   // open handles of this process
@@ -106,12 +107,45 @@ std::string FileNameOf(WStringView name) {
   return out;
 }
 
+// The lock folder, open: this user's, and no one else may write to it (a
+// folder others could write to may hold anything they planted). A folder
+// only others may read is made private.
+int OpenLockFolder() {
+  std::string folder = plat::MachineRoot() + "/sync";
+  ::mkdir(folder.c_str(), 0700);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && !(st.st_mode & S_IWOTH) &&
+            (!(st.st_mode & 0077) || ::fchmod(fd, 0700) == 0);
+  if (!ok) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Opens the lock file and registers this process as holding it open.
-// Sets *existed when another process already had it open.
+// Sets *existed when another process already had it open. Only a plain
+// file of this user with no other name is used: the mark written into it
+// must never land in a file somebody else chose.
 bool OpenLockFile(Mutex *m, bool create, bool *existed) {
-  int fd = ::open(m->path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+  int dir = OpenLockFolder();
+  if (dir < 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  int fd = ::openat(dir, m->file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT : 0), 0600);
+  int err = errno;
+  ::close(dir);
   if (fd < 0) {
-    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    SetLastError(err == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid()) {
+    ::close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
   LockRange(fd, kCreateByte, F_WRLCK, true);
@@ -225,6 +259,7 @@ HANDLE GetNamed(LPCWSTR name, bool create, BOOL initialOwner) {
   }
   auto *m = new Mutex;
   m->path = path;
+  m->file = FileNameOf(view);
   bool existed = false;
   if (!OpenLockFile(m, create, &existed)) {
     delete m;
@@ -248,12 +283,10 @@ void SyncRegisterWait(HandleKind kind, HandleWaitFn wait) {
 }
 
 std::string SyncLockFolder() {
-  std::string folder = MachineRoot() + "/sync";
-  ::mkdir(folder.c_str(), 0700);
-  struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
-  if ((st.st_mode & 0077) && ::chmod(folder.c_str(), 0700) != 0) return {};
-  return folder;
+  int fd = OpenLockFolder();
+  if (fd < 0) return {};
+  ::close(fd);
+  return MachineRoot() + "/sync";
 }
 
 }  // namespace plat
