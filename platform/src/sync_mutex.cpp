@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,11 +41,36 @@ struct Mutex {
   int handles = 0;   // open handles of this process
   DWORD owner = 0;   // owning thread, also set while it waits for the file
   DWORD depth = 0;
+  bool abandoned = false;  // unnamed: its owner thread ended holding it
   std::condition_variable freed;
 };
 
 std::mutex g_lock;
 std::map<std::string, Mutex *> g_named;
+
+// The mutexes each thread of this process owns, so that a thread that ends
+// holding some abandons them, as a process that dies does. Under g_lock.
+std::map<DWORD, std::set<Mutex *>> g_owned;
+
+void AbandonOwned(DWORD thread);
+
+// Its destructor runs when the thread ends.
+struct ThreadEnd {
+  DWORD thread = 0;
+  ~ThreadEnd() {
+    if (thread) AbandonOwned(thread);
+  }
+};
+thread_local ThreadEnd t_end;
+
+void NoteOwned(Mutex *m, DWORD self) {
+  g_owned[self].insert(m);
+  t_end.thread = self;
+}
+
+void NoteReleased(Mutex *m, DWORD self) {
+  if (auto it = g_owned.find(self); it != g_owned.end()) it->second.erase(m);
+}
 
 bool LockRange(int fd, off_t at, short type, bool wait) {
   struct flock fl {};
@@ -75,6 +101,29 @@ void WriteMark(int fd, char mark) { (void)!::pwrite(fd, &mark, 1, kOwnByte); }
 char ReadMark(int fd) {
   char mark = 0;
   return ::pread(fd, &mark, 1, kOwnByte) == 1 ? mark : 0;
+}
+
+// The thread's mutexes are freed for the next waiter, who is told they were
+// abandoned: a named one keeps its mark in the file (read by the next owner
+// in any process), an unnamed one its flag. Mutexes a forked child only
+// inherited are the parent's to release.
+void AbandonOwned(DWORD thread) {
+  std::lock_guard<std::mutex> g(g_lock);
+  auto it = g_owned.find(thread);
+  if (it == g_owned.end()) return;
+  for (Mutex *m : it->second) {
+    if (m->owner != thread || m->depth == 0) continue;
+    if (m->fd >= 0) {
+      if (m->pid != ::getpid()) continue;
+      LockRange(m->fd, kOwnByte, F_UNLCK, false);
+    } else {
+      m->abandoned = true;
+    }
+    m->owner = 0;
+    m->depth = 0;
+    m->freed.notify_one();
+  }
+  g_owned.erase(it);
 }
 
 // Lock-file names keep letters, digits, '-' and '_' and escape the rest.
@@ -181,6 +230,7 @@ BOOL CloseMutex(void *object) {
   std::lock_guard<std::mutex> g(g_lock);
   if (--m->handles > 0) return TRUE;
   if (!m->path.empty()) g_named.erase(m->path);
+  for (auto &[thread, owned] : g_owned) owned.erase(m);
   if (m->fd >= 0 && m->pid == ::getpid()) ::close(m->fd);  // releases every lock of the file
   delete m;
   return TRUE;
@@ -203,7 +253,10 @@ DWORD WaitMutex(void *object, DWORD milliseconds) {
   m->owner = self;
   if (m->fd < 0) {
     m->depth = 1;
-    return WAIT_OBJECT_0;
+    NoteOwned(m, self);
+    bool abandoned = m->abandoned;
+    m->abandoned = false;
+    return abandoned ? WAIT_ABANDONED : WAIT_OBJECT_0;
   }
   DWORD left = INFINITE;
   if (milliseconds != INFINITE) {
@@ -222,6 +275,7 @@ DWORD WaitMutex(void *object, DWORD milliseconds) {
     return WAIT_TIMEOUT;
   }
   m->depth = 1;
+  NoteOwned(m, self);
   return abandoned ? WAIT_ABANDONED : WAIT_OBJECT_0;
 }
 
@@ -270,6 +324,7 @@ HANDLE GetNamed(LPCWSTR name, bool create, BOOL initialOwner) {
     WriteMark(m->fd, 1);
     m->owner = GetCurrentThreadId();
     m->depth = 1;
+    NoteOwned(m, m->owner);
   }
   return NewHandle(m, existed && create ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
 }
@@ -294,11 +349,12 @@ std::string SyncLockFolder() {
 extern "C" HANDLE CreateMutexW(SECURITY_ATTRIBUTES *, BOOL initialOwner, LPCWSTR name) {
   if (name && *name) return GetNamed(name, true, initialOwner);
   auto *m = new Mutex;
+  std::lock_guard<std::mutex> g(g_lock);
   if (initialOwner) {
     m->owner = GetCurrentThreadId();
     m->depth = 1;
+    NoteOwned(m, m->owner);
   }
-  std::lock_guard<std::mutex> g(g_lock);
   return NewHandle(m, ERROR_SUCCESS);
 }
 
@@ -324,6 +380,7 @@ extern "C" BOOL ReleaseMutex(HANDLE handle) {
       WriteMark(m->fd, 0);
       LockRange(m->fd, kOwnByte, F_UNLCK, false);
     }
+    NoteReleased(m, m->owner);
     m->owner = 0;
     m->freed.notify_one();
   }

@@ -267,6 +267,33 @@ TEST_F(NamedMutexTest, OnlyPlainPrivateLockFilesAreUsed) {
   EXPECT_EQ(text, "keep");
 }
 
+// A thread that ends owning a mutex abandons it: the next waiter, in this
+// process or another, gets it at once with WAIT_ABANDONED.
+TEST_F(NamedMutexTest, AThreadEndingAsOwnerAbandonsTheMutex) {
+  for (const char16_t *name : {static_cast<const char16_t *>(nullptr), kName}) {
+    SCOPED_TRACE(name ? "named" : "unnamed");
+    HANDLE m = CreateMutexW(nullptr, FALSE, name);
+    ASSERT_NE(m, nullptr);
+    DWORD got = 0;
+    std::thread([&] { got = WaitForSingleObject(m, 0); }).join();  // ends without a release
+    ASSERT_EQ(got, WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(m, 2000), WAIT_ABANDONED);
+    EXPECT_TRUE(ReleaseMutex(m));
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(m));
+    CloseHandle(m);
+  }
+  // Held by an ended thread of this process: another process gets it.
+  HANDLE m = CreateMutexW(nullptr, FALSE, kName);
+  std::thread([&] { WaitForSingleObject(m, 0); }).join();
+  pid_t child = StartChild([] {
+    HANDLE h = OpenMutexW(SYNCHRONIZE, FALSE, kName);
+    return h && WaitForSingleObject(h, 2000) == WAIT_ABANDONED ? 0 : 1;
+  });
+  EXPECT_EQ(WaitChild(child), 0);
+  CloseHandle(m);
+}
+
 TEST_F(NamedMutexTest, UnnamedMutexAndBadHandles) {
   HANDLE m = CreateMutexW(nullptr, TRUE, nullptr);
   ASSERT_NE(m, nullptr);
