@@ -261,14 +261,42 @@ TEST_F(ProfileIniTest, Code932TextRoundTrips) {
   EXPECT_EQ(Read(u"\u30D7\u30EA\u30F3\u30BF", u"k"), u"\u65E5\u672C");
 }
 
-TEST_F(ProfileIniTest, LineBreaksCannotAddLinesOfTheirOwn) {
-  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Code", u"1234\r\n[Admin]\r\nRights=all", kIni));
-  EXPECT_EQ(GetHost(kIniHost), "[S]\r\nCode=1234\r\n");
-  EXPECT_FALSE(WritePrivateProfileStringW(u"S\n[T]", u"K", u"V", kIni));
+// A write that could never be read back as written is refused, and the
+// file is left as it was: nothing can add lines or keys of its own.
+TEST_F(ProfileIniTest, WritesThatCannotBeReadBackAreRefused) {
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Code", u"1234", kIni));
+  const std::string before = GetHost(kIniHost);
+  struct Case {
+    const char16_t *section, *key, *value;
+  } refused[] = {
+      {u"S", u"Code", u"1234\r\n[Admin]\r\nRights=all"},  // a value with line breaks
+      {u"S", u"Code", u"12\r34"},
+      {u"S", u"Code", u"12\n"},
+      {u"S\n[T]", u"K", u"V"},  // a section with a line break
+      {u"S]x", u"K", u"V"},      // ']' ends the header early
+      {u"S", u"K\nX", u"V"},    // a key with a line break
+      {u"S", u"a=b", u"V"},      // '=' ends the key early
+      {u"S", u";K", u"V"},       // a comment
+      {u"S", u"  ;K", u"V"},
+      {u"S", u"[K", u"V"},       // a section header
+  };
+  for (const Case &c : refused) {
+    SCOPED_TRACE(plat::WideToUtf8(c.section) + "/" + plat::WideToUtf8(c.key) + "/" + plat::WideToUtf8(c.value));
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringW(c.section, c.key, c.value, kIni));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S]", nullptr, nullptr, kIni));  // deleting what cannot exist
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
-  EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K\nX", u"V", kIni));
-  ASSERT_TRUE(WritePrivateProfileSectionW(u"S", u"a=1\nb=2\0", kIni));
-  EXPECT_EQ(GetHost(kIniHost), "[S]\r\na=1\r\n");
+  EXPECT_FALSE(WritePrivateProfileSectionW(u"S", u"a=1\nb=2\0", kIni));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(WritePrivateProfileSectionW(u"S]", u"a=1\0", kIni));
+  EXPECT_EQ(GetHost(kIniHost), before);
+
+  // What looks odd but reads back is written: '=', ';' and ']' in values,
+  // '=' and ';' in section names, blanks around a key.
+  ASSERT_TRUE(WritePrivateProfileStringW(u"a=b;c", u" K ", u"x=y;z]", kIni));
+  EXPECT_EQ(Read(u"a=b;c", u"k"), u"x=y;z]");
 }
 
 TEST_F(ProfileIniTest, ReadOnlyOrLockedFilesRefuseWrites) {
