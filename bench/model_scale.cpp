@@ -8,8 +8,8 @@
 // measured beside a generated PPD of its size.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #pragma GCC diagnostic push
@@ -28,11 +28,19 @@
 
 namespace {
 
+// This thread's processor time: the machine is shared, and a ratio of two
+// wall-clock times measures the neighbours as much as the code.
+double ThreadNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
 template <class F>
 double Nanoseconds(int rounds, F f) {
-  auto start = std::chrono::steady_clock::now();
+  double start = ThreadNanoseconds();
   for (int i = 0; i < rounds; ++i) f();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
+  return (ThreadNanoseconds() - start) / rounds;
 }
 
 bool WriteHostFile(const std::string &path, const std::string &bytes) {
