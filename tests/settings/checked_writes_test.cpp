@@ -81,13 +81,14 @@ TEST_F(CheckedWrites, CorrectionsFollowTheMergeFlags) {
 TEST_F(CheckedWrites, PresetNumberKeepsItsIndexRange) {
   // 118 is "none" and stays; 200 lies outside the presets and goes back to
   // the first option.
-  ItemRuntimeDescriptor *d = ItemFindDescriptor(context, 37);
+  ItemSetByOptionId(context, 37, 0);
+  const DWORD firstOption = Get(37);
   Set(37, 118);
   ItemSetChecked(37, 118, context);
   EXPECT_EQ(Get(37), 118u);
   Set(37, 200);
   ItemSetChecked(37, 200, context);
-  EXPECT_EQ(Get(37), DWORD(ItemValueFromOptionId(context, d, 0)));
+  EXPECT_EQ(Get(37), firstOption);
   EXPECT_NE(Get(37), 200u);
 }
 
