@@ -130,7 +130,7 @@ void DmLoadPrinterDevmode(DriverContext *context) {
   if (stored && stored->dmSize != 0 && stored->dmDriverExtra != 0 && stored->dmDriverVersion != 0 &&
       stored->dmSize == own->dmSize && stored->dmDriverExtra == own->dmDriverExtra &&
       stored->dmDriverVersion == own->dmDriverVersion && stored->dmSize == DmPublicSize() &&
-      stored->dmDriverExtra == DmPrivateSize() && DmIsOwnDevmode(stored)) {
+      stored->dmDriverExtra == DmPrivateSize() && DmIsOwnDevmode(stored, DmTotalSize())) {
     std::memcpy(context->settings, stored, DmTotalSize());
   }
   GlobalFree(info);

@@ -65,8 +65,8 @@ void SaveState(DriverContext *context, DmMergeState *s) {
 }
 
 void Classify(DriverContext *context, BYTE *scratch) {
-  if (DmIsOwnDevmode(scratch)) return;
-  if (DmIsSameFamily(scratch)) {
+  if (DmIsOwnDevmode(scratch, DmTotalSize())) return;
+  if (DmIsSameFamily(scratch, DmTotalSize())) {
     const int decision = DmVersionCheck(scratch);
     if (decision == 0) return;
     if (decision == 1) {

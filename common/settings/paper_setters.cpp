@@ -142,12 +142,15 @@ bool ApplyOutSteps(DWORD paperId, WORD itemId, DriverContext *context, BYTE *dm,
     }
     paperId = inputPaper;
   }
+  // The output item's own map first; its option ids name papers of the
+  // paper keyword only where the two lists agree, so the input paper's map
+  // answers when the first gives no paper.
   const ItemRuntimeDescriptor *d = ItemFindDescriptor(context, itemId);
-  const WORD option = d && ItemHasOptionForValue(context, d, paperId) ? PaperOption(context, itemId, paperId)
-                                                                        : PaperOption(context, dmi::PaperSize, paperId);
   PaperRect area{};
   PaperSize size{};
-  const bool found = MdGetPaperArea(context, &area, &size, option) != 0;
+  bool found = d && ItemHasOptionForValue(context, d, paperId) &&
+               MdGetPaperArea(context, &area, &size, PaperOption(context, itemId, paperId)) != 0;
+  if (!found) found = MdGetPaperArea(context, &area, &size, PaperOption(context, dmi::PaperSize, paperId)) != 0;
   if (IsFreeSizePaperId(paperId)) {
     const FreeSizeRecord *record = CaptureSlot(context, paperId);
     FreeSizeSlotToItems(context, FreeSizeSlotFromPaperId(paperId, context));

@@ -56,7 +56,7 @@ TEST_F(Caps, PaperListsAndSizes) {
   std::vector<LONG> sizes(2 * size_t(n) + 2, -7);
   EXPECT_EQ(CapsOptionSizes(context, sizes.data(), 8), n);
   EXPECT_EQ(sizes[2 * size_t(n)], -7);
-  std::vector<WORD> papers(size_t(n));
+  std::vector<WORD> papers(static_cast<size_t>(n), 0);
   CapsOptionValues(context, papers.data(), 8);
   for (LONG i = 0; i < n; ++i) {
     if (papers[size_t(i)] == 9) {  // A4
@@ -84,7 +84,7 @@ TEST_F(Caps, ResolutionsNeverFail) {
   std::vector<DWORD> entries(2 * size_t(pairs));
   EXPECT_EQ(CapsListResolutions(context, entries.data(), CAPS_RES_PAIRS), pairs);
   for (LONG i = 0; i < pairs; ++i) EXPECT_EQ(entries[2 * size_t(i)], entries[2 * size_t(i) + 1]);
-  std::vector<WORD> small(size_t(codes));
+  std::vector<WORD> small(static_cast<size_t>(codes), 0);
   EXPECT_EQ(CapsListResolutions16(context, small.data()), codes);
 }
 

@@ -87,7 +87,7 @@ TEST_F(DevmodeMerge, ForeignDevmodeKeepsOnlyItsPublicFields) {
   EXPECT_EQ(DmMerge(context, caller.data(), MERGE_DO), 1);
   EXPECT_EQ(Own()->dmOrientation, 2);
   EXPECT_EQ(Own()->dmCopies, 3);
-  EXPECT_TRUE(DmIsOwnDevmode(context->settings));
+  EXPECT_TRUE(DmIsOwnDevmode(context->settings, kDmTotalSize));
   EXPECT_EQ(Get(402), 5u);
   EXPECT_EQ(DevmodeGetTSE(context->settings), tse);
   EXPECT_EQ(DevmodeGetAdmin(context->settings), admin);
@@ -107,7 +107,7 @@ TEST_F(DevmodeMerge, OldPublicSizeIsConverted) {
   EXPECT_EQ(Own()->dmDriverExtra, kDmPrivateSize);
   EXPECT_EQ(Own()->dmOrientation, 2);
   EXPECT_EQ(Own()->dmCopies, 4);
-  EXPECT_TRUE(DmIsOwnDevmode(context->settings));
+  EXPECT_TRUE(DmIsOwnDevmode(context->settings, kDmTotalSize));
 }
 
 TEST_F(DevmodeMerge, DamagedHeadersGiveCheckedFields) {
@@ -124,7 +124,7 @@ TEST_F(DevmodeMerge, DamagedHeadersGiveCheckedFields) {
     EXPECT_EQ(DmMerge(context, caller.data(), MERGE_DO), 1);
     EXPECT_EQ(Own()->dmSize, kDmPublicSize);
     EXPECT_EQ(Own()->dmDriverExtra, kDmPrivateSize);
-    EXPECT_TRUE(DmIsOwnDevmode(context->settings));
+    EXPECT_TRUE(DmIsOwnDevmode(context->settings, kDmTotalSize));
     EXPECT_TRUE(Own()->dmOrientation == 1 || Own()->dmOrientation == 2);
   }
 }
@@ -216,7 +216,7 @@ TEST_F(DevmodeMerge, DefaultBuildsPerOpenMode) {
     EXPECT_EQ(dm->dmSize, kDmPublicSize);
     EXPECT_EQ(dm->dmDriverExtra, kDmPrivateSize);
     EXPECT_EQ(std::memcmp(built + kDmPublicSize, "VORN", 4), 0);
-    EXPECT_TRUE(DmIsOwnDevmode(built));
+    EXPECT_TRUE(DmIsOwnDevmode(built, kDmTotalSize));
     EXPECT_EQ(built[368], 106);  // qdmMachineID
     EXPECT_EQ(dm->dmOrientation, 1);
     GlobalFree(built);

@@ -63,7 +63,7 @@ void PrintDefault(DriverContext *context) {
   std::printf("  %-28s 0x%08X\n", "dmFields", dm->dmFields);
   std::printf("  %-28s %.4s\n", "signature", header->signature);
   std::printf("  %-28s %u\n", "settings version", header->settingsVersion);
-  std::printf("  %-28s %s\n", "own devmode", DmIsOwnDevmode(context->settings) ? "yes" : "no");
+  std::printf("  %-28s %s\n", "own devmode", DmIsOwnDevmode(context->settings, kDmTotalSize) ? "yes" : "no");
   static const WORD kPublic[] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 27, 28, 29, 30};
   PrintItems(context, "public fields", kPublic, sizeof kPublic / sizeof kPublic[0]);
   std::printf("  %-28s %s\n", "dmFormName", Narrow(dm->dmFormName).c_str());

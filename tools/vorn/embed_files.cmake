@@ -1,5 +1,6 @@
 # Writes a C++ source holding each file of FILES as a byte array with its
 # name, so that a program carries copies of the model's files.
+string(REPLACE "|" ";" FILES "${FILES}")
 set(body "// Generated: the model's files as the program carries them.\n#include <cstddef>\n#include \"embedded_files.h\"\n\nnamespace {\n")
 set(table "")
 set(index 0)
