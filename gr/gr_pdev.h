@@ -10,6 +10,7 @@
 
 struct DriverContext;
 struct PluginList;
+struct PluginIdList;
 struct ClipState;
 struct GrPdev;
 
@@ -84,12 +85,6 @@ static_assert(offsetof(FilterInterface, Open) == 4 && offsetof(FilterInterface, 
 static_assert(offsetof(FilterInterface, StartDoc) == 20 && offsetof(FilterInterface, EndDoc) == 28);
 static_assert(offsetof(FilterInterface, StartPage) == 36 && offsetof(FilterInterface, EndPage) == 44);
 static_assert(offsetof(FilterInterface, Write) == 52);
-
-// The chain of file names a filter is opened with.
-struct GrFilterNames {
-  DWORD Count;  // slots, the terminating null included
-  char **Names;
-};
 
 using GrFilterGetInterface = DWORD (*)(DWORD version, void **table);
 using GrFilterDisposeInterface = void (*)(void *table);
@@ -183,7 +178,9 @@ struct GrPdev {
   DWORD PlainPage;
   LONG FiltersOn;
   PluginList *FilterList;
-  GrFilterNames *FilterNames;
+  // The chain of ANSI file names the filter is opened with: its count holds
+  // the slots, the terminating null included.
+  PluginIdList *FilterNames;
   LONG FilterForcesRaw;
   FilterInterface *Filter;
   GrFilterGetInterface FilterGetInterface;
