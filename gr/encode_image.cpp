@@ -92,6 +92,10 @@ bool Shifted(const ImageShape &s) { return s.paletteBytes == 6; }
 
 void PutRows(BYTE *out, const BYTE *firstRow, const ImageShape &s, BOOL bottomUp, DWORD width, DWORD from,
              DWORD count, DWORD rows) {
+  if (!Shifted(s) && !s.grey && !bottomUp) {  // rows lie end to end as they are sent
+    std::memcpy(out, RowAt(firstRow, s, FALSE, from), size_t(count) * s.rowBytes);
+    return;
+  }
   for (DWORD i = from; i < from + count; ++i, out += s.rowBytes) {
     const BYTE *row = RowAt(firstRow, s, bottomUp, i);
     if (!Shifted(s)) {

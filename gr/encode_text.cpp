@@ -119,12 +119,11 @@ BYTE *GrPutTextRun(GrRecordBuffer *buffer, const RECTL *rect, LONG startX, LONG 
   Put32(r + 28, DWORD(startY));
   Put16(r + 32, WORD(codeCount));
   Put16(r + 34, 0);
+  // Short runs are the rule: plain loops beat calls to memcpy here.
   BYTE *p = r + 36;
-  std::memcpy(p, advances, 2 * size_t(advanceCount));
-  p += 2 * size_t(advanceCount);
-  if (codeCount) std::memcpy(p, codes, 2 * size_t(codeCount));
-  p += 2 * size_t(codeCount);
-  std::memset(p, 0, size_t(r + length - p));
+  for (DWORD i = 0; i < advanceCount; ++i, p += 2) Put16(p, WORD(advances[i]));
+  for (DWORD i = 0; i < codeCount; ++i, p += 2) Put16(p, codes[i]);
+  if (p < r + length) Put16(p, 0);  // the padding is at most 2 bytes
   return r;
 }
 

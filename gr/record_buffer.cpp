@@ -18,29 +18,22 @@ void GrResetRecordBuffer(GrRecordBuffer *buffer) {
   buffer->Count = 0;
 }
 
-BYTE *GrAllocRecord(GrRecordBuffer *buffer, DWORD size) {
+BYTE *GrAllocRecordInNewChunk(GrRecordBuffer *buffer, DWORD size) {
   if (size == 0) return nullptr;
-  GrChunk *current = buffer->Current;
-  // A record that would end exactly at the end also goes to a new chunk.
-  if (size >= DWORD(current->end - current->fill)) {
-    if (buffer->Bytes > GR_FLUSH_PENDING && !GrFlushRecordBuffer(buffer)) return nullptr;
-    const DWORD units = (size - 1) / GR_CHUNK_UNIT + 1;
-    if (units > (0xFFFFFFFFu - sizeof(GrChunk)) / GR_CHUNK_UNIT) return nullptr;
-    const DWORD capacity = units * GR_CHUNK_UNIT;
-    auto *chunk = static_cast<GrChunk *>(GrHeapAlloc(HeapOf(buffer), sizeof(GrChunk) + size_t(capacity)));
-    if (chunk == nullptr) return nullptr;
-    chunk->next = nullptr;
-    chunk->fill = reinterpret_cast<BYTE *>(chunk + 1);
-    chunk->end = chunk->fill + capacity;
-    buffer->Current->next = chunk;
-    buffer->Current = chunk;
-    current = chunk;
-  }
-  BYTE *record = current->fill;
-  current->fill += size;
+  if (buffer->Bytes > GR_FLUSH_PENDING && !GrFlushRecordBuffer(buffer)) return nullptr;
+  const DWORD units = (size - 1) / GR_CHUNK_UNIT + 1;
+  if (units > (0xFFFFFFFFu - sizeof(GrChunk)) / GR_CHUNK_UNIT) return nullptr;
+  const DWORD capacity = units * GR_CHUNK_UNIT;
+  auto *chunk = static_cast<GrChunk *>(GrHeapAlloc(HeapOf(buffer), sizeof(GrChunk) + size_t(capacity)));
+  if (chunk == nullptr) return nullptr;
+  chunk->next = nullptr;
+  chunk->fill = reinterpret_cast<BYTE *>(chunk + 1) + size;
+  chunk->end = reinterpret_cast<BYTE *>(chunk + 1) + capacity;
+  buffer->Current->next = chunk;
+  buffer->Current = chunk;
   buffer->Bytes += size;
   buffer->Count += 1;
-  return record;
+  return reinterpret_cast<BYTE *>(chunk + 1);
 }
 
 void GrTrimRecord(GrRecordBuffer *buffer, BYTE *recordEnd) {

@@ -13,8 +13,19 @@ constexpr BYTE GR_ELEMENT_SNAPSHOT = 0xF7;
 
 void GrResetRecordBuffer(GrRecordBuffer *buffer);
 // Size bytes at the end of the buffer, or null (out of memory, a failed
-// flush, a size of 0 or one whose chunk would not fit 32 bits).
-BYTE *GrAllocRecord(GrRecordBuffer *buffer, DWORD size);
+// flush, a size of 0 or one whose chunk would not fit 32 bits). Records that
+// fit the current chunk take the inline path: encoding is mostly this.
+BYTE *GrAllocRecordInNewChunk(GrRecordBuffer *buffer, DWORD size);
+inline BYTE *GrAllocRecord(GrRecordBuffer *buffer, DWORD size) {
+  GrChunk *current = buffer->Current;
+  // A record that would end exactly at the end goes to a new chunk.
+  if (size == 0 || size >= DWORD(current->end - current->fill)) return GrAllocRecordInNewChunk(buffer, size);
+  BYTE *record = current->fill;
+  current->fill += size;
+  buffer->Bytes += size;
+  buffer->Count += 1;
+  return record;
+}
 // Gives back what a record reserved beyond its end (rounded up to 4).
 void GrTrimRecord(GrRecordBuffer *buffer, BYTE *recordEnd);
 BOOL GrFlushRecordBuffer(GrRecordBuffer *buffer);
