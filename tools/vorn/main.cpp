@@ -1,4 +1,4 @@
-// vorn: dispatches to the subcommand named by the first argument.
+// vorn: the one host program through which a user meets the system.
 #include <cstdio>
 #include <cstring>
 
@@ -7,12 +7,13 @@
 namespace {
 
 const VornCommand kCommands[] = {
-    {"devmode", VornCmdDevmode, "print the default devmode of a printer, or what a merge changes"},
+    {"decode", VornCmdDecode, "decode FILE: check a job stream and list its elements and records"},
+    {"devmode", VornCmdDevmode, "devmode --printer NAME [--merge FILE]: the default devmode, or what a merge changes"},
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: vorn <command> [arguments]\ncommands:\n");
-  for (const VornCommand &c : kCommands) std::fprintf(stderr, "  %-10s %s\n", c.name, c.summary);
+  std::fprintf(stderr, "usage: vorn COMMAND [ARGS]\ncommands:\n");
+  for (const VornCommand &c : kCommands) std::fprintf(stderr, "  %-8s %s\n", c.name, c.summary);
   return 2;
 }
 
@@ -20,9 +21,8 @@ int Usage() {
 
 int main(int argc, char **argv) {
   if (argc < 2) return Usage();
-  for (const VornCommand &c : kCommands) {
+  for (const VornCommand &c : kCommands)
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
-  }
   std::fprintf(stderr, "vorn: unknown command '%s'\n", argv[1]);
   return Usage();
 }
