@@ -49,7 +49,7 @@ void Apply(Canvas &c, const RECT &dest, const Source &src, uint8_t code, uint32_
       return Rows(c, dest, src, [](uint32_t *d, const uint32_t *s, int n) {
         for (int i = 0; i < n; ++i) d[i] = s[i] & kMask;
       });
-    case 0x88:  // SRCAND
+    case 0x88:  // SRCAND, the mask step of every transparent picture
       return Rows(c, dest, src, [](uint32_t *d, const uint32_t *s, int n) {
         for (int i = 0; i < n; ++i) d[i] = s[i] & d[i] & kMask;
       });
