@@ -29,7 +29,8 @@ Canvas::Canvas(Dc *dc) : dc_(dc) {
     return;  // printers and information DCs keep no pixels
   }
   if (IsRectEmpty(&bounds_)) return;
-  clip_ = dc->st.hasClip ? RegionCombine(dc->st.clip, {bounds_}, RGN_AND) : std::vector<RECT>{bounds_};
+  clip_ = SystemRegion(dc);
+  if (dc->st.hasClip) clip_ = RegionCombine(dc->st.clip, clip_, RGN_AND);
   ok_ = true;
 }
 

@@ -91,7 +91,17 @@ HDC SurfaceDCCreate(const PixelBuffer &surface, POINT origin, const RECT &visibl
   IntersectRect(&vis, &bounds, &visible);
   OffsetRect(&vis, -origin.x, -origin.y);
   d->visible = vis;
+  if (!IsRectEmpty(&vis)) d->system = {vis};
   return dc;
+}
+
+bool SurfaceDCRestrict(HDC dc, HRGN region) {
+  std::lock_guard g(Lock());
+  Dc *d = FindDc(dc);
+  Region *r = FindRegion(region);
+  if (!d || !r || d->type != DcType::Surface) return false;
+  d->system = RegionCombine(d->system, r->rects, RGN_AND);
+  return true;
 }
 
 bool DCPixels(HDC dc, PixelBuffer *out) {

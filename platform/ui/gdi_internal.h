@@ -110,6 +110,9 @@ struct Dc : Object {
   PixelBuffer surface;
   POINT origin{0, 0};
   RECT visible{0, 0, 0, 0};
+  // The window system's limit inside `visible` (update region, uncovered
+  // parts); the DC's own clip only narrows it further.
+  std::vector<RECT> system;
   // Printer and information DCs: the page in device pixels and resolution.
   int pageWidth = 0;
   int pageHeight = 0;
@@ -223,8 +226,10 @@ void PutPixel(Canvas &c, int x, int y, uint32_t pixel, PixelOp op = OpCopy);
 void RegionNormalise(std::vector<RECT> *rects);
 std::vector<RECT> RegionCombine(const std::vector<RECT> &a, const std::vector<RECT> &b, int mode);
 RECT RegionBox(const std::vector<RECT> &rects);
-// The device rectangle a DC has pixels (or a page) in.
+// The device rectangle a DC has pixels (or a page) in, and the part of it
+// the window system lets the DC draw.
 RECT DcBounds(Dc *dc);
+std::vector<RECT> SystemRegion(Dc *dc);
 int RegionKind(const std::vector<RECT> &rects);
 
 // Palettes and the display.

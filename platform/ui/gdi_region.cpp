@@ -91,6 +91,12 @@ RECT DcBounds(Dc *d) {
   }
 }
 
+std::vector<RECT> SystemRegion(Dc *d) {
+  if (d->type == DcType::Surface) return d->system;
+  const RECT bounds = DcBounds(d);
+  return IsRectEmpty(&bounds) ? std::vector<RECT>{} : std::vector<RECT>{bounds};
+}
+
 }  // namespace plat::ui::gdi
 
 using namespace plat::ui::gdi;
@@ -105,7 +111,7 @@ std::vector<RECT> CurrentClip(Dc *d) {
 int SetClip(Dc *d, std::vector<RECT> rects) {
   d->st.clip = std::move(rects);
   d->st.hasClip = true;
-  return RegionKind(RegionCombine(d->st.clip, {DcBounds(d)}, RGN_AND));
+  return RegionKind(RegionCombine(d->st.clip, SystemRegion(d), RGN_AND));
 }
 
 RECT DeviceRect(Dc *d, int l, int t, int r, int b) {
@@ -233,7 +239,7 @@ int GetClipBox(HDC dc, LPRECT box) {
   std::lock_guard g(Lock());
   Dc *d = FindDc(dc);
   if (!d || !box) return ERROR;
-  const std::vector<RECT> effective = RegionCombine(CurrentClip(d), {DcBounds(d)}, RGN_AND);
+  const std::vector<RECT> effective = RegionCombine(CurrentClip(d), SystemRegion(d), RGN_AND);
   *box = RegionBox(effective);
   OffsetRect(box, -d->st.viewportOrg.x, -d->st.viewportOrg.y);
   return RegionKind(effective);

@@ -15,6 +15,18 @@
 namespace plat::ui::gdi {
 namespace {
 
+// The one face is regular; bold fonts are drawn emboldened from it.
+constexpr char kSyntheticBold[] = R"(<?xml version="1.0"?>
+<fontconfig>
+  <match target="font">
+    <test target="pattern" name="weight" compare="more_eq"><const>semibold</const></test>
+    <test target="font" name="weight" compare="less_eq"><const>medium</const></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+    <edit name="weight" mode="assign"><const>bold</const></edit>
+  </match>
+</fontconfig>
+)";
+
 struct FontSystem {
   PangoFontMap *map = nullptr;
   PangoContext *context = nullptr;
@@ -25,6 +37,7 @@ FontSystem &Fonts() {
   static FontSystem *system = [] {
     auto *s = new FontSystem;
     FcConfig *config = FcConfigCreate();
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(kSyntheticBold), FcFalse);
     FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8 *>(VORN_UI_FONT_FILE));
     s->map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(s->map), config);

@@ -141,6 +141,22 @@ TEST(GdiRaster, SurfaceDcDrawsOnlyInsideItsVisibleRectangle) {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 6; ++x)
       EXPECT_EQ(pixels[y * 6 + x], (x >= 2 && x < 5 && y >= 1) ? 0xFFFFFFu : 0x111111u) << x << "," << y;
+
+  // An update region narrows it for good: the DC's own clip cannot widen it.
+  HRGN update = CreateRectRgn(1, 0, 2, 2);
+  ASSERT_TRUE(plat::ui::SurfaceDCRestrict(dc, update));
+  DeleteObject(update);
+  SelectClipRgn(dc, nullptr);
+  RECT box{};
+  EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box.left, 1);
+  EXPECT_EQ(box.right, 2);
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const uint32_t expected = (x == 3 && y >= 1 && y <= 2) ? 0u : (x >= 2 && x < 5 && y >= 1) ? 0xFFFFFFu : 0x111111u;
+      EXPECT_EQ(pixels[y * 6 + x], expected) << x << "," << y;
+    }
   DeleteDC(dc);
 }
 

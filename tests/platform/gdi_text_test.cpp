@@ -103,6 +103,22 @@ TEST_F(TextTest, TextIsDrawnInTheTextColourInsideItsCell) {
   SelectObject(second.dc, prev);
 }
 
+TEST_F(TextTest, BoldFontsCarryMoreInk) {
+  auto ink = [&](LONG weight) {
+    HFONT f = MakeFont(-13, weight);
+    DibCanvas c(100, 30);
+    HGDIOBJ prev = SelectObject(c.dc, f);
+    c.Fill(0xFFFFFF);
+    TextOutW(c.dc, 2, 2, u"Hello", 5);
+    SelectObject(c.dc, prev);
+    DeleteObject(f);
+    int64_t sum = 0;
+    for (uint32_t p : c.Pixels()) sum += 255 - (p & 0xFF);
+    return sum;
+  };
+  EXPECT_GT(ink(FW_BOLD), ink(FW_NORMAL) * 11 / 10);
+}
+
 TEST_F(TextTest, EllipsesCutTheTextToTheRectangle) {
   const std::u16string text = u"Hello wonderful world";
   const int width = Extent(canvas.dc, u"Hello wonder").cx;
