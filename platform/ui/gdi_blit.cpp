@@ -218,12 +218,16 @@ RECT DeviceRect(Dc *d, int x, int y, int w, int h) {
 }
 
 // A rectangle given with signed sizes: normalised, with the flips noted.
+// Coordinates are kept within a range where sums cannot overflow.
 RECT Normalise(int x, int y, int w, int h, bool *flipX, bool *flipY) {
+  static constexpr int64_t kLimit = int64_t{1} << 28;
+  auto edge = [](int64_t v) { return static_cast<LONG>(std::clamp(v, -kLimit, kLimit)); };
   *flipX = w < 0;
   *flipY = h < 0;
-  if (w < 0) x += w + 1, w = -w;
-  if (h < 0) y += h + 1, h = -h;
-  return RECT{x, y, x + w, y + h};
+  int64_t x0 = x, y0 = y, x1 = int64_t{x} + w, y1 = int64_t{y} + h;
+  if (w < 0) x0 = x1 + 1, x1 = int64_t{x} + 1;
+  if (h < 0) y0 = y1 + 1, y1 = int64_t{y} + 1;
+  return RECT{edge(x0), edge(y0), edge(x1), edge(y1)};
 }
 
 }  // namespace
@@ -298,7 +302,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
     from.top = top;
   }
   if (!StretchPixels(d, to, dfx != sfx, dfy != sfy, pixels.data(), w, h, from, rop)) return 0;
-  return std::abs(srcHeight);
+  return static_cast<int>(from.bottom - from.top);
 }
 
 int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
