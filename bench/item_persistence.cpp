@@ -18,6 +18,7 @@
 #include "settings/names.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence.h"
+#include "bench_model_printer.h"
 
 namespace {
 
@@ -26,33 +27,25 @@ struct Bench {
   DriverContext *context = nullptr;
 };
 
-// The benchmark runs on a machine of its own, with one printer of the
-// driver and its work folder.
-Bench &Prepare() {
+// The benchmark runs on a machine of its own, with the model's printer (its
+// data file installed as the other benchmarks install it) and its work
+// folder. Null when no context could be made: the benchmark stops with an
+// error instead of using it.
+Bench *Prepare() {
   static Bench bench;
-  if (bench.context) return bench;
-  char pattern[] = "/tmp/vorn-bench-XXXXXX";
-  if (::mkdtemp(pattern)) ::setenv("VORN_ROOT", pattern, 1);
-  plat::MachineReload();
+  if (bench.context) return &bench;
+  bench.printer = bench::PrepareModelMachine();
+  if (!bench.printer) return nullptr;
   plat::MachineSetTick(1000);
-  plat::EnsureStandardDirectories();
   CreateDirectoryW(u"C:\\_vorn", nullptr);
-  plat::PrinterSpec spec;
-  spec.name = u"Bench printer";
-  spec.driver.name = u"VORN Office Driver";
-  spec.driver.driverPath = u"vorngr.dll";
-  spec.driver.dataFile = u"vorn.vdf";
-  spec.driver.configFile = u"vornui.dll";
-  plat::SpoolerInstallPrinter(spec);
-  WString name = spec.name;
-  OpenPrinterW(name.data(), &bench.printer, nullptr);
   bench.context = ContextCreateEx(bench.printer, bench.printer, nullptr, 0, 0, 0, nullptr);
+  if (!bench.context) return nullptr;
   // Values that differ from the defaults, so that every store writes.
   ItemSetValue(bench.context, 10175, 9);
   ItemSetValue(bench.context, 209, 2);
   ItemsStoreAll(bench.printer, bench.context, 2, ITEMS_STORE_FORCE);
   ItemsStoreAreas3And1(bench.printer, bench.context);
-  return bench;
+  return &bench;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -89,7 +82,9 @@ void Report(benchmark::State &state, Bench &bench, double passNanos, const Persi
 }
 
 void BM_LoadPass(benchmark::State &state) {
-  Bench &bench = Prepare();
+  Bench *prepared = Prepare();
+  if (!prepared) return state.SkipWithError("no context: the model's printer could not be prepared");
+  Bench &bench = *prepared;
   PersistCounters calls{};
   Clock::duration total{};
   for (auto _ : state) {
@@ -104,7 +99,9 @@ void BM_LoadPass(benchmark::State &state) {
 BENCHMARK(BM_LoadPass)->Unit(benchmark::kMillisecond);
 
 void BM_StorePass(benchmark::State &state) {
-  Bench &bench = Prepare();
+  Bench *prepared = Prepare();
+  if (!prepared) return state.SkipWithError("no context: the model's printer could not be prepared");
+  Bench &bench = *prepared;
   PersistCounters calls{};
   Clock::duration total{};
   for (auto _ : state) {
