@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "plat/files.h"
 #include "plat/machine.h"
@@ -52,14 +53,23 @@ using Clock = std::chrono::steady_clock;
 
 double Nanoseconds(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
 
-// The same number of plain spooler and profile calls as a pass made.
+// The same platform calls as a pass made, each as plainly as it can be
+// made: single values read and written, the data key listed, a section
+// read, several keys of a section written at once.
 double RawNanoseconds(HANDLE printer, LPCWSTR ini, const PersistCounters &calls) {
   BYTE value[4] = {9, 0, 0, 0};
   char16_t text[32];
-  DWORD type = 0, needed = 0;
+  static std::vector<BYTE> block(1 << 16);
+  static std::vector<char16_t> section(1 << 15);
+  LPCWSTR keys[34], values[34];
+  for (int i = 0; i < 34; ++i) keys[i] = u"PrnMethod", values[i] = u"2";
+  DWORD type = 0, needed = 0, count = 0;
   auto start = Clock::now();
   for (DWORD i = 0; i < calls.printerDataReads; ++i) {
     GetPrinterDataW(printer, const_cast<LPWSTR>(u"Tray1Paper"), &type, value, 2, &needed);
+  }
+  for (DWORD i = 0; i < calls.printerDataKeyReads; ++i) {
+    EnumPrinterDataExW(printer, u"PrinterDriverData", block.data(), DWORD(block.size()), &needed, &count);
   }
   for (DWORD i = 0; i < calls.printerDataWrites; ++i) {
     SetPrinterDataW(printer, const_cast<LPWSTR>(u"Tray1Paper"), REG_BINARY, value, 2);
@@ -67,7 +77,11 @@ double RawNanoseconds(HANDLE printer, LPCWSTR ini, const PersistCounters &calls)
   for (DWORD i = 0; i < calls.iniReads; ++i) {
     GetPrivateProfileStringW(u"Bench printer", u"PrnMethod", u"", text, 32, ini);
   }
+  for (DWORD i = 0; i < calls.iniSectionReads; ++i) {
+    GetPrivateProfileSectionW(u"Bench printer", section.data(), DWORD(section.size()), ini);
+  }
   for (DWORD i = 0; i < calls.iniWrites; ++i) WritePrivateProfileStringW(u"Bench printer", u"PrnMethod", u"2", ini);
+  for (DWORD i = 0; i < calls.iniSectionWrites; ++i) plat::WritePrivateProfileKeys(u"Bench printer", keys, values, 34, ini);
   return Nanoseconds(Clock::now() - start);
 }
 
@@ -75,9 +89,12 @@ void Report(benchmark::State &state, Bench &bench, double passNanos, const Persi
   WString ini = GetDriverIniPath(bench.context);
   double raw = RawNanoseconds(bench.printer, ini.c_str(), calls);
   state.counters["prndata_reads"] = calls.printerDataReads;
+  state.counters["prndata_key_reads"] = calls.printerDataKeyReads;
   state.counters["prndata_writes"] = calls.printerDataWrites;
   state.counters["ini_reads"] = calls.iniReads;
+  state.counters["ini_section_reads"] = calls.iniSectionReads;
   state.counters["ini_writes"] = calls.iniWrites;
+  state.counters["ini_section_writes"] = calls.iniSectionWrites;
   state.counters["x_raw"] = raw > 0 ? passNanos / raw : 0;
 }
 

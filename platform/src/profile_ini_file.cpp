@@ -6,6 +6,7 @@
 
 #include "files_internal.h"
 #include "plat/codepage.h"
+#include "plat/local_writes.h"
 #include "profile_ini_internal.h"
 
 namespace plat {
@@ -96,6 +97,11 @@ bool IniLoad(const std::string &host, IniDocument &doc) {
     bytes.append(buf, size_t(n));
   }
   ::close(fd);
+  return IniParse(bytes, doc);
+}
+
+bool IniParse(const std::string &bytes, IniDocument &doc) {
+  doc = IniDocument{};
   doc.unicode = bytes.compare(0, 2, kUnicodeMark) == 0;
   if (doc.unicode) SplitUnicode(bytes, doc);
   else SplitAnsi(bytes, doc);
@@ -127,6 +133,8 @@ bool IniSave(const std::string &host, const IniDocument &doc) {
     CopyHostAttributes(host, tmp);  // an existing file keeps its attributes
     ok = ::rename(tmp.c_str(), host.c_str()) == 0;
     err = errno;
+    IniForgetKept(host);
+    NoteLocalWrite();
   }
   if (!ok) {
     ::unlink(tmp.c_str());

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "plat/handles.h"
+#include "plat/local_writes.h"
 #include "plat/machine.h"
 
 namespace plat::regstore {
@@ -75,7 +76,9 @@ std::string Serialize(const Key &key) {
   return out;
 }
 
-bool Parse(const std::string &buf, Key &key) {
+}  // namespace
+
+bool ParseKey(const std::string &buf, Key &key) {
   if (buf.size() < 4 || std::memcmp(buf.data(), kMagic, 4) != 0) return false;
   Reader r{buf, 4};
   key.name = r.Wide();
@@ -94,21 +97,7 @@ bool Parse(const std::string &buf, Key &key) {
   return r.ok;
 }
 
-bool ReadFile(const std::string &path, std::string &out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  out.clear();
-  char chunk[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      return n == 0;
-    }
-    out.append(chunk, size_t(n));
-  }
-}
+namespace {
 
 // Temporary file in the same folder, then rename: readers never see a half
 // written key.
@@ -132,6 +121,8 @@ DWORD WriteKeyFile(const std::string &dir, const Key &key) {
     ::unlink(tmp.c_str());
     return ERROR_CANTWRITE;
   }
+  Forget(dir);
+  NoteLocalWrite();
   return ERROR_SUCCESS;
 }
 
@@ -202,9 +193,10 @@ bool Exists(const std::string &dir) {
 }
 
 DWORD Read(const std::string &dir, Key &key) {
-  std::string buf;
-  if (!ReadFile(DataPath(dir), buf)) return ERROR_FILE_NOT_FOUND;
-  return Parse(buf, key) ? ERROR_SUCCESS : ERROR_BADKEY;
+  DWORD rc;
+  std::shared_ptr<const Key> read = ReadShared(dir, rc);
+  if (read) key = *read;
+  return rc;
 }
 
 DWORD Ensure(const std::string &dir, WStringView name, bool *created) {
@@ -249,6 +241,7 @@ std::vector<WString> Subkeys(const std::string &dir) {
 }
 
 DWORD Remove(const std::string &dir) {
+  LocalWriteNote note;
   if (!Exists(dir)) return ERROR_FILE_NOT_FOUND;
   if (!Subkeys(dir).empty()) return ERROR_ACCESS_DENIED;
   {
@@ -261,7 +254,9 @@ DWORD Remove(const std::string &dir) {
 }
 
 void RemoveTree(const std::string &dir) {
+  LocalWriteNote note;
   ::unlink(DataPath(dir).c_str());  // the key is gone for readers at once
+  Forget(dir);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
