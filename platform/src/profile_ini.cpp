@@ -2,13 +2,10 @@
 // writes that lock the folder, read, change and replace the file.
 #include "plat/profile_ini.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "files_internal.h"
+#include "plat/atomic_file.h"
 #include "profile_ini_internal.h"
 
 namespace plat {
@@ -17,23 +14,6 @@ namespace {
 // Where a profile file lies: a bare file name is in the Windows directory.
 bool LocateIni(LPCWSTR fileName, Target &t) { return Locate(IniWinPath(fileName).c_str(), t); }
 
-// Writers of one folder take turns, across threads and processes, so that
-// no read-change-replace loses another's change.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string &host) {
-    fd_ = ::open(host.substr(0, host.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // releases the lock
-  }
-  FolderLock(const FolderLock &) = delete;
-  FolderLock &operator=(const FolderLock &) = delete;
-
- private:
-  int fd_ = -1;
-};
 
 // Changes a file through `change`, which returns false when there is
 // nothing to write. A missing file is created only when `creates`.
@@ -42,21 +22,15 @@ BOOL Update(LPCWSTR fileName, bool creates, Change change) {
   Target t;
   if (!LocateIni(fileName, t)) return FALSE;
   if (!t.info.exists && !creates) return TRUE;  // nothing to delete
-  if (!t.info.exists && !t.parentIsDir) return Fail(ERROR_PATH_NOT_FOUND);
-  if (t.info.exists && (t.info.directory || (t.info.attributes & FILE_ATTRIBUTE_READONLY)))
-    return Fail(ERROR_ACCESS_DENIED);
-  FolderLock lock(t.host.host);
-  if (t.info.exists) {
-    auto openLock = LockOpenFiles();
-    if (DWORD e = CheckSharing(t.info.dev, t.info.ino, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE))
-      return Fail(e);
-  }
-  IniDocument doc;
-  if (!IniLoad(t.host.host, doc)) return FALSE;
-  if (!change(doc)) return TRUE;
-  if (!IniSave(t.host.host, doc)) return FALSE;
-  SetLastError(ERROR_SUCCESS);
-  return TRUE;
+  WString path = JoinWinPath(t.win);
+  return RewriteFile(path.c_str(), [&](const std::string *current, std::string &replacement) -> DWORD {
+    if (!current && !creates) return kRewriteUnchanged;  // removed meanwhile
+    IniDocument doc;
+    if (current) IniParse(*current, doc);
+    if (!change(doc)) return kRewriteUnchanged;
+    replacement = IniBytes(doc);
+    return ERROR_SUCCESS;
+  });
 }
 
 DWORD CopyValue(WStringView value, LPWSTR buffer, DWORD size) {
@@ -148,19 +122,29 @@ size_t SectionTail(const IniDocument &doc, const IniSpan &span) {
   return at;
 }
 
-// Text that becomes one line of the file ends at its first line break: a
-// value can never add keys or sections of its own. A read gives the same
-// text back.
-WString OneLine(WStringView text) { return WString(text.substr(0, text.find_first_of(u"\r\n"))); }
-
 bool HasLineBreak(LPCWSTR text) { return text && WStringView(text).find_first_of(u"\r\n") != WStringView::npos; }
+
+// Names and values that a read would give back as written. Anything else
+// is refused rather than written as something else: a line break would add
+// lines of its own, ']' would end a header early, '=' would end a key early,
+// and a key that begins with ';' or '[' would be read as a comment or a
+// header.
+bool SectionReadsBack(LPCWSTR section) {
+  return section && !HasLineBreak(section) && WStringView(section).find(u']') == WStringView::npos;
+}
+bool KeyReadsBack(LPCWSTR key) {
+  if (!key) return true;
+  WString trimmed = IniTrim(key);
+  return !HasLineBreak(key) && trimmed.find(u'=') == WString::npos &&
+         (trimmed.empty() || (trimmed[0] != u';' && trimmed[0] != u'['));
+}
 
 WString HeaderLine(LPCWSTR section) { return u"[" + WString(section) + u"]"; }
 
 // Sets a key (trimmed) of the first section of that name, adding the
 // section or the key where missing; true (there is always a change).
 bool SetKey(IniDocument &doc, LPCWSTR section, const WString &wantedKey, LPCWSTR value) {
-  WString line = wantedKey + u"=" + OneLine(value);
+  WString line = wantedKey + u"=" + WString(value);
   IniSpan span;
   if (!IniFindSection(doc, section, span)) {
     IniInsertLine(doc, doc.lines.size(), HeaderLine(section));
@@ -170,7 +154,7 @@ bool SetKey(IniDocument &doc, LPCWSTR section, const WString &wantedKey, LPCWSTR
   WString k, v;
   for (size_t i = span.header + 1; i < span.end; ++i) {
     if (IniKeyValue(doc.lines[i].text, k, v) && EqualNoCase(k, wantedKey)) {
-      doc.lines[i].text = k + u"=" + OneLine(value);  // the key keeps its spelling
+      doc.lines[i].text = k + u"=" + WString(value);  // the key keeps its spelling
       doc.lines[i].changed = true;
       return true;
     }
@@ -239,8 +223,9 @@ extern "C" UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultV
 }
 
 extern "C" BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
-  if (!section && !key && !value) return TRUE;  // flush: nothing is cached
-  if (!section || HasLineBreak(section) || HasLineBreak(key)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!section && !key && !value) return TRUE;  // flush: no write waits
+  if (!SectionReadsBack(section) || !KeyReadsBack(key) || (key && HasLineBreak(value)))
+    return Fail(ERROR_INVALID_PARAMETER);
   if (!key) return Update(fileName, false, [&](IniDocument &doc) { return DeleteSection(doc, section); });
   WString wantedKey = IniTrim(key);
   if (!value) {
@@ -281,10 +266,13 @@ extern "C" DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD
 }
 
 extern "C" BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR fileName) {
-  if (!section || HasLineBreak(section)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!SectionReadsBack(section)) return Fail(ERROR_INVALID_PARAMETER);
   if (!lines) return Update(fileName, false, [&](IniDocument &doc) { return DeleteSection(doc, section); });
   std::vector<WString> body;
-  for (LPCWSTR p = lines; *p; p += std::char_traits<char16_t>::length(p) + 1) body.push_back(OneLine(p));
+  for (LPCWSTR p = lines; *p; p += std::char_traits<char16_t>::length(p) + 1) {
+    if (HasLineBreak(p)) return Fail(ERROR_INVALID_PARAMETER);
+    body.push_back(p);
+  }
   return Update(fileName, true, [&](IniDocument &doc) {
     IniSpan span;
     size_t at;
@@ -305,11 +293,11 @@ namespace plat {
 
 BOOL WritePrivateProfileKeys(LPCWSTR section, const LPCWSTR *keys, const LPCWSTR *values, DWORD count,
                              LPCWSTR fileName) {
-  if (!section || HasLineBreak(section) || (count && (!keys || !values))) return Fail(ERROR_INVALID_PARAMETER);
+  if (!SectionReadsBack(section) || (count && (!keys || !values))) return Fail(ERROR_INVALID_PARAMETER);
   // A key the single call would refuse is left out; the others are written.
   std::vector<DWORD> taken;
   for (DWORD i = 0; i < count; ++i)
-    if (keys[i] && values[i] && !HasLineBreak(keys[i])) taken.push_back(i);
+    if (keys[i] && values[i] && KeyReadsBack(keys[i]) && !HasLineBreak(values[i])) taken.push_back(i);
   BOOL written = TRUE;
   if (!taken.empty()) {
     written = Update(fileName, true, [&](IniDocument &doc) {

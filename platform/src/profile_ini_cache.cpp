@@ -12,7 +12,12 @@
 namespace plat {
 namespace {
 
-KeptFiles<IniDocument, IniParse> &Kept() { return MachineKeptFiles<IniDocument, IniParse>(); }
+bool ParseDocument(const std::string &bytes, IniDocument &doc) {
+  IniParse(bytes, doc);
+  return true;
+}
+
+KeptFiles<IniDocument, ParseDocument> &Kept() { return MachineKeptFiles<IniDocument, ParseDocument>(); }
 
 const std::shared_ptr<const IniDocument> &Empty() {
   static const std::shared_ptr<const IniDocument> empty = std::make_shared<IniDocument>();
@@ -58,7 +63,5 @@ bool IniLoadKept(LPCWSTR fileName, std::shared_ptr<const IniDocument> &doc) {
   SetLastError(ERROR_SUCCESS);
   return true;
 }
-
-void IniForgetKept(const std::string &host) { Kept().Forget(host); }
 
 }  // namespace plat

@@ -63,17 +63,6 @@ void SplitUnicode(const std::string &bytes, IniDocument &doc) {
   }
 }
 
-bool WriteAll(int fd, const std::string &bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool IniLoad(const std::string &host, IniDocument &doc) {
@@ -97,18 +86,18 @@ bool IniLoad(const std::string &host, IniDocument &doc) {
     bytes.append(buf, size_t(n));
   }
   ::close(fd);
-  return IniParse(bytes, doc);
+  IniParse(bytes, doc);
+  return true;
 }
 
-bool IniParse(const std::string &bytes, IniDocument &doc) {
+void IniParse(const std::string &bytes, IniDocument &doc) {
   doc = IniDocument{};
   doc.unicode = bytes.compare(0, 2, kUnicodeMark) == 0;
   if (doc.unicode) SplitUnicode(bytes, doc);
   else SplitAnsi(bytes, doc);
-  return true;
 }
 
-bool IniSave(const std::string &host, const IniDocument &doc) {
+std::string IniBytes(const IniDocument &doc) {
   std::string bytes = doc.unicode ? kUnicodeMark : std::string();
   const std::string crlf = LineEnd(doc.unicode);
   for (const IniLine &line : doc.lines) {
@@ -120,27 +109,7 @@ bool IniSave(const std::string &host, const IniDocument &doc) {
       bytes += crlf;
     }
   }
-  std::string tmp = UniqueSibling(host);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(ErrnoToWin(errno));
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok) {
-    CopyHostAttributes(host, tmp);  // an existing file keeps its attributes
-    ok = ::rename(tmp.c_str(), host.c_str()) == 0;
-    err = errno;
-    IniForgetKept(host);
-    NoteLocalWrite();
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return Fail(err == EFBIG ? ERROR_DISK_FULL : ErrnoToWin(err));
-  }
-  return true;
+  return bytes;
 }
 
 WString IniTrim(WStringView s) {
@@ -197,7 +166,10 @@ bool IniFindSection(const IniDocument &doc, WStringView name, IniSpan &span) {
 }
 
 void IniInsertLine(IniDocument &doc, size_t at, WString text) {
-  if (at > 0 && at == doc.lines.size() && doc.lines[at - 1].eol.empty() && !doc.lines[at - 1].changed)
+  // Only a line feed ends a line for the reader: a last line without one
+  // (no line end, or a lone CR) is completed before a line follows it.
+  if (at > 0 && at == doc.lines.size() && doc.lines[at - 1].eol.find('\n') == std::string::npos &&
+      !doc.lines[at - 1].changed)
     doc.lines[at - 1].eol = LineEnd(doc.unicode);
   IniLine line;
   line.text = std::move(text);

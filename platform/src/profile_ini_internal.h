@@ -26,22 +26,18 @@ struct IniDocument {
 // Reads the file; a missing file gives an empty document. False (last error
 // set) only when an existing file cannot be read.
 bool IniLoad(const std::string &host, IniDocument &doc);
-// The document of a file's bytes (always true).
-bool IniParse(const std::string &bytes, IniDocument &doc);
+// The document from a file's bytes, and back.
+void IniParse(const std::string &bytes, IniDocument &doc);
+std::string IniBytes(const IniDocument &doc);
 // The document of a profile file as the reading calls see it, kept by the
 // process while the file is unchanged (profile_ini_cache.cpp): empty, with
 // the last error ERROR_FILE_NOT_FOUND, when the file or its folder is
 // missing or is a folder; else the last error is ERROR_SUCCESS. False (last
 // error set) for a bad path or a file that cannot be read.
 bool IniLoadKept(LPCWSTR fileName, std::shared_ptr<const IniDocument> &doc);
-// Drops what the process keeps of a file it has just written.
-void IniForgetKept(const std::string &host);
 // The Windows path of a profile file name: a bare file name is in the
 // Windows directory.
 WString IniWinPath(LPCWSTR fileName);
-// Writes the document to a new file beside `host` and renames it over the
-// old one. False (last error set) leaves the old file as it was.
-bool IniSave(const std::string &host, const IniDocument &doc);
 
 // Line shapes. Blanks (space, tab) around names and values are not part of
 // them; lines that begin with ';' are comments.
