@@ -13,6 +13,7 @@
 #include <string>
 
 #include "files_internal.h"
+#include "plat/local_writes.h"
 
 namespace plat {
 namespace {
@@ -136,7 +137,14 @@ DWORD Rewrite(const std::string &host, const FileChange &change, DWORD (*check)(
       err = errno;
       ::unlinkat(lock.fd(), temp.c_str(), 0);
     }
-    if (err != 0) rc = WriteError(err);
+    if (err != 0) {
+      rc = WriteError(err);
+    } else {
+      // Readers that keep what they read look again; a new file may be the
+      // one a kept path was resolved to miss.
+      if (oldFd < 0) ForgetResolvedPaths();
+      NoteLocalWrite();
+    }
   }
   if (oldFd >= 0) ::close(oldFd);
   return rc == kRewriteUnchanged ? DWORD(ERROR_SUCCESS) : rc;

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "files_internal.h"
+#include "plat/local_writes.h"
 #include "plat/handles.h"
 
 namespace plat {
@@ -51,6 +54,9 @@ extern "C" HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, S
                               DWORD disposition, DWORD flags, HANDLE) {
   if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return FailHandle(ERROR_INVALID_PARAMETER);
   if (disposition == TRUNCATE_EXISTING && !WantsWrite(access)) return FailHandle(ERROR_INVALID_PARAMETER);
+  // An open that may create or empty the file counts as a change of it.
+  std::optional<FolderChangeNote> note;
+  if (disposition != OPEN_EXISTING) note.emplace();
   Target t;
   if (!Locate(fileName, t)) return INVALID_HANDLE_VALUE;
   if (t.win.parts.empty()) return FailHandle(ERROR_ACCESS_DENIED);  // a drive root
@@ -119,6 +125,7 @@ extern "C" BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
 }
 
 extern "C" BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, void *) {
+  LocalWriteNote note;
   if (written) *written = 0;
   OpenFile *f = FileOf(file);
   if (!f) return FALSE;
@@ -185,6 +192,7 @@ extern "C" DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
 }
 
 extern "C" BOOL SetEndOfFile(HANDLE file) {
+  LocalWriteNote note;
   OpenFile *f = FileOf(file);
   if (!f) return FALSE;
   if (!WantsWrite(f->access)) return Fail(ERROR_ACCESS_DENIED);

@@ -101,7 +101,9 @@ void CopyHostAttributes(const std::string &from, const std::string &to) {
 
 bool Locate(LPCWSTR winPath, Target &t) {
   if (!ParseWinPath(winPath, false, t.win)) return false;
-  t.host = ResolveHostPath(t.win);
+  struct stat st;
+  bool exists = false;
+  t.host = ResolveHostPathKept(WString(winPath), t.win, st, exists);
   t.parentIsDir = false;
   if (t.host.complete()) {
     StatHost(t.host.host, t.info);

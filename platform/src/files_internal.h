@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "file_stamp.h"
 #include "plat/files.h"
 
 namespace plat {
@@ -44,7 +45,28 @@ struct HostPath {
   bool parentExists() const { return existing + 1 >= total; }
   size_t total = 0;
 };
-HostPath ResolveHostPath(const WinPath &path);
+// A folder whose listing decided a resolution (a component found there only
+// by a scan, or not found), stamped before it was looked at.
+struct FolderCheck {
+  std::string dir;
+  FileStamp stamp;
+  bool stamped = false;
+};
+HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding = nullptr);
+// The same through the process's kept resolutions (files_path_cache.cpp),
+// for the callers that read: `key` is the Windows path as given. When the
+// path is complete, `exists` tells whether it stats and `st` holds the stat.
+HostPath ResolveHostPathKept(const WString &key, const WinPath &path, struct stat &st, bool &exists);
+// Drops the kept resolutions; the platform's own changes of folders call it.
+void ForgetResolvedPaths();
+// Held by a call that may add, remove or rename entries: when it returns,
+// the kept resolutions are dropped and the change is counted.
+struct FolderChangeNote {
+  FolderChangeNote() = default;
+  FolderChangeNote(const FolderChangeNote &) = delete;
+  FolderChangeNote &operator=(const FolderChangeNote &) = delete;
+  ~FolderChangeNote();
+};
 
 // The name of an entry of a host folder that equals `name` ignoring case
 // (the exact name first); empty when there is none.

@@ -68,6 +68,7 @@ extern "C" DWORD GetFileAttributesW(LPCWSTR fileName) {
 }
 
 extern "C" BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {
+  FolderChangeNote note;
   Target t;
   if (!Locate(fileName, t)) return FALSE;
   if (!t.info.exists) return Fail(t.missingError());
@@ -75,6 +76,7 @@ extern "C" BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {
 }
 
 extern "C" BOOL DeleteFileW(LPCWSTR fileName) {
+  FolderChangeNote note;
   Target t;
   if (!Locate(fileName, t)) return FALSE;
   if (!t.info.exists) return Fail(t.missingError());
@@ -90,6 +92,7 @@ extern "C" BOOL DeleteFileW(LPCWSTR fileName) {
 // leaves an existing target as it was. Attributes and the last-write time
 // travel with the bytes, as on Windows.
 extern "C" BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
+  FolderChangeNote note;
   Target s, d;
   if (!Locate(existing, s) || !Locate(target, d)) return FALSE;
   if (!s.info.exists) return Fail(s.missingError());
@@ -123,6 +126,7 @@ extern "C" BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
 }
 
 extern "C" BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
+  FolderChangeNote note;
   if (!target) return Fail(ERROR_INVALID_PARAMETER);  // delayed deletes are not kept
   Target s, d;
   if (!Locate(existing, s) || !Locate(target, d)) return FALSE;
@@ -152,6 +156,7 @@ extern "C" BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
 extern "C" BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) { return MoveFileExW(existing, target, 0); }
 
 extern "C" BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES *) {
+  FolderChangeNote note;
   // Room must remain for an 8.3 name inside the folder.
   if (pathName && std::char_traits<char16_t>::length(pathName) > MAX_PATH - 12) return Fail(ERROR_FILENAME_EXCED_RANGE);
   Target t;
@@ -163,6 +168,7 @@ extern "C" BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES *) {
 }
 
 extern "C" BOOL RemoveDirectoryW(LPCWSTR pathName) {
+  FolderChangeNote note;
   Target t;
   if (!Locate(pathName, t)) return FALSE;
   if (!t.info.exists) return Fail(t.missingError());
