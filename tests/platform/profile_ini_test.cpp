@@ -224,6 +224,36 @@ TEST_F(ProfileIniTest, EncodingsAreKept) {
   EXPECT_EQ(GetHost(kIniHost), "[S]\r\nK=caf\xE9\r\nJ=\xFC?\r\n");
 }
 
+TEST_F(ProfileIniTest, ALastLineEndingInALoneCrIsCompletedBeforeAnythingFollows) {
+  // Only a line feed ends a line: a line added after a last line that ends
+  // in a lone CR would otherwise join it.
+  auto Wide = [](const std::string &ansi) {
+    std::string out("\xFF\xFE", 2);
+    for (char c : ansi) out += std::string{c, '\0'};
+    return out;
+  };
+  struct Case {
+    const char *what;
+    bool unicode;
+    const char16_t *section;  // of the write
+    std::string after;        // the file afterwards, as ANSI text
+  } cases[] = {
+      {"a new section", false, u"b", "[a]\r\nk2=-12\r\n[b]\r\nx=1\r\n"},
+      {"a new key at the end", false, u"a", "[a]\r\nk2=-12\r\nx=1\r\n"},
+      {"a new section, UTF-16", true, u"b", "[a]\r\nk2=-12\r\n[b]\r\nx=1\r\n"},
+      {"a new key at the end, UTF-16", true, u"a", "[a]\r\nk2=-12\r\nx=1\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PutHost(kIniHost, c.unicode ? Wide("[a]\r\nk2=-12\r") : std::string("[a]\r\nk2=-12\r"));
+    EXPECT_EQ(Read(u"a", u"k2"), u"-12");
+    ASSERT_TRUE(WritePrivateProfileStringW(c.section, u"x", u"1", kIni));
+    EXPECT_EQ(Read(c.section, u"x"), u"1");
+    EXPECT_EQ(Read(u"a", u"k2"), u"-12");
+    EXPECT_EQ(GetHost(kIniHost), c.unicode ? Wide(c.after) : c.after);
+  }
+}
+
 TEST_F(ProfileIniTest, Code932TextRoundTrips) {
   SetMachine([](plat::MachineProfile &p) { p.ansiCodePage = 932; });
   ASSERT_TRUE(WritePrivateProfileStringW(u"\u30D7\u30EA\u30F3\u30BF", u"K", u"\u65E5\u672C", kIni));
