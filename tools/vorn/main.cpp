@@ -8,6 +8,7 @@ namespace {
 
 const VornCommand kCommands[] = {
     {"decode", VornCmdDecode, "decode FILE: check a job stream and list its elements and records"},
+    {"devmode", VornCmdDevmode, "devmode --printer NAME [--merge FILE]: the default devmode, or what a merge changes"},
 };
 
 int Usage() {
