@@ -150,12 +150,15 @@ DWORD Rewrite(const std::string &host, const FileChange &change, DWORD (*check)(
   return rc == kRewriteUnchanged ? DWORD(ERROR_SUCCESS) : rc;
 }
 
-// Handles of this process that forbid writing the file stop a rewrite.
+// Handles of this or another process that forbid writing the file stop a
+// rewrite.
 DWORD CheckOpenHandles(int fd) {
+  constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE, kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
   FileInfo info;
   if (!StatHandle(fd, std::string(), info)) return ErrnoToWin(errno);
   auto openLock = LockOpenFiles();
-  return CheckSharing(info.dev, info.ino, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  if (DWORD e = CheckSharing(info.dev, info.ino, kAccess, kShare)) return e;
+  return CheckSharingAcross(fd, kAccess, kShare);
 }
 
 }  // namespace

@@ -121,6 +121,20 @@ std::unique_lock<std::mutex> LockOpenFiles();
 // asked, or the share mode asked forbids an open handle's access; else 0.
 DWORD CheckSharing(dev_t dev, ino_t ino, DWORD access, DWORD share);
 void RegisterOpen(dev_t dev, ino_t ino, DWORD access, DWORD share, const void *owner);
+
+// Sharing with handles of other processes. Every handle that asks for data
+// access holds shared open-file-description locks (gone with the handle or
+// its process) on marker bytes far beyond any data: one for each right it
+// uses and one for each right it does not share. The same rule as
+// CheckSharing, asked of the file open as `fd` (any mode).
+DWORD CheckSharingAcross(int fd, DWORD access, DWORD share);
+// Both checks for an existing host file (other processes are not asked when
+// it cannot be opened to ask them). Callers hold LockOpenFiles().
+DWORD CheckSharingOf(const std::string &host, const FileInfo &info, DWORD access, DWORD share);
+// Takes the markers of a new handle on `fd` (which must be readable). Callers
+// hold the file's flock from the check until the markers are taken, so two
+// processes opening at once cannot both pass the check.
+void HoldSharing(int fd, DWORD access, DWORD share);
 void UnregisterOpen(const void *owner);
 
 constexpr DWORD kDeleteAccess = 0x00010000;  // DELETE

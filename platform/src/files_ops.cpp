@@ -82,7 +82,7 @@ extern "C" BOOL DeleteFileW(LPCWSTR fileName) {
   if (!t.info.exists) return Fail(t.missingError());
   if (t.info.directory || (t.info.attributes & FILE_ATTRIBUTE_READONLY)) return Fail(ERROR_ACCESS_DENIED);
   auto lock = LockOpenFiles();
-  if (DWORD e = CheckSharing(t.info.dev, t.info.ino, kDeleteAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
+  if (DWORD e = CheckSharingOf(t.host.host, t.info, kDeleteAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
     return Fail(e);
   if (::unlink(t.host.host.c_str()) != 0) return Fail(ErrnoToWin(errno));
   return TRUE;
@@ -104,9 +104,9 @@ extern "C" BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
     if (d.info.dev == s.info.dev && d.info.ino == s.info.ino) return Fail(ERROR_SHARING_VIOLATION);
   }
   auto lock = LockOpenFiles();
-  if (DWORD e = CheckSharing(s.info.dev, s.info.ino, GENERIC_READ, FILE_SHARE_READ)) return Fail(e);
+  if (DWORD e = CheckSharingOf(s.host.host, s.info, GENERIC_READ, FILE_SHARE_READ)) return Fail(e);
   if (d.info.exists) {
-    if (DWORD e = CheckSharing(d.info.dev, d.info.ino, GENERIC_WRITE | kDeleteAccess, 0)) return Fail(e);
+    if (DWORD e = CheckSharingOf(d.host.host, d.info, GENERIC_WRITE | kDeleteAccess, 0)) return Fail(e);
   }
   std::string tmp = UniqueSibling(d.host.host);
   if (!CopyBytes(s.host.host, tmp)) {
@@ -143,10 +143,10 @@ extern "C" BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
       return Fail(ERROR_ACCESS_DENIED);
   }
   auto lock = LockOpenFiles();
-  if (DWORD e = CheckSharing(s.info.dev, s.info.ino, kDeleteAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
+  if (DWORD e = CheckSharingOf(s.host.host, s.info, kDeleteAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
     return Fail(e);
   if (d.info.exists && !sameEntry) {
-    if (DWORD e = CheckSharing(d.info.dev, d.info.ino, kDeleteAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
+    if (DWORD e = CheckSharingOf(d.host.host, d.info, kDeleteAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
       return Fail(e);
   }
   if (::rename(s.host.host.c_str(), to.c_str()) != 0) return Fail(ErrnoToWin(errno));
