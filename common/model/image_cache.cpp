@@ -5,6 +5,7 @@
 #include "model/md_reader.h"
 #include "model/model_image.h"
 #include "model/model_image_cache.h"
+#include "plat/atomic_file.h"
 #include "plat/files.h"
 #include "plat/handles.h"
 #include "plat/machine.h"
@@ -86,26 +87,13 @@ ModelImage *MdImageMapCache(LPCWSTR dataFile, uint64_t *sizeOut) {
 void MdImageCacheWrite(const ModelImage *image, LPCWSTR dataFile) {
   char16_t cachePath[kCachePathSize];
   if (image == nullptr || !MdImageCachePath(cachePath, dataFile)) return;
-  // A temporary file of this thread beside the cache, renamed over it once
-  // complete: a reader sees the old cache or the new one, never a
-  // half-written file, and two writers never share a temporary file.
-  char16_t temp[kCachePathSize + 20];
-  size_t n = WideLength(cachePath);
-  std::memcpy(temp, cachePath, n * sizeof(char16_t));
-  temp[n++] = u'~';
-  for (DWORD id : {GetCurrentProcessId(), GetCurrentThreadId()})
-    for (int shift = 28; shift >= 0; shift -= 4) temp[n++] = u"0123456789ABCDEF"[(id >> shift) & 0xF];
-  temp[n] = 0;
-  if (n >= MAX_PATH) return;
-  HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  BOOL ok = WriteFile(file, image, image->length, &written, nullptr) && written == image->length;
-  ok = CloseHandle(file) && ok;
-  if (!ok || !MoveFileExW(temp, cachePath, MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFileW(temp);
-    MdLog("the cache file could not be written");
-  }
+  // Written whole under the folder's lock: a reader sees the old cache or
+  // the new one, never a half-written file, and two writers never mix.
+  BOOL ok = plat::RewriteFile(cachePath, [&](const std::string *, std::string &replacement) -> DWORD {
+    replacement.assign(reinterpret_cast<const char *>(image), image->length);
+    return ERROR_SUCCESS;
+  });
+  if (!ok) MdLog("the cache file could not be written");
 }
 
 void MdImageCacheDelete(LPCWSTR dataFile) {

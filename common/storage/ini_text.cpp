@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "plat/atomic_file.h"
 #include "plat/codepage.h"
 #include "plat/files.h"
 #include "plat/handles.h"
@@ -93,12 +94,6 @@ char *ReadWhole(HANDLE file, uint32_t *length) {
   }
   if (length) *length = size;
   return text;
-}
-
-bool WriteAll(HANDLE file, const char *bytes, uint32_t n) {
-  if (n == 0) return true;
-  DWORD written = 0;
-  return WriteFile(file, bytes, n, &written, nullptr) && written == n;
 }
 
 }  // namespace
@@ -275,46 +270,22 @@ const char *IniTextFindSectionSpan(const char *section, const char *text, uint32
 BOOL IniTextWriteFile(DriverContext *context, LPCWSTR file, LPCWSTR section, const char *sectionText, uint32_t length) {
   char name[kNameBytes];
   if (!file || !NameToAnsi(section, name) || (!sectionText && length)) return FALSE;
-
-  uint32_t oldLength = 0;
-  char *old = nullptr;
-  HANDLE in = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (in != INVALID_HANDLE_VALUE) {
-    old = ReadWhole(in, &oldLength);
-    CloseHandle(in);
-    if (!old) return FALSE;  // a failed read leaves the file untouched
-  } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-    DWORD error = GetLastError();
-    if (context) LastImportStatusSet(context, error);
-    return FALSE;
-  }
-
-  uint32_t spanLength = 0;
-  const char *span = old ? IniTextFindSectionSpan(name, old, oldLength, &spanLength) : nullptr;
-
-  // The new text goes to a temporary file beside the old one; only a
-  // complete write replaces it, so a failure never loses the other sections.
-  WString temp = WString(file) + u".tmp";
-  HANDLE out = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-  if (out == INVALID_HANDLE_VALUE) {
-    if (context) LastImportStatusSet(context, GetLastError());
-    IniTextFree(old);
-    return FALSE;
-  }
-  bool ok = WriteAll(out, sectionText, length);
-  if (old) {
+  // The section's new text goes first, then the old text without that
+  // section. The platform rewrites the file whole under its folder's lock,
+  // so a concurrent writer's sections are never lost and a failure leaves
+  // the old file as it was.
+  BOOL ok = plat::RewriteFile(file, [&](const std::string *current, std::string &replacement) -> DWORD {
+    replacement.assign(sectionText ? sectionText : "", length);
+    if (!current) return ERROR_SUCCESS;
+    uint32_t oldLength = uint32_t(current->size());
+    uint32_t spanLength = 0;
+    const char *old = current->c_str();
+    const char *span = IniTextFindSectionSpan(name, old, oldLength, &spanLength);
     uint32_t before = span ? uint32_t(span - old) : oldLength;
-    ok = ok && WriteAll(out, old, before);
-    if (span) ok = ok && WriteAll(out, span + spanLength, oldLength - before - spanLength);
-  }
-  ok = ok && FlushFileBuffers(out);
-  CloseHandle(out);
-  IniTextFree(old);
-  if (ok && !MoveFileExW(temp.c_str(), file, MOVEFILE_REPLACE_EXISTING)) {
-    if (context) LastImportStatusSet(context, GetLastError());
-    ok = false;
-  }
-  if (!ok) DeleteFileW(temp.c_str());
-  return ok ? TRUE : FALSE;
+    replacement.append(old, before);
+    if (span) replacement.append(span + spanLength, oldLength - before - spanLength);
+    return ERROR_SUCCESS;
+  });
+  if (!ok && context) LastImportStatusSet(context, GetLastError());
+  return ok;
 }

@@ -87,6 +87,7 @@ extern "C" HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW *data) {
     if (DIR *d = ::opendir(dir.host.c_str())) {
       while (dirent *e = ::readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        if (IsTemporaryName(e->d_name, nullptr)) continue;  // a rewrite's file, not yet in place
         WString name = Utf8ToWide(e->d_name);
         if (WideToUtf8(name) != e->d_name) continue;  // not a name Windows could show
         if (WildMatch(last, name) && MakeEntry(dir.host + "/" + e->d_name, name, entry)) s->found.push_back(entry);

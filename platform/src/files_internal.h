@@ -53,6 +53,8 @@ std::string FindEntryNoCase(const std::string &dir, const WString &name);
 // A fresh host name beside `host` (same folder) for a file that is written
 // whole and then renamed over it.
 std::string UniqueSibling(const std::string &host);
+// True for a name UniqueSibling makes; `pid` gets the process that made it.
+bool IsTemporaryName(const char *name, pid_t *pid);
 
 // Maps errno of a failed call on the host onto a Windows error.
 DWORD ErrnoToWin(int err);

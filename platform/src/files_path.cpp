@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <string_view>
 #include <cstring>
 #include <mutex>
 
@@ -155,6 +156,20 @@ std::string UniqueSibling(const std::string &host) {
   size_t slash = host.rfind('/');
   return host.substr(0, slash + 1) + "." + host.substr(slash + 1) + ".tmp-" + std::to_string(::getpid()) + "-" +
          std::to_string(++counter);
+}
+
+bool IsTemporaryName(const char *name, pid_t *pid) {
+  std::string_view n(name);
+  size_t tag = n.rfind(".tmp-");
+  if (n.size() < 2 || n[0] != '.' || tag == std::string_view::npos || tag == 0) return false;
+  std::string_view rest = n.substr(tag + 5);
+  size_t dash = rest.find('-');
+  auto digits = [](std::string_view s) {
+    return !s.empty() && s.size() <= 10 && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return false;
+  if (pid) *pid = pid_t(std::stoul(std::string(rest.substr(0, dash))));
+  return true;
 }
 
 DWORD ErrnoToWin(int err) {

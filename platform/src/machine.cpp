@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "plat/atomic_file.h"
 #include "plat/wstr.h"
 
 namespace plat {
@@ -118,14 +119,12 @@ MachineProfile MachineGet() {
 bool MachineSave(const MachineProfile &profile) {
   std::lock_guard<std::mutex> g(g_lock);
   std::string path = ProfilePath(RootLocked());
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) return false;
-    out << FormatProfile(profile);
-    if (!out.flush()) return false;
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) return false;
+  std::string text = FormatProfile(profile);
+  DWORD rc = RewriteHostFile(path, [&](const std::string *, std::string &replacement) -> DWORD {
+    replacement = text;
+    return ERROR_SUCCESS;
+  });
+  if (rc != ERROR_SUCCESS) return false;
   g_profile = profile;
   return true;
 }

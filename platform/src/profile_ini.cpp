@@ -2,13 +2,10 @@
 // writes that lock the folder, read, change and replace the file.
 #include "plat/profile_ini.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "files_internal.h"
+#include "plat/atomic_file.h"
 #include "profile_ini_internal.h"
 
 namespace plat {
@@ -20,24 +17,6 @@ bool LocateIni(LPCWSTR fileName, Target &t) {
   if (name.find_first_of(u"\\/:") == WString::npos) name = WString(kWindowsDirectory) + u"\\" + name;
   return Locate(name.c_str(), t);
 }
-
-// Writers of one folder take turns, across threads and processes, so that
-// no read-change-replace loses another's change.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string &host) {
-    fd_ = ::open(host.substr(0, host.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // releases the lock
-  }
-  FolderLock(const FolderLock &) = delete;
-  FolderLock &operator=(const FolderLock &) = delete;
-
- private:
-  int fd_ = -1;
-};
 
 bool Load(LPCWSTR fileName, IniDocument &doc) {
   Target t;
@@ -59,21 +38,15 @@ BOOL Update(LPCWSTR fileName, bool creates, Change change) {
   Target t;
   if (!LocateIni(fileName, t)) return FALSE;
   if (!t.info.exists && !creates) return TRUE;  // nothing to delete
-  if (!t.info.exists && !t.parentIsDir) return Fail(ERROR_PATH_NOT_FOUND);
-  if (t.info.exists && (t.info.directory || (t.info.attributes & FILE_ATTRIBUTE_READONLY)))
-    return Fail(ERROR_ACCESS_DENIED);
-  FolderLock lock(t.host.host);
-  if (t.info.exists) {
-    auto openLock = LockOpenFiles();
-    if (DWORD e = CheckSharing(t.info.dev, t.info.ino, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE))
-      return Fail(e);
-  }
-  IniDocument doc;
-  if (!IniLoad(t.host.host, doc)) return FALSE;
-  if (!change(doc)) return TRUE;
-  if (!IniSave(t.host.host, doc)) return FALSE;
-  SetLastError(ERROR_SUCCESS);
-  return TRUE;
+  WString path = JoinWinPath(t.win);
+  return RewriteFile(path.c_str(), [&](const std::string *current, std::string &replacement) -> DWORD {
+    if (!current && !creates) return kRewriteUnchanged;  // removed meanwhile
+    IniDocument doc;
+    if (current) IniParse(*current, doc);
+    if (!change(doc)) return kRewriteUnchanged;
+    replacement = IniBytes(doc);
+    return ERROR_SUCCESS;
+  });
 }
 
 DWORD CopyValue(WStringView value, LPWSTR buffer, DWORD size) {

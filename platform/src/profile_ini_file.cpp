@@ -62,17 +62,6 @@ void SplitUnicode(const std::string &bytes, IniDocument &doc) {
   }
 }
 
-bool WriteAll(int fd, const std::string &bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool IniLoad(const std::string &host, IniDocument &doc) {
@@ -96,13 +85,18 @@ bool IniLoad(const std::string &host, IniDocument &doc) {
     bytes.append(buf, size_t(n));
   }
   ::close(fd);
-  doc.unicode = bytes.compare(0, 2, kUnicodeMark) == 0;
-  if (doc.unicode) SplitUnicode(bytes, doc);
-  else SplitAnsi(bytes, doc);
+  IniParse(bytes, doc);
   return true;
 }
 
-bool IniSave(const std::string &host, const IniDocument &doc) {
+void IniParse(const std::string &bytes, IniDocument &doc) {
+  doc = IniDocument{};
+  doc.unicode = bytes.compare(0, 2, kUnicodeMark) == 0;
+  if (doc.unicode) SplitUnicode(bytes, doc);
+  else SplitAnsi(bytes, doc);
+}
+
+std::string IniBytes(const IniDocument &doc) {
   std::string bytes = doc.unicode ? kUnicodeMark : std::string();
   const std::string crlf = LineEnd(doc.unicode);
   for (const IniLine &line : doc.lines) {
@@ -114,25 +108,7 @@ bool IniSave(const std::string &host, const IniDocument &doc) {
       bytes += crlf;
     }
   }
-  std::string tmp = UniqueSibling(host);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(ErrnoToWin(errno));
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok) {
-    CopyHostAttributes(host, tmp);  // an existing file keeps its attributes
-    ok = ::rename(tmp.c_str(), host.c_str()) == 0;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return Fail(err == EFBIG ? ERROR_DISK_FULL : ErrnoToWin(err));
-  }
-  return true;
+  return bytes;
 }
 
 WString IniTrim(WStringView s) {

@@ -25,9 +25,9 @@ struct IniDocument {
 // Reads the file; a missing file gives an empty document. False (last error
 // set) only when an existing file cannot be read.
 bool IniLoad(const std::string &host, IniDocument &doc);
-// Writes the document to a new file beside `host` and renames it over the
-// old one. False (last error set) leaves the old file as it was.
-bool IniSave(const std::string &host, const IniDocument &doc);
+// The document from a file's bytes, and back.
+void IniParse(const std::string &bytes, IniDocument &doc);
+std::string IniBytes(const IniDocument &doc);
 
 // Line shapes. Blanks (space, tab) around names and values are not part of
 // them; lines that begin with ';' are comments.

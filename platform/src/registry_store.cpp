@@ -2,9 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "plat/atomic_file.h"
 #include "plat/handles.h"
 #include "plat/machine.h"
 
@@ -110,46 +109,15 @@ bool ReadFile(const std::string &path, std::string &out) {
   }
 }
 
-// Temporary file in the same folder, then rename: readers never see a half
-// written key.
-DWORD WriteKeyFile(const std::string &dir, const Key &key) {
-  std::string data = Serialize(key);
-  std::string tmp = DataPath(dir) + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(::syscall(SYS_gettid));
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return ERROR_CANTWRITE;
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return ERROR_CANTWRITE;
-    }
-    done += size_t(n);
-  }
-  if (::close(fd) != 0 || ::rename(tmp.c_str(), DataPath(dir).c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return ERROR_CANTWRITE;
-  }
-  return ERROR_SUCCESS;
+// The key's file is rewritten whole under its folder's lock: readers never
+// see a half written key and two writers never lose each other's change.
+DWORD WriteKey(const std::string &dir, const FileChange &change) {
+  DWORD own = ERROR_SUCCESS;
+  DWORD rc = RewriteHostFile(DataPath(dir), [&](const std::string *current, std::string &replacement) {
+    return own = change(current, replacement);
+  });
+  return rc == ERROR_SUCCESS || rc == own ? rc : ERROR_CANTWRITE;  // the change's own refusal, or a failed write
 }
-
-// Holds the key's lock file for the life of the object.
-struct KeyLock {
-  int fd = -1;
-  explicit KeyLock(const std::string &dir) {
-    fd = ::open(LockPath(dir).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd >= 0)
-      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-      }
-  }
-  ~KeyLock() {
-    if (fd >= 0) ::close(fd);
-  }
-  KeyLock(const KeyLock &) = delete;
-  KeyLock &operator=(const KeyLock &) = delete;
-};
 
 }  // namespace
 
@@ -212,26 +180,30 @@ DWORD Ensure(const std::string &dir, WStringView name, bool *created) {
   if (Exists(dir)) return ERROR_SUCCESS;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  KeyLock lock(dir);
-  if (lock.fd < 0) return ERROR_CANTWRITE;
-  if (Exists(dir)) return ERROR_SUCCESS;  // another process was quicker
-  Key key;
-  key.name = WString(name);
-  DWORD rc = WriteKeyFile(dir, key);
-  if (rc == ERROR_SUCCESS && created) *created = true;
+  bool made = false;
+  DWORD rc = WriteKey(dir, [&](const std::string *current, std::string &replacement) -> DWORD {
+    if (current) return kRewriteUnchanged;  // another process was quicker
+    Key key;
+    key.name = WString(name);
+    replacement = Serialize(key);
+    made = true;
+    return ERROR_SUCCESS;
+  });
+  if (rc == ERROR_SUCCESS && created) *created = made;
   return rc;
 }
 
 DWORD Update(const std::string &dir, const std::function<DWORD(Key &)> &change) {
   if (!Exists(dir)) return ERROR_FILE_NOT_FOUND;
-  KeyLock lock(dir);
-  if (lock.fd < 0) return ERROR_CANTWRITE;
-  Key key;
-  DWORD rc = Read(dir, key);
-  if (rc != ERROR_SUCCESS) return rc;  // removed meanwhile, or damaged
-  rc = change(key);
-  if (rc != ERROR_SUCCESS) return rc;
-  return WriteKeyFile(dir, key);
+  return WriteKey(dir, [&](const std::string *current, std::string &replacement) -> DWORD {
+    if (!current) return ERROR_FILE_NOT_FOUND;  // removed meanwhile
+    Key key;
+    if (!Parse(*current, key)) return ERROR_BADKEY;
+    DWORD rc = change(key);
+    if (rc != ERROR_SUCCESS) return rc;
+    replacement = Serialize(key);
+    return ERROR_SUCCESS;
+  });
 }
 
 std::vector<WString> Subkeys(const std::string &dir) {
@@ -252,10 +224,10 @@ DWORD Remove(const std::string &dir) {
   if (!Exists(dir)) return ERROR_FILE_NOT_FOUND;
   if (!Subkeys(dir).empty()) return ERROR_ACCESS_DENIED;
   {
-    KeyLock lock(dir);
+    FolderLock lock(dir);
     if (::unlink(DataPath(dir).c_str()) != 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
   }
-  ::unlink(LockPath(dir).c_str());
+  ::unlink(LockPath(dir).c_str());  // left by earlier versions, which locked a file
   ::rmdir(dir.c_str());  // may stay when a writer still holds it; harmless
   return ERROR_SUCCESS;
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
@@ -193,11 +195,18 @@ TEST_F(IniTextFileTest, AFailedWriteLeavesTheOldFileWhole) {
     std::ofstream out(host, std::ios::binary);
     out << original;
   }
-  // Something that is not a file stands where the temporary file must go,
-  // so the new text cannot be written.
-  std::filesystem::create_directory(host + ".tmp");
-  const char *fresh = "[P]\r\nnew=1\r\n";
-  bool wrote = IniTextWriteFile(nullptr, u"C:\\_vorn\\KT5AE170.ini", u"P", fresh, uint32_t(std::strlen(fresh)));
-  EXPECT_FALSE(wrote);
+  // The writer may write files of at most 16 bytes: the new text cannot be
+  // written whole.
+  int rc = vorntest::RunInChild([] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const char *fresh = "[P]\r\nnew=1\r\n";
+    return IniTextWriteFile(nullptr, u"C:\\_vorn\\KT5AE170.ini", u"P", fresh, uint32_t(std::strlen(fresh))) ? 1 : 0;
+  });
+  EXPECT_EQ(rc, 0);
   EXPECT_EQ(Read(host), original);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host.substr(0, host.rfind('/'))),
+                          std::filesystem::directory_iterator{}),
+            1);  // and no temporary file is left
 }

@@ -24,6 +24,10 @@ struct PixelBuffer {
 // surface) is touched. GetDC/BeginPaint wrap it; DeleteDC (or ReleaseDC in
 // the window system) frees it. The surface must outlive the DC.
 HDC SurfaceDCCreate(const PixelBuffer &surface, POINT origin, const RECT &visible);
+// Narrows what a surface DC may draw to a region (DC coordinates), e.g. the
+// update region of BeginPaint or the parts children do not cover; the
+// DC's own clip (SelectClipRgn ...) cannot widen it again.
+bool SurfaceDCRestrict(HDC dc, HRGN region);
 
 // The pixels a DC draws to: a surface DC's surface, or the 32-bit bitmap
 // selected into a memory DC. False for other DCs (printer, information,
