@@ -105,7 +105,9 @@ struct Relocator {
   uint64_t TaggedOffset(uint64_t at) {
     uint64_t value = Get(at);
     if (value == 0) return 0;
-    if ((value >> 32) != 0 || (value & 1) == 0) {
+    // A tag bit over a zero offset is damage, not "none": left in place it
+    // would survive relocation as a small address.
+    if ((value >> 32) != 0 || (value & 1) == 0 || (value >> 4) == 0) {
       Fail();
       return 0;
     }
@@ -133,6 +135,11 @@ struct Relocator {
   void Wide(uint64_t at) {
     uint64_t offset = Get(at);
     if (offset == 0 || !ok) return;
+    // The writer aligns every text; readers load the units as char16_t.
+    if (offset % alignof(char16_t) != 0) {
+      Fail();
+      return;
+    }
     uint64_t n = 0;
     for (;; n += 2) {
       if (offset < kMdHeaderSize || offset >= size || n + 2 > size - offset) {

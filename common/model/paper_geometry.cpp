@@ -2,6 +2,7 @@
 // image, and the sizes of user-defined papers.
 #include "model/paper_geometry.h"
 
+#include "model/md_compile.h"
 #include "model/model_image.h"
 #include "model/model_queries.h"
 #include "plat/spooler.h"
@@ -27,9 +28,14 @@ constexpr DWORD kPaperPrintSize = 448;
 constexpr DWORD kPaperSameAsInput = 1024;
 constexpr LONG kFindTolerance = 17;
 
+// The paper keyword, when it is a page list: a data file may give the
+// paper keyword another type, whose option records are shorter and hold no
+// page records; such a keyword answers as a missing one.
 const MdImKeyword *PaperKeyword(DriverContext *context) {
   if (!context || !context->image) return nullptr;
-  return MdFindKeyword(kItemPaperSize, context);
+  const MdImKeyword *keyword = MdFindKeyword(kItemPaperSize, context);
+  if (!keyword || MdTypeForm(keyword->type) != MD_TYPE_PICKPAGE) return nullptr;
+  return keyword;
 }
 
 const MdImPageOption *FindPaper(const MdImKeyword *keyword, DWORD optionId) {

@@ -25,8 +25,18 @@ void Put16(void *devmode, size_t offset, uint16_t value) {
 // driver type.
 enum : unsigned { kCheckPrivateSize = 1, kCheckVersion = 2 };
 
-BOOL MatchesModel(const void *devmode, unsigned checks) {
-  if (!devmode) return FALSE;
+// The devmode's own sizes place a private part at byte 220 that reaches the
+// last byte the tests read (the driver type), inside the buffer.
+bool SizesHoldHeader(const void *devmode, size_t bufferSize) {
+  if (!devmode || bufferSize < offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD)) return false;
+  WORD size = 0, extra = 0;
+  std::memcpy(&size, static_cast<const BYTE *>(devmode) + offsetof(DEVMODEW, dmSize), sizeof size);
+  std::memcpy(&extra, static_cast<const BYTE *>(devmode) + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
+  return size == kDmPublicSize && size_t(size) + extra <= bufferSize && size_t(size) + extra > DM_OFS_DRIVER_TYPE;
+}
+
+BOOL MatchesModel(const void *devmode, size_t bufferSize, unsigned checks) {
+  if (!SizesHoldHeader(devmode, bufferSize)) return FALSE;
   const ModelConstants &model = *CfgGetTemplateContext()->modelConstants;
   if (DevmodeGetModelId(devmode) != uint32_t(model.slot[kMcModelId].value)) return FALSE;
   if ((checks & kCheckPrivateSize) && DevmodeGetPrivateSize(devmode) != DmPrivateSize()) return FALSE;
@@ -71,9 +81,13 @@ BOOL DmDriverTypeMatches(uint64_t modelDriverType, DWORD devmodeDriverType) {
   return TRUE;
 }
 
-BOOL DmIsOwnDevmode(const void *devmode) { return MatchesModel(devmode, kCheckPrivateSize | kCheckVersion); }
-BOOL DmIsSameFamily(const void *devmode) { return MatchesModel(devmode, 0); }
-BOOL DmIsOwnDevmodeNoVersion(const void *devmode) { return MatchesModel(devmode, kCheckPrivateSize); }
+BOOL DmIsOwnDevmode(const void *devmode, size_t bufferSize) {
+  return MatchesModel(devmode, bufferSize, kCheckPrivateSize | kCheckVersion);
+}
+BOOL DmIsSameFamily(const void *devmode, size_t bufferSize) { return MatchesModel(devmode, bufferSize, 0); }
+BOOL DmIsOwnDevmodeNoVersion(const void *devmode, size_t bufferSize) {
+  return MatchesModel(devmode, bufferSize, kCheckPrivateSize);
+}
 
 void DmResetCommonBlock(DriverContext *context) {
   if (!context || !context->settings || !context->constants) return;

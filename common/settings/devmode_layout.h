@@ -92,14 +92,17 @@ void DmWritePrivateHeader(void *devmode, DriverContext *context);
 // called whenever a whole private part has been copied into a buffer.
 void DmWriteAreaOffsets(void *devmode);
 
-// Tests of a devmode whose private part sits at byte 220, against the
-// constants of the model database; false for a null devmode.
+// Tests of a devmode in a buffer of bufferSize bytes, against the constants
+// of the model database. The devmode may come from outside: it must have
+// this driver's public size (its private part then sits at byte 220), a
+// private part that holds every byte the tests read, and its sizes must fit
+// the buffer; false otherwise and for a null devmode.
 // Ours and of the current settings version.
-BOOL DmIsOwnDevmode(const void *devmode);
+BOOL DmIsOwnDevmode(const void *devmode, size_t bufferSize);
 // Ours, of any settings version and any private size.
-BOOL DmIsSameFamily(const void *devmode);
+BOOL DmIsSameFamily(const void *devmode, size_t bufferSize);
 // Ours, of any settings version.
-BOOL DmIsOwnDevmodeNoVersion(const void *devmode);
+BOOL DmIsOwnDevmodeNoVersion(const void *devmode, size_t bufferSize);
 // The driver-type rule: a model of type 0 or 1 takes only its own type, any
 // other model value accepts every byte.
 BOOL DmDriverTypeMatches(uint64_t modelDriverType, DWORD devmodeDriverType);

@@ -57,5 +57,5 @@ BOOL PrnGetDefaultDevmode(DriverContext *context) {
 
 BOOL DmTakePrinterDefault(DriverContext *context) {
   if (!PrnGetDefaultDevmode(context)) return FALSE;
-  return DmIsOwnDevmodeNoVersion(reinterpret_cast<const DEVMODEW *>(context->settings));
+  return DmIsOwnDevmodeNoVersion(context->settings, kDmSettingsBufferSize);
 }

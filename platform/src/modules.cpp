@@ -135,11 +135,15 @@ Module *OpenFile(const WString &full, bool dataOnly, DWORD &error) {
   char real[PATH_MAX], systemReal[PATH_MAX];
   if (!ToHostPath(full.c_str(), host) || !ToHostPath(kSystemDirectory, systemHost)) return nullptr;
   if (!::realpath(host.c_str(), real) || !::realpath(systemHost.c_str(), systemReal)) return nullptr;
-  // A link inside the allowed folders must not lead out of them.
+  // A link inside the allowed folders must not lead out of them: the file
+  // it resolves to must lie in an allowed folder itself.
   std::string inside = std::string(systemReal) + "/";
   struct stat st {};
-  if (std::string_view(real).substr(0, inside.size()) != inside || ::stat(real, &st) != 0 || !S_ISREG(st.st_mode))
-    return nullptr;
+  if (std::string_view(real).substr(0, inside.size()) != inside) return nullptr;
+  WString realWin = WString(kSystemDirectory) + u"\\" + Utf8ToWide(real + inside.size());
+  for (char16_t &c : realWin)
+    if (c == u'/') c = u'\\';
+  if (!FolderAllowed(realWin) || ::stat(real, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   auto m = std::make_unique<Module>();
   m->key = std::string(real) + (dataOnly ? "#data" : "");
   if (!FromHostPath(real, m->winPath)) m->winPath = full;  // the names as the disk has them

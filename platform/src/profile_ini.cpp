@@ -138,12 +138,22 @@ size_t SectionTail(const IniDocument &doc, const IniSpan &span) {
   return at;
 }
 
-// Text that becomes one line of the file ends at its first line break: a
-// value can never add keys or sections of its own. A read gives the same
-// text back.
-WString OneLine(WStringView text) { return WString(text.substr(0, text.find_first_of(u"\r\n"))); }
-
 bool HasLineBreak(LPCWSTR text) { return text && WStringView(text).find_first_of(u"\r\n") != WStringView::npos; }
+
+// Names and values that a read would give back as written. Anything else
+// is refused rather than written as something else: a line break would add
+// lines of its own, ']' would end a header early, '=' would end a key early,
+// and a key that begins with ';' or '[' would be read as a comment or a
+// header.
+bool SectionReadsBack(LPCWSTR section) {
+  return section && !HasLineBreak(section) && WStringView(section).find(u']') == WStringView::npos;
+}
+bool KeyReadsBack(LPCWSTR key) {
+  if (!key) return true;
+  WString trimmed = IniTrim(key);
+  return !HasLineBreak(key) && trimmed.find(u'=') == WString::npos &&
+         (trimmed.empty() || (trimmed[0] != u';' && trimmed[0] != u'['));
+}
 
 WString HeaderLine(LPCWSTR section) { return u"[" + WString(section) + u"]"; }
 
@@ -207,7 +217,8 @@ extern "C" UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultV
 
 extern "C" BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
   if (!section && !key && !value) return TRUE;  // flush: nothing is cached
-  if (!section || HasLineBreak(section) || HasLineBreak(key)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!SectionReadsBack(section) || !KeyReadsBack(key) || (key && HasLineBreak(value)))
+    return Fail(ERROR_INVALID_PARAMETER);
   if (!key) return Update(fileName, false, [&](IniDocument &doc) { return DeleteSection(doc, section); });
   WString wantedKey = IniTrim(key);
   if (!value) {
@@ -229,7 +240,7 @@ extern "C" BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR
     });
   }
   return Update(fileName, true, [&](IniDocument &doc) {
-    WString line = wantedKey + u"=" + OneLine(value);
+    WString line = wantedKey + u"=" + WString(value);
     IniSpan span;
     if (!IniFindSection(doc, section, span)) {
       IniInsertLine(doc, doc.lines.size(), HeaderLine(section));
@@ -239,7 +250,7 @@ extern "C" BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR
     WString k, v;
     for (size_t i = span.header + 1; i < span.end; ++i) {
       if (IniKeyValue(doc.lines[i].text, k, v) && EqualNoCase(k, wantedKey)) {
-        doc.lines[i].text = k + u"=" + OneLine(value);  // the key keeps its spelling
+        doc.lines[i].text = k + u"=" + WString(value);  // the key keeps its spelling
         doc.lines[i].changed = true;
         return true;
       }
@@ -266,10 +277,13 @@ extern "C" DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD
 }
 
 extern "C" BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR fileName) {
-  if (!section || HasLineBreak(section)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!SectionReadsBack(section)) return Fail(ERROR_INVALID_PARAMETER);
   if (!lines) return Update(fileName, false, [&](IniDocument &doc) { return DeleteSection(doc, section); });
   std::vector<WString> body;
-  for (LPCWSTR p = lines; *p; p += std::char_traits<char16_t>::length(p) + 1) body.push_back(OneLine(p));
+  for (LPCWSTR p = lines; *p; p += std::char_traits<char16_t>::length(p) + 1) {
+    if (HasLineBreak(p)) return Fail(ERROR_INVALID_PARAMETER);
+    body.push_back(p);
+  }
   return Update(fileName, true, [&](IniDocument &doc) {
     IniSpan span;
     size_t at;

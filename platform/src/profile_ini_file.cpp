@@ -165,7 +165,10 @@ bool IniFindSection(const IniDocument &doc, WStringView name, IniSpan &span) {
 }
 
 void IniInsertLine(IniDocument &doc, size_t at, WString text) {
-  if (at > 0 && at == doc.lines.size() && doc.lines[at - 1].eol.empty() && !doc.lines[at - 1].changed)
+  // Only a line feed ends a line for the reader: a last line without one
+  // (no line end, or a lone CR) is completed before a line follows it.
+  if (at > 0 && at == doc.lines.size() && doc.lines[at - 1].eol.find('\n') == std::string::npos &&
+      !doc.lines[at - 1].changed)
     doc.lines[at - 1].eol = LineEnd(doc.unicode);
   IniLine line;
   line.text = std::move(text);

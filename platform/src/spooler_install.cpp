@@ -134,6 +134,7 @@ DWORD SpoolerAddJob(LPCWSTR printerName, const JobSpec &job, DWORD *jobId) {
     spool::PutNumber(k, u"Size", job.size);
     regstore::Put(k, u"Submitted", REG_BINARY, &now, sizeof now);
     if (!job.devmode.empty()) regstore::Put(k, u"DevMode", REG_BINARY, job.devmode.data(), job.devmode.size());
+    if (!job.outputFile.empty()) spool::PutText(k, spool::kJobOutputFile, Utf8ToWide(job.outputFile));
     return ERROR_SUCCESS;
   });
   if (rc == ERROR_SUCCESS && jobId) *jobId = id;

@@ -41,6 +41,11 @@ inline constexpr char16_t kDefaultDevmode[] = u"Default DevMode";
 // Followed by the user name: that user's own default devmode.
 inline constexpr char16_t kUserDevmodePrefix[] = u"User DevMode ";
 
+// A job's output file (a Linux path) when the host chose one.
+inline constexpr char16_t kJobOutputFile[] = u"Output File";
+// Folder of a printer's default job output files.
+inline std::string SpoolFilesDir(const std::string &printerDir) { return printerDir + "/spool"; }
+
 inline constexpr char16_t kDriverDataKey[] = u"PrinterDriverData";
 inline constexpr char16_t kEnvironment[] = u"Windows x64";
 

@@ -69,3 +69,16 @@ extern "C" BOOL GetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE buffer,
   b.Bytes(offsetof(JOB_INFO_2W, pSecurityDescriptor), sd.data(), sd.size());
   return b.Deliver(buffer, size, needed);
 }
+
+std::string plat::SpoolerJobOutputPath(HANDLE printer, DWORD jobId) {
+  spool::PrinterHandle *h = spool::FromHandle(printer);
+  if (!h) return {};
+  regstore::Key job;
+  if (jobId == 0 || regstore::Read(spool::JobsDir(h->dir) + '/' + spool::JobKeyName(jobId), job) != ERROR_SUCCESS) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return {};
+  }
+  WString chosen = spool::Text(job, spool::kJobOutputFile);
+  if (!chosen.empty()) return WideToUtf8(chosen);
+  return spool::SpoolFilesDir(h->dir) + '/' + std::to_string(jobId) + ".vjs";
+}

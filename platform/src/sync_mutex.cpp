@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,16 +35,42 @@ constexpr off_t kOwnByte = 0, kOpenByte = 1, kCreateByte = 2;
 
 struct Mutex {
   std::string path;  // lock file; empty for an unnamed mutex
+  std::string file;  // its name in the lock folder
   int fd = -1;
   pid_t pid = 0;     // the process that opened fd (a forked child reopens)
   int handles = 0;   // open handles of this process
   DWORD owner = 0;   // owning thread, also set while it waits for the file
   DWORD depth = 0;
+  bool abandoned = false;  // unnamed: its owner thread ended holding it
   std::condition_variable freed;
 };
 
 std::mutex g_lock;
 std::map<std::string, Mutex *> g_named;
+
+// The mutexes each thread of this process owns, so that a thread that ends
+// holding some abandons them, as a process that dies does. Under g_lock.
+std::map<DWORD, std::set<Mutex *>> g_owned;
+
+void AbandonOwned(DWORD thread);
+
+// Its destructor runs when the thread ends.
+struct ThreadEnd {
+  DWORD thread = 0;
+  ~ThreadEnd() {
+    if (thread) AbandonOwned(thread);
+  }
+};
+thread_local ThreadEnd t_end;
+
+void NoteOwned(Mutex *m, DWORD self) {
+  g_owned[self].insert(m);
+  t_end.thread = self;
+}
+
+void NoteReleased(Mutex *m, DWORD self) {
+  if (auto it = g_owned.find(self); it != g_owned.end()) it->second.erase(m);
+}
 
 bool LockRange(int fd, off_t at, short type, bool wait) {
   struct flock fl {};
@@ -76,6 +103,29 @@ char ReadMark(int fd) {
   return ::pread(fd, &mark, 1, kOwnByte) == 1 ? mark : 0;
 }
 
+// The thread's mutexes are freed for the next waiter, who is told they were
+// abandoned: a named one keeps its mark in the file (read by the next owner
+// in any process), an unnamed one its flag. Mutexes a forked child only
+// inherited are the parent's to release.
+void AbandonOwned(DWORD thread) {
+  std::lock_guard<std::mutex> g(g_lock);
+  auto it = g_owned.find(thread);
+  if (it == g_owned.end()) return;
+  for (Mutex *m : it->second) {
+    if (m->owner != thread || m->depth == 0) continue;
+    if (m->fd >= 0) {
+      if (m->pid != ::getpid()) continue;
+      LockRange(m->fd, kOwnByte, F_UNLCK, false);
+    } else {
+      m->abandoned = true;
+    }
+    m->owner = 0;
+    m->depth = 0;
+    m->freed.notify_one();
+  }
+  g_owned.erase(it);
+}
+
 // Lock-file names keep letters, digits, '-' and '_' and escape the rest.
 std::string FileNameOf(WStringView name) {
   std::string out;
@@ -106,12 +156,45 @@ std::string FileNameOf(WStringView name) {
   return out;
 }
 
+// The lock folder, open: this user's, and no one else may write to it (a
+// folder others could write to may hold anything they planted). A folder
+// only others may read is made private.
+int OpenLockFolder() {
+  std::string folder = plat::MachineRoot() + "/sync";
+  ::mkdir(folder.c_str(), 0700);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && !(st.st_mode & S_IWOTH) &&
+            (!(st.st_mode & 0077) || ::fchmod(fd, 0700) == 0);
+  if (!ok) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Opens the lock file and registers this process as holding it open.
-// Sets *existed when another process already had it open.
+// Sets *existed when another process already had it open. Only a plain
+// file of this user with no other name is used: the mark written into it
+// must never land in a file somebody else chose.
 bool OpenLockFile(Mutex *m, bool create, bool *existed) {
-  int fd = ::open(m->path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+  int dir = OpenLockFolder();
+  if (dir < 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  int fd = ::openat(dir, m->file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT : 0), 0600);
+  int err = errno;
+  ::close(dir);
   if (fd < 0) {
-    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    SetLastError(err == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid()) {
+    ::close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
   LockRange(fd, kCreateByte, F_WRLCK, true);
@@ -147,6 +230,7 @@ BOOL CloseMutex(void *object) {
   std::lock_guard<std::mutex> g(g_lock);
   if (--m->handles > 0) return TRUE;
   if (!m->path.empty()) g_named.erase(m->path);
+  for (auto &[thread, owned] : g_owned) owned.erase(m);
   if (m->fd >= 0 && m->pid == ::getpid()) ::close(m->fd);  // releases every lock of the file
   delete m;
   return TRUE;
@@ -169,7 +253,10 @@ DWORD WaitMutex(void *object, DWORD milliseconds) {
   m->owner = self;
   if (m->fd < 0) {
     m->depth = 1;
-    return WAIT_OBJECT_0;
+    NoteOwned(m, self);
+    bool abandoned = m->abandoned;
+    m->abandoned = false;
+    return abandoned ? WAIT_ABANDONED : WAIT_OBJECT_0;
   }
   DWORD left = INFINITE;
   if (milliseconds != INFINITE) {
@@ -188,6 +275,7 @@ DWORD WaitMutex(void *object, DWORD milliseconds) {
     return WAIT_TIMEOUT;
   }
   m->depth = 1;
+  NoteOwned(m, self);
   return abandoned ? WAIT_ABANDONED : WAIT_OBJECT_0;
 }
 
@@ -225,6 +313,7 @@ HANDLE GetNamed(LPCWSTR name, bool create, BOOL initialOwner) {
   }
   auto *m = new Mutex;
   m->path = path;
+  m->file = FileNameOf(view);
   bool existed = false;
   if (!OpenLockFile(m, create, &existed)) {
     delete m;
@@ -235,6 +324,7 @@ HANDLE GetNamed(LPCWSTR name, bool create, BOOL initialOwner) {
     WriteMark(m->fd, 1);
     m->owner = GetCurrentThreadId();
     m->depth = 1;
+    NoteOwned(m, m->owner);
   }
   return NewHandle(m, existed && create ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
 }
@@ -248,12 +338,10 @@ void SyncRegisterWait(HandleKind kind, HandleWaitFn wait) {
 }
 
 std::string SyncLockFolder() {
-  std::string folder = MachineRoot() + "/sync";
-  ::mkdir(folder.c_str(), 0700);
-  struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
-  if ((st.st_mode & 0077) && ::chmod(folder.c_str(), 0700) != 0) return {};
-  return folder;
+  int fd = OpenLockFolder();
+  if (fd < 0) return {};
+  ::close(fd);
+  return MachineRoot() + "/sync";
 }
 
 }  // namespace plat
@@ -261,11 +349,12 @@ std::string SyncLockFolder() {
 extern "C" HANDLE CreateMutexW(SECURITY_ATTRIBUTES *, BOOL initialOwner, LPCWSTR name) {
   if (name && *name) return GetNamed(name, true, initialOwner);
   auto *m = new Mutex;
+  std::lock_guard<std::mutex> g(g_lock);
   if (initialOwner) {
     m->owner = GetCurrentThreadId();
     m->depth = 1;
+    NoteOwned(m, m->owner);
   }
-  std::lock_guard<std::mutex> g(g_lock);
   return NewHandle(m, ERROR_SUCCESS);
 }
 
@@ -291,6 +380,7 @@ extern "C" BOOL ReleaseMutex(HANDLE handle) {
       WriteMark(m->fd, 0);
       LockRange(m->fd, kOwnByte, F_UNLCK, false);
     }
+    NoteReleased(m, m->owner);
     m->owner = 0;
     m->freed.notify_one();
   }

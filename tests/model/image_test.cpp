@@ -294,6 +294,14 @@ TEST_F(CorruptImageTest, EachBrokenReferenceIsRefused) {
          Put64(b, entry + 8, 9);
        }},
       {"pair overlapping the keyword", [&](auto &b) { Put64(b, keyword + 8, keyword + 16); }},
+      // The writer puts every wide text on an even offset; its readers load
+      // it a unit at a time.
+      {"wide text at an odd offset", [&](auto &b) { Put64(b, 16192, h->uiResDllName + 1); }},
+      // A tag bit with a zero offset is neither a reference nor "none".
+      {"tagged entry chain of offset 0", [&](auto &b) { Put64(b, x + 24, 1); }},
+      {"tagged alert chain of offset 0 and a spent tag", [&](auto &b) { Put64(b, x + 32, 15); }},
+      {"tagged expression of offset 0", [&](auto &b) { Put64(b, x + 8, 3); }},
+      {"tagged link of an entry of offset 0", [&](auto &b) { Put64(b, item, 1); }},
   };
   (void)k;
   EXPECT_TRUE(RelocateChanged([](auto &) {}));

@@ -84,6 +84,26 @@ TEST_F(PaperGeometryTest, PaperAreaMisses) {
   EXPECT_EQ(MdPaperArea(ctx, nullptr, nullptr, kOptA4), 0);  // no paper keyword
 }
 
+TEST_F(PaperGeometryTest, PaperKeywordOfAnotherFormHasNoPaperRecords) {
+  // A paper keyword that names no type is a pick-one list: its option
+  // records are shorter than page options and carry no page records.
+  for (const char *type : {"", " PickOne", " PickMany", " Boolean"}) {
+    SCOPED_TRACE(type);
+    UseText(std::string("*OpenUI *QMD_dmPaperSize:") + type +
+            "\n*QMD_dmPaperSize QDMPAPERSIZE_A4: \"A4\"\n*QMD_dmPaperSize QDMPAPERSIZE_A3: \"A3\"\n");
+    Select(600, kPortrait);
+    Set(kPaperSize, kOptA4);
+    PaperRect area{};
+    PaperSize size{};
+    EXPECT_EQ(MdPaperArea(ctx, &area, &size, kOptA4), 0);
+    EXPECT_EQ(MdPaperArea(ctx, &area, &size, kOptA3), 0);
+    EXPECT_EQ(MdPaperDims(ctx, &size, 0), 0);
+    EXPECT_EQ(MdCurrentPaperSize(ctx, &size), 0);
+    EXPECT_EQ(MdFindPaperBySize(ctx, 2100, 2970, 1), 0u);
+    EXPECT_EQ(MdFindPaperBySize(ctx, 0, 0, 1), 0u);
+  }
+}
+
 // A4 at 600 dpi with a portrait record only, and records that hold only
 // while TrueType fonts are replaced by device fonts.
 const char kConditionalPapers[] =

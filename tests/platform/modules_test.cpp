@@ -80,6 +80,31 @@ TEST_F(ModulesTest, LoadsOnlyFromTheSystemAndDriverFolders) {
   FreeLibrary(bare);
 }
 
+// The folder a link resolves to is checked as the written path is: a link
+// in the driver directory to a library in another folder under the system
+// directory is refused, one to a library in the system directory loads.
+TEST_F(ModulesTest, ALinkLoadsOnlyWhatItsTargetFolderAllows) {
+  ASSERT_TRUE(plat::CreateDirectories(u"C:\\Windows\\System32\\other"));
+  ASSERT_TRUE(plat::ModuleInstallComponent(kComponents, "KT00C150.dll", u"C:\\Windows\\System32\\other"));
+  ASSERT_TRUE(plat::ModuleInstallComponent(kComponents, "KT00C150.dll", plat::kSystemDirectory));
+  struct Case {
+    const char16_t *link;
+    const char16_t *target;
+    bool loads;
+  } cases[] = {
+      {u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\OTHER.dll", u"C:\\Windows\\System32\\other\\KT00C150.dll", false},
+      {u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\SYSTEM.dll", u"C:\\Windows\\System32\\KT00C150.dll", true},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(::symlink(Host(c.target).c_str(), Host(c.link).c_str()), 0);
+    SetLastError(0);
+    HMODULE m = LoadLibraryW(c.link);
+    EXPECT_EQ(m != nullptr, c.loads) << plat::WideToUtf8(c.link);
+    if (m) FreeLibrary(m);
+    else EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  }
+}
+
 TEST_F(ModulesTest, ReferenceCountedByPath) {
   HMODULE a = LoadLibraryW(kTse);
   HMODULE b = LoadLibraryA("C:\\WINDOWS\\SYSTEM32\\SPOOL\\DRIVERS\\X64\\3\\KT00C150.DLL");

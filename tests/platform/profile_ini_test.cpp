@@ -224,6 +224,36 @@ TEST_F(ProfileIniTest, EncodingsAreKept) {
   EXPECT_EQ(GetHost(kIniHost), "[S]\r\nK=caf\xE9\r\nJ=\xFC?\r\n");
 }
 
+TEST_F(ProfileIniTest, ALastLineEndingInALoneCrIsCompletedBeforeAnythingFollows) {
+  // Only a line feed ends a line: a line added after a last line that ends
+  // in a lone CR would otherwise join it.
+  auto Wide = [](const std::string &ansi) {
+    std::string out("\xFF\xFE", 2);
+    for (char c : ansi) out += std::string{c, '\0'};
+    return out;
+  };
+  struct Case {
+    const char *what;
+    bool unicode;
+    const char16_t *section;  // of the write
+    std::string after;        // the file afterwards, as ANSI text
+  } cases[] = {
+      {"a new section", false, u"b", "[a]\r\nk2=-12\r\n[b]\r\nx=1\r\n"},
+      {"a new key at the end", false, u"a", "[a]\r\nk2=-12\r\nx=1\r\n"},
+      {"a new section, UTF-16", true, u"b", "[a]\r\nk2=-12\r\n[b]\r\nx=1\r\n"},
+      {"a new key at the end, UTF-16", true, u"a", "[a]\r\nk2=-12\r\nx=1\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PutHost(kIniHost, c.unicode ? Wide("[a]\r\nk2=-12\r") : std::string("[a]\r\nk2=-12\r"));
+    EXPECT_EQ(Read(u"a", u"k2"), u"-12");
+    ASSERT_TRUE(WritePrivateProfileStringW(c.section, u"x", u"1", kIni));
+    EXPECT_EQ(Read(c.section, u"x"), u"1");
+    EXPECT_EQ(Read(u"a", u"k2"), u"-12");
+    EXPECT_EQ(GetHost(kIniHost), c.unicode ? Wide(c.after) : c.after);
+  }
+}
+
 TEST_F(ProfileIniTest, Code932TextRoundTrips) {
   SetMachine([](plat::MachineProfile &p) { p.ansiCodePage = 932; });
   ASSERT_TRUE(WritePrivateProfileStringW(u"\u30D7\u30EA\u30F3\u30BF", u"K", u"\u65E5\u672C", kIni));
@@ -231,14 +261,42 @@ TEST_F(ProfileIniTest, Code932TextRoundTrips) {
   EXPECT_EQ(Read(u"\u30D7\u30EA\u30F3\u30BF", u"k"), u"\u65E5\u672C");
 }
 
-TEST_F(ProfileIniTest, LineBreaksCannotAddLinesOfTheirOwn) {
-  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Code", u"1234\r\n[Admin]\r\nRights=all", kIni));
-  EXPECT_EQ(GetHost(kIniHost), "[S]\r\nCode=1234\r\n");
-  EXPECT_FALSE(WritePrivateProfileStringW(u"S\n[T]", u"K", u"V", kIni));
+// A write that could never be read back as written is refused, and the
+// file is left as it was: nothing can add lines or keys of its own.
+TEST_F(ProfileIniTest, WritesThatCannotBeReadBackAreRefused) {
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Code", u"1234", kIni));
+  const std::string before = GetHost(kIniHost);
+  struct Case {
+    const char16_t *section, *key, *value;
+  } refused[] = {
+      {u"S", u"Code", u"1234\r\n[Admin]\r\nRights=all"},  // a value with line breaks
+      {u"S", u"Code", u"12\r34"},
+      {u"S", u"Code", u"12\n"},
+      {u"S\n[T]", u"K", u"V"},  // a section with a line break
+      {u"S]x", u"K", u"V"},      // ']' ends the header early
+      {u"S", u"K\nX", u"V"},    // a key with a line break
+      {u"S", u"a=b", u"V"},      // '=' ends the key early
+      {u"S", u";K", u"V"},       // a comment
+      {u"S", u"  ;K", u"V"},
+      {u"S", u"[K", u"V"},       // a section header
+  };
+  for (const Case &c : refused) {
+    SCOPED_TRACE(plat::WideToUtf8(c.section) + "/" + plat::WideToUtf8(c.key) + "/" + plat::WideToUtf8(c.value));
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringW(c.section, c.key, c.value, kIni));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S]", nullptr, nullptr, kIni));  // deleting what cannot exist
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
-  EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K\nX", u"V", kIni));
-  ASSERT_TRUE(WritePrivateProfileSectionW(u"S", u"a=1\nb=2\0", kIni));
-  EXPECT_EQ(GetHost(kIniHost), "[S]\r\na=1\r\n");
+  EXPECT_FALSE(WritePrivateProfileSectionW(u"S", u"a=1\nb=2\0", kIni));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(WritePrivateProfileSectionW(u"S]", u"a=1\0", kIni));
+  EXPECT_EQ(GetHost(kIniHost), before);
+
+  // What looks odd but reads back is written: '=', ';' and ']' in values,
+  // '=' and ';' in section names, blanks around a key.
+  ASSERT_TRUE(WritePrivateProfileStringW(u"a=b;c", u" K ", u"x=y;z]", kIni));
+  EXPECT_EQ(Read(u"a=b;c", u"k"), u"x=y;z]");
 }
 
 TEST_F(ProfileIniTest, ReadOnlyOrLockedFilesRefuseWrites) {

@@ -206,15 +206,91 @@ TEST_F(NamedMutexTest, OpenNeedsALiveMutex) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+// A folder others may write to could hold anything they planted: it is
+// refused, not repaired. One only others may read is made private.
 TEST_F(NamedMutexTest, LockFolderIsPrivate) {
   std::string folder = Root() + "/sync";
-  ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
   ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
-  HANDLE m = CreateMutexW(nullptr, FALSE, kName);
-  ASSERT_NE(m, nullptr);
+  SetLastError(0);
+  EXPECT_EQ(CreateMutexW(nullptr, FALSE, kName), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   struct stat st {};
   ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0777u);  // left for the owner to look at
+
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  HANDLE m = CreateMutexW(nullptr, FALSE, kName);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+  CloseHandle(m);
+}
+
+// Whatever stands in the lock folder under a mutex's name is used only when
+// it is a plain file of this user with no other name; anything else is
+// refused and left untouched.
+TEST_F(NamedMutexTest, OnlyPlainPrivateLockFilesAreUsed) {
+  std::string folder = Root() + "/sync";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  std::string outside = Root() + "/outside.txt";
+  std::ofstream(outside) << "keep";
+  struct Case {
+    const char16_t *name;
+    const char *file;
+    std::function<int(const std::string &)> plant;
+  } cases[] = {
+      {u"Linked", "local-Linked", [&](const std::string &p) { return ::link(outside.c_str(), p.c_str()); }},
+      {u"Symlinked", "local-Symlinked", [&](const std::string &p) { return ::symlink(outside.c_str(), p.c_str()); }},
+      {u"Fifo", "local-Fifo", [](const std::string &p) { return ::mkfifo(p.c_str(), 0600); }},
+      {u"Folder", "local-Folder", [](const std::string &p) { return ::mkdir(p.c_str(), 0700); }},
+      {u"Foreign", "local-Foreign",
+       [](const std::string &p) {
+         std::ofstream(p) << "";
+         return ::chown(p.c_str(), ::geteuid() + 1, ::getegid());
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string path = folder + "/" + c.file;
+    if (c.plant(path) != 0) {
+      ASSERT_EQ(std::string(c.file), "local-Foreign");  // only root may give a file away
+      continue;
+    }
+    SetLastError(0);
+    EXPECT_EQ(CreateMutexW(nullptr, TRUE, c.name), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  }
+  std::ifstream in(outside);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "keep");
+}
+
+// A thread that ends owning a mutex abandons it: the next waiter, in this
+// process or another, gets it at once with WAIT_ABANDONED.
+TEST_F(NamedMutexTest, AThreadEndingAsOwnerAbandonsTheMutex) {
+  for (const char16_t *name : {static_cast<const char16_t *>(nullptr), kName}) {
+    SCOPED_TRACE(name ? "named" : "unnamed");
+    HANDLE m = CreateMutexW(nullptr, FALSE, name);
+    ASSERT_NE(m, nullptr);
+    DWORD got = 0;
+    std::thread([&] { got = WaitForSingleObject(m, 0); }).join();  // ends without a release
+    ASSERT_EQ(got, WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(m, 2000), WAIT_ABANDONED);
+    EXPECT_TRUE(ReleaseMutex(m));
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(m));
+    CloseHandle(m);
+  }
+  // Held by an ended thread of this process: another process gets it.
+  HANDLE m = CreateMutexW(nullptr, FALSE, kName);
+  std::thread([&] { WaitForSingleObject(m, 0); }).join();
+  pid_t child = StartChild([] {
+    HANDLE h = OpenMutexW(SYNCHRONIZE, FALSE, kName);
+    return h && WaitForSingleObject(h, 2000) == WAIT_ABANDONED ? 0 : 1;
+  });
+  EXPECT_EQ(WaitChild(child), 0);
   CloseHandle(m);
 }
 

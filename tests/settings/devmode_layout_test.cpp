@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "data/item_descriptor.h"
@@ -33,8 +34,12 @@ class DevmodeLayout : public vorntest::MachineTest {
   std::vector<BYTE> Bytes(size_t from, size_t count) const {
     return std::vector<BYTE>(dm.begin() + from, dm.begin() + from + count);
   }
-  // This model's devmode: the header, machine id 106 and driver type 1.
+  // This model's devmode: its sizes, the header, machine id 106 and driver
+  // type 1.
   void MakeOwn() {
+    auto *pub = reinterpret_cast<DEVMODEW *>(dm.data());
+    pub->dmSize = 220;
+    pub->dmDriverExtra = 1016;
     DmWritePrivateHeader(dm.data(), &context);
     dm[368] = 106;
     dm[811] = 1;
@@ -48,6 +53,7 @@ class DevmodeLayout : public vorntest::MachineTest {
 using ByteList = std::vector<BYTE>;
 
 void Put32(ByteList &dm, size_t offset, uint32_t value) { std::memcpy(dm.data() + offset, &value, 4); }
+void Put16(ByteList &dm, size_t offset, uint16_t value) { std::memcpy(dm.data() + offset, &value, 2); }
 
 TEST_F(DevmodeLayout, PrivateHeaderBytes) {
   Fill(0, dm.size(), 0xFF);
@@ -115,32 +121,66 @@ TEST_F(DevmodeLayout, OwnDevmodeTests) {
       {"other machine id", [](ByteList &dm) { dm[368] = 105; }, false, false, false},
       {"driver type 0", [](ByteList &dm) { dm[811] = 0; }, false, false, false},
       {"driver type 2", [](ByteList &dm) { dm[811] = 2; }, false, false, false},
-      // The signature and the public part are never read.
+      // The signature and the public part beyond its sizes are never read.
       {"no signature", [](ByteList &dm) { std::memset(dm.data() + 220, 'X', 4); }, true, true, true},
-      {"foreign public part", [](ByteList &dm) { std::fill(dm.begin(), dm.begin() + 220, 0xFF); }, true, true,
-       true},
+      {"foreign public part",
+       [](ByteList &dm) {
+         std::fill(dm.begin(), dm.begin() + 68, 0xFF);
+         std::fill(dm.begin() + 72, dm.begin() + 220, 0xFF);
+       },
+       true, true, true},
+      // The private header is read only where the devmode's own sizes put
+      // one: a public part of another size, or a private part too short to
+      // hold what the tests read, is foreign.
+      {"public size 212", [](ByteList &dm) { Put16(dm, 68, 212); }, false, false, false},
+      {"public size 0", [](ByteList &dm) { Put16(dm, 68, 0); }, false, false, false},
+      {"no private part", [](ByteList &dm) { Put16(dm, 70, 0); }, false, false, false},
+      {"private part ends before the driver type", [](ByteList &dm) { Put16(dm, 70, 811 - 220); }, false, false,
+       false},
+      {"private part holds the driver type", [](ByteList &dm) { Put16(dm, 70, 812 - 220); }, true, true, true},
+      {"sizes beyond the buffer", [](ByteList &dm) { Put16(dm, 70, 1017); }, false, false, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     std::fill(dm.begin(), dm.end(), 0);
     MakeOwn();
     c.change(dm);
-    EXPECT_EQ(DmIsOwnDevmode(dm.data()), c.own);
-    EXPECT_EQ(DmIsOwnDevmodeNoVersion(dm.data()), c.noVersion);
-    EXPECT_EQ(DmIsSameFamily(dm.data()), c.family);
+    EXPECT_EQ(DmIsOwnDevmode(dm.data(), dm.size()), c.own);
+    EXPECT_EQ(DmIsOwnDevmodeNoVersion(dm.data(), dm.size()), c.noVersion);
+    EXPECT_EQ(DmIsSameFamily(dm.data(), dm.size()), c.family);
   }
-  EXPECT_FALSE(DmIsOwnDevmode(nullptr));
-  EXPECT_FALSE(DmIsOwnDevmodeNoVersion(nullptr));
-  EXPECT_FALSE(DmIsSameFamily(nullptr));
+  EXPECT_FALSE(DmIsOwnDevmode(nullptr, 1236));
+  EXPECT_FALSE(DmIsOwnDevmodeNoVersion(nullptr, 1236));
+  EXPECT_FALSE(DmIsSameFamily(nullptr, 1236));
+}
+
+TEST_F(DevmodeLayout, OwnDevmodeTestsStayInTheBufferGiven) {
+  // Buffers cut short of what the devmode's sizes claim, down to none: the
+  // tests refuse them without reading beyond (a heap copy of exactly that
+  // size lets the sanitizer see any read past its end).
+  MakeOwn();
+  for (size_t size : {size_t(1235), size_t(812), size_t(811), size_t(400), size_t(72), size_t(71), size_t(0)}) {
+    SCOPED_TRACE(size);
+    std::unique_ptr<BYTE[]> cut(new BYTE[size + 1]);
+    std::memcpy(cut.get(), dm.data(), size);
+    EXPECT_FALSE(DmIsOwnDevmode(cut.get(), size));
+    EXPECT_FALSE(DmIsOwnDevmodeNoVersion(cut.get(), size));
+    EXPECT_FALSE(DmIsSameFamily(cut.get(), size));
+  }
+  // A short devmode whose sizes say so is whole in a short buffer.
+  Put16(dm, 70, 812 - 220);
+  EXPECT_TRUE(DmIsSameFamily(dm.data(), 812));
 }
 
 TEST_F(DevmodeLayout, ReferenceIsTheModelDatabaseNotAContext) {
   // A context whose constants differ does not change what counts as ours.
   constants.slot[kMcModelId].value = 0x12345678;
   DmWritePrivateHeader(dm.data(), &context);
+  Put16(dm, 68, 220);
+  Put16(dm, 70, 1016);
   dm[368] = 106;
   dm[811] = 1;
-  EXPECT_FALSE(DmIsSameFamily(dm.data()));
+  EXPECT_FALSE(DmIsSameFamily(dm.data(), dm.size()));
 }
 
 TEST(DevmodeDriverType, RuleByModelValue) {

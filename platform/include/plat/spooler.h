@@ -14,6 +14,7 @@
 // else the machine profile's user.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "plat/base.h"
@@ -344,6 +345,9 @@ struct JobSpec {
   DWORD pagesPrinted = 0;
   DWORD size = 0;
   std::vector<uint8_t> devmode;
+  // Where the job's output goes, as a Linux path chosen by the host; empty:
+  // "<job id>.vjs" in the printer's spool folder.
+  std::string outputFile;
 };
 
 // The installer's and the tests' side of the spooler, acting as the spooler
@@ -357,5 +361,9 @@ DWORD SpoolerRemovePrinter(LPCWSTR printerName);
 // Replaces the global default devmode (empty: none).
 DWORD SpoolerSetDefaultDevmode(LPCWSTR printerName, const std::vector<uint8_t> &devmode);
 DWORD SpoolerAddJob(LPCWSTR printerName, const JobSpec &job, DWORD *jobId);
+// The Linux path of a job's output file, for an open printer handle and a
+// job of that printer; empty (and the last error set) when there is none.
+// The file itself is made by whoever writes the job.
+std::string SpoolerJobOutputPath(HANDLE printer, DWORD jobId);
 
 }  // namespace plat

@@ -66,7 +66,7 @@ using HandleWaitFn = DWORD (*)(void *object, DWORD milliseconds);
 void SyncRegisterWait(HandleKind kind, HandleWaitFn wait);
 
 // The Linux folder of the lock files; created (mode 0700) on first use.
-// Empty when it cannot be made private.
+// Empty when it is not this user's or others may write to it.
 std::string SyncLockFolder();
 
 }  // namespace plat

@@ -1,0 +1,78 @@
+// The page-description encoders. Each reserves its record in the record
+// buffer, writes every byte of it and returns its address, or null when
+// the record cannot be reserved (or its arguments cannot make one).
+#pragma once
+
+#include "gr_pdev.h"
+#include "plat/engine.h"
+
+// One entry of a glyph-reference record.
+struct GrGlyphRef {
+  SHORT dx;
+  SHORT dy;
+  WORD ch;
+};
+static_assert(sizeof(GrGlyphRef) == 6);
+
+// Record kinds of the rectangle record.
+constexpr int GR_RECT_FILL = 1;
+constexpr int GR_RECT_CLIP = 5;
+
+BYTE *GrPutRect(GrRecordBuffer *buffer, const RECTL *rect, const RECTL *second, int kind);
+BYTE *GrPutClipReset(GrRecordBuffer *buffer);
+BYTE *GrPutPageStart(GrRecordBuffer *buffer, DWORD width, DWORD height, WORD xResolution, WORD yResolution);
+BYTE *GrPutPageEnd(GrRecordBuffer *buffer);
+
+BYTE *GrPutRop(GrRecordBuffer *buffer, BYTE rop3);
+BYTE *GrPutColourKind(GrRecordBuffer *buffer, BYTE kind);
+BYTE *GrPutAttributes(GrRecordBuffer *buffer, const DrawAttributes *attributes);
+BYTE *GrPutBrush(GrRecordBuffer *buffer, const DeviceBrush *brush);
+
+BYTE *GrPutLineStyle(GrRecordBuffer *buffer, WORD width, DWORD styleMask, BYTE styleUnit);
+BYTE *GrPutStylePhase(GrRecordBuffer *buffer, BYTE phase);
+BYTE *GrPutLineCap(GrRecordBuffer *buffer, BYTE cap);
+BYTE *GrPutLineJoin(GrRecordBuffer *buffer, BYTE join, DWORD miterLimit);
+
+BYTE *GrPutFontSelect(GrRecordBuffer *buffer, const FontDescription *font);
+BYTE *GrPutBitmapFontSelect(GrRecordBuffer *buffer, const FontDescription *font);
+BYTE *GrPutChar(GrRecordBuffer *buffer, const RECTL *box, LONG x, LONG y, WORD code);
+BYTE *GrPutGlyphOutline(GrRecordBuffer *buffer, const RECTL *box, LONG x, LONG y, WORD code, const BYTE *outline,
+                        DWORD outlineLength);
+BYTE *GrPutTextRun(GrRecordBuffer *buffer, const RECTL *rect, LONG startX, LONG startY, const WORD *codes,
+                   const SHORT *advances, DWORD codeCount, DWORD advanceCount);
+BYTE *GrPutGlyphBitmap(GrRecordBuffer *buffer, BOOL cacheable, const RECTL *box, BYTE flags, WORD code,
+                       LONG baselineX, LONG baselineY, LONG boxX, LONG boxY, SIZEL bitmapSize, const BYTE *data,
+                       DWORD bufferSize, DWORD dataLength, BOOL packed);
+BYTE *GrPutGlyphDownload(GrRecordBuffer *buffer, BYTE flags, WORD code, SIZEL bitmapSize, const BYTE *data,
+                         DWORD bufferSize, DWORD dataLength, BOOL packed);
+BYTE *GrPutGlyphRefs(GrRecordBuffer *buffer, const RECTL *rect, BYTE flags, LONG startX, LONG startY,
+                     const GrGlyphRef *entries, DWORD count);
+
+// Image records. The image flags carry the format code in bits 0-6 (0 one
+// bit, 1 four bits, 2 eight bits, 4 24 bits) and the caller's further bits;
+// rows are read from firstRow, upwards in memory for bottom-up bitmaps.
+BYTE *GrPutImage(GrRecordBuffer *buffer, LONG x, LONG y, LONG width, LONG height, LONG sourceX, LONG sourceY,
+                 DWORD sourceWidth, DWORD rows, DWORD flags, const BYTE *firstRow, const BYTE *palette,
+                 BOOL bottomUp);
+BYTE *GrPutImagePlain(GrRecordBuffer *buffer, LONG x, LONG y, LONG width, LONG height, LONG sourceX, LONG sourceY,
+                      DWORD sourceWidth, DWORD rows, DWORD flags, const BYTE *firstRow, const BYTE *palette,
+                      BOOL bottomUp);
+
+// Path records: sub-paths of {count, start point, segments}, coordinates
+// in 28.4 fixed point plus the caller's offset.
+BYTE *GrReservePath(GrPdev *device, DWORD curves, DWORD *size);
+BYTE *GrAllocPathBuffer(GrPdev *device, DWORD curves, DWORD *size);
+BYTE *GrFirstSubpath(GrPdev *device, BYTE *record);
+// Write one batch of path data at `out` (never past `end`): with the start
+// flag a sub-path header (its segment count left 0 for the caller) and the
+// first point, then line segments, or Bézier segments of three points.
+// Return the next write position, or null when the batch does not fit or a
+// Bézier batch is not made of whole segments.
+BYTE *GrPathLines(GrPdev *device, BYTE *out, BYTE *end, const PATHDATA *data, BOOL startsSubpath, FIX offsetX,
+                  FIX offsetY);
+BYTE *GrPathBeziers(GrPdev *device, BYTE *out, BYTE *end, const PATHDATA *data, BOOL startsSubpath, FIX offsetX,
+                    FIX offsetY);
+
+// Sends the line records whose values changed since the last sent on this
+// page (all of them first on a page).
+BOOL GrSelectLineAttributes(GrPdev *device, const LineAttributes *line);

@@ -1,0 +1,99 @@
+// The output library: a document is the job's output file, opened at the
+// document start and written as the stream arrives. Switches make a write
+// report one byte short ("shortwrite") or fail ("refusewrite"). The calls
+// are logged for tests (VornOutputCallLog).
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "plat/base.h"
+#include "plat/modules.h"
+#include "plat/spooler.h"
+
+namespace {
+
+constexpr char kComponent[] = "Kt5ac124";
+
+struct Document {
+  FILE *file;
+  DWORD jobId;
+};
+
+std::mutex g_lock;
+std::string g_log;
+
+void Log(const std::string &call) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_log += call;
+  g_log += '\n';
+}
+
+HANDLE Start(const char *name, HANDLE printer, DWORD jobId) {
+  Log(std::string(name) + " " + std::to_string(jobId));
+  const std::string path = plat::SpoolerJobOutputPath(printer, jobId);
+  if (path.empty()) return nullptr;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  FILE *file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return nullptr;
+  return new Document{file, jobId};
+}
+
+}  // namespace
+
+#define EXPORT extern "C" __attribute__((visibility("default")))
+
+EXPORT HANDLE DrvSplStartDocEx(HANDLE printer, DWORD jobId) { return Start("StartDocEx", printer, jobId); }
+EXPORT HANDLE DrvSplStartDoc(HANDLE printer, DWORD jobId) { return Start("StartDoc", printer, jobId); }
+
+EXPORT BOOL DrvSplWritePrinter(HANDLE spool, LPVOID bytes, DWORD count, LPDWORD written) {
+  auto *doc = static_cast<Document *>(spool);
+  if (written) *written = 0;
+  if (doc == nullptr || (bytes == nullptr && count) || plat::ComponentShouldFail(kComponent, "refusewrite"))
+    return FALSE;
+  if (count && std::fwrite(bytes, 1, count, doc->file) != count) return FALSE;
+  DWORD done = count;
+  if (done && plat::ComponentShouldFail(kComponent, "shortwrite")) --done;
+  if (written) *written = done;
+  return TRUE;
+}
+
+EXPORT BOOL DrvSplStartPage(HANDLE spool) {
+  Log("StartPage");
+  return spool != nullptr;
+}
+
+EXPORT BOOL DrvSplEndPage(HANDLE spool) {
+  Log("EndPage");
+  return spool != nullptr;
+}
+
+EXPORT BOOL DrvSplEndDoc(HANDLE spool) {
+  Log("EndDoc");
+  auto *doc = static_cast<Document *>(spool);
+  return doc && std::fflush(doc->file) == 0;
+}
+
+EXPORT void DrvSplClose(HANDLE spool) {
+  Log("Close");
+  auto *doc = static_cast<Document *>(spool);
+  if (doc == nullptr) return;
+  std::fclose(doc->file);
+  delete doc;
+}
+
+// The calls so far, one a line, into a buffer of `size` bytes (terminated);
+// the result is the length of the whole log. `clear` empties it afterwards.
+EXPORT DWORD VornOutputCallLog(char *buffer, DWORD size, BOOL clear) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  const DWORD length = DWORD(g_log.size());
+  if (buffer && size) {
+    const DWORD n = length < size - 1 ? length : size - 1;
+    std::memcpy(buffer, g_log.data(), n);
+    buffer[n] = 0;
+  }
+  if (clear) g_log.clear();
+  return length;
+}

@@ -1,0 +1,23 @@
+// The job-stream decoder: reads a job file as the printer would and checks
+// its framing and every record against the layouts of the page
+// description. It is written from those layouts alone and shares no code
+// with the encoders, so that it can judge them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct JobDecodeResult {
+  bool valid = false;
+  uint64_t errorOffset = 0;  // file offset of the fault
+  std::string reason;
+  int pages = 0;
+  int elements = 0;
+};
+
+// Receives each line of the listing (without its newline).
+using JobListingSink = void (*)(void *context, const std::string &line);
+
+// Decodes the whole file; the listing goes to `sink` when one is given.
+JobDecodeResult JobDecode(const uint8_t *data, size_t size, JobListingSink sink = nullptr, void *context = nullptr);

@@ -1,0 +1,27 @@
+// vorn: the one host program through which a user meets the system.
+#include <cstdio>
+#include <cstring>
+
+#include "vorn_command.h"
+
+namespace {
+
+const VornCommand kCommands[] = {
+    {"decode", VornCmdDecode, "decode FILE: check a job stream and list its elements and records"},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: vorn COMMAND [ARGS]\ncommands:\n");
+  for (const VornCommand &c : kCommands) std::fprintf(stderr, "  %-8s %s\n", c.name, c.summary);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) return Usage();
+  for (const VornCommand &c : kCommands)
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+  std::fprintf(stderr, "vorn: unknown command '%s'\n", argv[1]);
+  return Usage();
+}

@@ -1,0 +1,10 @@
+// The subcommands of the vorn program, one file each (cmd_<name>.cpp).
+#pragma once
+
+struct VornCommand {
+  const char *name;
+  int (*run)(int argc, char **argv);  // argv[0] is the subcommand's name
+  const char *summary;
+};
+
+int VornCmdDecode(int argc, char **argv);
