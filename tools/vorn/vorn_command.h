@@ -8,3 +8,4 @@ struct VornCommand {
 };
 
 int VornCmdDecode(int argc, char **argv);
+int VornCmdProps(int argc, char **argv);
