@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::memcpy(&h, data, sizeof h);
   // The caller's side of the contract: a block that holds what the header
   // announces (the colour table or masks, then every row).
-  if (h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > 256 || std::abs(h.biHeight) > 256) return 0;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > 256 || h.biHeight < -256 || h.biHeight > 256) return 0;
   const size_t table = h.biBitCount <= 8 ? (size_t{1} << (h.biBitCount & 15)) * 4 : (h.biCompression == BI_BITFIELDS ? 12 : 0);
   const size_t stride = ((size_t(h.biWidth) * h.biBitCount + 31) / 32) * 4;
   const size_t infoSize = sizeof h + table;

@@ -32,19 +32,6 @@
 #include "storage/storage_keys.h"
 
 
-BYTE *DmBuildDefault(DriverContext *context, WORD openMode) {
-  if (!context) return nullptr;
-  auto *buffer = static_cast<BYTE *>(ZeroAlloc(DmSettingsBufferSize()));
-  if (!buffer) return nullptr;
-  const uint16_t bases[3] = {kArea1Base, kArea2Base, kArea3Base};
-  for (uint32_t area = 1; area <= 3; ++area) {
-    std::memcpy(buffer + AreaBaseWordOffset(area), &bases[area - 1], 2);
-  }
-  return buffer;
-}
-
-SHORT ResolutionFallbackMin(DriverContext *context, WORD target) { return 0; }
-
 // Settings files: a least transfer of the items a saved list moves (preset,
 // quality, stamp, free-size and printer-level classes) under their key
 // names in the section named by the cached printer name; no header.
@@ -123,30 +110,3 @@ int BidiIniDeleteSection(DriverContext *context) {
   if (path[0]) IniWriteString(GetPrinterNameCached(context), nullptr, nullptr, path);
   return 1;
 }
-
-BOOL DmApplyPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) { return TRUE; }
-BOOL DmApplyOutPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) { return TRUE; }
-
-// The checked value test is not in place yet: every value counts as allowed.
-int ItemValueAllowed(WORD itemId, ULONG_PTR value, DriverContext *context) { return 1; }
-
-// The simple checks tell internal items and items without a keyword apart;
-// the value test itself is not in place yet, so every other value counts as
-// allowed and nothing is corrected.
-namespace {
-int SimpleCheckStandIn(WORD itemId, DriverContext *context) {
-  const ItemRuntimeDescriptor *descriptor = ItemFindDescriptor(context, itemId);
-  if (!descriptor || descriptor->controlSymbol == 0) return 2;
-  const MdImKeyword *keyword = MdFindKeywordPaper(itemId, context);
-  if (!keyword || keyword->type == 0x2000) return 3;
-  return 1;
-}
-}  // namespace
-
-int ItemValueAllowedSimple(WORD itemId, ULONG_PTR, DriverContext *context) {
-  return SimpleCheckStandIn(itemId, context);
-}
-int ItemSetCheckedSimple(WORD itemId, ULONG_PTR, DriverContext *context) {
-  return SimpleCheckStandIn(itemId, context);
-}
-

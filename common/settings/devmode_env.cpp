@@ -26,13 +26,18 @@ void DmEnvRefresh(DriverContext *context) {
   DmSetPrintLog(context, 0);
   DmSetBiDirect(context, 0);
   DmSetNoPermission(context, 0);
-  DmSetPresentUIMode(context, ItemGetValue(context, kItemUIModeChange) != 0 ? 1 : 0);
-  DmSetBidiSupport(context, PrnIsBidiEnabled(context) ? 1 : 0);
-  DmSetServerClientMode(context, PrnIsOnServer(context) ? 1 : 0);
+  DmRefreshStateBytes(context);
   DmSetUserCodeFIX(context, ItemGetValue(context, kItemLogCodeUse) != 0 ? 1 : 0);
   DmSetUserCodeGet(context, 0);
   DmSetJBInstalled(context, 0);
   DmSetHMInstalled(context, 0);
   DmSetPropertyType(context, 0);
   DmSetUserCodeDLL(context, 0);
+}
+
+void DmRefreshStateBytes(DriverContext *context) {
+  if (!context || !context->settings) return;
+  DmSetPresentUIMode(context, ItemGetValue(context, kItemUIModeChange) != 0 ? 1 : 0);
+  DmSetBidiSupport(context, PrnIsBidiEnabled(context) ? 1 : 0);
+  DmSetServerClientMode(context, PrnIsOnServer(context) ? 1 : 0);
 }

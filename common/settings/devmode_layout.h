@@ -111,3 +111,6 @@ BOOL DmDriverTypeMatches(uint64_t modelDriverType, DWORD devmodeDriverType);
 void DmResetCommonBlock(DriverContext *context);
 // Rewrites the environment state bytes of the context's devmode.
 void DmEnvRefresh(DriverContext *context);
+// The three state bytes that follow the printer and the sheet: interface
+// mode, bidi support and server-client mode.
+void DmRefreshStateBytes(DriverContext *context);

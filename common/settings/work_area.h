@@ -139,6 +139,11 @@ struct WorkArea {
   DWORD localePaper;
   // The job-control plug-in of this context.
   JobControlPlugin jobControl;
+  // The flags of the last devmode merge; the checked writes and the public
+  // part import read them after the merge has returned.
+  DWORD mergeFlags;
+  // Set while the resolution fallback re-derives the page for a question.
+  DWORD resolutionCheckActive;
 
   // Fields of the other settings services follow here (paths and names,
   // locale defaults, hook states and saved slots, merge flags, evaluator

@@ -373,14 +373,16 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void *bits, 
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init, const void *bits,
                        const BITMAPINFO *info, UINT usage) {
   std::lock_guard g(Lock());
-  if (!header || header->biWidth <= 0 || header->biHeight == 0) return nullptr;
+  if (!header || header->biWidth <= 0 || header->biHeight == 0 || header->biHeight < -kMaxSide ||
+      header->biHeight > kMaxSide)
+    return nullptr;
   const int height = std::abs(header->biHeight);
   HBITMAP h = dc ? CreateCompatibleBitmap(dc, header->biWidth, height)
                  : CreateBitmap(header->biWidth, height, 1, 1, nullptr);
   if (!h) return nullptr;
   if ((init & CBM_INIT) && bits) {
-    const int infoHeight = info ? std::abs(info->bmiHeader.biHeight) : 0;
-    if (SetDIBits(dc, h, 0, static_cast<UINT>(infoHeight), bits, info, usage) == 0) {
+    const int64_t infoHeight = info ? std::llabs(int64_t{info->bmiHeader.biHeight}) : 0;
+    if (SetDIBits(dc, h, 0, static_cast<UINT>(std::min<int64_t>(infoHeight, kMaxSide + 1)), bits, info, usage) == 0) {
       DeleteObject(h);
       return nullptr;
     }
@@ -404,7 +406,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMA
     h.biClrUsed = 0;
     return 1;
   }
-  if (!DepthOk(h.biBitCount) || h.biWidth != b->width || h.biHeight == 0 || std::abs(h.biHeight) != b->height ||
+  if (!DepthOk(h.biBitCount) || h.biWidth != b->width || h.biHeight == 0 || std::llabs(int64_t{h.biHeight}) != b->height ||
       (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS))
     return 0;
   const int bpp = h.biBitCount;

@@ -26,59 +26,63 @@ uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
   return r & 0xFFFFFF;
 }
 
-template <typename F>
-void Rows(Canvas &c, const RECT &dest, const Source &src, F f) {
-  for (const RECT &clip : c.clip()) {
-    RECT r;
-    if (!IntersectRect(&r, &clip, &dest)) continue;
-    for (int y = r.top; y < r.bottom; ++y) {
-      uint32_t *d = c.Ptr(r.left, y);
-      const uint32_t *s = src.bits ? src.bits + (y - dest.top) * src.stride + (r.left - dest.left) : nullptr;
-      f(d, s, r.right - r.left);
-    }
-    c.Touch(r);
-  }
+// A row of an operation: n pixels of destination d with source s (null
+// for operations without one) and pattern colour p.
+using RowFn = void (*)(uint32_t *d, const uint32_t *s, int n, uint32_t p, uint8_t code);
+
+constexpr uint32_t kMask = 0xFFFFFF;
+
+void RowAny(uint32_t *d, const uint32_t *s, int n, uint32_t p, uint8_t code) {
+  for (int i = 0; i < n; ++i) d[i] = Rop3(code, p, s ? s[i] : 0, d[i]);
 }
+
+// The operations pictures and controls use every time, each a plain loop
+// the compiler vectorises; every other code goes through RowAny.
+struct RopRow {
+  uint8_t code;
+  RowFn row;
+};
+constexpr RopRow kRopRows[] = {
+    {0xCC, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // SRCCOPY
+       for (int i = 0; i < n; ++i) d[i] = s[i] & kMask;
+     }},
+    {0x88, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // SRCAND
+       for (int i = 0; i < n; ++i) d[i] = s[i] & d[i] & kMask;
+     }},
+    {0xEE, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // SRCPAINT
+       for (int i = 0; i < n; ++i) d[i] = (s[i] | d[i]) & kMask;
+     }},
+    {0x66, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // SRCINVERT
+       for (int i = 0; i < n; ++i) d[i] = (s[i] ^ d[i]) & kMask;
+     }},
+    {0xBB, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // MERGEPAINT
+       for (int i = 0; i < n; ++i) d[i] = (~s[i] | d[i]) & kMask;
+     }},
+    {0x33, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // NOTSRCCOPY
+       for (int i = 0; i < n; ++i) d[i] = ~s[i] & kMask;
+     }},
+    {0x55, [](uint32_t *d, const uint32_t *, int n, uint32_t, uint8_t) {  // DSTINVERT
+       for (int i = 0; i < n; ++i) d[i] = ~d[i] & kMask;
+     }},
+    {0xF0, [](uint32_t *d, const uint32_t *, int n, uint32_t p, uint8_t) {  // PATCOPY
+       std::fill(d, d + n, p);
+     }},
+};
 
 // Writes the operation over `dest` (device coordinates) with source rows
 // from `src` and the pattern colour `pat`.
 void Apply(Canvas &c, const RECT &dest, const Source &src, uint8_t code, uint32_t pat) {
-  constexpr uint32_t kMask = 0xFFFFFF;
-  switch (code) {
-    case 0xCC:  // SRCCOPY
-      return Rows(c, dest, src, [](uint32_t *d, const uint32_t *s, int n) {
-        for (int i = 0; i < n; ++i) d[i] = s[i] & kMask;
-      });
-    case 0x88:  // SRCAND, the mask step of every transparent picture
-      return Rows(c, dest, src, [](uint32_t *d, const uint32_t *s, int n) {
-        for (int i = 0; i < n; ++i) d[i] = s[i] & d[i] & kMask;
-      });
-    case 0xEE:  // SRCPAINT
-      return Rows(c, dest, src, [](uint32_t *d, const uint32_t *s, int n) {
-        for (int i = 0; i < n; ++i) d[i] = (s[i] | d[i]) & kMask;
-      });
-    case 0x66:  // SRCINVERT
-      return Rows(c, dest, src, [](uint32_t *d, const uint32_t *s, int n) {
-        for (int i = 0; i < n; ++i) d[i] = (s[i] ^ d[i]) & kMask;
-      });
-    case 0xBB:  // MERGEPAINT
-      return Rows(c, dest, src, [](uint32_t *d, const uint32_t *s, int n) {
-        for (int i = 0; i < n; ++i) d[i] = (~s[i] | d[i]) & kMask;
-      });
-    case 0x33:  // NOTSRCCOPY
-      return Rows(c, dest, src, [](uint32_t *d, const uint32_t *s, int n) {
-        for (int i = 0; i < n; ++i) d[i] = ~s[i] & kMask;
-      });
-    case 0x55:  // DSTINVERT
-      return Rows(c, dest, src, [](uint32_t *d, const uint32_t *, int n) {
-        for (int i = 0; i < n; ++i) d[i] = ~d[i] & kMask;
-      });
-    case 0xF0:  // PATCOPY
-      return Rows(c, dest, src, [pat](uint32_t *d, const uint32_t *, int n) { std::fill(d, d + n, pat); });
-    default:
-      return Rows(c, dest, src, [code, pat](uint32_t *d, const uint32_t *s, int n) {
-        for (int i = 0; i < n; ++i) d[i] = Rop3(code, pat, s ? s[i] : 0, d[i]);
-      });
+  RowFn row = RowAny;
+  for (const RopRow &r : kRopRows)
+    if (r.code == code) row = r.row;
+  for (const RECT &clip : c.clip()) {
+    RECT r;
+    if (!IntersectRect(&r, &clip, &dest)) continue;
+    for (int y = r.top; y < r.bottom; ++y) {
+      const uint32_t *s = src.bits ? src.bits + (y - dest.top) * src.stride + (r.left - dest.left) : nullptr;
+      row(c.Ptr(r.left, y), s, r.right - r.left, pat, code);
+    }
+    c.Touch(r);
   }
 }
 
@@ -214,12 +218,16 @@ RECT DeviceRect(Dc *d, int x, int y, int w, int h) {
 }
 
 // A rectangle given with signed sizes: normalised, with the flips noted.
+// Coordinates are kept within a range where sums cannot overflow.
 RECT Normalise(int x, int y, int w, int h, bool *flipX, bool *flipY) {
+  static constexpr int64_t kLimit = int64_t{1} << 28;
+  auto edge = [](int64_t v) { return static_cast<LONG>(std::clamp(v, -kLimit, kLimit)); };
   *flipX = w < 0;
   *flipY = h < 0;
-  if (w < 0) x += w + 1, w = -w;
-  if (h < 0) y += h + 1, h = -h;
-  return RECT{x, y, x + w, y + h};
+  int64_t x0 = x, y0 = y, x1 = int64_t{x} + w, y1 = int64_t{y} + h;
+  if (w < 0) x0 = x1 + 1, x1 = int64_t{x} + 1;
+  if (h < 0) y0 = y1 + 1, y1 = int64_t{y} + 1;
+  return RECT{edge(x0), edge(y0), edge(x1), edge(y1)};
 }
 
 }  // namespace
@@ -294,7 +302,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
     from.top = top;
   }
   if (!StretchPixels(d, to, dfx != sfx, dfy != sfy, pixels.data(), w, h, from, rop)) return 0;
-  return std::abs(srcHeight);
+  return static_cast<int>(from.bottom - from.top);
 }
 
 int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,

@@ -31,7 +31,7 @@ TEST_F(ContextCacheTest, ReleasedContextIsTakenBackWithin500Ms) {
   EXPECT_EQ(ContextCachePurge(FALSE), 1);
   DriverContext *c = Create(Handle(1), u"Office");
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(ItemGetValue(c, 7), 0u);  // built anew
+  EXPECT_EQ(ItemGetValue(c, 7), 1u);  // built anew: the default orientation
   ContextDestroy(c, CONTEXT_DISPOSE_NOW);
 }
 

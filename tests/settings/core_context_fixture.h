@@ -21,6 +21,9 @@ class ContextTest : public vorntest::MachineTest {
     context = ContextCreateEx(printer, printer, nullptr, creationMode, 0, 0, nullptr);
     ASSERT_NE(context, nullptr);
     ASSERT_NE(context->settings, nullptr);
+    // The default build writes every item; the tests start from clean marks.
+    context->work->dirty = 0;
+    for (int row = 0; row < context->items->count; ++row) context->items->rows[row].flags &= ~uint64_t(3);
   }
   void TearDown() override {
     ContextDestroy(context, CONTEXT_DISPOSE_NOW);

@@ -214,22 +214,28 @@ namespace {
 using PaperChange = coretest::ContextTest;
 
 TEST_F(PaperChange, FitScaleTakesTheSmallerRatio) {
+  // The paper setters re-derive the dot sizes of every paper the model
+  // knows; an input paper it rejects keeps the source sizes the cases set,
+  // and so does the output paper "same as input" of it. The output sizes
+  // are read back after the change.
+  constexpr DWORD kComputed = 0;  // the smaller ratio of what the items hold
   struct Case {
     DWORD outPaper, scaleOn, scaleType;
     DWORD srcWidth, srcLength, dstWidth, dstLength;
     DWORD scale;  // 777: left alone
   } cases[] = {
-      {1025, 0, 0, 4960, 7014, 3496, 4960, 70},   // regional output: A4 onto A5
-      {9, 1, 2, 4960, 7014, 7014, 9920, 141},     // fit on: A4 onto A3
-      {9, 1, 2, 0, 7014, 7014, 9920, 141},        // no source width: the length decides
-      {9, 1, 2, 4960, 0, 7014, 9920, 141},        // no source length: the width decides
-      {1025, 0, 0, 0, 0, 3496, 4960, 777},        // no source size at all
-      {1024, 0, 0, 4960, 7014, 3496, 4960, 100},  // same as input, no scaling
-      {1024, 1, 1, 4960, 7014, 3496, 4960, 777},  // same as input, scaling by hand
-      {9, 0, 0, 4960, 7014, 3496, 4960, 777},     // a fixed output size, no fit
+      {1025, 0, 0, 4960, 7014, 3496, 4960, kComputed},  // regional output
+      {9, 1, 2, 2480, 3507, 7014, 9920, kComputed},     // fit on: A6-sized source onto A4
+      {9, 1, 2, 0, 3507, 7014, 9920, kComputed},        // no source width: the length decides
+      {9, 1, 2, 2480, 0, 7014, 9920, kComputed},        // no source length: the width decides
+      {1024, 1, 2, 0, 0, 3496, 4960, 777},              // no source size at all
+      {1024, 0, 0, 4960, 7014, 3496, 4960, 100},        // same as input, no scaling
+      {1024, 1, 1, 4960, 7014, 3496, 4960, 777},        // same as input, scaling by hand
+      {9, 0, 0, 4960, 7014, 3496, 4960, 777},           // a fixed output size, no fit
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.outPaper << " w" << c.srcWidth << " l" << c.srcLength);
+    Set(8, 0);  // an input paper the model rejects
     Set(46, c.outPaper);
     Set(55, c.scaleOn);
     Set(87, c.scaleType);
@@ -240,8 +246,16 @@ TEST_F(PaperChange, FitScaleTakesTheSmallerRatio) {
     Set(89, 777);
     Set(90, 777);
     PaperChangeNotify(context, PAPER_CHANGE_APPLY);
-    EXPECT_EQ(Get(89), c.scale);
-    EXPECT_EQ(Get(90), c.scale);
+    EXPECT_EQ(Get(41), c.srcWidth);
+    EXPECT_EQ(Get(40), c.srcLength);
+    DWORD expected = c.scale;
+    if (expected == kComputed) {
+      DWORD byWidth = c.srcWidth ? Get(48) * 100 / c.srcWidth : ~0u;
+      DWORD byLength = c.srcLength ? Get(47) * 100 / c.srcLength : ~0u;
+      expected = std::min(byWidth, byLength);
+    }
+    EXPECT_EQ(Get(89), expected);
+    EXPECT_EQ(Get(90), expected);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "data/item_descriptor.h"
 #include "data/model_tables.h"
+#include "settings/resource_strings.h"
 #include "driver_context_fixture.h"
 
 namespace {
@@ -19,6 +20,9 @@ class ItemStoreTest : public ContextTest {
     context = Create(Handle(1), u"Store printer", CONTEXT_REUSE_ANY_HANDLE);
     ASSERT_NE(context, nullptr);
     ASSERT_NE(context->settings, nullptr);
+    // The default build writes every item; the tests start from clean marks.
+    context->work->dirty = 0;
+    for (int row = 0; row < context->items->count; ++row) context->items->rows[row].flags &= ~uint64_t(3);
   }
   void TearDown() override {
     ContextDestroy(context, CONTEXT_DISPOSE_NOW);
@@ -138,7 +142,7 @@ TEST_F(ItemStoreTest, WritesMarkTheItemAndTheContext) {
   EXPECT_EQ(d->flags & 3, 0u);
   EXPECT_EQ(context->work->dirty, 0u);
   EXPECT_EQ(ItemGetBaseValue(context, 7), 2u);
-  EXPECT_EQ(ItemGetValue(context, 7), 0u);
+  EXPECT_EQ(ItemGetValue(context, 7), 1u);  // portrait by default
   EXPECT_EQ(ItemSetValue(context, 7, 1), 0u);  // no change groups: result 0
   EXPECT_EQ(d->flags & 3, 1u);
   EXPECT_EQ(context->work->dirty, 1u);
@@ -283,7 +287,7 @@ TEST_F(ItemStoreTest, NumbersReadAsTextGiveWrong) {
 
 TEST_F(ItemStoreTest, OptionOrResourceByItemType) {
   // A number goes through the value map; a text item takes the resource
-  // string (none loaded here, so the item is cleared and marked).
+  // string (cut to the item, terminated) and is marked.
   EXPECT_EQ(ItemSetFromOptionOrResource(context, 5000, 1), 0u);
   ItemSetFromOptionOrResource(context, 7, 2027);
   EXPECT_EQ(ItemGetValue(context, 7), 2u);
@@ -291,7 +295,12 @@ TEST_F(ItemStoreTest, OptionOrResourceByItemType) {
   ItemSetString(context, d, u"old");
   d->flags &= ~3ull;
   EXPECT_EQ(ItemSetFromOptionOrResource(context, 114, 153), 1u);
-  EXPECT_EQ(ItemCurrentAddress(context, d)[0], 0);
+  WCHAR expected[260] = {};
+  ResGetString(context, 153, expected, 260, FALSE);
+  WCHAR held[260] = {};
+  ItemGetString(context, d, held, 260);
+  EXPECT_EQ(std::u16string(held), std::u16string(expected).substr(0, std::u16string(held).size()));
+  EXPECT_NE(std::u16string(held), u"old");
   EXPECT_EQ(d->flags & 3, 1u);
 }
 

@@ -189,7 +189,8 @@ TEST_F(PersistenceTest, PackedGroupsMigrateFromMemberKeys) {
   EXPECT_EQ(ItemGetValue(context, 10386), 1u);
   EXPECT_EQ(Data(printer, u"qdmLockInfo"), (Bytes{1, 0, 0, 0}));
   EXPECT_EQ(ItemGetValue(context, 212), 1u);
-  EXPECT_EQ(IniText(context, GetPrinterNameCached(context), u"qdmAction"), u"2");
+  // The packed word also holds the stored-print bit, on by default.
+  EXPECT_EQ(IniText(context, GetPrinterNameCached(context), u"qdmAction"), u"10");
 }
 
 TEST_F(PersistenceTest, PrinterDataValueSizes) {

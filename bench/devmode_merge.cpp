@@ -1,0 +1,173 @@
+// The devmode merge and the capability lists beside their references, each
+// measured in the same loop; the counter "x_ref" is ours over the reference.
+//  - DmMerge 0x10000008 (own and foreign devmode) beside the rule pass and
+//    the repair pass alone on the same context (goal: 1.5 or less);
+//  - DmMerge 0x2220000A beside that plus a raw loop of the spooler and
+//    profile calls of its load pass (goal: 1.3 or less);
+//  - CapsOption* of the papers beside a plain walk of the paper options
+//    evaluating condition 1 (goal: 3 or less);
+//  - DmBuildDefault beside a copy of the settings buffer (reported).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "bench_model_printer.h"
+#include "data/settings_layout.h"
+#include "data/settings_sizes.h"
+#include "model/caps.h"
+#include "model/condition_evaluator.h"
+#include "model/model_image.h"
+#include "model/model_queries.h"
+#include "plat/memory.h"
+#include "plat/profile_ini.h"
+#include "settings/checked_writes.h"
+#include "settings/devmode_merge.h"
+#include "settings/driver_context.h"
+#include "settings/names.h"
+#include "settings/work_area.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Nanos(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
+
+DriverContext *Context() {
+  static DriverContext *context = nullptr;
+  if (context) return context;
+  HANDLE printer = bench::PrepareModelMachine();
+  if (!printer) return nullptr;
+  context = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+  return context;
+}
+
+std::vector<BYTE> OwnDevmode(DriverContext *c) { return std::vector<BYTE>(c->settings, c->settings + kDmTotalSize); }
+
+std::vector<BYTE> ForeignDevmode(DriverContext *c) {
+  std::vector<BYTE> dm = OwnDevmode(c);
+  std::memcpy(dm.data() + kDmPublicSize, "XXXX", 4);
+  return dm;
+}
+
+void RulesAndRepair(DriverContext *c) {
+  ItemRunAllRules(c);
+  ItemsRepairPrivate(c->settings, c, REPAIR_KEEP);
+}
+
+void Ratio(benchmark::State &state, double ours, double reference) {
+  state.counters["ours_us"] = ours / 1000.0 / double(state.iterations());
+  state.counters["ref_us"] = reference / 1000.0 / double(state.iterations());
+  state.counters["x_ref"] = reference > 0 ? ours / reference : 0;
+}
+
+void MergeBeside(benchmark::State &state, bool foreign) {
+  DriverContext *c = Context();
+  if (!c) return state.SkipWithError("no model printer");
+  const std::vector<BYTE> dm = foreign ? ForeignDevmode(c) : OwnDevmode(c);
+  double ours = 0, reference = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    DmMerge(c, dm.data(), 0x10000008);
+    auto t1 = Clock::now();
+    RulesAndRepair(c);
+    auto t2 = Clock::now();
+    ours += Nanos(t1 - t0);
+    reference += Nanos(t2 - t1);
+  }
+  Ratio(state, ours, reference);
+}
+
+void BM_MergeOwn(benchmark::State &state) { MergeBeside(state, false); }
+void BM_MergeForeign(benchmark::State &state) { MergeBeside(state, true); }
+BENCHMARK(BM_MergeOwn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MergeForeign)->Unit(benchmark::kMicrosecond);
+
+// The plain spooler and profile calls a load pass made.
+void RawLoadCalls(DriverContext *c, const PersistCounters &calls) {
+  BYTE value[4];
+  char16_t text[64];
+  DWORD type = 0, needed = 0;
+  LPCWSTR ini = GetDriverIniPath(c);
+  for (DWORD i = 0; i < calls.printerDataReads; ++i) {
+    GetPrinterDataW(c->printer, const_cast<LPWSTR>(u"Tray1Paper"), &type, value, sizeof value, &needed);
+  }
+  for (DWORD i = 0; i < calls.iniReads; ++i) GetPrivateProfileStringW(u"VORN", u"PrnMethod", u"", text, 64, ini);
+}
+
+void BM_MergeApplication(benchmark::State &state) {
+  DriverContext *c = Context();
+  if (!c) return state.SkipWithError("no model printer");
+  const std::vector<BYTE> dm = OwnDevmode(c);
+  double ours = 0, reference = 0;
+  for (auto _ : state) {
+    c->work->persistCalls = {};
+    auto t0 = Clock::now();
+    DmMerge(c, dm.data(), 0x2220000A);
+    auto t1 = Clock::now();
+    const PersistCounters calls = c->work->persistCalls;
+    auto t2 = Clock::now();
+    RulesAndRepair(c);
+    RawLoadCalls(c, calls);
+    auto t3 = Clock::now();
+    ours += Nanos(t1 - t0);
+    reference += Nanos(t3 - t2);
+  }
+  Ratio(state, ours, reference);
+}
+BENCHMARK(BM_MergeApplication)->Unit(benchmark::kMicrosecond);
+
+// The paper options whose condition 1 does not hold, as a list walks them.
+LONG PlainPaperWalk(DriverContext *c) {
+  const MdImKeyword *k = MdFindKeyword(8, c);
+  LONG n = 0;
+  for (const void *o = k ? MdPtr<const void>(k->options) : nullptr; o; o = MdNextOption(o)) {
+    if (!MdEvalOptionCond(k, MdOptionId(o), c)) ++n;
+  }
+  return n;
+}
+
+void BM_CapsPapers(benchmark::State &state) {
+  DriverContext *c = Context();
+  if (!c) return state.SkipWithError("no model printer");
+  const LONG n = CapsOptionValues(c, nullptr, 8);
+  std::vector<WORD> values(size_t(n > 0 ? n : 1));
+  std::vector<LONG> sizes(2 * values.size());
+  std::vector<char16_t> names(64 * values.size());
+  double ours = 0, reference = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    CapsOptionValues(c, values.data(), 8);
+    CapsOptionSizes(c, sizes.data(), 8);
+    CapsOptionNames(c, names.data(), 64, 8);
+    auto t1 = Clock::now();
+    for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(PlainPaperWalk(c));
+    auto t2 = Clock::now();
+    ours += Nanos(t1 - t0);
+    reference += Nanos(t2 - t1);
+  }
+  Ratio(state, ours, reference);
+}
+BENCHMARK(BM_CapsPapers)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildDefault(benchmark::State &state) {
+  DriverContext *c = Context();
+  if (!c) return state.SkipWithError("no model printer");
+  std::vector<BYTE> copy(DmSettingsBufferSize());
+  double ours = 0, reference = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    BYTE *built = DmBuildDefault(c, 0);
+    auto t1 = Clock::now();
+    std::memcpy(copy.data(), c->settings, copy.size());
+    benchmark::DoNotOptimize(copy.data());
+    auto t2 = Clock::now();
+    GlobalFree(built);
+    ours += Nanos(t1 - t0);
+    reference += Nanos(t2 - t1);
+  }
+  Ratio(state, ours, reference);
+}
+BENCHMARK(BM_BuildDefault)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The default settings of a context: the printer's stored devmode when it is
+// ours, otherwise every item from the model's defaults.
+#include <cstring>
+
+#include "data/item_descriptor.h"
+#include "data/model_constants.h"
+#include "data/settings_sizes.h"
+#include "model/model_queries.h"
+#include "plat/memory.h"
+#include "plat/spooler.h"
+#include "settings/checked_writes.h"
+#include "settings/devmode_fields.h"
+#include "settings/devmode_items.h"
+#include "settings/devmode_layout.h"
+#include "settings/devmode_merge.h"
+#include "settings/driver_context.h"
+#include "settings/fixed_tables.h"
+#include "settings/item_rules.h"
+#include "settings/item_store.h"
+#include "settings/language.h"
+#include "settings/names.h"
+#include "settings/spooler_query.h"
+#include "storage/printer_data.h"
+
+namespace {
+
+constexpr DWORD kFontListItems = 2;  // indexed value list of the font-list items
+constexpr LONG kPresetFirstOption = 119;
+constexpr WORD kItemDriverVersion = dmi::DriverVersion;
+
+// An administrator lock that keeps an item at its locked value.
+struct LockSkip {
+  WORD itemId;
+  BOOL (*active)(DriverContext *);
+};
+constexpr LockSkip kLockSkips[] = {
+    {dmi::DefaultSource, LockTrayActive},         {dmi::QdmMediaType, LockMediaActive},
+    {dmi::NUPPOSTKind, LockNupKindActive},        {dmi::FuncSelectDuplex, LockDuplexActive},
+    {dmi::LockPrnMethod, LockPrintTypeActive},    {dmi::LockDstResolutionBoth, LockResolutionActive},
+    {dmi::Color, LockColorActive},                {dmi::FuncSelectMargin, LockHeaderFooterActive},
+};
+
+bool Skipped(WORD id, DriverContext *context) {
+  if (CfgIsValidValueAt(kFontListItems, id)) return true;
+  if (id >= dmi::FontTableNum && id <= dmi::OptionFont) return true;
+  for (const LockSkip &skip : kLockSkips) {
+    if (skip.itemId == id && skip.active(context)) return true;
+  }
+  return false;
+}
+
+void SetDriverVersion(DriverContext *context) {
+  ItemRuntimeDescriptor *d = ItemFindDescriptor(context, kItemDriverVersion);
+  const char16_t *text = context->constants->slot[kMcDriverVersionText].text;
+  if (d && text) ItemSetString(context, d, text);
+}
+
+void SetLanguages(DriverContext *context) {
+  const WORD language = HelpFileLanguageId(context);
+  ItemSetValue(context, dmi::LanguageID, language);
+  ItemSetValue(context, dmi::DspLanguageID, language);
+}
+
+void SetFaceNames(DriverContext *context) {
+  WCHAR face[kFaceNameCapacity + 1] = {};
+  GetDefaultFontName(context, face);
+  for (WORD id : {dmi::HFFontName, dmi::CopyProtectFontName}) {
+    if (ItemRuntimeDescriptor *d = ItemFindDescriptor(context, id)) ItemSetString(context, d, face);
+  }
+}
+
+// The stored devmode was taken: its area-3 model items and the version
+// text still need their defaults.
+void CompleteStoredDefaults(DriverContext *context, WORD mode) {
+  DmWriteAreaOffsets(context->settings);
+  for (int row = 0; row < context->items->count; ++row) {
+    const ItemRuntimeDescriptor &d = context->items->rows[row];
+    const WORD id = ItemId(d);
+    if (ItemArea(d) != kItemAreaWork || id < 743) continue;
+    ItemSetFromOptionOrResource(context, id, DWORD(MdKeywordValue(id, context)));
+  }
+  SetDriverVersion(context);
+  if (mode == 1) DmPrepareItems(context->settings, context, 1);
+}
+
+}  // namespace
+
+void DmResetItem(DriverContext *context, ItemRuntimeDescriptor *descriptor) {
+  if (!context || !descriptor) return;
+  ItemWriteByOptionId(context, descriptor, ULONG_PTR(DWORD(MdKeywordValue(ItemId(*descriptor), context))));
+}
+
+void DmSetItemDefaults(DriverContext *context) {
+  DmWritePrivateHeader(context->settings, context);
+  for (int row = 0; row < context->items->count; ++row) {
+    const WORD id = ItemId(context->items->rows[row]);
+    if (id == 0 || Skipped(id, context)) continue;
+    const LONG value = MdKeywordValue(id, context);
+    if (id == dmi::PresetNo) {
+      ItemSetByOptionId(context, id, ULONG_PTR(DWORD(value - kPresetFirstOption)));
+    } else {
+      ItemSetFromOptionOrResource(context, id, DWORD(value));
+    }
+  }
+  SetLanguages(context);
+  SetFaceNames(context);
+  AuthCharsetRefresh(context, 3);
+  DriverIdLoad(context);
+  ItemSetAnsiCharset(context, dmi::CharSet);
+}
+
+void DmSetDefaults(DriverContext *context) {
+  if (!context || !context->settings || !context->items || !context->constants) return;
+  DmSetItemDefaults(context);
+  SetDriverVersion(context);
+  DmPublicValidate(context);
+  ItemsRepairPrivate(context->settings, context, REPAIR_RESET);
+  DmPrepareItems(context->settings, context, 1);
+  DmResetCommonBlock(context);
+  DmEnvRefresh(context);
+  SetLanguages(context);
+}
+
+void DmLoadPrinterDevmode(DriverContext *context) {
+  if (!context || !context->settings) return;
+  auto *info = static_cast<PRINTER_INFO_2W *>(PrnGetPrinterInfo(context->printer, 2));
+  if (!info) return;
+  const DEVMODEW *stored = info->pDevMode;
+  const auto *own = reinterpret_cast<const DEVMODEW *>(context->settings);
+  if (stored && stored->dmSize != 0 && stored->dmDriverExtra != 0 && stored->dmDriverVersion != 0 &&
+      stored->dmSize == own->dmSize && stored->dmDriverExtra == own->dmDriverExtra &&
+      stored->dmDriverVersion == own->dmDriverVersion && stored->dmSize == DmPublicSize() &&
+      stored->dmDriverExtra == DmPrivateSize() && DmIsOwnDevmode(stored, DmTotalSize())) {
+    std::memcpy(context->settings, stored, DmTotalSize());
+  }
+  GlobalFree(info);
+}
+
+BYTE *DmBuildDefault(DriverContext *context, WORD openMode) {
+  if (!context || !context->items || !context->constants) return nullptr;
+  auto *buffer = static_cast<BYTE *>(ZeroAlloc(DmSettingsBufferSize()));
+  if (!buffer) return nullptr;
+  BYTE *previous = context->settings;
+  context->settings = buffer;
+  const bool stored = DmTakePrinterDefault(context) != FALSE;
+  if (stored && openMode != 3) {
+    CompleteStoredDefaults(context, openMode);
+  } else {
+    DmSetDefaults(context);
+    DmLoadPrinterDevmode(context);
+  }
+  context->settings = previous;
+  return buffer;
+}

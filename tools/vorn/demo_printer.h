@@ -1,0 +1,12 @@
+// The demo printer "VORN Demo": installed on first use into the machine
+// under VORN_ROOT from the model's files the program carries and the
+// components built beside it.
+#pragma once
+
+#include "plat/base.h"
+
+inline constexpr char16_t kVornDemoPrinter[] = u"VORN Demo";
+
+// Installs the driver and the printer when they are missing; true when the
+// printer exists afterwards.
+bool VornEnsureDemoPrinter();

@@ -1,0 +1,18 @@
+# Writes a C++ source holding each file of FILES as a byte array with its
+# name, so that a program carries copies of the model's files.
+string(REPLACE "|" ";" FILES "${FILES}")
+set(body "// Generated: the model's files as the program carries them.\n#include <cstddef>\n#include \"embedded_files.h\"\n\nnamespace {\n")
+set(table "")
+set(index 0)
+foreach(path ${FILES})
+  get_filename_component(name ${path} NAME)
+  file(READ ${path} hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char kFile${index}[] = {${bytes}};\n")
+  string(APPEND table "    {\"${name}\", kFile${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst EmbeddedFile kEmbeddedFiles[] = {\n${table}    {nullptr, nullptr, 0},\n};\n")
+file(WRITE ${OUT} "${body}")
