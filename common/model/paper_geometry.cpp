@@ -121,9 +121,9 @@ int MdPaperArea(DriverContext *context, PaperRect *area, PaperSize *size, DWORD 
       if (r->resolutionId != resolution) continue;
       if (pass == 0 && r->orientationId != orientation) continue;
       if (!ConditionMet(context, r)) continue;
-      // Records are packed: the numbers may lie on any boundary.
+      // Records are packed: the numbers may lie unaligned.
       int32_t n[6];
-      std::memcpy(n, reinterpret_cast<const uint8_t *>(r) + offsetof(MdImPageValue, numbers), sizeof n);
+      std::memcpy(n, reinterpret_cast<const BYTE *>(r) + offsetof(MdImPageValue, numbers), sizeof n);
       if (pass == 0) {
         if (area) *area = {n[0], n[1], n[0] + n[2], n[1] + n[3]};
         Store(size, n[4], n[5]);
