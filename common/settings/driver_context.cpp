@@ -22,6 +22,7 @@
 #include "settings/spooler_query.h"
 #include "settings/sync.h"
 #include "settings/resource_strings.h"
+#include "settings/settings_variants.h"
 #include "settings/hook_dispatch.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence.h"
@@ -129,7 +130,8 @@ void FreePageTable(DriverContext *context) {
   context->pages = nullptr;
 }
 
-bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const PRINTER_INFO_2W *info) {
+bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const PRINTER_INFO_2W *info,
+                   const ContextBuildSteps *steps) {
   auto *w = AllocArray<WorkArea>(1);
   if (!w) return false;
   context->work = w;
@@ -147,7 +149,10 @@ bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const 
   if (w->openMode == 0 || w->openMode == 1 || w->openMode == 3) GetDriverNameCached(context);
   const DriverNameRow *row = DriverNameFind(context, w->driverName);
   w->modelFlags = row ? row->modelFlags : 0;
-  GetLanguageCodeFromHelpFile(context);
+  if (steps && steps->languageCode)
+    steps->languageCode(context);
+  else
+    GetLanguageCodeFromHelpFile(context);
   w->baseCopy = AllocArray<BYTE>(bytes);
   // The locked-default copy exists in every context of this build.
   w->lockedCopy = AllocArray<BYTE>(bytes);
@@ -158,7 +163,7 @@ bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const 
 }
 
 DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, DWORD kind,
-                            const PRINTER_INFO_2W *info) {
+                            const PRINTER_INFO_2W *info, const ContextBuildSteps *steps) {
   const TemplateContext *t = CfgGetTemplateContext();
   auto *context = AllocArray<DriverContext>(1);
   if (!context) return nullptr;
@@ -174,7 +179,7 @@ DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, 
   // Every table and buffer below is assumed present by the rest of the
   // settings library, so a missing one fails the creation.
   bool built = context->constants && CopyItemTable(context, t->itemTable) && CopyPageTable(context, t->pageTable) &&
-               BuildWorkArea(context, creationMode, kind, info);
+               BuildWorkArea(context, creationMode, kind, info, steps);
   if (!built) {
     ContextDestroy(context, CONTEXT_DISPOSE_NOW);
     return nullptr;
@@ -198,12 +203,16 @@ DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, 
       return nullptr;
     }
     if (openMode == 0 || (creationMode & CONTEXT_LOAD_STORED_ITEMS)) ItemsLoadWithBidiIni(context);
+    if (steps && steps->itemsLoaded) steps->itemsLoaded(context);
     ContextLoadBase(context);
   }
   return context;
 }
 
-void ContextFree(DriverContext *context) {
+}  // namespace
+
+void ContextFreeNow(DriverContext *context, bool freeFontLists) {
+  if (!context) return;
   ContextClearSecrets(context);
   WorkArea *w = context->work;
   if (w) {
@@ -213,7 +222,7 @@ void ContextFree(DriverContext *context) {
     GlobalFree(w->lockedCopy);
     w->lockedCopy = nullptr;
   }
-  if (context->settings) FontsFreeLists(context);
+  if (context->settings && freeFontLists) FontsFreeLists(context);
   ResFreeDlls(context);
   if (context->image) MdEvalStackFree(context);
   FreeItemTable(context);
@@ -229,11 +238,15 @@ void ContextFree(DriverContext *context) {
     }
     ContextFontListFreeAll(context);
     if (w->hooksStarted) HookModulesTerm(context);
+    // The user-interface record is plain data in a block of its own.
+    GlobalFree(w->ui);
     GlobalFree(w);
     context->work = nullptr;
   }
   GlobalFree(context);
 }
+
+namespace {
 
 void ClearSecretsIn(DriverContext *context, BYTE *buffer) {
   if (!buffer) return;
@@ -248,11 +261,17 @@ void ClearSecretsIn(DriverContext *context, BYTE *buffer) {
 void *ZeroAlloc(SIZE_T size) { return GlobalAlloc(GPTR, size); }
 
 DriverContext *ContextCreate(HANDLE printer, HANDLE printer2, void *callerData, DWORD kind) {
-  return ContextCreateEx(printer, printer2, callerData, 0, kind, 0, nullptr);
+  return SettingsVariantsGet().contextCreate(printer, printer2, callerData, 0, kind, 0, nullptr);
 }
 
 DriverContext *ContextCreateEx(HANDLE printer, HANDLE printer2, void *callerData, WORD creationMode,
                                DWORD kind, DWORD match, const PRINTER_INFO_2W *info) {
+  return ContextCreateWith(printer, printer2, callerData, creationMode, kind, match, info, nullptr);
+}
+
+DriverContext *ContextCreateWith(HANDLE printer, HANDLE printer2, void *callerData, WORD creationMode,
+                                 DWORD kind, DWORD match, const PRINTER_INFO_2W *info,
+                                 const ContextBuildSteps *steps) {
   void *fetched = nullptr;
   if (!info) {
     fetched = PrnGetPrinterInfo(printer, 2);
@@ -260,17 +279,17 @@ DriverContext *ContextCreateEx(HANDLE printer, HANDLE printer2, void *callerData
   }
   if (kind == 0x10000) kind = CONTEXT_KIND_STORED_AS;
   DriverContext *context = ContextCacheFind(printer, creationMode, kind, match, info);
-  if (!context) context = ContextBuild(printer, printer2, creationMode, kind, info);
+  if (!context) context = ContextBuild(printer, printer2, creationMode, kind, info, steps);
   if (fetched) GlobalFree(fetched);
   return context;
 }
 
-void ContextRelease(DriverContext *context) { ContextDestroy(context, CONTEXT_DISPOSE_CACHE2); }
+void ContextRelease(DriverContext *context) { SettingsVariantsGet().contextClose(context, CONTEXT_DISPOSE_CACHE2); }
 
 void ContextDestroy(DriverContext *context, WORD disposal) {
   if (!context) return;
   if (disposal != CONTEXT_DISPOSE_NOW && ContextCacheStore(context, disposal)) return;
-  ContextFree(context);
+  ContextFreeNow(context, true);
 }
 
 void ContextClearSecrets(DriverContext *context) {
