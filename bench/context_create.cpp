@@ -1,10 +1,22 @@
-// Building a driver context, cold and taken back from the cache, beside a
-// plain memcpy of the bytes a context holds (its item rows and extensions,
-// model constants, work area and six settings buffers). The counter
-// "x_memcpy" is the ratio of a creation to that copy.
+// Building a driver context, beside a plain memcpy of the bytes a context
+// holds (its item rows and extensions, model constants, work area and six
+// settings buffers); the counter "x_memcpy" is the ratio of a creation to
+// that copy. Three kinds of creation:
+//   - taken back from the context cache;
+//   - a cache miss (another handle or kind) while the printer's stored
+//     settings are as they were at the last creation in this process;
+//   - the first creation in a process: nothing kept by the platform and no
+//     model image listed. Its counter "x_read" is the ratio to one plain
+//     read of every file of the machine (the records, printer data, INI
+//     files, data file and model cache the creation needs).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +25,7 @@
 #include "data/item_descriptor.h"
 #include "data/model_constants.h"
 #include "data/settings_layout.h"
+#include "model/model_image_cache.h"
 #include "plat/machine.h"
 #include "settings/context_cache.h"
 #include "settings/driver_context.h"
@@ -25,9 +38,39 @@ namespace {
 // The benchmark runs on a machine of its own, not the user's, with a
 // printer of the model; returns its handle.
 HANDLE PrepareMachine() {
+  static bool settled = false;
   HANDLE printer = bench::PrepareModelMachine();
   plat::MachineSetTick(1000);  // cache entries never age during a run
+  if (printer && !settled) {
+    // One creation writes what a new printer lacks; the platform trusts
+    // what it keeps of a file on its stamp alone once the file has not
+    // changed for a second, as stored settings usually have not.
+    ContextDestroy(ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr), CONTEXT_DISPOSE_NOW);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    settled = true;
+  }
   return printer;
+}
+
+// Nanoseconds of one plain read of every file under the machine root.
+double ReadAllFilesNanoseconds() {
+  std::vector<std::string> files;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(std::getenv("VORN_ROOT")))
+    if (e.is_regular_file()) files.push_back(e.path().string());
+  static std::vector<char> buffer(1 << 20);
+  constexpr int kRounds = 20;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRounds; ++i) {
+    for (const std::string &f : files) {
+      int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      while (::read(fd, buffer.data(), buffer.size()) > 0) {
+      }
+      ::close(fd);
+    }
+  }
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  return std::chrono::duration<double, std::nano>(elapsed).count() / kRounds;
 }
 
 constexpr size_t kContextBytes = kItemCount * (sizeof(ItemRuntimeDescriptor) + sizeof(ItemExtension)) +
@@ -59,8 +102,9 @@ void ReportRatio(benchmark::State &state, std::chrono::steady_clock::duration el
   state.counters["x_memcpy"] = perCreate / MemcpyNanoseconds();
 }
 
-void BM_ContextCreateCold(benchmark::State &state) {
+void BM_ContextCreateMiss(benchmark::State &state) {
   HANDLE printer = PrepareMachine();
+  if (!printer) return state.SkipWithError("the model's printer could not be prepared");
   ContextCachePurge(TRUE);
   PRINTER_INFO_2W info = Info();
   auto start = std::chrono::steady_clock::now();
@@ -71,10 +115,34 @@ void BM_ContextCreateCold(benchmark::State &state) {
   }
   ReportRatio(state, std::chrono::steady_clock::now() - start);
 }
-BENCHMARK(BM_ContextCreateCold);
+BENCHMARK(BM_ContextCreateMiss);
+
+void BM_ContextCreateFirstInProcess(benchmark::State &state) {
+  HANDLE printer = PrepareMachine();
+  if (!printer) return state.SkipWithError("the model's printer could not be prepared");
+  ContextCachePurge(TRUE);
+  PRINTER_INFO_2W info = Info();
+  std::chrono::steady_clock::duration total{};
+  for (auto _ : state) {
+    state.PauseTiming();
+    plat::MachineReload();  // drops what the platform keeps
+    plat::MachineSetTick(1000);
+    MdImageCacheFreeAll();
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    DriverContext *c = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, &info);
+    total += std::chrono::steady_clock::now() - start;
+    benchmark::DoNotOptimize(c != nullptr);
+    ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+  }
+  double perCreate = std::chrono::duration<double, std::nano>(total).count() / double(state.iterations());
+  state.counters["x_read"] = perCreate / ReadAllFilesNanoseconds();
+}
+BENCHMARK(BM_ContextCreateFirstInProcess);
 
 void BM_ContextCreateFromCache(benchmark::State &state) {
   HANDLE printer = PrepareMachine();
+  if (!printer) return state.SkipWithError("the model's printer could not be prepared");
   ContextCachePurge(TRUE);
   PRINTER_INFO_2W info = Info();
   ContextRelease(ContextCreateEx(printer, printer, nullptr, 0, 0, 0, &info));

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "plat/files.h"
 #include "plat/machine.h"
@@ -18,6 +19,7 @@
 #include "settings/names.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence.h"
+#include "bench_model_printer.h"
 
 namespace {
 
@@ -26,47 +28,48 @@ struct Bench {
   DriverContext *context = nullptr;
 };
 
-// The benchmark runs on a machine of its own, with one printer of the
-// driver and its work folder.
-Bench &Prepare() {
+// The benchmark runs on a machine of its own, with the model's printer (its
+// data file installed as the other benchmarks install it) and its work
+// folder. Null when no context could be made: the benchmark stops with an
+// error instead of using it.
+Bench *Prepare() {
   static Bench bench;
-  if (bench.context) return bench;
-  char pattern[] = "/tmp/vorn-bench-XXXXXX";
-  if (::mkdtemp(pattern)) ::setenv("VORN_ROOT", pattern, 1);
-  plat::MachineReload();
+  if (bench.context) return &bench;
+  bench.printer = bench::PrepareModelMachine();
+  if (!bench.printer) return nullptr;
   plat::MachineSetTick(1000);
-  plat::EnsureStandardDirectories();
   CreateDirectoryW(u"C:\\_vorn", nullptr);
-  plat::PrinterSpec spec;
-  spec.name = u"Bench printer";
-  spec.driver.name = u"VORN Office Driver";
-  spec.driver.driverPath = u"vorngr.dll";
-  spec.driver.dataFile = u"vorn.vdf";
-  spec.driver.configFile = u"vornui.dll";
-  plat::SpoolerInstallPrinter(spec);
-  WString name = spec.name;
-  OpenPrinterW(name.data(), &bench.printer, nullptr);
   bench.context = ContextCreateEx(bench.printer, bench.printer, nullptr, 0, 0, 0, nullptr);
+  if (!bench.context) return nullptr;
   // Values that differ from the defaults, so that every store writes.
   ItemSetValue(bench.context, 10175, 9);
   ItemSetValue(bench.context, 209, 2);
   ItemsStoreAll(bench.printer, bench.context, 2, ITEMS_STORE_FORCE);
   ItemsStoreAreas3And1(bench.printer, bench.context);
-  return bench;
+  return &bench;
 }
 
 using Clock = std::chrono::steady_clock;
 
 double Nanoseconds(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
 
-// The same number of plain spooler and profile calls as a pass made.
+// The same platform calls as a pass made, each as plainly as it can be
+// made: single values read and written, the data key listed, a section
+// read, several keys of a section written at once.
 double RawNanoseconds(HANDLE printer, LPCWSTR ini, const PersistCounters &calls) {
   BYTE value[4] = {9, 0, 0, 0};
   char16_t text[32];
-  DWORD type = 0, needed = 0;
+  static std::vector<BYTE> block(1 << 16);
+  static std::vector<char16_t> section(1 << 15);
+  LPCWSTR keys[34], values[34];
+  for (int i = 0; i < 34; ++i) keys[i] = u"PrnMethod", values[i] = u"2";
+  DWORD type = 0, needed = 0, count = 0;
   auto start = Clock::now();
   for (DWORD i = 0; i < calls.printerDataReads; ++i) {
     GetPrinterDataW(printer, const_cast<LPWSTR>(u"Tray1Paper"), &type, value, 2, &needed);
+  }
+  for (DWORD i = 0; i < calls.printerDataKeyReads; ++i) {
+    EnumPrinterDataExW(printer, u"PrinterDriverData", block.data(), DWORD(block.size()), &needed, &count);
   }
   for (DWORD i = 0; i < calls.printerDataWrites; ++i) {
     SetPrinterDataW(printer, const_cast<LPWSTR>(u"Tray1Paper"), REG_BINARY, value, 2);
@@ -74,7 +77,11 @@ double RawNanoseconds(HANDLE printer, LPCWSTR ini, const PersistCounters &calls)
   for (DWORD i = 0; i < calls.iniReads; ++i) {
     GetPrivateProfileStringW(u"Bench printer", u"PrnMethod", u"", text, 32, ini);
   }
+  for (DWORD i = 0; i < calls.iniSectionReads; ++i) {
+    GetPrivateProfileSectionW(u"Bench printer", section.data(), DWORD(section.size()), ini);
+  }
   for (DWORD i = 0; i < calls.iniWrites; ++i) WritePrivateProfileStringW(u"Bench printer", u"PrnMethod", u"2", ini);
+  for (DWORD i = 0; i < calls.iniSectionWrites; ++i) plat::WritePrivateProfileKeys(u"Bench printer", keys, values, 34, ini);
   return Nanoseconds(Clock::now() - start);
 }
 
@@ -82,14 +89,19 @@ void Report(benchmark::State &state, Bench &bench, double passNanos, const Persi
   WString ini = GetDriverIniPath(bench.context);
   double raw = RawNanoseconds(bench.printer, ini.c_str(), calls);
   state.counters["prndata_reads"] = calls.printerDataReads;
+  state.counters["prndata_key_reads"] = calls.printerDataKeyReads;
   state.counters["prndata_writes"] = calls.printerDataWrites;
   state.counters["ini_reads"] = calls.iniReads;
+  state.counters["ini_section_reads"] = calls.iniSectionReads;
   state.counters["ini_writes"] = calls.iniWrites;
+  state.counters["ini_section_writes"] = calls.iniSectionWrites;
   state.counters["x_raw"] = raw > 0 ? passNanos / raw : 0;
 }
 
 void BM_LoadPass(benchmark::State &state) {
-  Bench &bench = Prepare();
+  Bench *prepared = Prepare();
+  if (!prepared) return state.SkipWithError("no context: the model's printer could not be prepared");
+  Bench &bench = *prepared;
   PersistCounters calls{};
   Clock::duration total{};
   for (auto _ : state) {
@@ -104,7 +116,9 @@ void BM_LoadPass(benchmark::State &state) {
 BENCHMARK(BM_LoadPass)->Unit(benchmark::kMillisecond);
 
 void BM_StorePass(benchmark::State &state) {
-  Bench &bench = Prepare();
+  Bench *prepared = Prepare();
+  if (!prepared) return state.SkipWithError("no context: the model's printer could not be prepared");
+  Bench &bench = *prepared;
   PersistCounters calls{};
   Clock::duration total{};
   for (auto _ : state) {

@@ -132,18 +132,16 @@ DWORD MdEvalExpr(const void *cells, DriverContext *context) {
   WorkArea &w = *context->work;
   const SHORT entry = w.evalTop;
   if (entry < 0 || entry > kMdEvalStackValues) return 0;
-  // Every way out puts the top back where this evaluation found it, so an
-  // evaluation nested through a computed item leaves the outer one intact.
+  // The stack is worked on in place through a local top: values below the
+  // entry belong to an outer evaluation, and the room above the entry is
+  // what this one may use. The context's top is brought up to date only
+  // before an item is read (which may evaluate again, nested) and put back
+  // where it was found on every way out.
+  LONG *stack = w.evalStack;
+  int top = entry;
   auto leave = [&](DWORD result) {
     w.evalTop = entry;
     return result;
-  };
-  auto push = [&](DWORD v) { return MdEvalStackPush(context, LONG(v)) != FALSE; };
-  // Values below the entry belong to an outer evaluation.
-  auto pop = [&](DWORD *v) {
-    if (w.evalTop <= entry) return false;
-    *v = DWORD(MdEvalStackPop(context));
-    return true;
   };
   WORD lastId = 0;
   DWORD lastValue = 0;
@@ -152,27 +150,28 @@ DWORD MdEvalExpr(const void *cells, DriverContext *context) {
     if (c.kind == kCellItem) {
       if (c.value != lastId) {
         DWORD value = 0;
+        w.evalTop = SHORT(top);
         if (!ItemCellValue(context, c.value, &value)) return leave(0);
         lastId = c.value;
         lastValue = value;
       }
-      if (!push(lastValue)) return leave(0);
+      if (top >= kMdEvalStackValues) return leave(0);
+      stack[top++] = LONG(lastValue);
     } else if (c.kind == kCellConst) {
-      if (!push(c.value)) return leave(0);
+      if (top >= kMdEvalStackValues) return leave(0);
+      stack[top++] = LONG(c.value);
     } else if (c.kind == kCellOp) {
-      if (c.value == kOpEnd) {
-        DWORD result = 0;
-        return leave(pop(&result) ? result : 0);
-      }
+      if (c.value == kOpEnd) return leave(top > entry ? DWORD(stack[top - 1]) : 0);
       if (c.value < 1 || c.value > 9) continue;
-      DWORD right = 0, left = 0;
-      if (!pop(&right)) return leave(0);
+      if (top <= entry) return leave(0);
+      DWORD right = DWORD(stack[--top]);
       if (c.value == kOpNot) {
-        if (!push(right == 0)) return leave(0);
+        stack[top++] = right == 0;
         continue;
       }
-      if (!pop(&left)) return leave(0);
-      if (!push(Apply(c.value, left, right))) return leave(0);
+      if (top <= entry) return leave(0);
+      DWORD left = DWORD(stack[top - 1]);
+      stack[top - 1] = LONG(Apply(c.value, left, right));
     }
   }
 }

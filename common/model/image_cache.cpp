@@ -53,33 +53,31 @@ bool MdImageCachePath(char16_t *out, LPCWSTR dataFile) {
 ModelImage *MdImageMapCache(LPCWSTR dataFile, uint64_t *sizeOut) {
   char16_t cachePath[kCachePathSize];
   if (!MdImageCachePath(cachePath, dataFile)) return nullptr;
+  FILETIME dataTime{}, cacheTime{};
   HANDLE data = OpenShared(dataFile);
   if (data == INVALID_HANDLE_VALUE) return nullptr;
-  HANDLE cache = OpenShared(cachePath);
-  if (cache == INVALID_HANDLE_VALUE) {
-    CloseHandle(data);
-    return nullptr;
-  }
-  FILETIME dataTime{}, cacheTime{};
-  bool fresh = LastWriteTime(data, &dataTime) && LastWriteTime(cache, &cacheTime) &&
-               CompareFileTime(&cacheTime, &dataTime) >= 0;
+  bool dated = LastWriteTime(data, &dataTime);
   CloseHandle(data);
-  CloseHandle(cache);
-  if (!fresh) return nullptr;
-  const void *view = nullptr;
-  const void *position = nullptr;
-  DWORD size = 0;
-  if (!FileMapReadOnly(cachePath, &view, &position, &size)) return nullptr;
+  if (!dated) return nullptr;
+  // The cache is opened once: its time and size from the open handle, its
+  // bytes read straight into the block the image lives in.
+  HANDLE cache = OpenShared(cachePath);
+  if (cache == INVALID_HANDLE_VALUE) return nullptr;
   ModelImage *copy = nullptr;
-  uint32_t stored = 0;
-  if (size > kMdHeaderSize) std::memcpy(&stored, static_cast<const uint8_t *>(view) + 32, 4);
-  if (size > kMdHeaderSize && stored == size) {
-    copy = static_cast<ModelImage *>(GlobalAlloc(GPTR, size));
-    if (copy != nullptr) std::memcpy(copy, view, size);
-  } else {
-    MdLog("cache file of the wrong length (%u bytes) ignored", unsigned(size));
+  DWORD size = 0;
+  if (LastWriteTime(cache, &cacheTime) && CompareFileTime(&cacheTime, &dataTime) >= 0 &&
+      (size = GetFileSize(cache, nullptr)) != INVALID_FILE_SIZE) {
+    if (size > kMdHeaderSize) copy = static_cast<ModelImage *>(GlobalAlloc(GMEM_FIXED, size));
+    DWORD read = 0;
+    bool whole = copy != nullptr && ReadFile(cache, copy, size, &read, nullptr) && read == size && copy->length == size;
+    if (!whole) {
+      if (copy != nullptr || size <= kMdHeaderSize)
+        MdLog("cache file of the wrong length (%u bytes) ignored", unsigned(size));
+      GlobalFree(copy);
+      copy = nullptr;
+    }
   }
-  UnmapViewOfFile(view);
+  CloseHandle(cache);
   if (copy != nullptr && sizeOut != nullptr) *sizeOut = size;
   return copy;
 }

@@ -77,18 +77,32 @@ struct Relocator {
   void Set(uint64_t at, uint64_t v) { std::memcpy(base + at, &v, 8); }
   uint64_t Address(uint64_t offset) const { return offset ? offset + reinterpret_cast<uintptr_t>(base) : 0; }
 
+  // Every byte of the run holds `value`; the map is read eight bytes at a
+  // time, since records are tens of bytes long.
+  static bool AllAre(const uint8_t *run, uint64_t length, uint8_t value) {
+    const uint64_t pattern = 0x0101010101010101ull * value;
+    uint64_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, run + i, 8);
+      if (word != pattern) return false;
+    }
+    for (; i < length; ++i)
+      if (run[i] != value) return false;
+    return true;
+  }
+
   Claim Take(uint64_t offset, uint64_t length, Tag tag) {
     if (offset < kMdHeaderSize || offset >= size || length == 0 || length > size - offset) return Claim::kBad;
-    if (tags[offset] == tag) {
-      for (uint64_t i = 1; i < length; ++i)
-        if (tags[offset + i] != T_CONTINUED) return Claim::kBad;
-      if (offset + length < size && tags[offset + length] == T_CONTINUED) return Claim::kBad;
+    uint8_t *run = tags.data() + offset;
+    if (run[0] == tag) {
+      if (!AllAre(run + 1, length - 1, T_CONTINUED)) return Claim::kBad;
+      if (offset + length < size && run[length] == T_CONTINUED) return Claim::kBad;
       return Claim::kSeen;
     }
-    for (uint64_t i = 0; i < length; ++i)
-      if (tags[offset + i] != T_FREE) return Claim::kBad;
-    tags[offset] = tag;
-    std::memset(&tags[offset + 1], T_CONTINUED, length - 1);
+    if (!AllAre(run, length, T_FREE)) return Claim::kBad;
+    run[0] = tag;
+    std::memset(run + 1, T_CONTINUED, length - 1);
     return Claim::kNew;
   }
 
@@ -501,5 +515,6 @@ bool MdImageRelocate(ModelImage *image, uint64_t size) {
   if (r.ok) r.Fonts(offsetof(ModelImage, deviceFonts), image->deviceFontCount);
   if (r.ok) r.Fonts(offsetof(ModelImage, fontCartridges), image->fontCartridgeCount);
   (void)exclusives;
+  if (r.ok) MdImageItemIndexBuild(image);
   return r.ok;
 }

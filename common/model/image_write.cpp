@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/md_compile.h"
+#include "model/md_index.h"
 #include "model/model_image.h"
 #include "plat/memory.h"
 
@@ -69,12 +70,46 @@ uint64_t BlockSize(const MdCommandBlock *block) {
   return total;
 }
 
+// The records the writer links to, by the numbers that name them: the first
+// record of a number, as a walk of the list from its head finds it.
+struct Targets {
+  MdNumberIndex judges{};  // low 16 bits of the number -> MdJudge
+  MdNumberIndex rules[MD_RULE_KINDS]{};
+  MdNumberIndex commandStrings{};  // id -> MdCommandString
+  MdNumberIndex exclusives{};      // symbol -> MdExclusive
+  bool ok = true;
+
+  explicit Targets(const MdCompileState *state) {
+    for (const MdJudge *j = state->judges; j != nullptr; j = j->next) Add(judges, uint16_t(j->number), j);
+    for (int kind = 0; kind < MD_RULE_KINDS; ++kind)
+      for (const MdRule *r = state->rules[kind]; r != nullptr; r = r->next) Add(rules[kind], uint16_t(r->number), r);
+    for (const MdCommandString *cs = state->commandStrings; cs != nullptr; cs = cs->next)
+      Add(commandStrings, uint32_t(cs->id), cs);
+    for (const MdExclusive *e = state->exclusives; e != nullptr; e = e->next) Add(exclusives, e->symbol, e);
+  }
+  ~Targets() {
+    MdNumberIndexFree(&judges);
+    for (MdNumberIndex &index : rules) MdNumberIndexFree(&index);
+    MdNumberIndexFree(&commandStrings);
+    MdNumberIndexFree(&exclusives);
+  }
+  void Add(MdNumberIndex &index, uint64_t key, const void *record) {
+    ok = MdNumberIndexAdd(&index, key, reinterpret_cast<uintptr_t>(record)) && ok;
+  }
+  template <class T>
+  static const T *Find(const MdNumberIndex &index, uint64_t key) {
+    uint64_t found = 0;
+    return MdNumberIndexFind(&index, key, &found) ? reinterpret_cast<const T *>(found) : nullptr;
+  }
+};
+
 // A bounded writer over the block.
 struct Writer {
   uint8_t *base;
   uint64_t size;
   uint64_t position;
   bool ok;
+  const Targets *targets;
 
   uint64_t Put(const void *bytes, uint64_t length, uint64_t stored) {
     if (!ok || stored < length || stored > size - position) {
@@ -100,30 +135,19 @@ struct Writer {
   uint64_t Record(const T &record) {
     return Put(&record, sizeof record, sizeof record);
   }
+  uint64_t JudgeRef(uint64_t ref) const {
+    uint16_t number = uint16_t(ref);
+    const MdJudge *judge = number ? Targets::Find<MdJudge>(targets->judges, number) : nullptr;
+    return judge ? judge->stored : 0;
+  }
+  uint64_t RuleRef(int kind, uint64_t ref) const {
+    uint16_t number = uint16_t(ref);
+    const MdRule *rule = number ? Targets::Find<MdRule>(targets->rules[kind], number) : nullptr;
+    return rule ? rule->stored : 0;
+  }
 };
 
 uint64_t Tagged(uint64_t offset) { return offset ? ((offset << 4) | 1) : 0; }
-
-const MdJudge *FindJudge(const MdCompileState *state, uint64_t ref) {
-  uint16_t number = uint16_t(ref);
-  if (number == 0) return nullptr;
-  for (const MdJudge *j = state->judges; j != nullptr; j = j->next)
-    if (uint16_t(j->number) == number) return j;
-  return nullptr;
-}
-
-uint64_t JudgeRef(const MdCompileState *state, uint64_t ref) {
-  const MdJudge *judge = FindJudge(state, ref);
-  return judge ? judge->stored : 0;
-}
-
-uint64_t RuleRef(const MdCompileState *state, int kind, uint64_t ref) {
-  uint16_t number = uint16_t(ref);
-  if (number == 0) return 0;
-  for (const MdRule *r = state->rules[kind]; r != nullptr; r = r->next)
-    if (uint16_t(r->number) == number) return r->stored;
-  return 0;
-}
 
 void WriteRuleEntries(Writer &w, MdCompileState *state, int kind) {
   for (MdRule *rule = state->rules[kind]; rule != nullptr; rule = rule->next) {
@@ -134,7 +158,7 @@ void WriteRuleEntries(Writer &w, MdCompileState *state, int kind) {
       switch (kind) {
         case MD_RULE_ITEM: {
           MdImItemEntry r{};
-          for (int i = 0; i < 3; ++i) r.judges[i] = JudgeRef(state, e->ref[i]);
+          for (int i = 0; i < 3; ++i) r.judges[i] = w.JudgeRef(e->ref[i]);
           r.optionId = e->id;
           at = w.Record(r);
           break;
@@ -149,8 +173,8 @@ void WriteRuleEntries(Writer &w, MdCompileState *state, int kind) {
         }
         case MD_RULE_TRANSACT: {
           MdImTransactEntry r{};
-          r.judge = JudgeRef(state, e->ref[0]);
-          r.actions = RuleRef(state, MD_RULE_ACTION, e->ref[1]);
+          r.judge = w.JudgeRef(e->ref[0]);
+          r.actions = w.RuleRef(MD_RULE_ACTION, e->ref[1]);
           at = w.Record(r);
           break;
         }
@@ -159,18 +183,18 @@ void WriteRuleEntries(Writer &w, MdCompileState *state, int kind) {
           r.symbol = e->id;
           r.pageId = e->kind;
           r.controlId = e->word2;
-          r.transacts = RuleRef(state, MD_RULE_TRANSACT, e->ref[0]);
+          r.transacts = w.RuleRef(MD_RULE_TRANSACT, e->ref[0]);
           at = w.Record(r);
           break;
         }
         default: {
           MdImAlertEntry r{};
-          r.judge = JudgeRef(state, e->ref[0]);
+          r.judge = w.JudgeRef(e->ref[0]);
           r.messageId = e->id;
           r.icon = e->kind;
           r.buttons = e->word2;
           r.timing = e->word3;
-          r.alertActions = RuleRef(state, MD_RULE_ALERTACTION, e->ref[1]);
+          r.alertActions = w.RuleRef(MD_RULE_ALERTACTION, e->ref[1]);
           at = w.Record(r);
           break;
         }
@@ -287,12 +311,14 @@ uint64_t WriteEntry(Writer &w, const MdCompileState *state, const MdCommandEntry
     r.group.symbol = entry->symbol;
     r.group.number = entry->number;
   } else if (entry->kind == 2) {
-    for (const MdCommandString *cs = state->commandStrings; cs != nullptr; cs = cs->next) {
-      if (cs->id == entry->stringId) {
-        r.string.length = uint64_t(cs->length);
-        r.string.text = uint64_t(cs->stored);
-        break;
-      }
+    // Ids are 32-bit: a wider stored id names no string.
+    const MdCommandString *cs = entry->stringId == int64_t(int32_t(entry->stringId))
+                                    ? Targets::Find<MdCommandString>(w.targets->commandStrings,
+                                                                     uint32_t(int32_t(entry->stringId)))
+                                    : nullptr;
+    if (cs != nullptr) {
+      r.string.length = uint64_t(cs->length);
+      r.string.text = uint64_t(cs->stored);
     }
   } else if (entry->kind == 3) {
     r.nested = WriteBlock(w, state, entry->nested);
@@ -313,7 +339,7 @@ uint64_t WriteBlock(Writer &w, const MdCompileState *state, const MdCommandBlock
   MdImCommandBlock r{};
   r.thenList = WriteEntries(w, state, block->thenList);
   r.elseList = WriteEntries(w, state, block->elseList);
-  r.condition = JudgeRef(state, block->condition);
+  r.condition = w.JudgeRef(block->condition);
   return w.Record(r);
 }
 
@@ -359,7 +385,9 @@ uint64_t MdImageSize(const MdCompileState *state) {
 }
 
 bool MdImageSerialise(void *block, uint64_t size, MdCompileState *state) {
-  Writer w{static_cast<uint8_t *>(block), size, kMdHeaderSize, size >= kMdHeaderSize};
+  Targets targets(state);
+  if (!targets.ok) return false;
+  Writer w{static_cast<uint8_t *>(block), size, kMdHeaderSize, size >= kMdHeaderSize, &targets};
   auto *header = new (std::nothrow) ModelImage{};
   if (header == nullptr) return false;
   MdBuildHeader *h = state->header;
@@ -376,13 +404,13 @@ bool MdImageSerialise(void *block, uint64_t size, MdCompileState *state) {
   uint64_t previous = 0;
   for (MdExclusive *e = state->exclusives; e != nullptr && w.ok; e = e->next) {
     MdImExclusive r{};
-    r.judge1 = JudgeRef(state, e->ref[0]);
-    r.judge2 = JudgeRef(state, e->ref[1]);
-    r.items = RuleRef(state, MD_RULE_ITEM, e->ref[2]);
-    r.alerts = RuleRef(state, MD_RULE_ALERT, e->ref[3]);
-    r.transact1 = RuleRef(state, MD_RULE_TRANSACT, e->ref[4]);
-    r.transact2 = RuleRef(state, MD_RULE_TRANSACT, e->ref[5]);
-    r.judge3 = JudgeRef(state, e->ref[6]);
+    r.judge1 = w.JudgeRef(e->ref[0]);
+    r.judge2 = w.JudgeRef(e->ref[1]);
+    r.items = w.RuleRef(MD_RULE_ITEM, e->ref[2]);
+    r.alerts = w.RuleRef(MD_RULE_ALERT, e->ref[3]);
+    r.transact1 = w.RuleRef(MD_RULE_TRANSACT, e->ref[4]);
+    r.transact2 = w.RuleRef(MD_RULE_TRANSACT, e->ref[5]);
+    r.judge3 = w.JudgeRef(e->ref[6]);
     r.symbol = e->symbol;
     e->stored = w.Record(r);
     if (previous != 0) std::memcpy(w.base + previous, &e->stored, 8);
@@ -413,12 +441,7 @@ bool MdImageSerialise(void *block, uint64_t size, MdCompileState *state) {
       MdImPair pair{w.Text(k->pair->first), w.Text(k->pair->second)};
       r.pair = w.Record(pair);
     }
-    for (const MdExclusive *e = state->exclusives; e != nullptr; e = e->next) {
-      if (e->symbol == k->symbol) {
-        r.exclusive = e->stored;
-        break;
-      }
-    }
+    if (const MdExclusive *e = Targets::Find<MdExclusive>(targets.exclusives, k->symbol)) r.exclusive = e->stored;
     r.next = link;
     r.symbol = k->symbol;
     r.sharedFrom = k->sharedFrom;
@@ -460,5 +483,7 @@ ModelImage *MdImageBuild(MdCompileState *state) {
 }
 
 void MdImageFree(ModelImage *image) {
-  if (image != nullptr) GlobalFree(image);
+  if (image == nullptr) return;
+  MdImageItemIndexDrop(image);
+  GlobalFree(image);
 }

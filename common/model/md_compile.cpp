@@ -144,6 +144,7 @@ void MdCompileStateFree(MdCompileState *state) {
     for (MdCommandBlock *block : header->groups) MdFreeCommandBlock(block);
     MdFreeFontList(header->deviceFonts, header->deviceFontCount);
     MdFreeFontList(header->fontCartridges, header->fontCartridgeCount);
+    MdNumberIndexFree(&header->byItemId);
     std::free(header);
   }
   for (MdCommandString *cs = state->commandStrings; cs != nullptr;) {
@@ -165,6 +166,9 @@ void MdCompileStateFree(MdCompileState *state) {
     ex = next;
   }
   MdCompileEnd(state);
+  MdNumberIndexFree(&state->keywordBySymbol);
+  MdNumberIndexFree(&state->keywordByVariant);
+  MdNumberIndexFree(&state->judgeByNumber);
   std::free(state->openName);
   std::free(state);
 }
@@ -185,15 +189,27 @@ bool MdFindOptionValue(const MdCompileState *state, const char *name, uint16_t *
 }
 
 MdKeyword *MdCompileFindKeyword(MdCompileState *state, uint16_t symbol) {
-  for (MdKeyword *keyword = state->header->keywords; keyword != nullptr; keyword = keyword->next)
-    if (keyword->symbol == symbol) return keyword;
-  return nullptr;
+  uint64_t found = 0;
+  return MdNumberIndexFind(&state->keywordBySymbol, symbol, &found) ? reinterpret_cast<MdKeyword *>(found) : nullptr;
 }
 
 MdKeyword *MdCompileFindVariant(MdCompileState *state, uint16_t symbol, uint16_t variant) {
-  for (MdKeyword *keyword = state->header->keywords; keyword != nullptr; keyword = keyword->next)
-    if (keyword->symbol == symbol && keyword->sharedFrom == variant) return keyword;
-  return nullptr;
+  uint64_t found = 0;
+  return MdNumberIndexFind(&state->keywordByVariant, uint32_t(symbol) << 16 | variant, &found)
+             ? reinterpret_cast<MdKeyword *>(found)
+             : nullptr;
+}
+
+void MdCompileAddKeyword(MdCompileState *state, MdKeyword *keyword) {
+  MdBuildHeader *header = state->header;
+  if (header->lastKeyword) header->lastKeyword->next = keyword;
+  else header->keywords = keyword;
+  header->lastKeyword = keyword;
+  auto address = reinterpret_cast<uintptr_t>(keyword);
+  if (!MdNumberIndexAdd(&state->keywordBySymbol, keyword->symbol, address) ||
+      !MdNumberIndexAdd(&state->keywordByVariant, uint32_t(keyword->symbol) << 16 | keyword->sharedFrom, address) ||
+      !MdNumberIndexAdd(&header->byItemId, keyword->itemId, address))
+    state->outOfMemory = true;
 }
 
 int MdDispatchStatement(MdCompileState *state, StatementReader *reader) {
@@ -246,8 +262,8 @@ bool MdCompileSource(MdCompileState *state, MdSource *source) {
   } while (code == MD_READ_OK || code == MD_READ_SYNTAX);
   MdCompileEnd(state);
   MdReaderFree(reader);
-  if (code != MD_READ_EOF) MdLog("out of memory while reading the data file");
-  return code == MD_READ_EOF;
+  if (code != MD_READ_EOF || state->outOfMemory) MdLog("out of memory while reading the data file");
+  return code == MD_READ_EOF && !state->outOfMemory;
 }
 
 MdCompileState *MdCompileBuffer(const void *bytes, uint32_t size, const MdNameLookups *names) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "model/md_index.h"
 #include "model/md_reader.h"
 
 // Type flags of a UI keyword.
@@ -141,6 +142,7 @@ struct MdBuildHeader {
   MdFontEntry *fontCartridges;
   uint32_t deviceFontCount;
   uint32_t fontCartridgeCount;
+  MdNumberIndex byItemId;  // item id -> its first keyword
 };
 
 // ---- rules ----
@@ -224,6 +226,15 @@ struct MdCompileState {
   const MdNameLookups *names;
   MdSymbol *symbols[6];  // names of Judge, Item, Action, Transact, AlertAction, Alert rules
   MdSymbol *lastSymbol[6];
+  MdNameIndex symbolIndex[6];  // name -> number, over `symbols`
+  // The first keyword of the open symbol and the first of its variant, found
+  // once when the keyword opens (no keyword is added while one is open).
+  MdKeyword *openKeyword;
+  MdKeyword *openVariantKeyword;
+  MdNumberIndex keywordBySymbol;   // symbol -> first keyword
+  MdNumberIndex keywordByVariant;  // symbol << 16 | variant -> first keyword
+  MdNumberIndex judgeByNumber;     // number -> first Judge
+  bool outOfMemory;                // a look-up could not grow: the compile fails
   uint32_t dropped;      // statements dropped (logged with their lines)
   int blockDepth;        // nesting of the command block being read
 };
@@ -255,6 +266,9 @@ bool MdFindOptionValue(const MdCompileState *state, const char *name, uint16_t *
 
 MdKeyword *MdCompileFindKeyword(MdCompileState *state, uint16_t symbol);
 MdKeyword *MdCompileFindVariant(MdCompileState *state, uint16_t symbol, uint16_t variant);
+// Appends a keyword to the header's list (which then owns it) and to the
+// look-ups.
+void MdCompileAddKeyword(MdCompileState *state, MdKeyword *keyword);
 int64_t MdCompileKeywordValue(uint16_t itemId, const MdBuildHeader *header);
 
 // Statement handlers: 1 accepted, 0 refused.

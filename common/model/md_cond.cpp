@@ -6,9 +6,15 @@
 
 namespace {
 
-const MdWordRow kOperatorWords[] = {
-    {"==", 1}, {"!=", 2}, {"&&", 3}, {"||", 4}, {"!", 5}, {">", 6}, {"<", 7}, {">=", 8}, {"<=", 9}, {nullptr, 0},
-};
+// The code of an operator token, 0 for none: == 1, != 2, && 3, || 4, ! 5,
+// > 6, < 7, >= 8, <= 9. Every condition has several, so they are matched by
+// their bytes rather than looked up in a word table.
+uint16_t OperatorCode(const char *t) {
+  if (t[0] == 0 || (t[1] != 0 && t[2] != 0)) return 0;
+  if (t[1] == 0) return t[0] == '!' ? 5 : t[0] == '>' ? 6 : t[0] == '<' ? 7 : 0;
+  if (t[1] == '=') return t[0] == '=' ? 1 : t[0] == '!' ? 2 : t[0] == '>' ? 8 : t[0] == '<' ? 9 : 0;
+  return t[0] == '&' && t[1] == '&' ? 3 : t[0] == '|' && t[1] == '|' ? 4 : 0;
+}
 
 bool IsOperatorByte(uint8_t b) { return b == '=' || b == '!' || b == '&' || b == '|' || b == '>' || b == '<'; }
 bool IsBracket(uint8_t b) { return b == '(' || b == ')' || b == '{' || b == '}'; }
@@ -92,7 +98,7 @@ Ended Compile(MdCompileState *state, MdExprSource *source, CellArray &out, int d
         break;
       case MD_TOKEN_OPERATOR:
         if (!flushPending()) return Ended::kFailed;
-        pending = uint16_t(MdLookupWord(kOperatorWords, token));
+        pending = OperatorCode(token);
         break;
       case MD_TOKEN_BRACKET:
         if (token[0] == '(') {
@@ -203,6 +209,7 @@ void MdCompileEnd(MdCompileState *state) {
       symbol = next;
     }
     state->symbols[t] = state->lastSymbol[t] = nullptr;
+    MdNameIndexFree(&state->symbolIndex[t]);
   }
 }
 
@@ -219,16 +226,19 @@ void MdSymAdd(MdCompileState *state, const char *name, uint16_t number, int tabl
   if (state->lastSymbol[table]) state->lastSymbol[table]->next = symbol;
   else state->symbols[table] = symbol;
   state->lastSymbol[table] = symbol;
+  if (!MdNameIndexAdd(&state->symbolIndex[table], symbol->name, number)) state->outOfMemory = true;
 }
 
 uint32_t MdSymFind(const MdCompileState *state, const char *name, int table) {
   if (name == nullptr || table < 0 || table > 5) return 0;
-  for (const MdSymbol *symbol = state->symbols[table]; symbol != nullptr; symbol = symbol->next)
-    if (std::strcmp(symbol->name, name) == 0) return symbol->number;
-  return 0;
+  uint64_t number = 0;
+  return MdNameIndexFind(&state->symbolIndex[table], name, &number) ? uint32_t(number) : 0;
 }
 
 uint32_t MdRuleRefCode(const char *word) {
+  // Most words are names: only these first letters can begin a kind word.
+  char first = word[0];
+  if (first != 'J' && first != 'I' && first != 'A' && first != 'T' && first != 'N') return MD_REF_NAME;
   for (const RuleKindRow &row : kRuleKinds)
     if (std::strncmp(word, row.keyword, row.length) == 0) return row.code | uint32_t(MdParseNumberLoose(word));
   return MD_REF_NAME;
@@ -254,9 +264,17 @@ uint64_t MdRuleRef(const MdCompileState *state, const char *word, uint32_t expec
 }
 
 MdJudge *MdFindJudge(MdCompileState *state, int32_t number) {
-  for (MdJudge *judge = state->judges; judge != nullptr; judge = judge->next)
-    if (judge->number == number) return judge;
-  return nullptr;
+  uint64_t found = 0;
+  return MdNumberIndexFind(&state->judgeByNumber, uint32_t(number), &found) ? reinterpret_cast<MdJudge *>(found)
+                                                                             : nullptr;
+}
+
+void MdAddJudge(MdCompileState *state, MdJudge *judge) {
+  if (state->lastJudge) state->lastJudge->next = judge;
+  else state->judges = judge;
+  state->lastJudge = judge;
+  if (!MdNumberIndexAdd(&state->judgeByNumber, uint32_t(judge->number), reinterpret_cast<uintptr_t>(judge)))
+    state->outOfMemory = true;
 }
 
 MdJudge *MdFindJudgeByName(MdCompileState *state, const char *name) {

@@ -64,4 +64,6 @@ uint32_t MdRuleRefCode(const char *word);
 // A coded reference to a rule of the expected kind (see MdRuleRefCode).
 uint64_t MdRuleRef(const MdCompileState *state, const char *word, uint32_t expectedKind);
 MdJudge *MdFindJudge(MdCompileState *state, int32_t number);
+// Appends a Judge to the state's list (which then owns it) and its look-up.
+void MdAddJudge(MdCompileState *state, MdJudge *judge);
 MdJudge *MdFindJudgeByName(MdCompileState *state, const char *name);

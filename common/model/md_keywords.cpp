@@ -69,15 +69,9 @@ uint16_t ParseUiType(MdCompileState *state, const char *text, uint16_t *sharedFr
   return type;
 }
 
-MdKeyword *OpenKeyword(MdCompileState *state) {
-  if (state->openName == nullptr) return nullptr;
-  return MdCompileFindKeyword(state, uint16_t(state->openSymbol));
-}
+MdKeyword *OpenKeyword(MdCompileState *state) { return state->openName ? state->openKeyword : nullptr; }
 
-MdKeyword *OpenVariant(MdCompileState *state) {
-  if (state->openName == nullptr) return nullptr;
-  return MdCompileFindVariant(state, uint16_t(state->openSymbol), uint16_t(state->openVariant));
-}
+MdKeyword *OpenVariant(MdCompileState *state) { return state->openName ? state->openVariantKeyword : nullptr; }
 
 // The option data of a keyword in the form asked for, created when missing;
 // null when the keyword holds data of another form or memory runs out.
@@ -235,9 +229,9 @@ int MdKwOpenUI(MdCompileState *state, StatementReader *reader) {
   state->openName = openName;
   state->openSymbol = int16_t(keyword->symbol);
   state->openVariant = int16_t(keyword->sharedFrom);
-  if (header->lastKeyword) header->lastKeyword->next = keyword;
-  else header->keywords = keyword;
-  header->lastKeyword = keyword;
+  MdCompileAddKeyword(state, keyword);
+  state->openKeyword = MdCompileFindKeyword(state, uint16_t(state->openSymbol));
+  state->openVariantKeyword = MdCompileFindVariant(state, uint16_t(state->openSymbol), uint16_t(state->openVariant));
   return 1;
 }
 
@@ -262,6 +256,7 @@ int MdKwCloseUI(MdCompileState *state, StatementReader *) {
   state->openName = nullptr;
   state->openSymbol = 0;
   state->openVariant = 0;
+  state->openKeyword = state->openVariantKeyword = nullptr;
   state->rememberedRow = 0;
   return 1;
 }
@@ -530,8 +525,9 @@ int64_t MdCompileKeywordValue(uint16_t itemId, const MdBuildHeader *header) {
   const MdKeyword *keyword = nullptr;
   int slot = MdSlotIndex(itemId);
   if (slot >= 0) keyword = header->slots[slot];
-  for (const MdKeyword *k = header->keywords; keyword == nullptr && k != nullptr; k = k->next)
-    if (k->itemId == itemId) keyword = k;
+  uint64_t found = 0;
+  if (keyword == nullptr && MdNumberIndexFind(&header->byItemId, itemId, &found))
+    keyword = reinterpret_cast<const MdKeyword *>(found);
   if (keyword == nullptr || keyword->options == nullptr) return 0;
   if ((keyword->type & 0xFF) & MD_TYPE_PICKONE) {
     if (keyword->optionsForm != MD_FORM_LIST) return 0;

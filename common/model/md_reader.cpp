@@ -69,14 +69,17 @@ bool MdTokenAppend(MdTokenBuffer *buffer, uint8_t byte) {
 }
 
 bool MdTokenGrow(MdTokenBuffer *buffer) {
-  // A value is bounded by the file size (32 bits); refuse rather than wrap.
-  if (buffer->capacity > UINT32_MAX - 2 * kTokenStep) return false;
-  char *bigger = static_cast<char *>(std::calloc(size_t(buffer->capacity) + kTokenStep + 1, 1));
+  // Doubling keeps a long value linear in its length. A value is bounded by
+  // the file size (32 bits); refuse rather than wrap.
+  uint64_t grown = uint64_t(buffer->capacity) * 2;
+  if (grown < kTokenStep) grown = kTokenStep;
+  if (grown > UINT32_MAX - 1) grown = UINT32_MAX - 1;
+  if (grown <= buffer->capacity) return false;
+  auto *bigger = static_cast<char *>(std::realloc(buffer->bytes, size_t(grown) + 1));
   if (bigger == nullptr) return false;
-  std::memcpy(bigger, buffer->bytes, buffer->length);
-  std::free(buffer->bytes);
+  std::memset(bigger + buffer->capacity + 1, 0, size_t(grown - buffer->capacity));
   buffer->bytes = bigger;
-  buffer->capacity += kTokenStep;
+  buffer->capacity = uint32_t(grown);
   return true;
 }
 
@@ -96,17 +99,24 @@ static bool Put(MdTokenBuffer *buffer, uint8_t byte) {
 // ---- byte source ----
 
 MdSource *MdSourceOpen(LPCWSTR path) {
-  const void *view = nullptr;
-  const void *position = nullptr;
-  DWORD size = 0;
-  if (path == nullptr || !FileMapReadOnly(path, &view, &position, &size)) return nullptr;
+  if (path == nullptr) return nullptr;
+  // The whole file in one buffer: the reader then scans it with pointers.
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  DWORD size = GetFileSize(file, nullptr);
   auto *source = static_cast<MdSource *>(std::calloc(1, sizeof(MdSource)));
-  if (source == nullptr) {
-    UnmapViewOfFile(view);
+  // An empty file has nothing to compile (and cannot be mapped either).
+  auto *bytes = size != INVALID_FILE_SIZE && size != 0 ? static_cast<uint8_t *>(std::malloc(size_t(size))) : nullptr;
+  DWORD read = 0;
+  bool ok = source != nullptr && bytes != nullptr && ReadFile(file, bytes, size, &read, nullptr) && read == size;
+  CloseHandle(file);
+  if (!ok) {
+    std::free(bytes);
+    std::free(source);
     return nullptr;
   }
-  source->view = static_cast<const uint8_t *>(view);
-  source->position = static_cast<const uint8_t *>(position);
+  source->view = bytes;
+  source->position = bytes;
   source->remaining = size;
   source->line = 1;
   return source;
@@ -123,7 +133,7 @@ MdSource *MdSourceFromMemory(const void *bytes, uint32_t size) {
 
 void MdSourceClose(MdSource *source) {
   if (source == nullptr) return;
-  if (source->view != nullptr) UnmapViewOfFile(source->view);
+  std::free(const_cast<uint8_t *>(source->view));
   std::free(source);
 }
 
@@ -161,13 +171,22 @@ void MdReaderFree(StatementReader *reader) {
 
 namespace {
 
-// The statement being read: its source and the current byte (already read).
+// The statement being read: a cursor over the source's bytes and the current
+// byte (already read). It is written back to the source when the statement
+// ends, whichever way.
 struct Cursor {
-  MdSource *source;
+  const uint8_t *p;
+  const uint8_t *end;
+  uint32_t line;
   uint8_t c;
 };
 
-int Next(Cursor &cur) { return MdSourceGetByte(cur.source, &cur.c); }
+inline int Next(Cursor &cur) {
+  if (cur.p == cur.end) return 1;
+  cur.c = *cur.p++;
+  if (cur.c == 0x0A) ++cur.line;
+  return 0;
+}
 
 // Reads until a line-end byte has been read.
 int SkipLine(Cursor &cur) {
@@ -183,7 +202,7 @@ int FindStatement(Cursor &cur, uint32_t *line) {
   for (;;) {
     if (Next(cur) != 0) return MD_READ_EOF;
     if (cur.c == '*') {
-      *line = cur.source->line;
+      *line = cur.line;
       if (Next(cur) != 0) return MD_READ_EOF;
       if (cur.c != '%') return MD_READ_OK;
       if (SkipLine(cur) != 0) return MD_READ_EOF;
@@ -280,12 +299,7 @@ int ReadValue(Cursor &cur, MdTokenBuffer *value, const bool *leadByte) {
 
 }  // namespace
 
-int32_t MdReadStatement(StatementReader *reader, MdSource *source) {
-  MdTokenClear(&reader->keyword);
-  MdTokenClear(&reader->option);
-  MdTokenClear(&reader->second);
-  MdTokenClear(&reader->value);
-  Cursor cur{source, 0};
+static int32_t ReadStatement(StatementReader *reader, Cursor &cur) {
   int code = FindStatement(cur, &reader->line);
   if (code != MD_READ_OK) return code;
   code = ReadToken(cur, &reader->keyword, MD_CC_KEYWORD);
@@ -302,4 +316,17 @@ int32_t MdReadStatement(StatementReader *reader, MdSource *source) {
     }
   }
   return ReadValue(cur, &reader->value, reader->leadByte);
+}
+
+int32_t MdReadStatement(StatementReader *reader, MdSource *source) {
+  MdTokenClear(&reader->keyword);
+  MdTokenClear(&reader->option);
+  MdTokenClear(&reader->second);
+  MdTokenClear(&reader->value);
+  Cursor cur{source->position, source->position + source->remaining, source->line, 0};
+  int32_t code = ReadStatement(reader, cur);
+  source->remaining = uint32_t(cur.end - cur.p);
+  source->position = cur.p;
+  source->line = cur.line;
+  return code;
 }

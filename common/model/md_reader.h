@@ -31,8 +31,9 @@ enum : int32_t {
   MD_READ_NOMEM = 4,
 };
 
-// The bytes of one open data file. `view` is null when the bytes belong to the
-// caller (a buffer compiled from memory); `line` counts the line ends read.
+// The bytes of one open data file. `view` is the buffer the source owns (the
+// whole file), null when the bytes belong to the caller (a buffer compiled
+// from memory); `line` counts the line ends read.
 struct MdSource {
   const uint8_t *view;
   const uint8_t *position;
@@ -76,6 +77,3 @@ int32_t MdReadStatement(StatementReader *reader, MdSource *source);
 // file cannot be read or has no FileVersion.
 int MdReadFileVersion(LPCWSTR path, char16_t *out15);
 
-// Maps a whole existing file read-only; the view stays valid after the
-// handles are closed and is released with UnmapViewOfFile.
-bool FileMapReadOnly(LPCWSTR path, const void **view, const void **position, DWORD *size);

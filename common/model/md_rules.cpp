@@ -172,9 +172,7 @@ int MdKwJudge(MdCompileState *state, StatementReader *reader) {
   judge->number = number;
   judge->byteSize = int32_t(MdExprByteSize(cells));
   judge->cells = reinterpret_cast<uint8_t *>(cells);
-  if (state->lastJudge) state->lastJudge->next = judge;
-  else state->judges = judge;
-  state->lastJudge = judge;
+  MdAddJudge(state, judge);
   return 1;
 }
 

@@ -46,6 +46,8 @@ const MdImKeyword *MdFindKeyword(WORD itemId, DriverContext *context) {
   if (!image || itemId == 0) return nullptr;
   int slot = SlotIndex(itemId);
   if (slot >= 0) return MdPtr<const MdImKeyword>(image->slots[slot]);
+  const MdImKeyword *indexed = nullptr;
+  if (MdImageItemIndexFind(image, itemId, &indexed)) return indexed;
   for (const MdImKeyword *k = FirstKeyword(image); k; k = NextKeyword(k)) {
     if (k->itemId == itemId) return k;
   }

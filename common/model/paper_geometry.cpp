@@ -2,6 +2,9 @@
 // image, and the sizes of user-defined papers.
 #include "model/paper_geometry.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "model/md_compile.h"
 #include "model/model_image.h"
 #include "model/model_queries.h"
@@ -118,7 +121,9 @@ int MdPaperArea(DriverContext *context, PaperRect *area, PaperSize *size, DWORD 
       if (r->resolutionId != resolution) continue;
       if (pass == 0 && r->orientationId != orientation) continue;
       if (!ConditionMet(context, r)) continue;
-      const int32_t *n = r->numbers;
+      // Records are packed: the numbers may lie unaligned.
+      int32_t n[6];
+      std::memcpy(n, reinterpret_cast<const BYTE *>(r) + offsetof(MdImPageValue, numbers), sizeof n);
       if (pass == 0) {
         if (area) *area = {n[0], n[1], n[0] + n[2], n[1] + n[3]};
         Store(size, n[4], n[5]);

@@ -162,6 +162,26 @@ bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const 
   return true;
 }
 
+// The model, the defaults and the stored settings of a new context. The
+// steps take the settings lock one after another; it is held across all of
+// them, so that they see one state of the stored settings and the lock is
+// taken once rather than at every step.
+bool LoadModelAndSettings(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps) {
+  SettingsLock(context);
+  context->image = MdImageLoad(context);
+  // Every condition of the model runs on the evaluator stack: a context
+  // without one is not created.
+  bool loaded = context->image && MdEvalStackInit(context) == 0 &&
+                (context->settings = DmBuildDefault(context, context->work->openMode)) != nullptr;
+  if (loaded) {
+    if (context->work->openMode == 0 || (creationMode & CONTEXT_LOAD_STORED_ITEMS)) ItemsLoadWithBidiIni(context);
+    if (steps && steps->itemsLoaded) steps->itemsLoaded(context);
+    ContextLoadBase(context);
+  }
+  SettingsUnlock(context);
+  return loaded;
+}
+
 DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, DWORD kind,
                             const PRINTER_INFO_2W *info, const ContextBuildSteps *steps) {
   const TemplateContext *t = CfgGetTemplateContext();
@@ -185,26 +205,9 @@ DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, 
     return nullptr;
   }
   WORD openMode = context->work->openMode;
-  if (openMode <= 3) {
-    context->image = MdImageLoad(context);
-    if (!context->image) {
-      ContextDestroy(context, CONTEXT_DISPOSE_NOW);
-      return nullptr;
-    }
-    // Every condition of the model runs on the evaluator stack: a context
-    // without one is not created.
-    if (MdEvalStackInit(context) != 0) {
-      ContextDestroy(context, CONTEXT_DISPOSE_NOW);
-      return nullptr;
-    }
-    context->settings = DmBuildDefault(context, openMode);
-    if (!context->settings) {
-      ContextDestroy(context, CONTEXT_DISPOSE_NOW);
-      return nullptr;
-    }
-    if (openMode == 0 || (creationMode & CONTEXT_LOAD_STORED_ITEMS)) ItemsLoadWithBidiIni(context);
-    if (steps && steps->itemsLoaded) steps->itemsLoaded(context);
-    ContextLoadBase(context);
+  if (openMode <= 3 && !LoadModelAndSettings(context, creationMode, steps)) {
+    ContextDestroy(context, CONTEXT_DISPOSE_NOW);
+    return nullptr;
   }
   return context;
 }

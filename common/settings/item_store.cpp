@@ -131,6 +131,9 @@ ItemRuntimeDescriptor *ItemFindDescriptor(DriverContext *context, WORD itemId) {
   // The folded position is only a guess: a row that holds another id (the
   // gap between the two runs) must not answer for this one.
   if (position <= count && uint16_t(table.rows[position - 1].id) == itemId) return &table.rows[position - 1];
+  // A table whose ids run on without gaps from its first row answers at once.
+  int offset = int(itemId) - int(uint16_t(table.rows[0].id));
+  if (offset >= 0 && offset < count && uint16_t(table.rows[offset].id) == itemId) return &table.rows[offset];
   int low = 0;
   int high = count - 1;
   while (low <= high) {

@@ -191,12 +191,26 @@ DWORD ItemSetFromOptionOrResource(DriverContext *context, WORD itemId, DWORD num
   return ItemWriteByOptionId(context, d, number);
 }
 
-BOOL ItemIsPaperSourceItem(WORD itemId) {
-  static const WORD kSingle[] = {13,   123,  125,  127,  342,  346,  408,  938,  943,  1023, 1151, 1155, 1159,
-                                 1163, 1167, 1171, 1175, 1179, 1183, 1187, 10288};
-  for (WORD id : kSingle) {
-    if (id == itemId) return TRUE;
+namespace {
+
+// Every item read asks this, so the ids are kept as a bit map of all 16-bit
+// ids, made once.
+struct PaperSourceItems {
+  uint64_t bits[65536 / 64] = {};
+  constexpr PaperSourceItems() {
+    const WORD single[] = {13,   123,  125,  127,  342,  346,  408,  938,  943,  1023, 1151,
+                           1155, 1159, 1163, 1167, 1171, 1175, 1179, 1183, 1187, 10288};
+    for (WORD id : single) Set(id);
+    for (WORD id = 1017; id <= 1019; ++id) Set(id);
+    for (WORD id = 1025; id <= 1029; ++id) Set(id);
+    for (WORD id = 10276; id <= 10280; ++id) Set(id);
   }
-  return (itemId >= 1017 && itemId <= 1019) || (itemId >= 1025 && itemId <= 1029) ||
-         (itemId >= 10276 && itemId <= 10280);
-}
+  constexpr void Set(WORD id) { bits[id / 64] |= uint64_t(1) << (id % 64); }
+  constexpr bool Has(WORD id) const { return (bits[id / 64] >> (id % 64)) & 1; }
+};
+
+constexpr PaperSourceItems kPaperSourceItems;
+
+}  // namespace
+
+BOOL ItemIsPaperSourceItem(WORD itemId) { return kPaperSourceItems.Has(itemId) ? TRUE : FALSE; }

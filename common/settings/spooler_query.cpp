@@ -33,10 +33,19 @@ void CopyIfEmpty(WCHAR *destination, size_t capacity, LPCWSTR source) {
 
 using InfoQuery = BOOL (*)(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed);
 
+// A first guess that holds the usual answer, so that one query does.
+constexpr DWORD kFirstGuessBytes = 2048;
+
 void *AskSizesFirst(InfoQuery query, HANDLE printer, DWORD level) {
   DWORD needed = 0;
-  if (query(printer, level, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
+  if (auto *guess = static_cast<BYTE *>(GlobalAlloc(GPTR, kFirstGuessBytes))) {
+    if (query(printer, level, guess, kFirstGuessBytes, &needed)) return guess;
+    GlobalFree(guess);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return nullptr;
+  } else if (query(printer, level, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
+             needed == 0) {
     return nullptr;
+  }
   auto *buffer = static_cast<BYTE *>(GlobalAlloc(GPTR, needed));
   if (buffer == nullptr) return nullptr;
   if (!query(printer, level, buffer, needed, &needed)) {

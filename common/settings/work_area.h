@@ -59,6 +59,11 @@ struct PersistCounters {
   DWORD printerDataWrites;
   DWORD iniReads;
   DWORD iniWrites;
+  // Whole reads and writes: the data key listed at once, an INI section
+  // read at once, several keys of a section written at once.
+  DWORD printerDataKeyReads;
+  DWORD iniSectionReads;
+  DWORD iniSectionWrites;
 };
 
 struct WorkArea {

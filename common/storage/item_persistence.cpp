@@ -3,6 +3,7 @@
 #include "storage/item_persistence.h"
 
 #include <cstring>
+#include <optional>
 
 #include "data/item_descriptor.h"
 #include "model/feature_switches.h"
@@ -15,6 +16,8 @@
 #include "settings/work_area.h"
 #include "storage/item_persistence_internal.h"
 #include "storage/lock_data.h"
+#include "storage/persist_snapshot.h"
+#include "storage/persist_store_batch.h"
 #include "storage/storage_keys.h"
 #include "storage/user_info.h"
 
@@ -94,6 +97,7 @@ int ItemsLoadAll(HANDLE printer, DriverContext *context, int area, DWORD mode) {
 int ItemsLoadAllEx(HANDLE printer, DriverContext *context, int area, DWORD mode, MgmtApiTable *remote) {
   if (!context || !context->items || !context->settings || !context->work) return 1;
   SettingsLock(context);
+  PersistSnapshotScope snapshot(printer, PersistCountersOf(context));
   WCHAR ini[260];
   PersistDriverIniPath(context, ini);
   const BOOL iniAllowed = IniItemsAllowed(context);
@@ -174,6 +178,10 @@ int ItemsStoreAll(HANDLE printer, DriverContext *context, int area, DWORD flags)
   const PackedGroup &action = kPackedGroups[PACKED_ACTION];
   bool actionMet = false;
   int result = 1;
+  // The keys the pass sets wait for one write of their section, made before
+  // custom media and the pass-end hooks (the chapter module's per-item
+  // question only claims items; it reads nothing the pass writes).
+  std::optional<PersistStoreBatch> batch(std::in_place, PersistCountersOf(context));
 
   ItemRuntimeTable &table = *context->items;
   for (int row = 0; row < table.count; ++row) {
@@ -211,6 +219,8 @@ int ItemsStoreAll(HANDLE printer, DriverContext *context, int area, DWORD flags)
                                           action.packedType, action.packedKey)) {
     result = 0;
   }
+  if (batch && !batch->Flush()) result = 0;
+  batch.reset();  // what follows (and the chapter pass below) writes at once
   if ((filter & ITEMS_STORE_PRINTER_LEVEL) && !chapter && customMedia && !CustomMediaStore(printer, context)) {
     result = 0;
   }
@@ -231,6 +241,7 @@ int ItemsStoreAreas3And1(HANDLE printer, DriverContext *context) {
 }
 
 int ItemsLoadGroup(HANDLE printer, int group, DriverContext *context) {
+  PersistSnapshotScope snapshot(printer, PersistCountersOf(context));
   switch (group) {
     case -1:
       ItemsLoadAll(printer, context, ITEMS_ALL_AREAS, ITEMS_LOAD_ORDINARY);

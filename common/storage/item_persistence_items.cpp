@@ -18,6 +18,8 @@
 #include "storage/item_persistence.h"
 #include "storage/item_persistence_internal.h"
 #include "storage/mgmt_services.h"
+#include "storage/persist_snapshot.h"
+#include "storage/persist_store_batch.h"
 #include "storage/storage_keys.h"
 
 namespace {
@@ -107,6 +109,17 @@ LPCWSTR SectionOf(DriverContext *context, const ItemRuntimeDescriptor *descripto
   return descriptor->iniSection ? descriptor->iniSection : GetPrinterNameCached(context);
 }
 
+// A key of the driver INI from the section the load pass holds, the section
+// name cleaned as IniGetString cleans it; false when the pass has none.
+bool PassProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR text, DWORD capacity, LPCWSTR ini,
+                       DWORD &length) {
+  if (!section || lstrlenW(section) > kIniSectionCapacity) return false;
+  WCHAR clean[kIniSectionCapacity + 1];
+  lstrcpynW(clean, section, kIniSectionCapacity + 1);
+  IniSanitizeSection(clean);
+  return PersistSnapshotProfileString(clean, key, fallback, text, capacity, ini, length);
+}
+
 void CountIni(DriverContext *context, bool write) {
   if (PersistCounters *c = PersistCountersOf(context)) ++(write ? c->iniWrites : c->iniReads);
 }
@@ -155,8 +168,10 @@ PersistCounters *PersistCountersOf(DriverContext *context) {
 
 DWORD PersistPrnRead(PersistCounters *counters, HANDLE printer, LPCWSTR name, DWORD *type, void *data, DWORD size,
                      DWORD *needed) {
-  if (counters) ++counters->printerDataReads;
   DWORD localNeeded = 0;
+  DWORD rc;
+  if (PersistSnapshotPrinterData(printer, name, type, data, size, needed ? needed : &localNeeded, rc)) return rc;
+  if (counters) ++counters->printerDataReads;
   return GetPrinterDataW(printer, const_cast<LPWSTR>(name), type, static_cast<LPBYTE>(data), size,
                          needed ? needed : &localNeeded);
 }
@@ -297,10 +312,11 @@ BOOL ItemLoadFromIni(DriverContext *context, ItemRuntimeDescriptor *d, LPCWSTR i
 
   LPCWSTR section = SectionOf(context, d);
   DWORD length;
-  CountIni(context, false);
   if (body) {
+    CountIni(context, false);
     length = DWORD(IniTextGetString(d->storageKey, fallback, text, uint16_t(capacity), body, offset));
-  } else {
+  } else if (!PassProfileString(section, d->storageKey, fallback, text, capacity, iniPath, length)) {
+    CountIni(context, false);
     length = IniGetString(section, d->storageKey, fallback, text, capacity, iniPath);
   }
 
@@ -343,8 +359,13 @@ BOOL ItemStoreToIni(HANDLE printer, DriverContext *context, ItemRuntimeDescripto
   } else {
     FormatNumber(type, ItemReadValue(context, d), text);
   }
+  if (buffer) {
+    CountIni(context, true);
+    return IniTextAppendKey(offset, d->storageKey, text, buffer) ? TRUE : FALSE;
+  }
+  // Within a store pass the key waits for the pass's one write of the file.
+  if (PersistStoreBatchAdd(SectionOf(context, d), d->storageKey, text, iniPath)) return TRUE;
   CountIni(context, true);
-  if (buffer) return IniTextAppendKey(offset, d->storageKey, text, buffer) ? TRUE : FALSE;
   return IniWriteString(SectionOf(context, d), d->storageKey, text, iniPath) ? TRUE : FALSE;
 }
 

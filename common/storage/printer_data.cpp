@@ -9,13 +9,16 @@
 #include "settings/devmode_layout.h"
 #include "settings/driver_context.h"
 #include "settings/spooler_query.h"
+#include "storage/persist_snapshot.h"
 
 BOOL PrnDataGet(HANDLE printer, LPVOID buffer, DWORD size, LPCWSTR valueName) {
   if (!buffer || !size || !valueName) return FALSE;
   DWORD type = 0;
   DWORD needed = 0;
-  DWORD rc = GetPrinterDataW(printer, const_cast<LPWSTR>(valueName), &type, static_cast<LPBYTE>(buffer), size,
-                             &needed);
+  DWORD rc;
+  if (!PersistSnapshotPrinterData(printer, valueName, &type, buffer, size, &needed, rc)) {
+    rc = GetPrinterDataW(printer, const_cast<LPWSTR>(valueName), &type, static_cast<LPBYTE>(buffer), size, &needed);
+  }
   return rc == ERROR_SUCCESS ? TRUE : FALSE;
 }
 

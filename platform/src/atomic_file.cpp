@@ -13,6 +13,7 @@
 #include <string>
 
 #include "files_internal.h"
+#include "plat/local_writes.h"
 
 namespace plat {
 namespace {
@@ -136,18 +137,28 @@ DWORD Rewrite(const std::string &host, const FileChange &change, DWORD (*check)(
       err = errno;
       ::unlinkat(lock.fd(), temp.c_str(), 0);
     }
-    if (err != 0) rc = WriteError(err);
+    if (err != 0) {
+      rc = WriteError(err);
+    } else {
+      // Readers that keep what they read look again; a new file may be the
+      // one a kept path was resolved to miss.
+      if (oldFd < 0) ForgetResolvedPaths();
+      NoteLocalWrite();
+    }
   }
   if (oldFd >= 0) ::close(oldFd);
   return rc == kRewriteUnchanged ? DWORD(ERROR_SUCCESS) : rc;
 }
 
-// Handles of this process that forbid writing the file stop a rewrite.
+// Handles of this or another process that forbid writing the file stop a
+// rewrite.
 DWORD CheckOpenHandles(int fd) {
+  constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE, kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
   FileInfo info;
   if (!StatHandle(fd, std::string(), info)) return ErrnoToWin(errno);
   auto openLock = LockOpenFiles();
-  return CheckSharing(info.dev, info.ino, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  if (DWORD e = CheckSharing(info.dev, info.ino, kAccess, kShare)) return e;
+  return CheckSharingAcross(fd, kAccess, kShare);
 }
 
 }  // namespace

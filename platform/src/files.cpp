@@ -2,10 +2,14 @@
 // seek, size, times, close.
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "files_internal.h"
+#include "plat/local_writes.h"
 #include "plat/handles.h"
 
 namespace plat {
@@ -51,6 +55,9 @@ extern "C" HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, S
                               DWORD disposition, DWORD flags, HANDLE) {
   if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return FailHandle(ERROR_INVALID_PARAMETER);
   if (disposition == TRUNCATE_EXISTING && !WantsWrite(access)) return FailHandle(ERROR_INVALID_PARAMETER);
+  // An open that may create or empty the file counts as a change of it.
+  std::optional<FolderChangeNote> note;
+  if (disposition != OPEN_EXISTING) note.emplace();
   Target t;
   if (!Locate(fileName, t)) return INVALID_HANDLE_VALUE;
   if (t.win.parts.empty()) return FailHandle(ERROR_ACCESS_DENIED);  // a drive root
@@ -72,14 +79,28 @@ extern "C" HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, S
   bool readOnly = exists && (t.info.attributes & FILE_ATTRIBUTE_READONLY);
   if (readOnly && (WantsWrite(access) || truncate)) return FailHandle(ERROR_ACCESS_DENIED);
 
-  int mode = WantsRead(access) && WantsWrite(access) ? O_RDWR : WantsWrite(access) ? O_WRONLY : O_RDONLY;
-  if (!exists) mode |= O_CREAT | O_EXCL;
+  // A writer opens for reading too where it may: the marks that tell other
+  // processes about this handle's sharing need a readable file.
+  int mode = WantsWrite(access) ? O_RDWR : O_RDONLY;
+  int create = exists ? 0 : O_CREAT | O_EXCL;
   auto lock = LockOpenFiles();
   if (exists) {
     if (DWORD e = CheckSharing(t.info.dev, t.info.ino, access, shareMode)) return FailHandle(e);
   }
-  int fd = ::open(t.host.host.c_str(), mode | O_CLOEXEC, 0644);
+  int fd = ::open(t.host.host.c_str(), mode | create | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EACCES && !WantsRead(access) && WantsWrite(access))
+    fd = ::open(t.host.host.c_str(), O_WRONLY | create | O_CLOEXEC, 0644);
   if (fd < 0) return FailHandle(errno == EEXIST ? ERROR_FILE_EXISTS : ErrnoToWin(errno));
+  // Handles of other processes: checked and this one's marks taken under
+  // the file's flock, so two processes opening at once see each other.
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  if (DWORD e = exists ? CheckSharingAcross(fd, access, shareMode) : 0) {
+    ::close(fd);
+    return FailHandle(e);
+  }
+  HoldSharing(fd, access, shareMode);
+  ::flock(fd, LOCK_UN);
   if (truncate && ::ftruncate(fd, 0) != 0) {
     DWORD e = ErrnoToWin(errno);
     ::close(fd);
@@ -119,6 +140,7 @@ extern "C" BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
 }
 
 extern "C" BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, void *) {
+  LocalWriteNote note;
   if (written) *written = 0;
   OpenFile *f = FileOf(file);
   if (!f) return FALSE;
@@ -185,6 +207,7 @@ extern "C" DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
 }
 
 extern "C" BOOL SetEndOfFile(HANDLE file) {
+  LocalWriteNote note;
   OpenFile *f = FileOf(file);
   if (!f) return FALSE;
   if (!WantsWrite(f->access)) return Fail(ERROR_ACCESS_DENIED);

@@ -101,7 +101,9 @@ void CopyHostAttributes(const std::string &from, const std::string &to) {
 
 bool Locate(LPCWSTR winPath, Target &t) {
   if (!ParseWinPath(winPath, false, t.win)) return false;
-  t.host = ResolveHostPath(t.win);
+  struct stat st;
+  bool exists = false;
+  t.host = ResolveHostPathKept(WString(winPath), t.win, st, exists);
   t.parentIsDir = false;
   if (t.host.complete()) {
     StatHost(t.host.host, t.info);
@@ -134,6 +136,66 @@ DWORD CheckSharing(dev_t dev, ino_t ino, DWORD access, DWORD share) {
     if (clash) return ERROR_SHARING_VIOLATION;
   }
   return 0;
+}
+
+namespace {
+
+// The marker bytes: [0, 3) a handle uses read, write, delete; [3, 6) it does
+// not share them. Far beyond any data a file of the machine holds.
+constexpr off_t kShareMarks = off_t(1) << 62;
+
+bool UsesRight(DWORD access, int right) {
+  return right == 0 ? WantsRead(access) : right == 1 ? WantsWrite(access) : (access & kDeleteAccess) != 0;
+}
+bool SharesRight(DWORD share, int right) {
+  return share & (right == 0 ? FILE_SHARE_READ : right == 1 ? FILE_SHARE_WRITE : FILE_SHARE_DELETE);
+}
+bool AsksData(DWORD access) { return WantsRead(access) || WantsWrite(access) || (access & kDeleteAccess); }
+
+// True when another open file holds a lock on the byte.
+bool MarkTaken(int fd, off_t at) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = at;
+  fl.l_len = 1;
+  return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+}  // namespace
+
+DWORD CheckSharingAcross(int fd, DWORD access, DWORD share) {
+  if (!AsksData(access)) return 0;
+  for (int right = 0; right < 3; ++right) {
+    if (UsesRight(access, right) && MarkTaken(fd, kShareMarks + 3 + right)) return ERROR_SHARING_VIOLATION;
+    if (!SharesRight(share, right) && MarkTaken(fd, kShareMarks + right)) return ERROR_SHARING_VIOLATION;
+  }
+  return 0;
+}
+
+DWORD CheckSharingOf(const std::string &host, const FileInfo &info, DWORD access, DWORD share) {
+  if (DWORD e = CheckSharing(info.dev, info.ino, access, share)) return e;
+  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  DWORD e = CheckSharingAcross(fd, access, share);
+  ::close(fd);
+  return e;
+}
+
+void HoldSharing(int fd, DWORD access, DWORD share) {
+  if (!AsksData(access)) return;
+  struct flock fl {};
+  fl.l_type = F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_len = 1;
+  for (int right = 0; right < 3; ++right) {
+    for (off_t at : {UsesRight(access, right) ? kShareMarks + right : off_t(-1),
+                     SharesRight(share, right) ? off_t(-1) : kShareMarks + 3 + right}) {
+      if (at < 0) continue;
+      fl.l_start = at;
+      (void)::fcntl(fd, F_OFD_SETLK, &fl);
+    }
+  }
 }
 
 void RegisterOpen(dev_t dev, ino_t ino, DWORD access, DWORD share, const void *owner) {

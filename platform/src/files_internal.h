@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "file_stamp.h"
 #include "plat/files.h"
 
 namespace plat {
@@ -44,7 +45,28 @@ struct HostPath {
   bool parentExists() const { return existing + 1 >= total; }
   size_t total = 0;
 };
-HostPath ResolveHostPath(const WinPath &path);
+// A folder whose listing decided a resolution (a component found there only
+// by a scan, or not found), stamped before it was looked at.
+struct FolderCheck {
+  std::string dir;
+  FileStamp stamp;
+  bool stamped = false;
+};
+HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding = nullptr);
+// The same through the process's kept resolutions (files_path_cache.cpp),
+// for the callers that read: `key` is the Windows path as given. When the
+// path is complete, `exists` tells whether it stats and `st` holds the stat.
+HostPath ResolveHostPathKept(const WString &key, const WinPath &path, struct stat &st, bool &exists);
+// Drops the kept resolutions; the platform's own changes of folders call it.
+void ForgetResolvedPaths();
+// Held by a call that may add, remove or rename entries: when it returns,
+// the kept resolutions are dropped and the change is counted.
+struct FolderChangeNote {
+  FolderChangeNote() = default;
+  FolderChangeNote(const FolderChangeNote &) = delete;
+  FolderChangeNote &operator=(const FolderChangeNote &) = delete;
+  ~FolderChangeNote();
+};
 
 // The name of an entry of a host folder that equals `name` ignoring case
 // (the exact name first); empty when there is none.
@@ -99,6 +121,20 @@ std::unique_lock<std::mutex> LockOpenFiles();
 // asked, or the share mode asked forbids an open handle's access; else 0.
 DWORD CheckSharing(dev_t dev, ino_t ino, DWORD access, DWORD share);
 void RegisterOpen(dev_t dev, ino_t ino, DWORD access, DWORD share, const void *owner);
+
+// Sharing with handles of other processes. Every handle that asks for data
+// access holds shared open-file-description locks (gone with the handle or
+// its process) on marker bytes far beyond any data: one for each right it
+// uses and one for each right it does not share. The same rule as
+// CheckSharing, asked of the file open as `fd` (any mode).
+DWORD CheckSharingAcross(int fd, DWORD access, DWORD share);
+// Both checks for an existing host file (other processes are not asked when
+// it cannot be opened to ask them). Callers hold LockOpenFiles().
+DWORD CheckSharingOf(const std::string &host, const FileInfo &info, DWORD access, DWORD share);
+// Takes the markers of a new handle on `fd` (which must be readable). Callers
+// hold the file's flock from the check until the markers are taken, so two
+// processes opening at once cannot both pass the check.
+void HoldSharing(int fd, DWORD access, DWORD share);
 void UnregisterOpen(const void *owner);
 
 constexpr DWORD kDeleteAccess = 0x00010000;  // DELETE

@@ -68,6 +68,7 @@ extern "C" DWORD GetFileAttributesW(LPCWSTR fileName) {
 }
 
 extern "C" BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {
+  FolderChangeNote note;
   Target t;
   if (!Locate(fileName, t)) return FALSE;
   if (!t.info.exists) return Fail(t.missingError());
@@ -75,12 +76,13 @@ extern "C" BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {
 }
 
 extern "C" BOOL DeleteFileW(LPCWSTR fileName) {
+  FolderChangeNote note;
   Target t;
   if (!Locate(fileName, t)) return FALSE;
   if (!t.info.exists) return Fail(t.missingError());
   if (t.info.directory || (t.info.attributes & FILE_ATTRIBUTE_READONLY)) return Fail(ERROR_ACCESS_DENIED);
   auto lock = LockOpenFiles();
-  if (DWORD e = CheckSharing(t.info.dev, t.info.ino, kDeleteAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
+  if (DWORD e = CheckSharingOf(t.host.host, t.info, kDeleteAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
     return Fail(e);
   if (::unlink(t.host.host.c_str()) != 0) return Fail(ErrnoToWin(errno));
   return TRUE;
@@ -90,6 +92,7 @@ extern "C" BOOL DeleteFileW(LPCWSTR fileName) {
 // leaves an existing target as it was. Attributes and the last-write time
 // travel with the bytes, as on Windows.
 extern "C" BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
+  FolderChangeNote note;
   Target s, d;
   if (!Locate(existing, s) || !Locate(target, d)) return FALSE;
   if (!s.info.exists) return Fail(s.missingError());
@@ -101,9 +104,9 @@ extern "C" BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
     if (d.info.dev == s.info.dev && d.info.ino == s.info.ino) return Fail(ERROR_SHARING_VIOLATION);
   }
   auto lock = LockOpenFiles();
-  if (DWORD e = CheckSharing(s.info.dev, s.info.ino, GENERIC_READ, FILE_SHARE_READ)) return Fail(e);
+  if (DWORD e = CheckSharingOf(s.host.host, s.info, GENERIC_READ, FILE_SHARE_READ)) return Fail(e);
   if (d.info.exists) {
-    if (DWORD e = CheckSharing(d.info.dev, d.info.ino, GENERIC_WRITE | kDeleteAccess, 0)) return Fail(e);
+    if (DWORD e = CheckSharingOf(d.host.host, d.info, GENERIC_WRITE | kDeleteAccess, 0)) return Fail(e);
   }
   std::string tmp = UniqueSibling(d.host.host);
   if (!CopyBytes(s.host.host, tmp)) {
@@ -123,6 +126,7 @@ extern "C" BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
 }
 
 extern "C" BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
+  FolderChangeNote note;
   if (!target) return Fail(ERROR_INVALID_PARAMETER);  // delayed deletes are not kept
   Target s, d;
   if (!Locate(existing, s) || !Locate(target, d)) return FALSE;
@@ -139,10 +143,10 @@ extern "C" BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
       return Fail(ERROR_ACCESS_DENIED);
   }
   auto lock = LockOpenFiles();
-  if (DWORD e = CheckSharing(s.info.dev, s.info.ino, kDeleteAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
+  if (DWORD e = CheckSharingOf(s.host.host, s.info, kDeleteAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
     return Fail(e);
   if (d.info.exists && !sameEntry) {
-    if (DWORD e = CheckSharing(d.info.dev, d.info.ino, kDeleteAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
+    if (DWORD e = CheckSharingOf(d.host.host, d.info, kDeleteAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
       return Fail(e);
   }
   if (::rename(s.host.host.c_str(), to.c_str()) != 0) return Fail(ErrnoToWin(errno));
@@ -152,6 +156,7 @@ extern "C" BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
 extern "C" BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) { return MoveFileExW(existing, target, 0); }
 
 extern "C" BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES *) {
+  FolderChangeNote note;
   // Room must remain for an 8.3 name inside the folder.
   if (pathName && std::char_traits<char16_t>::length(pathName) > MAX_PATH - 12) return Fail(ERROR_FILENAME_EXCED_RANGE);
   Target t;
@@ -163,6 +168,7 @@ extern "C" BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES *) {
 }
 
 extern "C" BOOL RemoveDirectoryW(LPCWSTR pathName) {
+  FolderChangeNote note;
   Target t;
   if (!Locate(pathName, t)) return FALSE;
   if (!t.info.exists) return Fail(t.missingError());

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "file_stamp.h"
 #include "files_internal.h"
 
 namespace plat {
@@ -130,7 +131,7 @@ std::string FindEntryNoCase(const std::string &dir, const WString &name) {
   return found;
 }
 
-HostPath ResolveHostPath(const WinPath &path) {
+HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding) {
   EnsureStandardOnce();
   HostPath r;
   r.total = path.parts.size();
@@ -138,7 +139,14 @@ HostPath ResolveHostPath(const WinPath &path) {
   bool found = true;
   for (const WString &part : path.parts) {
     if (found) {
+      // The folder is stamped before it is looked at, so that a change made
+      // while it is scanned shows in its stamp.
+      struct stat before;
+      bool stamped = deciding && ::stat(r.host.c_str(), &before) == 0;
       std::string real = FindEntryNoCase(r.host, part);
+      if (deciding && (real.empty() || real != WideToUtf8(part))) {
+        deciding->push_back(FolderCheck{r.host, stamped ? StampOf(before) : FileStamp{}, stamped});
+      }
       if (!real.empty()) {
         r.host += "/" + real;
         ++r.existing;

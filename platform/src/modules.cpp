@@ -30,7 +30,7 @@ struct Module {
   std::string hostPath;  // of the shared object, to tell its symbols from its dependencies'
   const ModuleExport *exports = nullptr;
   size_t exportCount = 0;
-  std::unique_ptr<StringTable> strings;
+  std::unique_ptr<ResourceTable> strings;
 };
 
 struct InProcess {
@@ -149,9 +149,14 @@ Module *OpenFile(const WString &full, bool dataOnly, DWORD &error) {
   if (!FromHostPath(real, m->winPath)) m->winPath = full;  // the names as the disk has them
   std::string bytes;
   if (!ReadFile(real, bytes)) return nullptr;
-  if (StringTableRecognised(bytes)) {
-    m->strings = std::make_unique<StringTable>();
-    StringTableParse(bytes, *m->strings);
+  if (ResourceFileRecognised(bytes)) {
+    m->strings = std::make_unique<ResourceTable>();
+    std::string why;
+    if (!ResourceFileParse(bytes, WideToUtf8(m->winPath), *m->strings, &why)) {
+      ResourceSetLastError(why);
+      error = ERROR_INVALID_DATA;
+      return nullptr;
+    }
     return m.release();
   }
   if (dataOnly) return m.release();
@@ -212,7 +217,7 @@ HMODULE Load(LPCWSTR name, DWORD flags) {
 
 }  // namespace
 
-const StringTable *ModuleStrings(HMODULE module) {
+const ResourceTable *ModuleResources(HMODULE module) {
   std::lock_guard<std::recursive_mutex> g(g_lock);
   if (!IsLive(module)) return nullptr;
   return static_cast<Module *>(module)->strings.get();
@@ -281,8 +286,15 @@ extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  // Values below 0x10000 are ordinals, which no module here exports.
-  FARPROC proc = reinterpret_cast<uintptr_t>(procName) < 0x10000 ? nullptr : plat::Lookup(static_cast<Module *>(module), procName);
+  // Values below 0x10000 are ordinals: an in-process module exports one
+  // under the name "#<ordinal>"; shared objects have none.
+  std::string ordinal;
+  if (reinterpret_cast<uintptr_t>(procName) < 0x10000) {
+    ordinal = "#" + std::to_string(reinterpret_cast<uintptr_t>(procName));
+    procName = ordinal.c_str();
+  }
+  auto *m = static_cast<Module *>(module);
+  FARPROC proc = !ordinal.empty() && m->dl ? nullptr : plat::Lookup(m, procName);
   if (!proc) SetLastError(ERROR_PROC_NOT_FOUND);
   return proc;
 }

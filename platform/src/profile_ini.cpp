@@ -12,24 +12,8 @@ namespace plat {
 namespace {
 
 // Where a profile file lies: a bare file name is in the Windows directory.
-bool LocateIni(LPCWSTR fileName, Target &t) {
-  WString name = fileName ? WString(fileName) : WString(u"win.ini");
-  if (name.find_first_of(u"\\/:") == WString::npos) name = WString(kWindowsDirectory) + u"\\" + name;
-  return Locate(name.c_str(), t);
-}
+bool LocateIni(LPCWSTR fileName, Target &t) { return Locate(IniWinPath(fileName).c_str(), t); }
 
-bool Load(LPCWSTR fileName, IniDocument &doc) {
-  Target t;
-  if (!LocateIni(fileName, t)) return false;
-  if (!t.info.exists || t.info.directory) {
-    doc = IniDocument{};
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return true;
-  }
-  if (!IniLoad(t.host.host, doc)) return false;
-  SetLastError(ERROR_SUCCESS);
-  return true;
-}
 
 // Changes a file through `change`, which returns false when there is
 // nothing to write. A missing file is created only when `creates`.
@@ -157,6 +141,28 @@ bool KeyReadsBack(LPCWSTR key) {
 
 WString HeaderLine(LPCWSTR section) { return u"[" + WString(section) + u"]"; }
 
+// Sets a key (trimmed) of the first section of that name, adding the
+// section or the key where missing; true (there is always a change).
+bool SetKey(IniDocument &doc, LPCWSTR section, const WString &wantedKey, LPCWSTR value) {
+  WString line = wantedKey + u"=" + WString(value);
+  IniSpan span;
+  if (!IniFindSection(doc, section, span)) {
+    IniInsertLine(doc, doc.lines.size(), HeaderLine(section));
+    IniInsertLine(doc, doc.lines.size(), line);
+    return true;
+  }
+  WString k, v;
+  for (size_t i = span.header + 1; i < span.end; ++i) {
+    if (IniKeyValue(doc.lines[i].text, k, v) && EqualNoCase(k, wantedKey)) {
+      doc.lines[i].text = k + u"=" + WString(value);  // the key keeps its spelling
+      doc.lines[i].changed = true;
+      return true;
+    }
+  }
+  IniInsertLine(doc, SectionTail(doc, span), line);
+  return true;
+}
+
 }  // namespace
 }  // namespace plat
 
@@ -165,11 +171,12 @@ using namespace plat;
 extern "C" DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer,
                                           DWORD size, LPCWSTR fileName) {
   if (!buffer || size == 0) return 0;
-  IniDocument doc;
-  if (!Load(fileName, doc)) {
+  std::shared_ptr<const IniDocument> kept;
+  if (!IniLoadKept(fileName, kept)) {
     buffer[0] = 0;
     return 0;
   }
+  const IniDocument &doc = *kept;
   DWORD error = GetLastError();
   DWORD n;
   if (!section) {
@@ -216,7 +223,7 @@ extern "C" UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultV
 }
 
 extern "C" BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
-  if (!section && !key && !value) return TRUE;  // flush: nothing is cached
+  if (!section && !key && !value) return TRUE;  // flush: no write waits
   if (!SectionReadsBack(section) || !KeyReadsBack(key) || (key && HasLineBreak(value)))
     return Fail(ERROR_INVALID_PARAMETER);
   if (!key) return Update(fileName, false, [&](IniDocument &doc) { return DeleteSection(doc, section); });
@@ -239,36 +246,18 @@ extern "C" BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR
       return any;
     });
   }
-  return Update(fileName, true, [&](IniDocument &doc) {
-    WString line = wantedKey + u"=" + WString(value);
-    IniSpan span;
-    if (!IniFindSection(doc, section, span)) {
-      IniInsertLine(doc, doc.lines.size(), HeaderLine(section));
-      IniInsertLine(doc, doc.lines.size(), line);
-      return true;
-    }
-    WString k, v;
-    for (size_t i = span.header + 1; i < span.end; ++i) {
-      if (IniKeyValue(doc.lines[i].text, k, v) && EqualNoCase(k, wantedKey)) {
-        doc.lines[i].text = k + u"=" + WString(value);  // the key keeps its spelling
-        doc.lines[i].changed = true;
-        return true;
-      }
-    }
-    IniInsertLine(doc, SectionTail(doc, span), line);
-    return true;
-  });
+  return Update(fileName, true, [&](IniDocument &doc) { return SetKey(doc, section, wantedKey, value); });
 }
 
 extern "C" DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR fileName) {
   if (!buffer || size == 0) return 0;
-  IniDocument doc;
+  std::shared_ptr<const IniDocument> doc;
   IniSpan span;
   std::vector<WString> lines;
-  if (section && Load(fileName, doc) && IniFindSection(doc, section, span)) {
+  if (section && IniLoadKept(fileName, doc) && IniFindSection(*doc, section, span)) {
     WString k, v;
     for (size_t i = span.header + 1; i < span.end; ++i) {
-      const WString &text = doc.lines[i].text;
+      const WString &text = doc->lines[i].text;
       if (IniKeyValue(text, k, v)) lines.push_back(k + u"=" + v);
       else if (!IniIsComment(text) && !IniTrim(text).empty()) lines.push_back(IniTrim(text));
     }
@@ -299,6 +288,28 @@ extern "C" BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCW
     return true;
   });
 }
+
+namespace plat {
+
+BOOL WritePrivateProfileKeys(LPCWSTR section, const LPCWSTR *keys, const LPCWSTR *values, DWORD count,
+                             LPCWSTR fileName) {
+  if (!SectionReadsBack(section) || (count && (!keys || !values))) return Fail(ERROR_INVALID_PARAMETER);
+  // A key the single call would refuse is left out; the others are written.
+  std::vector<DWORD> taken;
+  for (DWORD i = 0; i < count; ++i)
+    if (keys[i] && values[i] && KeyReadsBack(keys[i]) && !HasLineBreak(values[i])) taken.push_back(i);
+  BOOL written = TRUE;
+  if (!taken.empty()) {
+    written = Update(fileName, true, [&](IniDocument &doc) {
+      for (DWORD i : taken) SetKey(doc, section, IniTrim(keys[i]), values[i]);
+      return true;
+    });
+  }
+  if (taken.size() != count) return Fail(ERROR_INVALID_PARAMETER);
+  return written;
+}
+
+}  // namespace plat
 
 extern "C" DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWSTR fileName) {
   return GetPrivateProfileStringW(nullptr, nullptr, nullptr, buffer, size, fileName);

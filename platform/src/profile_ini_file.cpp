@@ -6,6 +6,7 @@
 
 #include "files_internal.h"
 #include "plat/codepage.h"
+#include "plat/local_writes.h"
 #include "profile_ini_internal.h"
 
 namespace plat {

@@ -2,6 +2,7 @@
 // and as text, so that lines a write does not touch keep their bytes.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ bool IniLoad(const std::string &host, IniDocument &doc);
 // The document from a file's bytes, and back.
 void IniParse(const std::string &bytes, IniDocument &doc);
 std::string IniBytes(const IniDocument &doc);
+// The document of a profile file as the reading calls see it, kept by the
+// process while the file is unchanged (profile_ini_cache.cpp): empty, with
+// the last error ERROR_FILE_NOT_FOUND, when the file or its folder is
+// missing or is a folder; else the last error is ERROR_SUCCESS. False (last
+// error set) for a bad path or a file that cannot be read.
+bool IniLoadKept(LPCWSTR fileName, std::shared_ptr<const IniDocument> &doc);
+// The Windows path of a profile file name: a bare file name is in the
+// Windows directory.
+WString IniWinPath(LPCWSTR fileName);
 
 // Line shapes. Blanks (space, tab) around names and values are not part of
 // them; lines that begin with ';' are comments.

@@ -12,6 +12,7 @@
 
 #include "plat/atomic_file.h"
 #include "plat/handles.h"
+#include "plat/local_writes.h"
 #include "plat/machine.h"
 
 namespace plat::regstore {
@@ -74,7 +75,9 @@ std::string Serialize(const Key &key) {
   return out;
 }
 
-bool Parse(const std::string &buf, Key &key) {
+}  // namespace
+
+bool ParseKey(const std::string &buf, Key &key) {
   if (buf.size() < 4 || std::memcmp(buf.data(), kMagic, 4) != 0) return false;
   Reader r{buf, 4};
   key.name = r.Wide();
@@ -93,21 +96,7 @@ bool Parse(const std::string &buf, Key &key) {
   return r.ok;
 }
 
-bool ReadFile(const std::string &path, std::string &out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  out.clear();
-  char chunk[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      return n == 0;
-    }
-    out.append(chunk, size_t(n));
-  }
-}
+namespace {
 
 // The key's file is rewritten whole under its folder's lock: readers never
 // see a half written key and two writers never lose each other's change.
@@ -170,9 +159,10 @@ bool Exists(const std::string &dir) {
 }
 
 DWORD Read(const std::string &dir, Key &key) {
-  std::string buf;
-  if (!ReadFile(DataPath(dir), buf)) return ERROR_FILE_NOT_FOUND;
-  return Parse(buf, key) ? ERROR_SUCCESS : ERROR_BADKEY;
+  DWORD rc;
+  std::shared_ptr<const Key> read = ReadShared(dir, rc);
+  if (read) key = *read;
+  return rc;
 }
 
 DWORD Ensure(const std::string &dir, WStringView name, bool *created) {
@@ -198,7 +188,7 @@ DWORD Update(const std::string &dir, const std::function<DWORD(Key &)> &change) 
   return WriteKey(dir, [&](const std::string *current, std::string &replacement) -> DWORD {
     if (!current) return ERROR_FILE_NOT_FOUND;  // removed meanwhile
     Key key;
-    if (!Parse(*current, key)) return ERROR_BADKEY;
+    if (!ParseKey(*current, key)) return ERROR_BADKEY;
     DWORD rc = change(key);
     if (rc != ERROR_SUCCESS) return rc;
     replacement = Serialize(key);
@@ -221,6 +211,7 @@ std::vector<WString> Subkeys(const std::string &dir) {
 }
 
 DWORD Remove(const std::string &dir) {
+  LocalWriteNote note;
   if (!Exists(dir)) return ERROR_FILE_NOT_FOUND;
   if (!Subkeys(dir).empty()) return ERROR_ACCESS_DENIED;
   {
@@ -233,7 +224,9 @@ DWORD Remove(const std::string &dir) {
 }
 
 void RemoveTree(const std::string &dir) {
+  LocalWriteNote note;
   ::unlink(DataPath(dir).c_str());  // the key is gone for readers at once
+  Forget(dir);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

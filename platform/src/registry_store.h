@@ -22,12 +22,15 @@
 // A key exists when its key.dat exists. Every change is read-modify-write
 // under the lock, written to a temporary file and renamed over key.dat, so a
 // reader in any process sees either the old or the new key, and sees the new
-// one as soon as the writing call has returned; nothing is cached. A change
+// one as soon as the writing call has returned. A process keeps the keys it
+// parsed, each with the stamp of its key.dat (file_stamp.h): one stat tells
+// whether the kept key is still the one on disk. A change
 // outlives the process that made it; it is not forced to the device (no
 // fsync), since a crash of the host lies outside the simulated machine.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,13 @@ bool AppendPath(std::string &dir, const std::vector<WString> &names);
 bool Exists(const std::string &dir);
 // ERROR_SUCCESS, ERROR_FILE_NOT_FOUND (no such key) or ERROR_BADKEY.
 DWORD Read(const std::string &dir, Key &key);
+// The same without a copy: the key as parsed, shared with later readers
+// while key.dat stays as it is; null with rc set on failure.
+std::shared_ptr<const Key> ReadShared(const std::string &dir, DWORD &rc);
+// Drops what this process keeps of the key (after it wrote key.dat).
+void Forget(const std::string &dir);
+// The bytes of key.dat as a key; false when they are not one.
+bool ParseKey(const std::string &bytes, Key &key);
 // Creates the key (and its folder) when it does not exist yet. created
 // tells whether this call made it.
 DWORD Ensure(const std::string &dir, WStringView name, bool *created);

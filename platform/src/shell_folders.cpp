@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plat/files.h"
 #include "plat/machine.h"
 #include "plat/security.h"
 #include "plat/wstr.h"
@@ -70,3 +71,19 @@ extern "C" HRESULT SHGetKnownFolderPath(const KNOWNFOLDERID *id, DWORD, HANDLE t
 extern "C" LPVOID CoTaskMemAlloc(SIZE_T bytes) { return std::malloc(bytes ? bytes : 1); }
 
 extern "C" void CoTaskMemFree(LPVOID block) { std::free(block); }
+
+extern "C" HRESULT SHGetFolderPathW(HWND, int folder, HANDLE token, DWORD, LPWSTR path) {
+  if (!path) return E_INVALIDARG;
+  path[0] = 0;
+  if ((folder & ~CSIDL_FLAG_CREATE) != CSIDL_PERSONAL) return E_INVALIDARG;
+  std::string user;
+  if (!TokenUser(token, user)) return E_FAIL;
+  WString dir = ProfileOf(user) + u"\\Documents";
+  if (folder & CSIDL_FLAG_CREATE) {
+    CreateDirectoryW(ProfileOf(user).c_str(), nullptr);
+    CreateDirectoryW(dir.c_str(), nullptr);
+  }
+  if (dir.size() >= MAX_PATH) return E_FAIL;
+  std::memcpy(path, dir.c_str(), (dir.size() + 1) * sizeof(char16_t));
+  return S_OK;
+}

@@ -56,11 +56,13 @@ bool DevmodeBytes(const DEVMODEW *devmode, std::vector<uint8_t> &out) {
   return true;
 }
 
-PrinterHandle *FromHandle(HANDLE printer, regstore::Key *record) {
+PrinterHandle *FromHandle(HANDLE printer, Record *record) {
   auto *h = static_cast<PrinterHandle *>(HandleObject(printer, kHandlePrinter));
   if (!h) return nullptr;
-  regstore::Key scratch;
-  if (regstore::Read(h->dir, record ? *record : scratch) != ERROR_SUCCESS) {
+  DWORD rc = ERROR_SUCCESS;
+  // Existence alone is one stat; the record comes from the process's kept keys.
+  bool there = record ? (*record = regstore::ReadShared(h->dir, rc)) != nullptr : regstore::Exists(h->dir);
+  if (!there) {
     SetLastError(ERROR_INVALID_HANDLE);  // the printer was removed meanwhile
     return nullptr;
   }

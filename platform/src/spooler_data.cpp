@@ -1,5 +1,7 @@
 // Printer data: typed values under data keys of a printer. These calls
 // return their error number rather than setting the last error.
+#include <cstring>
+
 #include "spooler_internal.h"
 
 using namespace plat;
@@ -47,25 +49,63 @@ DWORD Change(HANDLE printer, LPCWSTR keyName, LPCWSTR valueName, bool create,
   return rc == ERROR_SUCCESS ? regstore::Update(dir, change) : rc;
 }
 
+// The values of a data key as kept by the process; `valid` tells whether the
+// caller's own arguments are usable (checked after the handle, as the calls
+// answer ERROR_INVALID_HANDLE first).
+DWORD ReadDataKey(HANDLE printer, LPCWSTR keyName, bool valid, spool::Record &rec) {
+  DWORD rc;
+  spool::PrinterHandle *h = Handle(printer, rc);
+  if (!h) return rc;
+  if (!valid) return ERROR_INVALID_PARAMETER;
+  std::string dir;
+  rc = DataKey(*h, keyName, false, dir);
+  if (rc != ERROR_SUCCESS) return rc;
+  rec = regstore::ReadShared(dir, rc);
+  return rc;
+}
+
 }  // namespace
 
 extern "C" DWORD GetPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPCWSTR valueName, LPDWORD type, LPBYTE data,
                                    DWORD size, LPDWORD needed) {
-  DWORD rc;
-  spool::PrinterHandle *h = Handle(printer, rc);
-  if (!h) return rc;
-  if (!valueName || !needed || (!data && size)) return ERROR_INVALID_PARAMETER;
-  std::string dir;
-  rc = DataKey(*h, keyName, false, dir);
+  spool::Record rec;
+  DWORD rc = ReadDataKey(printer, keyName, valueName && needed && (data || !size), rec);
   if (rc != ERROR_SUCCESS) return rc;
-  regstore::Key rec;
-  rc = regstore::Read(dir, rec);
-  if (rc != ERROR_SUCCESS) return rc;
-  const regstore::Value *v = regstore::Find(rec, valueName);
+  const regstore::Value *v = regstore::Find(*rec, valueName);
   if (!v) return ERROR_FILE_NOT_FOUND;
   if (type) *type = v->type;
   *needed = DWORD(v->data.size());
   return regstore::CopyOut(v->data, data, size);
+}
+
+extern "C" DWORD EnumPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPBYTE values, DWORD size, LPDWORD needed,
+                                    LPDWORD count) {
+  spool::Record rec;
+  DWORD rc = ReadDataKey(printer, keyName, needed && count && (values || !size), rec);
+  if (rc != ERROR_SUCCESS) return rc;
+  // Records, then each name and its data, at 8-byte boundaries.
+  auto align = [](size_t n) { return (n + 7) & ~size_t(7); };
+  size_t total = rec->values.size() * sizeof(PRINTER_ENUM_VALUESW);
+  for (const regstore::Value &v : rec->values) total = align(align(total) + (v.name.size() + 1) * 2) + v.data.size();
+  *needed = DWORD(total);
+  *count = 0;
+  if (total > size) return ERROR_MORE_DATA;
+  auto *records = reinterpret_cast<PRINTER_ENUM_VALUESW *>(values);
+  size_t at = rec->values.size() * sizeof(PRINTER_ENUM_VALUESW);
+  for (const regstore::Value &v : rec->values) {
+    PRINTER_ENUM_VALUESW &r = records[(*count)++];
+    at = align(at);
+    r.pValueName = reinterpret_cast<LPWSTR>(values + at);
+    r.cbValueName = DWORD((v.name.size() + 1) * 2);
+    std::memcpy(values + at, v.name.c_str(), r.cbValueName);
+    at = align(at + r.cbValueName);
+    r.dwType = v.type;
+    r.cbData = DWORD(v.data.size());
+    r.pData = r.cbData ? values + at : nullptr;
+    if (r.cbData) std::memcpy(values + at, v.data.data(), r.cbData);
+    at += r.cbData;
+  }
+  return ERROR_SUCCESS;
 }
 
 extern "C" DWORD GetPrinterDataW(HANDLE printer, LPWSTR valueName, LPDWORD type, LPBYTE data, DWORD size,

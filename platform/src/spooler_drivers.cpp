@@ -36,13 +36,14 @@ std::vector<WString> DependentFiles(const regstore::Key &rec) {
 
 extern "C" BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size,
                                   LPDWORD needed) {
-  regstore::Key rec;
+  spool::Record rec;
   if (!spool::FromHandle(printer, &rec)) return FALSE;
   if (level < 1 || level > 3) return spool::Fail(ERROR_INVALID_LEVEL);
-  regstore::Key drv;
-  std::string dir = spool::DriverDir(spool::Text(rec, spool::kDriver));
-  if (!KnownEnvironment(environment) || dir.empty() || regstore::Read(dir, drv) != ERROR_SUCCESS)
-    return spool::Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+  std::string dir = spool::DriverDir(spool::Text(*rec, spool::kDriver));
+  DWORD rc = ERROR_UNKNOWN_PRINTER_DRIVER;
+  spool::Record held = KnownEnvironment(environment) && !dir.empty() ? regstore::ReadShared(dir, rc) : nullptr;
+  if (!held) return spool::Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+  const regstore::Key &drv = *held;
   if (level == 1) {
     DRIVER_INFO_1W fixed{};
     spool::InfoBlock b(&fixed, sizeof fixed);

@@ -11,6 +11,7 @@
 //     jobs/<id>/                 one key per job, named by its id in ten digits
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,9 +79,11 @@ struct PrinterHandle {
   std::string dir;
   ACCESS_MASK access = 0;
 };
-// The handle's printer, read afresh; sets the last error (ERROR_INVALID_HANDLE
-// for a bad handle or a removed printer) and returns null on failure.
-PrinterHandle *FromHandle(HANDLE printer, regstore::Key *record = nullptr);
+// The handle's printer as it is on disk now (its record, when asked for);
+// sets the last error (ERROR_INVALID_HANDLE for a bad handle or a removed
+// printer) and returns null on failure.
+using Record = std::shared_ptr<const regstore::Key>;
+PrinterHandle *FromHandle(HANDLE printer, Record *record = nullptr);
 
 // One answer block: the fixed record first, then every string, devmode or
 // descriptor the record points to, each at an 8-byte boundary.

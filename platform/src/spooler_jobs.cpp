@@ -34,9 +34,10 @@ void CommonStrings(spool::InfoBlock &b, const regstore::Key &printer, const regs
 }  // namespace
 
 extern "C" BOOL GetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
-  regstore::Key rec;
-  spool::PrinterHandle *h = spool::FromHandle(printer, &rec);
+  spool::Record held;
+  spool::PrinterHandle *h = spool::FromHandle(printer, &held);
   if (!h) return FALSE;
+  const regstore::Key &rec = *held;
   if (level != 1 && level != 2) return spool::Fail(ERROR_INVALID_LEVEL);
   regstore::Key job;
   std::string name = spool::JobKeyName(jobId);

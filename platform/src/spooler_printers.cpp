@@ -131,9 +131,10 @@ extern "C" BOOL ClosePrinter(HANDLE printer) {
 }
 
 extern "C" BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
-  regstore::Key rec;
-  spool::PrinterHandle *h = spool::FromHandle(printer, &rec);
+  spool::Record held;
+  spool::PrinterHandle *h = spool::FromHandle(printer, &held);
   if (!h) return FALSE;
+  const regstore::Key &rec = *held;
   switch (level) {
     case 2:
       return Level2(h->dir, rec, buffer, size, needed);
@@ -165,9 +166,10 @@ extern "C" BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD si
 }
 
 extern "C" BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD command) {
-  regstore::Key rec;
-  spool::PrinterHandle *h = spool::FromHandle(printer, &rec);
+  spool::Record held;
+  spool::PrinterHandle *h = spool::FromHandle(printer, &held);
   if (!h) return FALSE;
+  const regstore::Key &rec = *held;
   if (level != 2 && level != 7 && level != 8 && level != 9) return spool::Fail(ERROR_INVALID_LEVEL);
   if (!info || command != 0) return spool::Fail(ERROR_INVALID_PARAMETER);
   if (level != 9 && !(h->access & PRINTER_ACCESS_ADMINISTER)) return spool::Fail(ERROR_ACCESS_DENIED);

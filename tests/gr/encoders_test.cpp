@@ -15,13 +15,24 @@ namespace {
 
 class EncoderTest : public GrDeviceTest {
  protected:
+  // The free space of the first chunk carries a canary: an encoder that
+  // writes past its reservation spoils it.
+  void SetUp() override {
+    GrDeviceTest::SetUp();
+    std::memset(Buffer()->FirstChunk.data, kCanary, GR_CHUNK_UNIT);
+  }
   // The record's bytes, checked to be exactly what was reserved.
   Bytes_ Record(BYTE *r) {
     EXPECT_NE(r, nullptr);
     if (!r) return {};
-    const DWORD n = DWORD(Buffer()->Current->fill - r);
+    const GrChunk *c = Buffer()->Current;
+    if (c == &Buffer()->FirstChunk.header)
+      for (const BYTE *p = c->fill; p < c->end && p < c->fill + 64; ++p)
+        EXPECT_EQ(*p, kCanary) << "written past the reservation at +" << (p - r);
+    const DWORD n = DWORD(c->fill - r);
     return Bytes(r, n);
   }
+  static constexpr BYTE kCanary = 0xEE;
 };
 
 const RECTL kRect = {1, 2, 0x300, -4};

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include "machine_fixture.h"
 #include "plat/files.h"
 #include "plat/handles.h"
+#include "plat/profile_ini.h"
 #include "plat/wstr.h"
 
 using plat::W;
@@ -106,6 +109,75 @@ TEST_F(FileCallsTest, SharingModesAreEnforcedBetweenHandles) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
   ASSERT_TRUE(CloseHandle(reader));
   EXPECT_TRUE(DeleteFileW(u"C:\\Data\\s.txt"));
+}
+
+// The same rules hold between processes: a handle of one process keeps
+// another from opening, deleting or rewriting the file against its share
+// mode, until it is closed.
+TEST_F(FileCallsTest, SharingModesHoldBetweenProcesses) {
+  constexpr DWORD kRW = GENERIC_READ | GENERIC_WRITE, kShareRW = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  struct Try {
+    DWORD access, share;
+    bool opens;
+  };
+  struct Case {
+    DWORD access, share;  // the handle the test holds
+    std::vector<Try> tries;  // what another process then tries
+    bool deletes, rewrites;
+  } cases[] = {
+      {GENERIC_READ, FILE_SHARE_READ,
+       {{GENERIC_READ, FILE_SHARE_READ, true}, {GENERIC_READ, FILE_SHARE_WRITE, false}, {GENERIC_WRITE, kShareRW, false},
+        {0, 0, true}},
+       false, false},
+      {kRW, 0, {{GENERIC_READ, kShareRW, false}, {GENERIC_WRITE, kShareRW, false}, {0, 0, true}}, false, false},
+      {GENERIC_WRITE, kShareRW | FILE_SHARE_DELETE,
+       {{GENERIC_READ, kShareRW, true}, {GENERIC_READ, FILE_SHARE_READ, false}, {kRW, kShareRW, true}},
+       true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.access << " " << c.share);
+    Put(u"C:\\Data\\s.ini", "[S]\r\nk=1\r\n");
+    // Another process holds the handle until told to close it.
+    int held[2], done[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    pid_t holder = ::fork();
+    if (holder == 0) {
+      ::close(held[0]);
+      ::close(done[1]);
+      HANDLE h = CreateFileW(u"C:\\Data\\s.ini", c.access, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+      char x = h == INVALID_HANDLE_VALUE ? 'n' : 'y';
+      (void)!::write(held[1], &x, 1);
+      (void)!::read(done[0], &x, 1);
+      ::_exit(0);
+    }
+    ::close(held[1]);
+    ::close(done[0]);
+    char x = 0;
+    ASSERT_EQ(::read(held[0], &x, 1), 1);
+    ASSERT_EQ(x, 'y');
+    for (const Try &t : c.tries) {
+      SCOPED_TRACE(testing::Message() << std::hex << t.access << " " << t.share);
+      HANDLE h = CreateFileW(u"C:\\Data\\s.ini", t.access, t.share, nullptr, OPEN_EXISTING, 0, nullptr);
+      EXPECT_EQ(h != INVALID_HANDLE_VALUE, t.opens);
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+      else EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    }
+    EXPECT_EQ(bool(WritePrivateProfileStringW(u"S", u"k", u"2", u"C:\\Data\\s.ini")), c.rewrites);
+    if (!c.rewrites) EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    if (!c.deletes) {
+      EXPECT_FALSE(DeleteFileW(u"C:\\Data\\s.ini"));
+      EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    }
+    (void)!::write(done[1], &x, 1);
+    ::waitpid(holder, nullptr, 0);
+    ::close(held[0]);
+    ::close(done[1]);
+    // Closed: nothing stands in the way any more.
+    HANDLE h = CreateFileW(u"C:\\Data\\s.ini", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+  }
 }
 
 TEST_F(FileCallsTest, ReadWriteSeekAndSize) {

@@ -8,6 +8,7 @@ namespace {
 
 const VornCommand kCommands[] = {
     {"decode", VornCmdDecode, "decode FILE: check a job stream and list its elements and records"},
+    {"props", VornCmdProps, "props template FILE ID [--png OUT]: render a dialog template and list its controls"},
     {"devmode", VornCmdDevmode, "devmode --printer NAME [--merge FILE]: the default devmode, or what a merge changes"},
 };
 

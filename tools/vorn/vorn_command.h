@@ -8,4 +8,5 @@ struct VornCommand {
 };
 
 int VornCmdDecode(int argc, char **argv);
+int VornCmdProps(int argc, char **argv);
 int VornCmdDevmode(int argc, char **argv);

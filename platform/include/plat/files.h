@@ -135,6 +135,11 @@ UINT GetSystemWindowsDirectoryW(LPWSTR buffer, UINT size);
 DWORD GetTempPathW(DWORD size, LPWSTR buffer);
 DWORD GetFullPathNameW(LPCWSTR fileName, DWORD size, LPWSTR buffer, LPWSTR *filePart);
 
+// Share modes hold between the handles of every process of the machine:
+// ERROR_SHARING_VIOLATION when an open handle, here or in another process,
+// forbids the access asked or the share mode asked forbids its access.
+// DeleteFileW, CopyFileW, MoveFileExW and the whole-file rewrites follow
+// the same rule.
 HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES *security,
                    DWORD disposition, DWORD flags, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, void *overlapped);

@@ -37,7 +37,9 @@ HMODULE LoadLibraryA(LPCSTR fileName);  // the name in the ANSI code page
 // The data-file flags load a file for its resources without running code.
 HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags);
 BOOL FreeLibrary(HMODULE module);
-// Exports by name only (case-sensitive); ERROR_PROC_NOT_FOUND otherwise.
+// Exports by name (case-sensitive); an ordinal (a value below 0x10000)
+// finds the in-process export named "#<ordinal>". ERROR_PROC_NOT_FOUND
+// otherwise.
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 // A loaded module by file name or full path (no reference taken); null
 // names the host program.

@@ -42,3 +42,13 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
 BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR fileName);
 DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWSTR fileName);
 }
+
+namespace plat {
+// Sets several keys of one section with one replace of the file: the file
+// ends as the same WritePrivateProfileStringW calls in this order leave it.
+// A key those calls would refuse (a null key or value, or one that would
+// not read back as written) is left out and the call answers FALSE
+// (ERROR_INVALID_PARAMETER) after writing the others.
+BOOL WritePrivateProfileKeys(LPCWSTR section, const LPCWSTR *keys, const LPCWSTR *values, DWORD count,
+                             LPCWSTR fileName);
+}  // namespace plat

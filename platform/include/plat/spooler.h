@@ -185,6 +185,16 @@ struct PRINTER_INFO_8W {
 };
 using PRINTER_INFO_9W = PRINTER_INFO_8W;
 
+// One value of a printer-data key as EnumPrinterDataExW lists it.
+struct PRINTER_ENUM_VALUESW {
+  LPWSTR pValueName;
+  DWORD cbValueName;  // bytes, terminator included
+  DWORD dwType;
+  LPBYTE pData;
+  DWORD cbData;
+};
+static_assert(sizeof(PRINTER_ENUM_VALUESW) == 32 && offsetof(PRINTER_ENUM_VALUESW, pData) == 16);
+
 struct DRIVER_INFO_1W {
   LPWSTR pName;
 };
@@ -289,6 +299,11 @@ DWORD GetPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPCWSTR valueName, LPDW
 DWORD SetPrinterDataW(HANDLE printer, LPWSTR valueName, DWORD type, LPBYTE data, DWORD size);
 DWORD SetPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPCWSTR valueName, DWORD type, LPBYTE data, DWORD size);
 DWORD DeletePrinterDataW(HANDLE printer, LPWSTR valueName);
+// Every value of a data key in one block: the records first, then the names
+// and data they point to. Sizes first: ERROR_MORE_DATA and *needed when the
+// buffer is short; ERROR_FILE_NOT_FOUND for a missing key.
+DWORD EnumPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPBYTE values, DWORD size, LPDWORD needed,
+                         LPDWORD count);
 DWORD DeletePrinterDataExW(HANDLE printer, LPCWSTR keyName, LPCWSTR valueName);
 
 // Levels 1 and 2; an unknown job gives ERROR_INVALID_PARAMETER.

@@ -1,0 +1,322 @@
+// The settings library's model work as the model grows, beside CUPS's PPD
+// library on an equivalent PPD (see scale_model.h): compiling the data file
+// (beside ppdOpenFile), loading the compiled image from its cache file
+// (beside the compile), one option-list refresh (beside a plain walk of the
+// same keywords) and one setting change with its conflict check and repair
+// (beside ppdMarkOption + cupsGetConflicts + cupsResolveConflicts). The
+// argument is the size: 0 x1, 1 x10, 2 the largest; the shipped data file is
+// measured beside a generated PPD of its size.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/cups.h>
+#include <cups/ppd.h>
+#pragma GCC diagnostic pop
+
+#include "bench_model_printer.h"
+#include "model/model_image_cache.h"
+#include "model/model_queries.h"
+#include "model/rule_walker.h"
+#include "scale_model.h"
+
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace {
+
+// This thread's processor time: the machine is shared, and a ratio of two
+// wall-clock times measures the neighbours as much as the code.
+double ThreadNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+template <class F>
+double Nanoseconds(int rounds, F f) {
+  double start = ThreadNanoseconds();
+  for (int i = 0; i < rounds; ++i) f();
+  return (ThreadNanoseconds() - start) / rounds;
+}
+
+bool WriteHostFile(const std::string &path, const std::string &bytes) {
+  FILE *f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+std::string ReadHostFile(const std::string &path) {
+  std::string bytes;
+  FILE *f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return bytes;
+  char chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+  std::fclose(f);
+  return bytes;
+}
+
+bool WriteMachineFile(const char16_t *path, const std::string &bytes) {
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+  return CloseHandle(file) && ok;
+}
+
+// One generated size: the model, its files on the host (for the compile and
+// for CUPS) and in the machine (data file and cache), the opened PPD and a
+// context on the compiled image.
+struct Scale {
+  scale::Model model;
+  std::string dataPath, ppdPath;
+  std::u16string machineDataFile;
+  std::unique_ptr<scale::Context> context;
+  ppd_file_t *ppd = nullptr;
+  std::vector<const MdImKeyword *> keywords;
+  bool ready = false;
+
+  explicit Scale(int index) {
+    const scale::Size &size = scale::kSizes[index];
+    scale::Generate(model, size.keywords, size.constraints, 1);
+    std::string data = scale::DataFile(model);
+    std::string tag = size.label;
+    char dir[] = "/tmp/vorn-scale-XXXXXX";
+    if (data.empty() || ::mkdtemp(dir) == nullptr || bench::PrepareModelMachine() == nullptr) return;
+    dataPath = std::string(dir) + "/GEN.VRD";
+    ppdPath = std::string(dir) + "/GEN.PPD";
+    if (!WriteHostFile(dataPath, data) || !WriteHostFile(ppdPath, scale::Ppd(model))) return;
+    // The machine's copy and its cache file, written from the unrelocated image.
+    machineDataFile = u"C:\\Windows\\Temp\\GEN" + std::u16string(tag.begin(), tag.end()) + u".VRD";
+    if (!WriteMachineFile(machineDataFile.c_str(), data)) return;
+    scale::Current() = &model;
+    MdCompileState *state = MdCompileBuffer(data.data(), uint32_t(data.size()), &scale::kLookups);
+    ModelImage *image = state ? MdImageBuild(state) : nullptr;
+    MdCompileStateFree(state);
+    if (image == nullptr) return;
+    MdImageCacheWrite(image, machineDataFile.c_str());
+    if (!MdImageRelocate(image, image->length)) {
+      MdImageFree(image);
+      return;
+    }
+    context = std::make_unique<scale::Context>(model, image);
+    for (auto *k = MdPtr<const MdImKeyword>(image->keywords); k; k = MdPtr<const MdImKeyword>(k->next))
+      keywords.push_back(k);
+    ppd = ppdOpenFile(ppdPath.c_str());
+    if (ppd != nullptr) ppdMarkDefaults(ppd);
+    ready = ppd != nullptr;
+  }
+
+  // The size the benchmark's argument names, or null (the run skipped)
+  // when it could not be prepared.
+  static Scale *Ready(benchmark::State &state) {
+    static std::unique_ptr<Scale> scales[3];
+    int index = int(state.range(0));
+    if (!scales[index]) scales[index] = std::make_unique<Scale>(index);
+    if (scales[index]->ready) return scales[index].get();
+    state.SkipWithError("the generated model could not be prepared");
+    return nullptr;
+  }
+};
+
+// Ours: the file read and compiled into a relocated image.
+bool CompileFile(const scale::Model &model, const std::string &path) {
+  std::string bytes = ReadHostFile(path);
+  ModelImage *image = scale::Compile(model, bytes);
+  bool ok = image != nullptr;
+  MdImageFree(image);
+  return ok;
+}
+
+bool CupsOpen(const std::string &path) {
+  ppd_file_t *ppd = ppdOpenFile(path.c_str());
+  bool ok = ppd != nullptr;
+  ppdClose(ppd);
+  return ok;
+}
+
+void ReportCompile(benchmark::State &state, double ours, double cups, double bytes, double cupsBytes) {
+  state.counters["ours_MB_s"] = bytes / ours * 1e3;
+  state.counters["cups_MB_s"] = cupsBytes / cups * 1e3;
+  state.counters["x_cups_speed"] = (bytes / ours) / (cupsBytes / cups);
+}
+
+void BM_Compile(benchmark::State &state) {
+  Scale *ready = Scale::Ready(state);
+  if (ready == nullptr) return;
+  Scale &s = *ready;
+  for (auto _ : state) benchmark::DoNotOptimize(CompileFile(s.model, s.dataPath));
+  int rounds = state.range(0) == 2 ? 3 : 20;
+  double ours = Nanoseconds(rounds, [&] { CompileFile(s.model, s.dataPath); });
+  double cups = Nanoseconds(rounds, [&] { CupsOpen(s.ppdPath); });
+  ReportCompile(state, ours, cups, double(ReadHostFile(s.dataPath).size()), double(ReadHostFile(s.ppdPath).size()));
+  state.counters["ours_us"] = ours / 1e3;
+  state.counters["cups_us"] = cups / 1e3;
+}
+BENCHMARK(BM_Compile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The shipped data file compiled by the shipped path, beside ppdOpenFile on
+// a generated PPD of about the same size.
+void BM_CompileShipped(benchmark::State &state) {
+  static std::string ppdPath;
+  static scale::Model ppdModel;
+  if (ppdPath.empty()) {
+    size_t target = bench::ShippedDataFile().size();
+    int keywords = 20;
+    while (true) {
+      scale::Model trial;
+      scale::Generate(trial, keywords, keywords * 5, 1);
+      if (scale::Ppd(trial).size() >= target) break;
+      keywords += 5;
+    }
+    scale::Generate(ppdModel, keywords, keywords * 5, 1);
+    ppdPath = "/tmp/vorn-shipped-size.ppd";
+    WriteHostFile(ppdPath, scale::Ppd(ppdModel));
+  }
+  if (bench::PrepareModelMachine() == nullptr) {
+    state.SkipWithError("the model's machine cannot be prepared");
+    return;
+  }
+  auto compile = [] {
+    ModelImage *image = MdImageCompile(nullptr, bench::kDataFile, 0);
+    benchmark::DoNotOptimize(image != nullptr);
+    MdImageFree(image);
+  };
+  for (auto _ : state) compile();
+  double ours = Nanoseconds(50, compile);
+  double cups = Nanoseconds(50, [&] { CupsOpen(ppdPath); });
+  ReportCompile(state, ours, cups, double(bench::ShippedDataFile().size()), double(ReadHostFile(ppdPath).size()));
+  state.counters["ours_us"] = ours / 1e3;
+  state.counters["cups_us"] = cups / 1e3;
+}
+BENCHMARK(BM_CompileShipped)->Unit(benchmark::kMicrosecond);
+
+bool LoadFromCache(const std::u16string &dataFile) {
+  uint64_t size = 0;
+  ModelImage *image = MdImageMapCache(dataFile.c_str(), &size);
+  bool ok = image != nullptr && MdImageRelocate(image, size);
+  MdImageFree(image);
+  return ok;
+}
+
+void BM_CacheLoad(benchmark::State &state) {
+  Scale *ready = Scale::Ready(state);
+  if (ready == nullptr) return;
+  Scale &s = *ready;
+  for (auto _ : state)
+    if (!LoadFromCache(s.machineDataFile)) state.SkipWithError("the cache file was refused");
+  int rounds = state.range(0) == 2 ? 3 : 20;
+  double compile = Nanoseconds(rounds, [&] { CompileFile(s.model, s.dataPath); });
+  double load = Nanoseconds(rounds * 10, [&] { LoadFromCache(s.machineDataFile); });
+  state.counters["x_compile_over_load"] = compile / load;
+}
+BENCHMARK(BM_CacheLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+const void *Options(const MdImKeyword *k) {
+  WORD form = WORD(k->type & ~0x3000);
+  return (form & 0xFF) == 1 || form == 2 ? MdPtr<const void>(k->options) : nullptr;
+}
+
+DWORD Refresh(Scale &s) {
+  DriverContext *c = &s.context->context;
+  DWORD n = 0;
+  for (const MdImKeyword *k : s.keywords) {
+    n += MdEvalOptionCond(k, 0, c) + MdEvalOptionCond2(k, 0, c);
+    for (const void *o = Options(k); o; o = MdNextOption(o))
+      n += MdEvalOptionCond(k, MdOptionId(o), c) + MdEvalOptionCond2(k, MdOptionId(o), c);
+  }
+  return n;
+}
+
+DWORD PlainWalk(Scale &s) {
+  DriverContext *c = &s.context->context;
+  DWORD n = 0;
+  for (const MdImKeyword *k : s.keywords) {
+    n += DWORD(ItemGetValue(c, k->itemId));
+    for (const void *o = Options(k); o; o = MdNextOption(o)) n += MdOptionId(o);
+  }
+  return n;
+}
+
+void BM_Refresh(benchmark::State &state) {
+  Scale *ready = Scale::Ready(state);
+  if (ready == nullptr) return;
+  Scale &s = *ready;
+  for (auto _ : state) benchmark::DoNotOptimize(Refresh(s));
+  double refresh = Nanoseconds(20, [&] { benchmark::DoNotOptimize(Refresh(s)); });
+  double plain = Nanoseconds(20, [&] { benchmark::DoNotOptimize(PlainWalk(s)); });
+  state.counters["x_plain"] = refresh / plain;
+}
+BENCHMARK(BM_Refresh)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The changes made: random keywords set to random options.
+std::vector<std::pair<int, int>> Changes(const scale::Model &m) {
+  std::mt19937 rng(7);
+  std::vector<std::pair<int, int>> out(4096);
+  for (auto &[k, o] : out) {
+    k = int(rng() % uint32_t(m.keywords.size()));
+    o = int(rng() % uint32_t(m.keywords[size_t(k)].options));
+  }
+  return out;
+}
+
+// Ours: the keyword found by its item, the new option checked against its
+// disable condition, set, and the keyword's rules run to repair.
+DWORD ChangeOurs(Scale &s, int k, int o) {
+  DriverContext *c = &s.context->context;
+  const scale::Keyword &kw = s.model.keywords[size_t(k)];
+  const MdImKeyword *keyword = MdFindKeyword(kw.itemId, c);
+  DWORD conflict = MdEvalOptionCond2(keyword, s.model.OptionId(k, o), c);
+  ItemSetValue(c, kw.itemId, s.model.OptionId(k, o));
+  return conflict + MdRunRules(keyword, c);
+}
+
+int ChangeCups(Scale &s, int k, int o) {
+  const std::string &keyword = s.model.keywords[size_t(k)].name;
+  std::string choice = s.model.OptionName(k, o);
+  ppdMarkOption(s.ppd, keyword.c_str(), choice.c_str());
+  cups_option_t *conflicts = nullptr;
+  int n = cupsGetConflicts(s.ppd, keyword.c_str(), choice.c_str(), &conflicts);
+  cupsFreeOptions(n, conflicts);
+  if (n > 0) {
+    cups_option_t *options = nullptr;
+    int count = cupsAddOption(keyword.c_str(), choice.c_str(), 0, &options);
+    if (cupsResolveConflicts(s.ppd, keyword.c_str(), choice.c_str(), &count, &options))
+      for (int i = 0; i < count; ++i) ppdMarkOption(s.ppd, options[i].name, options[i].value);
+    cupsFreeOptions(count, options);
+  }
+  return n;
+}
+
+void BM_ChangeCheckRepair(benchmark::State &state) {
+  Scale *ready = Scale::Ready(state);
+  if (ready == nullptr) return;
+  Scale &s = *ready;
+  static std::vector<std::pair<int, int>> changes[3];
+  auto &list = changes[state.range(0)];
+  if (list.empty()) list = Changes(s.model);
+  size_t i = 0;
+  for (auto _ : state) {
+    auto [k, o] = list[i++ & 4095];
+    benchmark::DoNotOptimize(ChangeOurs(s, k, o));
+  }
+  size_t j = 0;
+  double ours = Nanoseconds(4096, [&] {
+    auto [k, o] = list[j++ & 4095];
+    benchmark::DoNotOptimize(ChangeOurs(s, k, o));
+  });
+  double cups = Nanoseconds(512, [&] {
+    auto [k, o] = list[j++ & 4095];
+    benchmark::DoNotOptimize(ChangeCups(s, k, o));
+  });
+  state.counters["ours_us"] = ours / 1e3;
+  state.counters["cups_us"] = cups / 1e3;
+  state.counters["x_cups"] = ours / cups;
+}
+BENCHMARK(BM_ChangeCheckRepair)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,69 @@
+// Keywords whose items have no slot in the image header, found by item id.
+// The look-up is built when an image is relocated and dropped when it is
+// freed; images are few, so they are kept in a short list under a lock. A
+// block freed without MdImageFree and reused for another image is harmless:
+// that image's relocation replaces the entry.
+#include <mutex>
+#include <vector>
+
+#include "model/md_compile.h"
+#include "model/md_index.h"
+#include "model/model_image.h"
+
+namespace {
+
+struct Entry {
+  const ModelImage *image;
+  MdNumberIndex byItemId;  // item id -> first keyword of the list with it
+};
+
+std::mutex g_lock;
+// Never destroyed: images of the process list live until exit, and so do
+// their look-ups.
+std::vector<Entry> &g_entries = *new std::vector<Entry>;
+
+void DropLocked(const ModelImage *image) {
+  for (size_t i = 0; i < g_entries.size(); ++i) {
+    if (g_entries[i].image != image) continue;
+    MdNumberIndexFree(&g_entries[i].byItemId);
+    g_entries.erase(g_entries.begin() + ptrdiff_t(i));
+    return;
+  }
+}
+
+}  // namespace
+
+void MdImageItemIndexBuild(const ModelImage *image) {
+  MdNumberIndex index{};
+  bool ok = true;
+  for (auto *k = MdPtr<const MdImKeyword>(image->keywords); k && ok; k = MdPtr<const MdImKeyword>(k->next))
+    if (MdSlotIndex(k->itemId) < 0) ok = MdNumberIndexAdd(&index, k->itemId, reinterpret_cast<uintptr_t>(k));
+  std::lock_guard<std::mutex> hold(g_lock);
+  DropLocked(image);
+  // Without the look-up the keyword list is walked instead.
+  if (!ok) {
+    MdNumberIndexFree(&index);
+    return;
+  }
+  try {
+    g_entries.push_back({image, index});
+  } catch (...) {
+    MdNumberIndexFree(&index);
+  }
+}
+
+void MdImageItemIndexDrop(const ModelImage *image) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  DropLocked(image);
+}
+
+bool MdImageItemIndexFind(const ModelImage *image, uint16_t itemId, const MdImKeyword **keyword) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  for (const Entry &e : g_entries) {
+    if (e.image != image) continue;
+    uint64_t found = 0;
+    *keyword = MdNumberIndexFind(&e.byItemId, itemId, &found) ? reinterpret_cast<const MdImKeyword *>(found) : nullptr;
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,126 @@
+#include "model/md_index.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// FNV-1a over the text, measuring it on the way.
+uint32_t HashName(const char *name, uint32_t *length) {
+  uint32_t h = 2166136261u;
+  const char *p = name;
+  for (; *p; ++p) h = (h ^ uint8_t(*p)) * 16777619u;
+  *length = uint32_t(p - name);
+  return h;
+}
+
+uint32_t HashNumber(uint64_t key) {
+  key *= 0x9E3779B97F4A7C15ull;
+  return uint32_t(key >> 32);
+}
+
+// Doubles a table once it is half full; the slots are re-placed by `place`.
+template <class Index, class Place>
+bool Reserve(Index *index, Place place) {
+  if (index->capacity != 0 && index->count + 1 <= index->capacity / 2) return true;
+  uint32_t capacity = index->capacity ? index->capacity * 2 : 64;
+  if (capacity == 0 || capacity > (1u << 30)) return false;
+  auto *slots = static_cast<typename Index::Slot *>(std::calloc(capacity, sizeof(typename Index::Slot)));
+  if (slots == nullptr) return false;
+  typename Index::Slot *old = index->slots;
+  uint32_t oldCapacity = index->capacity;
+  index->slots = slots;
+  index->capacity = capacity;
+  for (uint32_t i = 0; i < oldCapacity; ++i) place(index, old[i]);
+  std::free(old);
+  return true;
+}
+
+// The slot of a name, or the empty slot where it would go.
+MdNameIndex::Slot *NameSlot(const MdNameIndex *index, const char *name, uint32_t length, uint32_t hash) {
+  uint32_t mask = index->capacity - 1;
+  for (uint32_t at = hash & mask;; at = (at + 1) & mask) {
+    MdNameIndex::Slot &slot = index->slots[at];
+    if (slot.name == nullptr ||
+        (slot.hash == hash && slot.length == length && std::memcmp(slot.name, name, length) == 0))
+      return &slot;
+  }
+}
+
+MdNumberIndex::Slot *NumberSlot(const MdNumberIndex *index, uint64_t stored) {
+  uint32_t mask = index->capacity - 1;
+  for (uint32_t at = HashNumber(stored) & mask;; at = (at + 1) & mask) {
+    MdNumberIndex::Slot &slot = index->slots[at];
+    if (slot.key == 0 || slot.key == stored) return &slot;
+  }
+}
+
+void PlaceName(MdNameIndex *index, const MdNameIndex::Slot &slot) {
+  if (slot.name != nullptr) *NameSlot(index, slot.name, slot.length, slot.hash) = slot;
+}
+
+void PlaceNumber(MdNumberIndex *index, const MdNumberIndex::Slot &slot) {
+  if (slot.key != 0) *NumberSlot(index, slot.key) = slot;
+}
+
+bool PutNumber(MdNumberIndex *index, uint64_t key, uint64_t value, bool replace) {
+  if (key == UINT64_MAX || !Reserve(index, PlaceNumber)) return false;
+  MdNumberIndex::Slot *slot = NumberSlot(index, key + 1);
+  if (slot->key == 0) {
+    *slot = {key + 1, value};
+    ++index->count;
+  } else if (replace) {
+    slot->value = value;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value) {
+  if (name == nullptr || !Reserve(index, PlaceName)) return false;
+  uint32_t length = 0;
+  uint32_t hash = HashName(name, &length);
+  MdNameIndex::Slot *slot = NameSlot(index, name, length, hash);
+  if (slot->name == nullptr) {
+    *slot = {name, length, hash, value};
+    ++index->count;
+  }
+  return true;
+}
+
+bool MdNameIndexFind(const MdNameIndex *index, const char *name, uint64_t *value) {
+  if (name == nullptr || index->count == 0) return false;
+  uint32_t length = 0;
+  uint32_t hash = HashName(name, &length);
+  const MdNameIndex::Slot *slot = NameSlot(index, name, length, hash);
+  if (slot->name == nullptr) return false;
+  if (value) *value = slot->value;
+  return true;
+}
+
+void MdNameIndexFree(MdNameIndex *index) {
+  std::free(index->slots);
+  *index = {};
+}
+
+bool MdNumberIndexAdd(MdNumberIndex *index, uint64_t key, uint64_t value) {
+  return PutNumber(index, key, value, false);
+}
+
+bool MdNumberIndexSet(MdNumberIndex *index, uint64_t key, uint64_t value) {
+  return PutNumber(index, key, value, true);
+}
+
+bool MdNumberIndexFind(const MdNumberIndex *index, uint64_t key, uint64_t *value) {
+  if (index->count == 0 || key == UINT64_MAX) return false;
+  const MdNumberIndex::Slot *slot = NumberSlot(index, key + 1);
+  if (slot->key == 0) return false;
+  if (value) *value = slot->value;
+  return true;
+}
+
+void MdNumberIndexFree(MdNumberIndex *index) {
+  std::free(index->slots);
+  *index = {};
+}

@@ -1,0 +1,41 @@
+// Open-addressing look-up tables of the compiler and the image code: names
+// (texts the caller keeps alive) and numbers to a 64-bit value. Each keeps
+// the first value added under a key, which is what a walk from the head of
+// a list in file order would have found. Zero-filled tables are empty and
+// ready; a table that cannot grow keeps what it has and says so.
+#pragma once
+
+#include <cstdint>
+
+struct MdNameIndex {
+  struct Slot {
+    const char *name;  // null: empty
+    uint32_t length;
+    uint32_t hash;
+    uint64_t value;
+  };
+  Slot *slots;
+  uint32_t capacity;  // a power of two, or 0
+  uint32_t count;
+};
+
+// False when memory ran out; a name already present keeps its value.
+bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value);
+bool MdNameIndexFind(const MdNameIndex *index, const char *name, uint64_t *value);
+void MdNameIndexFree(MdNameIndex *index);
+
+struct MdNumberIndex {
+  struct Slot {
+    uint64_t key;  // key + 1; 0: empty
+    uint64_t value;
+  };
+  Slot *slots;
+  uint32_t capacity;
+  uint32_t count;
+};
+
+bool MdNumberIndexAdd(MdNumberIndex *index, uint64_t key, uint64_t value);
+// Adds or replaces the value of a key.
+bool MdNumberIndexSet(MdNumberIndex *index, uint64_t key, uint64_t value);
+bool MdNumberIndexFind(const MdNumberIndex *index, uint64_t key, uint64_t *value);
+void MdNumberIndexFree(MdNumberIndex *index);

@@ -1,0 +1,206 @@
+#include "storage/persist_snapshot.h"
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "plat/local_writes.h"
+#include "plat/profile_ini.h"
+#include "plat/spooler.h"
+#include "plat/wstr.h"
+#include "settings/work_area.h"
+
+namespace {
+
+constexpr char16_t kDataKey[] = u"PrinterDriverData";
+constexpr DWORD kFirstSectionChars = 4096;
+constexpr DWORD kFirstDataBytes = 16384;
+
+// Names compared as the spooler and the profile calls compare them, looked
+// up without a folded copy of each name asked for.
+struct FoldedHash {
+  using is_transparent = void;
+  size_t operator()(WStringView s) const {
+    size_t h = 1469598103934665603ull;
+    for (char16_t c : s) h = (h ^ plat::FoldCase(c)) * 1099511628211ull;
+    return h;
+  }
+};
+struct FoldedEqual {
+  using is_transparent = void;
+  bool operator()(WStringView a, WStringView b) const { return plat::EqualNoCase(a, b); }
+};
+template <typename T>
+using NameMap = std::unordered_map<WString, T, FoldedHash, FoldedEqual>;
+
+WString Trimmed(WStringView s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == u' ' || s[b] == u'\t')) ++b;
+  while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t')) --e;
+  return WString(s.substr(b, e - b));
+}
+
+// Copies as the profile call does: cut to size - 1 characters.
+DWORD CopyCut(WStringView text, LPWSTR buffer, DWORD size) {
+  DWORD n = DWORD(std::min<size_t>(text.size(), size - 1));
+  std::memcpy(buffer, text.data(), n * sizeof(char16_t));
+  buffer[n] = 0;
+  return n;
+}
+
+struct Section {
+  WString file;
+  WString name;
+  bool usable = false;  // false: the file could not be read; each key is asked for
+  DWORD lastError = ERROR_SUCCESS;
+  NameMap<WString> values;  // key -> value as read, the first one of a name wins
+};
+
+}  // namespace
+
+struct Snapshot {
+  HANDLE printer = nullptr;
+  PersistCounters *counters = nullptr;
+  uint64_t generation = 0;
+  bool dataFetched = false;
+  bool dataUsable = false;
+  std::vector<BYTE> dataBlock;
+  NameMap<const PRINTER_ENUM_VALUESW *> dataValues;
+  std::vector<std::unique_ptr<Section>> sections;
+
+  // Drops what this process may have changed since it was fetched.
+  void Revalidate() {
+    uint64_t now = plat::LocalWriteGeneration();
+    if (now == generation) return;
+    generation = now;
+    dataFetched = false;
+    dataValues.clear();
+    sections.clear();
+  }
+
+  void FetchData() {
+    dataFetched = true;
+    dataUsable = false;
+    dataValues.clear();
+    if (counters) ++counters->printerDataKeyReads;
+    // A first guess that holds the usual key, so that one call does.
+    DWORD needed = DWORD(std::max<size_t>(dataBlock.size(), kFirstDataBytes)), count = 0;
+    DWORD rc = ERROR_MORE_DATA;
+    for (int tries = 0; rc == ERROR_MORE_DATA && tries < 4; ++tries) {
+      dataBlock.assign(needed, 0);
+      rc = EnumPrinterDataExW(printer, kDataKey, dataBlock.data(), needed, &needed, &count);
+    }
+    if (rc != ERROR_SUCCESS) return;
+    const auto *records = reinterpret_cast<const PRINTER_ENUM_VALUESW *>(dataBlock.data());
+    for (DWORD i = 0; i < count; ++i) dataValues.emplace(WString(records[i].pValueName), &records[i]);
+    dataUsable = true;
+  }
+
+  Section &FetchSection(LPCWSTR file, LPCWSTR name) {
+    auto s = std::make_unique<Section>();
+    s->file = file;
+    s->name = name;
+    ++counters->iniSectionReads;
+    std::vector<char16_t> text(kFirstSectionChars);
+    DWORD n = 0;
+    for (;;) {
+      SetLastError(ERROR_SUCCESS);
+      n = GetPrivateProfileSectionW(name, text.data(), DWORD(text.size()), file);
+      if (n + 2 < text.size()) break;
+      text.assign(text.size() * 2, 0);
+    }
+    s->lastError = GetLastError();
+    // A file that is there or missing answers every key alike; any other
+    // failure is left to the single-key call, which knows its own answer.
+    s->usable = s->lastError == ERROR_SUCCESS || s->lastError == ERROR_FILE_NOT_FOUND;
+    for (const char16_t *p = text.data(); s->usable && *p; p += std::char_traits<char16_t>::length(p) + 1) {
+      WStringView line(p);
+      size_t eq = line.find(u'=');
+      if (eq != WStringView::npos) s->values.emplace(WString(line.substr(0, eq)), WString(line.substr(eq + 1)));
+    }
+    sections.push_back(std::move(s));
+    return *sections.back();
+  }
+
+  Section &SectionOf(LPCWSTR file, LPCWSTR name) {
+    for (const auto &s : sections)
+      if (s->file == file && plat::EqualNoCase(Trimmed(s->name), Trimmed(name))) return *s;
+    return FetchSection(file, name);
+  }
+};
+
+namespace {
+
+// The pass open on this thread: a pointer to a frame on its stack.
+thread_local Snapshot *t_active = nullptr;
+
+Snapshot *ActiveFor(HANDLE printer) {
+  Snapshot *s = t_active;
+  if (!s || s->printer != printer) return nullptr;
+  s->Revalidate();
+  return s;
+}
+
+WString Unquoted(WString v) {
+  if (v.size() >= 2 && (v[0] == u'"' || v[0] == u'\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
+  return v;
+}
+
+}  // namespace
+
+PersistSnapshotScope::PersistSnapshotScope(HANDLE printer, PersistCounters *counters) {
+  if (t_active && t_active->printer == printer) return;
+  outer_ = t_active;
+  own_ = new (std::nothrow) Snapshot;
+  if (!own_) return;
+  own_->printer = printer;
+  own_->counters = counters;
+  own_->generation = plat::LocalWriteGeneration();
+  t_active = own_;
+}
+
+PersistSnapshotScope::~PersistSnapshotScope() {
+  if (!own_) return;
+  t_active = outer_;
+  delete own_;
+}
+
+bool PersistSnapshotPrinterData(HANDLE printer, LPCWSTR name, DWORD *type, void *data, DWORD size, DWORD *needed,
+                                DWORD &rc) {
+  Snapshot *s = ActiveFor(printer);
+  if (!s || !name || !needed || (!data && size)) return false;
+  if (!s->dataFetched) s->FetchData();
+  if (!s->dataUsable) return false;
+  auto it = s->dataValues.find(WStringView(name));
+  if (it == s->dataValues.end()) {
+    rc = ERROR_FILE_NOT_FOUND;
+    return true;
+  }
+  const PRINTER_ENUM_VALUESW &v = *it->second;
+  if (type) *type = v.dwType;
+  *needed = v.cbData;
+  rc = v.cbData > size ? DWORD(ERROR_MORE_DATA) : DWORD(ERROR_SUCCESS);
+  if (rc == ERROR_SUCCESS && v.cbData) std::memcpy(data, v.pData, v.cbData);
+  return true;
+}
+
+bool PersistSnapshotProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
+                                  LPCWSTR file, DWORD &length) {
+  Snapshot *s = t_active;
+  if (!s || !section || !key || !file || !buffer || size == 0 || !s->counters) return false;
+  s->Revalidate();
+  Section &found = s->SectionOf(file, section);
+  if (!found.usable) return false;
+  auto it = found.values.find(WStringView(Trimmed(key)));
+  if (it != found.values.end()) {
+    length = CopyCut(Unquoted(it->second), buffer, size);
+  } else {
+    // The default loses its trailing blanks, as the profile call has it.
+    WString def = defaultValue ? WString(defaultValue) : WString();
+    while (!def.empty() && (def.back() == u' ' || def.back() == u'\t')) def.pop_back();
+    length = CopyCut(def, buffer, size);
+  }
+  SetLastError(found.lastError);
+  return true;
+}

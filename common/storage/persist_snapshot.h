@@ -1,0 +1,35 @@
+// One load pass reads a hundred and more values of the printer's data key
+// and keys of the driver INI. The pass holds a PersistSnapshotScope: the
+// data key and each INI section are then fetched once, with one spooler or
+// profile call, and the reads of the pass on this thread are answered from
+// that copy exactly as the single-value calls would answer them. The copy is
+// fetched again as soon as this process has written anything through the
+// platform (a pass that writes back what it found), and dropped when the
+// pass ends.
+#pragma once
+
+#include "plat/base.h"
+
+struct PersistCounters;
+
+class PersistSnapshotScope {
+ public:
+  // Joins the scope already open on this thread for the same printer.
+  PersistSnapshotScope(HANDLE printer, PersistCounters *counters);
+  ~PersistSnapshotScope();
+  PersistSnapshotScope(const PersistSnapshotScope &) = delete;
+  PersistSnapshotScope &operator=(const PersistSnapshotScope &) = delete;
+
+ private:
+  struct Snapshot *own_ = nullptr;
+  struct Snapshot *outer_ = nullptr;
+};
+
+// GetPrinterDataW of the key "PrinterDriverData" answered from the pass:
+// true with the call's result in rc, false when the caller must call.
+bool PersistSnapshotPrinterData(HANDLE printer, LPCWSTR name, DWORD *type, void *data, DWORD size, DWORD *needed,
+                                DWORD &rc);
+// GetPrivateProfileStringW of one key answered from the pass (the section
+// already cleaned): true with the length in `length`.
+bool PersistSnapshotProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
+                                  LPCWSTR file, DWORD &length);

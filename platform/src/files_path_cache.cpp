@@ -1,0 +1,94 @@
+// Resolved host paths kept per process. A kept resolution is taken again
+// when what decided it is unchanged:
+//   - components found under their own spelling: the host path still stats
+//     (the stat the reader needs anyway);
+//   - a component found by a scan, or the first one missing: the folder it
+//     was looked for in has the stamp it had before it was looked at (an
+//     entry added, removed or renamed there moves the folder's times).
+// The platform's own changes of folders drop everything kept.
+#include <sys/stat.h>
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+#include "file_stamp.h"
+#include "files_internal.h"
+#include "plat/local_writes.h"
+#include "plat/machine.h"
+
+namespace plat {
+namespace {
+
+struct Resolved {
+  HostPath host;
+  std::vector<FolderCheck> folders;
+  uint64_t generation = 0;
+};
+
+constexpr size_t kMaxKept = 256;
+
+std::mutex g_lock;
+std::unordered_map<WString, Resolved> g_kept;
+std::atomic<uint64_t> g_generation{1};
+
+void ForgetAll() {
+  g_generation.fetch_add(1);
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_kept.clear();
+}
+
+bool FolderUnchanged(const FolderCheck &check) {
+  struct stat st;
+  return ::stat(check.dir.c_str(), &st) == 0 && StampOf(st) == check.stamp;
+}
+
+}  // namespace
+
+void ForgetResolvedPaths() { ForgetAll(); }
+
+FolderChangeNote::~FolderChangeNote() {
+  ForgetAll();
+  NoteLocalWrite();
+}
+
+HostPath ResolveHostPathKept(const WString &key, const WinPath &path, struct stat &st, bool &exists) {
+  static std::once_flag hookOnce;
+  std::call_once(hookOnce, [] { MachineOnReload(ForgetAll); });
+  exists = false;
+  const uint64_t generation = g_generation.load();
+  Resolved kept;
+  bool found = false;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    auto it = g_kept.find(key);
+    if (it != g_kept.end() && it->second.generation == generation) {
+      kept = it->second;
+      found = true;
+    }
+  }
+  if (found) {
+    bool valid = true;
+    for (const FolderCheck &check : kept.folders) valid = valid && FolderUnchanged(check);
+    if (valid && kept.host.complete()) valid = exists = ::stat(kept.host.host.c_str(), &st) == 0;
+    if (valid) return kept.host;  // a complete path that no longer stats is resolved again
+  }
+  const int64_t seenAt = HostNowNs();
+  Resolved fresh;
+  fresh.generation = generation;
+  fresh.host = ResolveHostPath(path, &fresh.folders);
+  if (fresh.host.complete()) exists = ::stat(fresh.host.host.c_str(), &st) == 0;
+  bool keep = true;
+  for (const FolderCheck &check : fresh.folders) keep = keep && check.stamped && StampSettled(check.stamp, seenAt);
+  std::lock_guard<std::mutex> hold(g_lock);
+  if (!keep) {
+    g_kept.erase(key);
+  } else {
+    if (g_kept.size() >= kMaxKept) g_kept.clear();
+    g_kept[key] = std::move(fresh);
+    return g_kept[key].host;
+  }
+  return fresh.host;
+}
+
+}  // namespace plat

@@ -1,0 +1,69 @@
+#include "kept_files.h"
+
+#include <errno.h>
+
+#include <atomic>
+
+#include "plat/local_writes.h"
+
+namespace plat {
+
+std::shared_ptr<const void> KeptFilesCore::Get(const std::string &path, const struct stat &st, int64_t seenAt,
+                                               Parser parse, KeptFailure &failure) {
+  failure = KeptFailure::kNone;
+  std::shared_ptr<const void> previous;
+  std::string previousBytes;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = kept_.find(path);
+    if (it != kept_.end()) {
+      if (it->second.settled && it->second.stamp == StampOf(st)) return it->second.parsed;
+      previous = it->second.parsed;
+      previousBytes = it->second.bytes;
+    }
+  }
+  Kept fresh;
+  bool opened = false;
+  if (!ReadStamped(path, fresh.bytes, fresh.stamp, &opened)) {
+    int err = errno;
+    Forget(path);
+    failure = opened ? KeptFailure::kRead : KeptFailure::kOpen;
+    errno = err;
+    return nullptr;
+  }
+  if (previous && previousBytes == fresh.bytes) {
+    fresh.parsed = std::move(previous);
+  } else if (!parse(fresh.bytes, fresh.parsed)) {
+    Forget(path);
+    failure = KeptFailure::kParse;
+    return nullptr;
+  }
+  fresh.settled = StampSettled(fresh.stamp, seenAt);
+  std::shared_ptr<const void> parsed = fresh.parsed;
+  std::lock_guard<std::mutex> hold(lock_);
+  if (kept_.size() >= kMaxKept) kept_.clear();
+  kept_[path] = std::move(fresh);
+  return parsed;
+}
+
+void KeptFilesCore::Forget(const std::string &path) {
+  std::lock_guard<std::mutex> hold(lock_);
+  kept_.erase(path);
+}
+
+void KeptFilesCore::Clear() {
+  std::lock_guard<std::mutex> hold(lock_);
+  kept_.clear();
+}
+
+}  // namespace plat
+
+namespace plat {
+namespace {
+std::atomic<uint64_t> g_localWrites{0};
+}  // namespace
+
+uint64_t LocalWriteGeneration() { return g_localWrites.load(std::memory_order_acquire); }
+void NoteLocalWrite() { g_localWrites.fetch_add(1, std::memory_order_acq_rel); }
+
+}  // namespace plat

@@ -1,0 +1,363 @@
+// Block transfers: the ternary raster operations of BitBlt, StretchBlt and
+// PatBlt, device-independent bitmaps put on a DC, and single pixels.
+#include <algorithm>
+#include <cstring>
+
+#include "gdi_internal.h"
+
+namespace plat::ui::gdi {
+namespace {
+
+// A 32-bit source: pixel (0, 0) of the view is the first one transferred.
+struct Source {
+  const uint32_t *bits = nullptr;
+  ptrdiff_t stride = 0;
+};
+
+bool UsesSource(uint8_t code) { return ((code >> 2) ^ code) & 0x33; }
+bool UsesPattern(uint8_t code) { return ((code >> 4) ^ code) & 0x0F; }
+
+// Any of the 256 operations: each set bit i of the code adds the minterm
+// of pattern (bit 2 of i), source (bit 1) and destination (bit 0).
+uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
+  uint32_t r = 0;
+  for (int i = 0; i < 8; ++i)
+    if (code & (1 << i)) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  return r & 0xFFFFFF;
+}
+
+// A row of an operation: n pixels of destination d with source s (null
+// for operations without one) and pattern colour p.
+using RowFn = void (*)(uint32_t *d, const uint32_t *s, int n, uint32_t p, uint8_t code);
+
+constexpr uint32_t kMask = 0xFFFFFF;
+
+void RowAny(uint32_t *d, const uint32_t *s, int n, uint32_t p, uint8_t code) {
+  for (int i = 0; i < n; ++i) d[i] = Rop3(code, p, s ? s[i] : 0, d[i]);
+}
+
+// The operations pictures and controls use every time, each a plain loop
+// the compiler vectorises; every other code goes through RowAny.
+struct RopRow {
+  uint8_t code;
+  RowFn row;
+};
+constexpr RopRow kRopRows[] = {
+    {0xCC, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // SRCCOPY
+       for (int i = 0; i < n; ++i) d[i] = s[i] & kMask;
+     }},
+    {0x88, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // SRCAND
+       for (int i = 0; i < n; ++i) d[i] = s[i] & d[i] & kMask;
+     }},
+    {0xEE, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // SRCPAINT
+       for (int i = 0; i < n; ++i) d[i] = (s[i] | d[i]) & kMask;
+     }},
+    {0x66, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // SRCINVERT
+       for (int i = 0; i < n; ++i) d[i] = (s[i] ^ d[i]) & kMask;
+     }},
+    {0xBB, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // MERGEPAINT
+       for (int i = 0; i < n; ++i) d[i] = (~s[i] | d[i]) & kMask;
+     }},
+    {0x33, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // NOTSRCCOPY
+       for (int i = 0; i < n; ++i) d[i] = ~s[i] & kMask;
+     }},
+    {0x55, [](uint32_t *d, const uint32_t *, int n, uint32_t, uint8_t) {  // DSTINVERT
+       for (int i = 0; i < n; ++i) d[i] = ~d[i] & kMask;
+     }},
+    {0xF0, [](uint32_t *d, const uint32_t *, int n, uint32_t p, uint8_t) {  // PATCOPY
+       std::fill(d, d + n, p);
+     }},
+};
+
+// Writes the operation over `dest` (device coordinates) with source rows
+// from `src` and the pattern colour `pat`.
+void Apply(Canvas &c, const RECT &dest, const Source &src, uint8_t code, uint32_t pat) {
+  RowFn row = RowAny;
+  for (const RopRow &r : kRopRows)
+    if (r.code == code) row = r.row;
+  for (const RECT &clip : c.clip()) {
+    RECT r;
+    if (!IntersectRect(&r, &clip, &dest)) continue;
+    for (int y = r.top; y < r.bottom; ++y) {
+      const uint32_t *s = src.bits ? src.bits + (y - dest.top) * src.stride + (r.left - dest.left) : nullptr;
+      row(c.Ptr(r.left, y), s, r.right - r.left, pat, code);
+    }
+    c.Touch(r);
+  }
+}
+
+// The pattern colour of the destination's brush; false for a null brush.
+bool PatternColour(Dc *dc, Canvas &c, uint32_t *pat) {
+  Brush *b = CurrentBrush(dc);
+  if (!b || b->style == BS_NULL) return false;
+  *pat = c.Colour(b->colour);
+  return true;
+}
+
+// Copies the source block the transfer reads, converted for the
+// destination: monochrome to colour through the destination's text and
+// background colours, colour to monochrome by the source's background
+// colour.
+std::vector<uint32_t> ReadBlock(Canvas &sc, Dc *src, Canvas &dc, Dc *dst, const RECT &from) {
+  const int w = from.right - from.left, h = from.bottom - from.top;
+  std::vector<uint32_t> block(static_cast<size_t>(w) * h);
+  const uint32_t fore = FromColorRef(dst->st.textColour), back = FromColorRef(dst->st.bkColour);
+  const uint32_t key = FromColorRef(src->st.bkColour);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t *s = sc.Ptr(from.left, from.top + y);
+    uint32_t *o = block.data() + static_cast<size_t>(y) * w;
+    for (int x = 0; x < w; ++x) {
+      uint32_t p = s[x] & 0xFFFFFF;
+      if (sc.mono() && !dc.mono()) p = p ? back : fore;
+      else if (!sc.mono() && dc.mono()) p = p == key ? 0xFFFFFF : 0;
+      o[x] = p;
+    }
+  }
+  return block;
+}
+
+}  // namespace
+
+// The transfer shared by every blit: `dest` and `from` in device
+// coordinates, of equal size.
+bool Transfer(Dc *dst, RECT dest, Dc *src, POINT from, DWORD rop) {
+  const uint8_t code = static_cast<uint8_t>(rop >> 16);
+  Canvas dc(dst);
+  if (!dc.ok()) return true;
+  uint32_t pat = 0;
+  if (UsesPattern(code) && !PatternColour(dst, dc, &pat)) return true;
+  if (!UsesSource(code)) {
+    Apply(dc, dest, Source{}, code, pat);
+    return true;
+  }
+  if (!src) return false;
+  Canvas sc(src);
+  if (!sc.ok()) return false;
+  // Only the part with source pixels is transferred.
+  RECT have = sc.bounds();
+  OffsetRect(&have, dest.left - from.x, dest.top - from.y);
+  if (!IntersectRect(&dest, &dest, &have)) return true;
+  const RECT block{dest.left - have.left + sc.bounds().left, dest.top - have.top + sc.bounds().top,
+                   dest.right - have.left + sc.bounds().left, dest.bottom - have.top + sc.bounds().top};
+  const bool convert = sc.mono() != dc.mono();
+  if (src == dst || convert || src->type == DcType::Surface) {
+    std::vector<uint32_t> copy = ReadBlock(sc, src, dc, dst, block);
+    Apply(dc, dest, Source{copy.data(), block.right - block.left}, code, pat);
+  } else {
+    Apply(dc, dest, Source{sc.Ptr(block.left, block.top), sc.stride()}, code, pat);
+  }
+  return true;
+}
+
+// Writes pixels made by the caller (w x h, top row first) stretched
+// onto `dest` by the DC's stretching mode.
+bool StretchPixels(Dc *dst, RECT dest, bool mirrorX, bool mirrorY, const uint32_t *pixels, int pw, int ph,
+                   RECT from, DWORD rop) {
+  const uint8_t code = static_cast<uint8_t>(rop >> 16);
+  const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+  const int sw = from.right - from.left, sh = from.bottom - from.top;
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return true;
+  Canvas dc(dst);
+  if (!dc.ok()) return true;
+  uint32_t pat = 0;
+  if (UsesPattern(code) && !PatternColour(dst, dc, &pat)) return true;
+  // Source span [a, b) of each destination column and row.
+  auto span = [](int i, int d, int s, int start, bool mirror, int *a, int *b) {
+    const int k = mirror ? d - 1 - i : i;
+    *a = start + static_cast<int>(int64_t{k} * s / d);
+    *b = start + std::max(static_cast<int>(int64_t{k + 1} * s / d), static_cast<int>(int64_t{k} * s / d) + 1);
+  };
+  const int mode = dst->st.stretchMode;
+  std::vector<uint32_t> block(static_cast<size_t>(dw) * dh, 0);
+  int firstRow = dh, lastRow = -1, firstCol = dw, lastCol = -1;
+  for (int j = 0; j < dh; ++j) {
+    int ya, yb;
+    span(j, dh, sh, from.top, mirrorY, &ya, &yb);
+    if (ya < 0 || yb > ph) continue;
+    if (mode == COLORONCOLOR || sh <= dh) yb = ya + 1;
+    firstRow = std::min(firstRow, j), lastRow = std::max(lastRow, j);
+    for (int i = 0; i < dw; ++i) {
+      int xa, xb;
+      span(i, dw, sw, from.left, mirrorX, &xa, &xb);
+      if (xa < 0 || xb > pw) continue;
+      if (mode == COLORONCOLOR || sw <= dw) xb = xa + 1;
+      firstCol = std::min(firstCol, i), lastCol = std::max(lastCol, i);
+      // Shrinking keeps black (AND), white (OR) or the average.
+      uint32_t acc = mode == WHITEONBLACK ? 0 : 0xFFFFFF;
+      uint64_t sum[3] = {0, 0, 0};
+      for (int y = ya; y < yb; ++y)
+        for (int x = xa; x < xb; ++x) {
+          const uint32_t p = pixels[static_cast<size_t>(y) * pw + x] & 0xFFFFFF;
+          if (mode == WHITEONBLACK) acc |= p;
+          else acc &= p;
+          sum[0] += p >> 16, sum[1] += (p >> 8) & 0xFF, sum[2] += p & 0xFF;
+        }
+      if (mode == HALFTONE) {
+        const uint64_t n = static_cast<uint64_t>(yb - ya) * (xb - xa);
+        acc = static_cast<uint32_t>(((sum[0] + n / 2) / n) << 16 | ((sum[1] + n / 2) / n) << 8 | (sum[2] + n / 2) / n);
+      }
+      block[static_cast<size_t>(j) * dw + i] = acc;
+    }
+  }
+  if (lastRow < 0 || lastCol < 0) return true;
+  const RECT part{dest.left + firstCol, dest.top + firstRow, dest.left + lastCol + 1, dest.top + lastRow + 1};
+  Apply(dc, part, Source{block.data() + static_cast<size_t>(firstRow) * dw + firstCol, dw}, code, pat);
+  return true;
+}
+
+}  // namespace plat::ui::gdi
+
+using namespace plat::ui::gdi;
+
+namespace {
+
+// Logical to device: the viewport origin moves every coordinate.
+RECT DeviceRect(Dc *d, int x, int y, int w, int h) {
+  return RECT{x + d->st.viewportOrg.x, y + d->st.viewportOrg.y, x + w + d->st.viewportOrg.x,
+              y + h + d->st.viewportOrg.y};
+}
+
+// A rectangle given with signed sizes: normalised, with the flips noted.
+// Coordinates are kept within a range where sums cannot overflow.
+RECT Normalise(int x, int y, int w, int h, bool *flipX, bool *flipY) {
+  static constexpr int64_t kLimit = int64_t{1} << 28;
+  auto edge = [](int64_t v) { return static_cast<LONG>(std::clamp(v, -kLimit, kLimit)); };
+  *flipX = w < 0;
+  *flipY = h < 0;
+  int64_t x0 = x, y0 = y, x1 = int64_t{x} + w, y1 = int64_t{y} + h;
+  if (w < 0) x0 = x1 + 1, x1 = int64_t{x} + 1;
+  if (h < 0) y0 = y1 + 1, y1 = int64_t{y} + 1;
+  return RECT{edge(x0), edge(y0), edge(x1), edge(y1)};
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {
+  std::lock_guard g(Lock());
+  Dc *d = FindDc(dest);
+  Dc *s = src ? FindDc(src) : nullptr;
+  if (!d || (src && !s)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (width <= 0 || height <= 0) return TRUE;
+  const POINT from = s ? POINT{xSrc + s->st.viewportOrg.x, ySrc + s->st.viewportOrg.y} : POINT{0, 0};
+  return Transfer(d, DeviceRect(d, x, y, width, height), s, from, rop) ? TRUE : FALSE;
+}
+
+BOOL PatBlt(HDC dest, int x, int y, int width, int height, DWORD rop) {
+  if (UsesSource(static_cast<uint8_t>(rop >> 16))) return FALSE;
+  bool fx, fy;
+  const RECT r = Normalise(x, y, width, height, &fx, &fy);
+  return BitBlt(dest, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, 0, 0, rop);
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
+                int srcHeight, DWORD rop) {
+  std::lock_guard g(Lock());
+  if (width == srcWidth && height == srcHeight && width > 0 && height > 0)
+    return BitBlt(dest, x, y, width, height, src, xSrc, ySrc, rop);
+  Dc *d = FindDc(dest);
+  Dc *s = src ? FindDc(src) : nullptr;
+  if (!d || (src && !s)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!UsesSource(static_cast<uint8_t>(rop >> 16))) return PatBlt(dest, x, y, width, height, rop);
+  if (!s) return FALSE;
+  bool dfx, dfy, sfx, sfy;
+  RECT to = Normalise(x, y, width, height, &dfx, &dfy);
+  OffsetRect(&to, d->st.viewportOrg.x, d->st.viewportOrg.y);
+  RECT from = Normalise(xSrc, ySrc, srcWidth, srcHeight, &sfx, &sfy);
+  OffsetRect(&from, s->st.viewportOrg.x, s->st.viewportOrg.y);
+  // The source is read once, converted for the destination.
+  Canvas sc(s);
+  Canvas probe(d);
+  if (!sc.ok() || !probe.ok()) return sc.ok() ? TRUE : FALSE;
+  const RECT b = sc.bounds();
+  std::vector<uint32_t> all = ReadBlock(sc, s, probe, d, b);
+  OffsetRect(&from, -b.left, -b.top);
+  return StretchPixels(d, to, dfx != sfx, dfy != sfy, all.data(), b.right - b.left, b.bottom - b.top, from, rop)
+             ? TRUE
+             : FALSE;
+}
+
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void *bits, const BITMAPINFO *info, UINT usage, DWORD rop) {
+  std::lock_guard g(Lock());
+  Dc *d = FindDc(dc);
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!d || !DibRead(info, bits, usage, d, &pixels, &w, &h)) return 0;
+  bool dfx, dfy, sfx, sfy;
+  RECT to = Normalise(xDest, yDest, destWidth, destHeight, &dfx, &dfy);
+  OffsetRect(&to, d->st.viewportOrg.x, d->st.viewportOrg.y);
+  RECT from = Normalise(xSrc, ySrc, srcWidth, srcHeight, &sfx, &sfy);
+  // A bottom-up DIB counts source rows from its bottom.
+  if (info->bmiHeader.biHeight > 0) {
+    const int top = h - from.bottom;
+    from.bottom = h - from.top;
+    from.top = top;
+  }
+  if (!StretchPixels(d, to, dfx != sfx, dfy != sfy, pixels.data(), w, h, from, rop)) return 0;
+  return static_cast<int>(from.bottom - from.top);
+}
+
+int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
+                      UINT lines, const void *bits, const BITMAPINFO *info, UINT usage) {
+  std::lock_guard g(Lock());
+  Dc *d = FindDc(dc);
+  std::vector<uint32_t> scans;
+  int w = 0, h = 0;
+  bool topDown = false;
+  if (!d || !DibScans(info, bits, usage, d, lines, &scans, &w, &h, &topDown)) return 0;
+  if (width == 0 || height == 0 || width > 0x8000 || height > 0x8000) return static_cast<int>(lines);
+  const int dw = static_cast<int>(width), dh = static_cast<int>(height);
+  // Destination row j shows scan ySrc + j (top-down) or ySrc + dh - 1 - j.
+  std::vector<uint32_t> block(static_cast<size_t>(dw) * dh, 0);
+  int first = dh, last = -1, firstCol = dw, lastCol = -1;
+  for (int j = 0; j < dh; ++j) {
+    const int64_t scan = topDown ? int64_t{ySrc} + j : int64_t{ySrc} + dh - 1 - j;
+    if (scan < startScan || scan >= int64_t{startScan} + lines || scan >= h) continue;
+    first = std::min(first, j), last = std::max(last, j);
+    for (int i = 0; i < dw; ++i) {
+      const int64_t x = int64_t{xSrc} + i;
+      if (x < 0 || x >= w) continue;
+      firstCol = std::min(firstCol, i), lastCol = std::max(lastCol, i);
+      block[static_cast<size_t>(j) * dw + i] = scans[static_cast<size_t>(scan - startScan) * w + x];
+    }
+  }
+  if (last >= 0 && lastCol >= 0) {
+    RECT to = DeviceRect(d, xDest, yDest, dw, dh);
+    const RECT part{to.left + firstCol, to.top + first, to.left + lastCol + 1, to.top + last + 1};
+    Canvas c(d);
+    if (c.ok())
+      Apply(c, part, Source{block.data() + static_cast<size_t>(first) * dw + firstCol, dw}, 0xCC, 0);
+  }
+  return static_cast<int>(lines);
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+  std::lock_guard g(Lock());
+  Dc *d = FindDc(dc);
+  if (!d) return CLR_INVALID;
+  Canvas c(d);
+  x += d->st.viewportOrg.x, y += d->st.viewportOrg.y;
+  if (!c.ok() || !c.Visible(x, y)) return CLR_INVALID;
+  return ToColorRef(c.Get(x, y));
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
+  std::lock_guard g(Lock());
+  Dc *d = FindDc(dc);
+  if (!d) return CLR_INVALID;
+  Canvas c(d);
+  x += d->st.viewportOrg.x, y += d->st.viewportOrg.y;
+  if (!c.ok() || !c.Visible(x, y)) return CLR_INVALID;
+  const uint32_t p = c.Colour(colour);
+  PutPixel(c, x, y, p);
+  return ToColorRef(p);
+}
+}

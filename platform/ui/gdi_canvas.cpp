@@ -1,0 +1,103 @@
+// The canvas of a drawing call: which pixels a DC writes, through which
+// clip, and the write-back to bitmaps stored in other depths.
+#include <algorithm>
+
+#include "gdi_internal.h"
+
+namespace plat::ui::gdi {
+
+Canvas::Canvas(Dc *dc) : dc_(dc) {
+  if (!dc) return;
+  if (dc->type == DcType::Surface) {
+    px_ = dc->surface;
+    offX_ = dc->origin.x;
+    offY_ = dc->origin.y;
+    bounds_ = dc->visible;
+    palette_ = PaletteDisplay();
+  } else if (dc->type == DcType::Memory) {
+    bitmap_ = FindBitmap(dc->st.bitmap);
+    if (!bitmap_) return;
+    mono_ = bitmap_->Mono();
+    if (bitmap_->bpp == 32) {
+      plat::ui::BitmapPixels(dc->st.bitmap, &px_);
+    } else {
+      BitmapExpand(bitmap_, &temp_);
+      px_ = PixelBuffer{temp_.data(), bitmap_->width, bitmap_->height, bitmap_->width};
+    }
+    bounds_ = RECT{0, 0, bitmap_->width, bitmap_->height};
+  } else {
+    return;  // printers and information DCs keep no pixels
+  }
+  if (IsRectEmpty(&bounds_)) return;
+  clip_ = SystemRegion(dc);
+  if (dc->st.hasClip) clip_ = RegionCombine(dc->st.clip, clip_, RGN_AND);
+  ok_ = true;
+}
+
+Canvas::~Canvas() {
+  if (!ok_ || IsRectEmpty(&touched_)) return;
+  RECT t;
+  if (!IntersectRect(&t, &touched_, &bounds_)) return;
+  if (palette_) {
+    for (const RECT &c : clip_) {
+      RECT r;
+      if (!IntersectRect(&r, &c, &t)) continue;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) *Ptr(x, y) = SystemNearest(*Ptr(x, y));
+    }
+  }
+  if (!temp_.empty())
+    for (int y = t.top; y < t.bottom; ++y)
+      for (int x = t.left; x < t.right; ++x) BitmapPut(bitmap_, x, y, temp_[static_cast<size_t>(y) * px_.width + x]);
+}
+
+bool Canvas::Visible(int x, int y) const {
+  const POINT p{x, y};
+  for (const RECT &r : clip_)
+    if (PtInRect(&r, p)) return true;
+  return false;
+}
+
+void Canvas::Touch(const RECT &rect) { UnionRect(&touched_, &touched_, &rect); }
+
+uint32_t Canvas::Colour(COLORREF c) const {
+  const uint32_t p = FromColorRef(c);
+  if (mono_) {
+    const RGBQUAD *t = DefaultTable(1);
+    return FromQuad(t[NearestIndex(t, 2, p)]);
+  }
+  if (bitmap_ && bitmap_->bpp <= 8)
+    return FromQuad(bitmap_->colours[NearestIndex(bitmap_->colours.data(),
+                                                  static_cast<int>(bitmap_->colours.size()), p)]);
+  return palette_ ? SystemNearest(p) : p;
+}
+
+uint32_t OpCopy(uint32_t, uint32_t p) { return p; }
+uint32_t OpXor(uint32_t d, uint32_t p) { return (d ^ p) & 0xFFFFFF; }
+
+void FillSpan(Canvas &c, int y, int x0, int x1, uint32_t pixel, PixelOp op) {
+  if (x1 <= x0) return;
+  bool any = false;
+  for (const RECT &r : c.clip()) {
+    if (y < r.top || y >= r.bottom) continue;
+    const int a = std::max(x0, static_cast<int>(r.left)), b = std::min(x1, static_cast<int>(r.right));
+    if (a >= b) continue;
+    uint32_t *p = c.Ptr(a, y);
+    for (int x = a; x < b; ++x, ++p) *p = op(*p, pixel);
+    any = true;
+  }
+  if (any) c.Touch(RECT{x0, y, x1, y + 1});
+}
+
+void FillBox(Canvas &c, const RECT &device, uint32_t pixel, PixelOp op) {
+  for (int y = device.top; y < device.bottom; ++y) FillSpan(c, y, device.left, device.right, pixel, op);
+}
+
+void PutPixel(Canvas &c, int x, int y, uint32_t pixel, PixelOp op) {
+  if (!c.Visible(x, y)) return;
+  uint32_t *p = c.Ptr(x, y);
+  *p = op(*p, pixel);
+  c.Touch(RECT{x, y, x + 1, y + 1});
+}
+
+}  // namespace plat::ui::gdi

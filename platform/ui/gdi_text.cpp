@@ -1,0 +1,360 @@
+// Fonts and text: pango lays text out and cairo draws it onto the same
+// pixels as the raster. One face, DejaVu Sans, is loaded by file into a
+// private font configuration with hinting off, so that extents and
+// pictures are the same on every machine.
+#include "gdi_text.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace plat::ui::gdi {
+namespace {
+
+// The one face is regular; bold fonts are drawn emboldened from it.
+constexpr char kSyntheticBold[] = R"(<?xml version="1.0"?>
+<fontconfig>
+  <match target="font">
+    <test target="pattern" name="weight" compare="more_eq"><const>semibold</const></test>
+    <test target="font" name="weight" compare="less_eq"><const>medium</const></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+    <edit name="weight" mode="assign"><const>bold</const></edit>
+  </match>
+</fontconfig>
+)";
+
+struct FontSystem {
+  PangoFontMap *map = nullptr;
+  PangoContext *context = nullptr;
+  int64_t cellPerEm = 0;  // (ascent + descent) of a 1000-unit em, in pango units
+};
+
+FontSystem &Fonts() {
+  static FontSystem *system = [] {
+    auto *s = new FontSystem;
+    FcConfig *config = FcConfigCreate();
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(kSyntheticBold), FcFalse);
+    FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8 *>(VORN_UI_FONT_FILE));
+    s->map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(s->map), config);
+    FcConfigDestroy(config);
+    s->context = pango_font_map_create_context(s->map);
+    cairo_font_options_t *options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(s->context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(s->context, TRUE);
+    PangoFontDescription *probe = pango_font_description_from_string("DejaVu Sans");
+    pango_font_description_set_absolute_size(probe, 1000.0 * PANGO_SCALE);
+    PangoFontMetrics *m = pango_context_get_metrics(s->context, probe, nullptr);
+    s->cellPerEm = pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m);
+    pango_font_metrics_unref(m);
+    pango_font_description_free(probe);
+    return s;
+  }();
+  return *system;
+}
+
+struct Face {
+  PangoFontDescription *desc = nullptr;
+  TEXTMETRICW metrics{};
+  double ascent = 0;  // pixels
+};
+
+std::string Utf8(const std::u16string &s, int mark, int *markStart, int *markEnd) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (static_cast<int>(i) == mark) *markStart = static_cast<int>(out.size());
+    uint32_t c = s[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;  // a lone surrogate
+    } else if (c == 0) {
+      c = ' ';
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    if (static_cast<int>(i) == mark) *markEnd = static_cast<int>(out.size());
+  }
+  return out;
+}
+
+int Round(int64_t pangoUnits) { return static_cast<int>((pangoUnits + PANGO_SCALE / 2) / PANGO_SCALE); }
+
+PangoLayout *Layout(Face *f, const std::string &utf8) {
+  PangoLayout *layout = pango_layout_new(Fonts().context);
+  pango_layout_set_font_description(layout, f->desc);
+  pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+  pango_layout_set_single_paragraph_mode(layout, TRUE);
+  return layout;
+}
+
+int LayoutWidth(PangoLayout *layout) {
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  return Round(logical.width);
+}
+
+Face *FaceOf(Dc *dc) {
+  Font *font = FindAs<Font>(dc->st.font, Kind::Font);
+  if (!font) font = FindAs<Font>(DefaultFont(), Kind::Font);
+  if (font->face) return static_cast<Face *>(font->face);
+  FontSystem &fs = Fonts();
+  auto *f = new Face;
+  const LOGFONTW &lf = font->lf;
+  // Negative heights give the em, positive ones the whole cell.
+  int64_t em = lf.lfHeight < 0 ? int64_t{-lf.lfHeight} * PANGO_SCALE
+               : lf.lfHeight > 0 ? int64_t{lf.lfHeight} * 1000 * PANGO_SCALE * PANGO_SCALE / fs.cellPerEm
+                                 : int64_t{12} * PANGO_SCALE;
+  em = std::clamp<int64_t>(em, PANGO_SCALE, int64_t{2000} * PANGO_SCALE);
+  f->desc = pango_font_description_from_string("DejaVu Sans");
+  pango_font_description_set_absolute_size(f->desc, static_cast<double>(em));
+  pango_font_description_set_weight(f->desc, lf.lfWeight >= 600 ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  if (lf.lfItalic) pango_font_description_set_style(f->desc, PANGO_STYLE_OBLIQUE);
+  PangoFontMetrics *m = pango_context_get_metrics(fs.context, f->desc, nullptr);
+  TEXTMETRICW &tm = f->metrics;
+  tm.tmAscent = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(m));
+  tm.tmDescent = PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(m));
+  tm.tmHeight = tm.tmAscent + tm.tmDescent;
+  tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - Round(em));
+  tm.tmAveCharWidth = Round(pango_font_metrics_get_approximate_char_width(m));
+  pango_font_metrics_unref(m);
+  f->ascent = tm.tmAscent;
+  font->face = f;
+  PangoLayout *wide = Layout(f, "W");
+  tm.tmMaxCharWidth = LayoutWidth(wide);
+  g_object_unref(wide);
+  tm.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+  tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
+  tm.tmFirstChar = 0x20;
+  tm.tmLastChar = 0xFFFC;
+  tm.tmDefaultChar = 0x1F;
+  tm.tmBreakChar = 0x20;
+  tm.tmItalic = lf.lfItalic;
+  tm.tmUnderlined = lf.lfUnderline;
+  tm.tmStruckOut = lf.lfStrikeOut;
+  tm.tmPitchAndFamily = 0x26;
+  return f;
+}
+
+Font *SelectedFont(Dc *dc) {
+  Font *font = FindAs<Font>(dc->st.font, Kind::Font);
+  return font ? font : FindAs<Font>(DefaultFont(), Kind::Font);
+}
+
+}  // namespace
+
+Font::~Font() {
+  if (face) {
+    auto *f = static_cast<Face *>(face);
+    pango_font_description_free(f->desc);
+    delete f;
+  }
+}
+
+const TEXTMETRICW &FontMetrics(Dc *dc) { return FaceOf(dc)->metrics; }
+
+int TextWidth(Dc *dc, const std::u16string &text) {
+  if (text.empty()) return 0;
+  int a = -1, b = -1;
+  PangoLayout *layout = Layout(FaceOf(dc), Utf8(text, -1, &a, &b));
+  const int w = LayoutWidth(layout);
+  g_object_unref(layout);
+  return w;
+}
+
+void DrawLine(Dc *dc, Canvas &canvas, const TextLine &line, int x, int top, const RECT *limit) {
+  if (line.text.empty()) return;
+  Face *f = FaceOf(dc);
+  Font *font = SelectedFont(dc);
+  int markStart = -1, markEnd = -1;
+  const std::string utf8 = Utf8(line.text, line.underline, &markStart, &markEnd);
+  PangoLayout *layout = Layout(f, utf8);
+  PangoAttrList *attrs = pango_attr_list_new();
+  auto underline = [&](int start, int end) {
+    PangoAttribute *a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+    a->start_index = start;
+    a->end_index = end;
+    pango_attr_list_insert(attrs, a);
+  };
+  if (font->lf.lfUnderline) underline(0, static_cast<int>(utf8.size()));
+  else if (markStart >= 0 && markEnd > markStart) underline(markStart, markEnd);
+  if (font->lf.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
+
+  RECT box{x, top, x + LayoutWidth(layout) + 2, top + f->metrics.tmHeight};
+  RECT area;
+  if (!IntersectRect(&area, &box, &canvas.bounds()) || (limit && !IntersectRect(&area, &area, limit))) {
+    g_object_unref(layout);
+    return;
+  }
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  auto *data = reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(surface));
+  const int stride = cairo_image_surface_get_stride(surface) / 4;
+  for (int y = 0; y < h; ++y) std::memcpy(data + y * stride, canvas.Ptr(area.left, area.top + y), w * 4);
+  cairo_surface_mark_dirty(surface);
+  cairo_t *cr = cairo_create(surface);
+  const uint32_t colour = canvas.Colour(dc->st.textColour);
+  cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
+  const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+  cairo_move_to(cr, x - area.left, top - area.top + f->ascent - baseline);
+  pango_cairo_show_layout(cr, layout);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  // Back through the clip only.
+  for (const RECT &clip : canvas.clip()) {
+    RECT r;
+    if (!IntersectRect(&r, &clip, &area)) continue;
+    for (int y = r.top; y < r.bottom; ++y) {
+      const uint32_t *src = data + (y - area.top) * stride + (r.left - area.left);
+      uint32_t *dst = canvas.Ptr(r.left, y);
+      for (int i = 0; i < r.right - r.left; ++i) dst[i] = src[i] & 0xFFFFFF;
+    }
+    canvas.Touch(r);
+  }
+  cairo_surface_destroy(surface);
+  g_object_unref(layout);
+}
+
+}  // namespace plat::ui::gdi
+
+using namespace plat::ui::gdi;
+
+namespace {
+
+std::u16string Text(LPCWSTR text, int count) {
+  if (!text) return {};
+  if (count < 0) return std::u16string(text);
+  return std::u16string(text, static_cast<size_t>(count));
+}
+
+}  // namespace
+
+extern "C" {
+
+HFONT CreateFontIndirectW(const LOGFONTW *font) {
+  std::lock_guard g(Lock());
+  if (!font) return nullptr;
+  auto f = std::make_unique<Font>();
+  f->lf = *font;
+  f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
+  return static_cast<HFONT>(Add(std::move(f)));
+}
+
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, LPCWSTR face) {
+  LOGFONTW lf{};
+  lf.lfHeight = height;
+  lf.lfWidth = width;
+  lf.lfEscapement = escapement;
+  lf.lfOrientation = orientation;
+  lf.lfWeight = weight;
+  lf.lfItalic = static_cast<BYTE>(italic != 0);
+  lf.lfUnderline = static_cast<BYTE>(underline != 0);
+  lf.lfStrikeOut = static_cast<BYTE>(strikeOut != 0);
+  lf.lfCharSet = static_cast<BYTE>(charSet);
+  lf.lfOutPrecision = static_cast<BYTE>(outPrecision);
+  lf.lfClipPrecision = static_cast<BYTE>(clipPrecision);
+  lf.lfQuality = static_cast<BYTE>(quality);
+  lf.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+  for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i];
+  return CreateFontIndirectW(&lf);
+}
+
+BOOL GetTextMetricsW(HDC dc, TEXTMETRICW *metrics) {
+  std::lock_guard g(Lock());
+  Dc *d = FindDc(dc);
+  if (!d || !metrics) return FALSE;
+  *metrics = FontMetrics(d);
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {
+  std::lock_guard g(Lock());
+  Dc *d = FindDc(dc);
+  if (!d || !size || count < 0 || (count > 0 && !text)) return FALSE;
+  size->cx = TextWidth(d, Text(text, count));
+  size->cy = FontMetrics(d).tmHeight;
+  return TRUE;
+}
+
+BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, int *fit, int *dx, LPSIZE size) {
+  std::lock_guard g(Lock());
+  Dc *d = FindDc(dc);
+  if (!d || !size || count < 0 || (count > 0 && !text)) return FALSE;
+  const std::u16string s = Text(text, count);
+  int fits = 0;
+  for (int i = 1; i <= count; ++i) {
+    const int w = TextWidth(d, s.substr(0, i));
+    if (dx) dx[i - 1] = w;
+    if (w <= maxExtent && fits == i - 1) fits = i;
+  }
+  if (fit) *fit = fits;
+  size->cx = TextWidth(d, s);
+  size->cy = FontMetrics(d).tmHeight;
+  return TRUE;
+}
+
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT *rect, LPCWSTR text, UINT count, const int *) {
+  std::lock_guard g(Lock());
+  Dc *d = FindDc(dc);
+  if (!d || (count > 0 && !text)) return FALSE;
+  Canvas c(d);
+  if (!c.ok()) return TRUE;
+  const POINT o = d->st.viewportOrg;
+  RECT limit{};
+  if (rect) {
+    limit = *rect;
+    OffsetRect(&limit, o.x, o.y);
+  }
+  const uint32_t back = c.Colour(d->st.bkColour);
+  if (rect && (options & ETO_OPAQUE)) FillBox(c, limit, back);
+  const std::u16string s = Text(text, static_cast<int>(count));
+  const TEXTMETRICW &tm = FontMetrics(d);
+  const int width = TextWidth(d, s);
+  x += o.x;
+  y += o.y;
+  const UINT h = d->st.textAlign & TA_CENTER, v = d->st.textAlign & TA_BASELINE;
+  if (h == TA_CENTER) x -= width / 2;
+  else if (h == TA_RIGHT) x -= width;
+  if (v == TA_BASELINE) y -= tm.tmAscent;
+  else if (v == TA_BOTTOM) y -= tm.tmHeight;
+  const RECT *clipTo = rect && (options & ETO_CLIPPED) ? &limit : nullptr;
+  if (d->st.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {
+    RECT cell{x, y, x + width, y + tm.tmHeight};
+    if (clipTo) IntersectRect(&cell, &cell, clipTo);
+    FillBox(c, cell, back);
+  }
+  DrawLine(d, c, TextLine{s, -1}, x, y, clipTo);
+  return TRUE;
+}
+
+BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
+  if (count < 0) return FALSE;
+  return ExtTextOutW(dc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+}
+}

@@ -1,0 +1,193 @@
+// Performing script actions as a user's input: the pointer, buttons, keys,
+// typing, pasting, choosing entries, pages, waits and snapshots.
+#include "plat/controls.h"
+#include "plat/dialog.h"
+#include "plat/ui_snapshot.h"
+#include "script_internal.h"
+#include "window_internal.h"
+
+namespace plat::ui {
+namespace {
+
+POINT CentreOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void ClickAt(POINT screen, UINT down, UINT up) {
+  InputMouse(screen, WM_MOUSEMOVE);
+  ScriptPump();
+  InputMouse(screen, down);
+  ScriptPump();
+  InputMouse(screen, up);
+  ScriptPump();
+}
+
+void PressKey(UINT vk, bool ctrl, bool shift) {
+  if (ctrl) InputKey(VK_CONTROL, true);
+  if (shift) InputKey(VK_SHIFT, true);
+  InputKey(vk, true);
+  ScriptPump();
+  InputKey(vk, false);
+  if (shift) InputKey(VK_SHIFT, false);
+  if (ctrl) InputKey(VK_CONTROL, false);
+  ScriptPump();
+}
+
+bool IsClass(HWND window, const char16_t *name) {
+  Window *w = WindowFind(window);
+  return w && EqualNoCase(w->cls->name, name);
+}
+
+int FindEntry(HWND control, bool combo, const ScriptAction &a) {
+  if (!a.byData)
+    return int(SendMessageW(control, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1),
+                            reinterpret_cast<LPARAM>(a.text.c_str())));
+  int count = int(SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i)
+    if (SendMessageW(control, combo ? CB_GETITEMDATA : LB_GETITEMDATA, WPARAM(i), 0) == a.value) return i;
+  return -1;
+}
+
+HWND FindTabControl(HWND scope) {
+  Window *w = WindowFind(scope);
+  if (!w) return nullptr;
+  for (Window *c : w->children)
+    if (EqualNoCase(c->cls->name, u"SysTabControl32") && (c->style & WS_VISIBLE)) return c->handle;
+  return nullptr;
+}
+
+}  // namespace
+
+bool ScriptExecute(const ScriptAction &a) {
+  using K = ScriptAction;
+  if (a.kind == K::Wait) {
+    ScriptWait(DWORD(a.value));
+    return true;
+  }
+  if (a.kind == K::Answer || a.kind == K::Menu) {
+    ScriptFail(std::string("no ") + (a.kind == K::Answer ? "message box" : "menu") + " is shown to answer");
+    return false;
+  }
+  HWND scope = ScriptScope(a.dialog);
+  if (!scope) {
+    ScriptFail(a.dialog.empty() ? "no window is shown" : "no dialog \"" + a.dialog + "\" is shown");
+    return false;
+  }
+  auto target = [&]() -> HWND {
+    HWND t = ScriptTarget(scope, a.targetId, a.target);
+    if (!t)
+      ScriptFail("no control " + (a.targetId >= 0 ? "#" + std::to_string(a.targetId) : "\"" + WideToUtf8(a.target) + "\"") +
+                 " in " + DescribeWindow(scope));
+    return t;
+  };
+  switch (a.kind) {
+    case K::Click: case K::DoubleClick: case K::RightClick: case K::Ok: case K::Cancel: {
+      HWND t;
+      if (a.kind == K::Ok || a.kind == K::Cancel) {
+        t = ScriptTarget(scope, a.kind == K::Ok ? IDOK : IDCANCEL, u"");
+        if (!t) {
+          ScriptFail(std::string("no ") + (a.kind == K::Ok ? "OK" : "Cancel") + " button in " + DescribeWindow(scope));
+          return false;
+        }
+      } else if (!(t = target())) {
+        return false;
+      }
+      POINT p = CentreOf(t);
+      if (a.kind == K::RightClick) ClickAt(p, WM_RBUTTONDOWN, WM_RBUTTONUP);
+      else ClickAt(p, WM_LBUTTONDOWN, WM_LBUTTONUP);
+      if (a.kind == K::DoubleClick) {
+        InputMouse(p, WM_LBUTTONDBLCLK);
+        ScriptPump();
+        InputMouse(p, WM_LBUTTONUP);
+        ScriptPump();
+      }
+      return true;
+    }
+    case K::Point: {
+      POINT p{LONG(a.value), LONG(a.value2)};
+      ClientToScreen(scope, &p);
+      ClickAt(p, WM_LBUTTONDOWN, WM_LBUTTONUP);
+      return true;
+    }
+    case K::Key: PressKey(UINT(a.value), a.ctrl, a.shift); return true;
+    case K::Type:
+      for (char16_t ch : a.text) {
+        InputChar(ch);
+        ScriptPump();
+      }
+      return true;
+    case K::Paste:
+      ClipboardSetText(a.text);
+      PressKey('V', true, false);
+      return true;
+    case K::Choose: {
+      HWND t = target();
+      if (!t) return false;
+      bool combo = IsClass(t, u"COMBOBOX");
+      if (!combo && !IsClass(t, u"LISTBOX")) {
+        ScriptFail(DescribeWindow(t) + " has no entries to choose from");
+        return false;
+      }
+      int index = FindEntry(t, combo, a);
+      if (index < 0) {
+        ScriptFail("no entry " + (a.byData ? "with data " + std::to_string(a.value) : "\"" + WideToUtf8(a.text) + "\"") +
+                   " in " + DescribeWindow(t));
+        return false;
+      }
+      if (combo) {
+        ClickAt(CentreOf(t), WM_LBUTTONDOWN, WM_LBUTTONUP);  // drops the list down
+        return ComboUserChoose(t, index);
+      }
+      SendMessageW(t, LB_SETTOPINDEX, WPARAM(index), 0);
+      RECT r{};
+      SendMessageW(t, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r));
+      POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      ClientToScreen(t, &p);
+      ClickAt(p, WM_LBUTTONDOWN, WM_LBUTTONUP);
+      return true;
+    }
+    case K::Page: {
+      HWND tab = FindTabControl(scope);
+      if (!tab) {
+        ScriptFail("no tabs in " + DescribeWindow(scope));
+        return false;
+      }
+      int index = int(a.value);
+      if (!a.text.empty()) {
+        index = -1;
+        int count = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count && index < 0; ++i) {
+          char16_t buf[128] = {};
+          TCITEMW item{};
+          item.mask = TCIF_TEXT;
+          item.pszText = buf;
+          item.cchTextMax = 128;
+          SendMessageW(tab, TCM_GETITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+          if (a.text == buf) index = i;
+        }
+      }
+      RECT r{};
+      if (index < 0 || !SendMessageW(tab, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r))) {
+        ScriptFail("no page " + (a.text.empty() ? std::to_string(a.value) : "\"" + WideToUtf8(a.text) + "\"") +
+                   " in " + DescribeWindow(scope));
+        return false;
+      }
+      POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      ClientToScreen(tab, &p);
+      ClickAt(p, WM_LBUTTONDOWN, WM_LBUTTONUP);
+      return true;
+    }
+    case K::Snapshot:
+      if (!Snapshot(scope, a.path)) {
+        ScriptFail("cannot write the snapshot " + a.path);
+        return false;
+      }
+      return true;
+    default: break;
+  }
+  return false;
+}
+
+}  // namespace plat::ui

@@ -1,0 +1,74 @@
+// Snapshots: a window and its visible children painted as the window
+// manager paints them, into one picture written as PNG.
+#include "plat/ui_snapshot.h"
+
+#include <vector>
+
+#include "window_internal.h"
+#include "window_paint.h"
+
+namespace plat::ui {
+namespace {
+
+void PaintTree(Window *w) {
+  if (!(w->style & WS_VISIBLE)) return;
+  HWND h = w->handle;
+  InvalidateRect(h, nullptr, TRUE);
+  SendMessageW(h, WM_PAINT, 0, 0);
+  if (!(w = WindowFind(h))) return;
+  ValidateRect(h, nullptr);
+  // Bottom of the z-order first, so that upper siblings cover lower ones.
+  std::vector<HWND> kids;
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) kids.push_back((*it)->handle);
+  for (HWND k : kids)
+    if (Window *c = WindowFind(k)) PaintTree(c);
+}
+
+void PaintFrame(Window &w, PixelBuffer &px) {
+  RECT in = NonClientInsets(w);
+  int width = px.width, height = px.height;
+  auto fill = [&](int l, int t, int r, int b, uint32_t colour) {
+    for (int y = std::max(0, t); y < std::min(height, b); ++y)
+      for (int x = std::max(0, l); x < std::min(width, r); ++x) px.bits[y * px.stride + x] = colour;
+  };
+  fill(0, 0, width, height, 0xF0F0F0);
+  if (in.left > 0) {
+    fill(0, 0, width, 1, 0x808080);
+    fill(0, height - 1, width, height, 0x808080);
+    fill(0, 0, 1, height, 0x808080);
+    fill(width - 1, 0, width, height, 0x808080);
+  }
+  if (in.top > in.left) fill(in.left, in.left, width - in.right, in.top, 0x3C64A0);
+}
+
+}  // namespace
+
+bool Snapshot(HWND window, const std::string &path) {
+  Window *w = WindowFind(window);
+  if (!w) return false;
+  RECT screen = ScreenRect(*w);
+  int width = std::max<LONG>(1, screen.right - screen.left), height = std::max<LONG>(1, screen.bottom - screen.top);
+  std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0);
+  PaintTarget target{PixelBuffer{pixels.data(), width, height, width}, POINT{screen.left, screen.top}};
+  PaintFrame(*w, target.pixels);
+  PaintTarget *old = PaintTargetSet(&target);
+  PaintTree(w);
+  PaintTargetSet(old);
+  if ((w = WindowFind(window)) && (w->style & WS_CAPTION) == WS_CAPTION && !w->text.empty()) {
+    // The caption text, drawn on the surface through an ordinary DC.
+    HDC dc = SurfaceDCCreate(target.pixels, POINT{0, 0}, RECT{0, 0, width, height});
+    if (dc) {
+      RECT in = NonClientInsets(*w);
+      RECT cap{in.left + 6, in.left, width - in.right, in.top};
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, 0xFFFFFF);
+      HGDIOBJ oldFont = SelectObject(dc, DefaultGuiFont());
+      DrawTextW(dc, w->text.c_str(), int(w->text.size()), &cap, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      SelectObject(dc, oldFont);
+      DeleteDC(dc);
+    }
+  }
+  return WritePng(target.pixels, path.c_str());
+}
+
+}  // namespace plat::ui

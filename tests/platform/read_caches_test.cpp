@@ -1,0 +1,253 @@
+// What the platform keeps of the files it read (parsed INI files, printer
+// data and spooler records, resolved paths) is never answered stale: a
+// change by another process, a removed printer or a file changed in place is
+// seen at the next call, also after the kept copy has settled.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "machine_fixture.h"
+#include "plat/files.h"
+#include "plat/profile_ini.h"
+#include "plat/spooler.h"
+#include "plat/wstr.h"
+
+using vorntest::MachineTest;
+using vorntest::RunInChild;
+
+namespace {
+
+constexpr char16_t kQueue[] = u"Cache queue";
+
+class ReadCachesTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    ASSERT_TRUE(plat::EnsureStandardDirectories());
+  }
+  std::string Host(const std::string &rel) { return Root() + rel; }
+  void PutHost(const std::string &rel, const std::string &bytes) {
+    std::ofstream(Host(rel), std::ios::binary) << bytes;
+  }
+  WString Read(const char16_t *file, const char16_t *key = u"Key") {
+    WCHAR buf[64];
+    DWORD n = GetPrivateProfileStringW(u"Sec", key, u"none", buf, 64, file);
+    return WString(buf, n);
+  }
+  // Kept copies are trusted on their stamp alone only once the file has
+  // not changed for a while: wait that long, so the tests below check the
+  // settled copies and not only the ones read again at every call.
+  static void LetSettle() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
+  void InstallQueue() {
+    plat::PrinterSpec p;
+    p.name = kQueue;
+    p.driver.name = u"VORN Cache Driver";
+    p.driver.driverPath = u"vorngr.dll";
+    p.driver.dataFile = u"VORN6500.vdf";
+    ASSERT_EQ(plat::SpoolerInstallPrinter(p), ERROR_SUCCESS);
+  }
+  HANDLE Open() {
+    HANDLE h = nullptr;
+    EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kQueue), &h, nullptr));
+    return h;
+  }
+  static DWORD Data(HANDLE printer, LPCWSTR name, DWORD &value) {
+    DWORD type = 0, needed = 0;
+    value = 0;
+    return GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, reinterpret_cast<LPBYTE>(&value), 4, &needed);
+  }
+};
+
+// Rewrites a host file in place with bytes of the same length and puts its
+// modification time back: only the change time tells.
+int RewriteInPlaceKeepingTimes(const std::string &path, const std::string &bytes) {
+  struct stat before;
+  if (::stat(path.c_str(), &before) != 0) return 1;
+  int fd = ::open(path.c_str(), O_WRONLY);
+  if (fd < 0 || ::pwrite(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())) return 2;
+  struct timespec times[2] = {before.st_atim, before.st_mtim};
+  int rc = ::futimens(fd, times);
+  ::close(fd);
+  return rc == 0 ? 0 : 3;
+}
+
+TEST_F(ReadCachesTest, ProfileChangesByAnotherProcessAreSeenAtTheNextCall) {
+  const char16_t *dir = u"C:\\Windows\\System32\\";
+  struct Case {
+    const char *name;     // file name on the host (and as asked for, unless `asked`)
+    const char *before;   // content before; null: missing
+    const char16_t *asked;
+    std::function<int(const std::string &host, const WString &win)> change;
+    const char16_t *after;
+  } cases[] = {
+      {"written.ini", "[Sec]\r\nKey=A\r\n", nullptr,
+       [](const std::string &, const WString &win) {
+         return WritePrivateProfileStringW(u"Sec", u"Key", u"B", win.c_str()) ? 0 : 1;
+       },
+       u"B"},
+      {"inplace.ini", "[Sec]\r\nKey=A\r\n", nullptr,
+       [](const std::string &host, const WString &) { return RewriteInPlaceKeepingTimes(host, "[Sec]\r\nKey=C\r\n"); },
+       u"C"},
+      {"deleted.ini", "[Sec]\r\nKey=A\r\n", nullptr,
+       [](const std::string &, const WString &win) { return DeleteFileW(win.c_str()) ? 0 : 1; }, u"none"},
+      {"made.ini", nullptr, nullptr,
+       [](const std::string &host, const WString &) {
+         std::ofstream(host, std::ios::binary) << "[Sec]\r\nKey=D\r\n";
+         return 0;
+       },
+       u"D"},
+      // Asked for in lower case, made in upper case: found by the folder
+      // scan that the changed folder calls for.
+      {"CASED.INI", nullptr, u"cased.ini",
+       [](const std::string &host, const WString &) {
+         std::ofstream(host, std::ios::binary) << "[Sec]\r\nKey=E\r\n";
+         return 0;
+       },
+       u"E"},
+  };
+  const std::string folder = "/c/Windows/System32/";
+  for (const Case &c : cases)
+    if (c.before) PutHost(folder + c.name, c.before);
+  auto winOf = [&](const Case &c) { return WString(dir) + (c.asked ? WString(c.asked) : plat::Utf8ToWide(c.name)); };
+  for (const Case &c : cases) Read(winOf(c).c_str());
+  LetSettle();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    WString win = winOf(c);
+    EXPECT_EQ(Read(win.c_str()), c.before ? WString(u"A") : WString(u"none"));  // kept, settled
+    ASSERT_EQ(RunInChild([&] { return c.change(Host(folder + c.name), win); }), 0);
+    EXPECT_EQ(Read(win.c_str()), WString(c.after));
+  }
+}
+
+TEST_F(ReadCachesTest, AFileChangedInPlaceWithinTheSameTickIsReadAgain) {
+  // No settling here: the copy of a file changed a moment ago is checked
+  // against the file's bytes, since its times may not have moved.
+  const std::string host = "/c/Windows/System32/fresh.ini";
+  PutHost(host, "[Sec]\r\nKey=1\r\n");
+  EXPECT_EQ(Read(u"C:\\Windows\\System32\\fresh.ini"), WString(u"1"));
+  for (char v : std::string("23456789")) {
+    ASSERT_EQ(RewriteInPlaceKeepingTimes(Host(host), std::string("[Sec]\r\nKey=") + v + "\r\n"), 0);
+    EXPECT_EQ(Read(u"C:\\Windows\\System32\\fresh.ini"), WString(1, char16_t(v)));
+  }
+}
+
+TEST_F(ReadCachesTest, PrinterDataAndRemovalByAnotherProcessAreSeenAtTheNextCall) {
+  InstallQueue();
+  HANDLE printer = Open();
+  DWORD one = 1;
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Value"), REG_DWORD, reinterpret_cast<LPBYTE>(&one), 4),
+            ERROR_SUCCESS);
+  DWORD value = 0;
+  ASSERT_EQ(Data(printer, u"Value", value), ERROR_SUCCESS);
+  LetSettle();
+  ASSERT_EQ(Data(printer, u"Value", value), ERROR_SUCCESS);
+  EXPECT_EQ(value, 1u);
+
+  // The same size written by another process.
+  ASSERT_EQ(RunInChild([] {
+              HANDLE h = nullptr;
+              DWORD two = 2;
+              if (!OpenPrinterW(const_cast<LPWSTR>(kQueue), &h, nullptr)) return 1;
+              return int(SetPrinterDataW(h, const_cast<LPWSTR>(u"Value"), REG_DWORD, reinterpret_cast<LPBYTE>(&two), 4));
+            }),
+            0);
+  ASSERT_EQ(Data(printer, u"Value", value), ERROR_SUCCESS);
+  EXPECT_EQ(value, 2u);
+  DWORD needed = 0, count = 0;
+  std::vector<BYTE> block(1024);
+  ASSERT_EQ(EnumPrinterDataExW(printer, u"PrinterDriverData", block.data(), DWORD(block.size()), &needed, &count),
+            ERROR_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  const auto *listed = reinterpret_cast<const PRINTER_ENUM_VALUESW *>(block.data());
+  EXPECT_EQ(WString(listed->pValueName), WString(u"Value"));
+  EXPECT_EQ(*reinterpret_cast<const DWORD *>(listed->pData), 2u);
+
+  // The printer removed by another process: its handle no longer works.
+  ASSERT_EQ(RunInChild([] { return int(plat::SpoolerRemovePrinter(kQueue)); }), 0);
+  EXPECT_EQ(Data(printer, u"Value", value), DWORD(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(EnumPrinterDataExW(printer, u"PrinterDriverData", block.data(), DWORD(block.size()), &needed, &count),
+            DWORD(ERROR_INVALID_HANDLE));
+  DWORD infoNeeded = 0;
+  EXPECT_FALSE(GetPrinterW(printer, 2, nullptr, 0, &infoNeeded));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+  ClosePrinter(printer);
+}
+
+TEST_F(ReadCachesTest, EnumPrinterDataAsksSizesFirstAndListsEveryValue) {
+  InstallQueue();
+  HANDLE printer = Open();
+  const BYTE bytes[3] = {7, 8, 9};
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Bytes"), REG_BINARY, const_cast<LPBYTE>(bytes), 3),
+            ERROR_SUCCESS);
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Empty"), REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+  DWORD needed = 0, count = 7;
+  ASSERT_EQ(EnumPrinterDataExW(printer, u"PrinterDriverData", nullptr, 0, &needed, &count), DWORD(ERROR_MORE_DATA));
+  EXPECT_EQ(count, 0u);
+  // Two records of 32 bytes, then each name and its data, each at an 8-byte
+  // boundary: "Bytes" (12 bytes, padded to 16) and 3 bytes (padded to 8),
+  // "Empty" (12 bytes, padded to 16) and no data.
+  EXPECT_EQ(needed, 64u + 16u + 8u + 16u);
+  std::vector<BYTE> block(needed);
+  ASSERT_EQ(EnumPrinterDataExW(printer, u"PrinterDriverData", block.data(), needed, &needed, &count), ERROR_SUCCESS);
+  ASSERT_EQ(count, 2u);
+  const auto *v = reinterpret_cast<const PRINTER_ENUM_VALUESW *>(block.data());
+  EXPECT_EQ(WString(v[0].pValueName), WString(u"Bytes"));
+  EXPECT_EQ(v[0].cbValueName, 12u);
+  EXPECT_EQ(v[0].dwType, DWORD(REG_BINARY));
+  ASSERT_EQ(v[0].cbData, 3u);
+  EXPECT_EQ(std::memcmp(v[0].pData, bytes, 3), 0);
+  EXPECT_EQ(WString(v[1].pValueName), WString(u"Empty"));
+  EXPECT_EQ(v[1].cbData, 0u);
+  EXPECT_EQ(v[1].pData, nullptr);
+  EXPECT_EQ(EnumPrinterDataExW(printer, u"NoSuchKey", block.data(), needed, &needed, &count),
+            DWORD(ERROR_FILE_NOT_FOUND));
+  ClosePrinter(printer);
+}
+
+TEST_F(ReadCachesTest, SeveralKeysAtOnceLeaveTheFileAsTheSingleWritesDo) {
+  static const char kKept[] = "; comment\r\n[Sec]\r\nkey1=old\r\n; inside\r\n\r\n[Other]\r\nX=1";
+  static const char kUnicode[] = "\xFF\xFE[\0S\0e\0c\0]\0\r\0\n\0K\0e\0y\0\x32\0=\0o\0\r\0\n\0";
+  struct Case {
+    const char *name;
+    std::string before;  // empty: no file
+  } cases[] = {
+      {"new", ""},
+      {"kept", std::string(kKept, sizeof kKept - 1)},
+      {"unicode", std::string(kUnicode, sizeof kUnicode - 1)},
+  };
+  const LPCWSTR keys[] = {u"Key1", u" KEY2 ", u"Key3", u"key1"};
+  const LPCWSTR values[] = {u"a", u"b", u"c", u"d"};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string one = std::string("/c/Windows/System32/") + c.name + "-single.ini";
+    std::string all = std::string("/c/Windows/System32/") + c.name + "-batch.ini";
+    if (!c.before.empty()) {
+      PutHost(one, c.before);
+      PutHost(all, c.before);
+    }
+    WString oneWin = u"C:\\Windows\\System32\\" + plat::Utf8ToWide(c.name) + u"-single.ini";
+    WString allWin = u"C:\\Windows\\System32\\" + plat::Utf8ToWide(c.name) + u"-batch.ini";
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(WritePrivateProfileStringW(u"Sec", keys[i], values[i], oneWin.c_str()));
+    ASSERT_TRUE(plat::WritePrivateProfileKeys(u"Sec", keys, values, 4, allWin.c_str()));
+    std::ifstream a(Host(one), std::ios::binary), b(Host(all), std::ios::binary);
+    std::string single(std::istreambuf_iterator<char>(a), {}), batch(std::istreambuf_iterator<char>(b), {});
+    EXPECT_EQ(batch, single);
+  }
+  // A key the single call refuses is left out; the others are written.
+  const LPCWSTR bad[] = {u"Good", u"Bad\r\nKey"};
+  const LPCWSTR badValues[] = {u"1", u"2"};
+  EXPECT_FALSE(plat::WritePrivateProfileKeys(u"Sec", bad, badValues, 2, u"C:\\Windows\\System32\\refused.ini"));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(Read(u"C:\\Windows\\System32\\refused.ini", u"Good"), WString(u"1"));
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "ui_fixture.h"
+
+#include <fstream>
+
+#include "plat/files.h"
+#include "plat/modules.h"
+#include "plat/resource_file.h"
+#include "plat/ui_modules.h"
+
+namespace vorntest {
+
+void UiTest::SetUp() {
+  MachineTest::SetUp();
+  ASSERT_TRUE(plat::EnsureStandardDirectories());
+  plat::ui::SystemModulesRegister();
+  plat::ui::ScriptReset();
+  plat::ui::DialogLogsReset();
+  plat::MachineSetTick(100000);
+  plat::ui::ScriptSetFailureHandler([this](const std::string &why) {
+    failures_.push_back(why);
+    if (!expectFailures_) ADD_FAILURE() << "script: " << why;
+  });
+}
+
+void UiTest::TearDown() {
+  while (HWND w = FindWindowW(nullptr, nullptr)) DestroyWindow(w);
+  SetFocus(nullptr);
+  ReleaseCapture();
+  plat::ui::ScriptSetFailureHandler(nullptr);
+  plat::ui::ScriptReset();
+  for (HMODULE m : modules_) FreeLibrary(m);
+  plat::MachineSetTick(std::nullopt);
+  MachineTest::TearDown();
+}
+
+HMODULE UiTest::LoadResources(const std::string &name, const std::string &body) {
+  std::u16string win = u"C:\\Windows\\System32\\" + plat::W(name);
+  std::string host;
+  EXPECT_TRUE(plat::ToHostPath(win.c_str(), host));
+  std::ofstream(host, std::ios::binary | std::ios::trunc) << "VORN-STRINGS 1\n" << body;
+  HMODULE m = LoadLibraryW(win.c_str());
+  EXPECT_NE(m, nullptr) << plat::ResourceLastError();
+  if (m) modules_.push_back(m);
+  return m;
+}
+
+void UiTest::Script(const std::string &lines) {
+  std::string error;
+  EXPECT_TRUE(plat::ui::ScriptLoad(lines, &error)) << error;
+}
+
+std::string MessageTrace::Joined() const {
+  std::string s;
+  for (const std::string &l : lines) s += (s.empty() ? "" : ", ") + l;
+  return s;
+}
+
+}  // namespace vorntest

@@ -1,0 +1,41 @@
+// A machine with the window system's modules, a fresh script and a
+// resource library of dialog templates; every window is destroyed after
+// the test and a script failure fails the test unless it expects one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "machine_fixture.h"
+#include "plat/controls.h"
+#include "plat/dialog.h"
+#include "plat/ui_script.h"
+#include "plat/window.h"
+
+namespace vorntest {
+
+class UiTest : public MachineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes a resource file into the system directory and loads it.
+  HMODULE LoadResources(const std::string &name, const std::string &body);
+  // Queues script lines (one action each).
+  void Script(const std::string &lines);
+
+  // Script failures reported during the test; expecting them keeps the
+  // test from failing on them.
+  std::vector<std::string> failures_;
+  bool expectFailures_ = false;
+  std::vector<HMODULE> modules_;
+};
+
+// Records the messages a window procedure sees, as "NAME code" strings.
+struct MessageTrace {
+  std::vector<std::string> lines;
+  void Add(const std::string &line) { lines.push_back(line); }
+  std::string Joined() const;
+};
+
+}  // namespace vorntest

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "plat/machine.h"
+#include "plat/memory.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using vorntest::MessageTrace;
+using vorntest::UiTest;
+
+MessageTrace *g_trace = nullptr;
+WNDPROC g_inner = nullptr;
+WNDPROC g_middle = nullptr;
+
+LRESULT ClassProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_USER + 1) {
+    if (g_trace) g_trace->Add("class " + std::to_string(wp));
+    return LRESULT(wp) * 10;
+  }
+  if (g_trace && (m == WM_SETFOCUS || m == WM_KILLFOCUS || m == WM_TIMER || m == WM_PAINT || m == WM_USER + 2 ||
+                  m == WM_LBUTTONDOWN))
+    g_trace->Add((m == WM_SETFOCUS ? "set" : m == WM_KILLFOCUS ? "kill" : m == WM_TIMER ? "timer" : m == WM_PAINT ? "paint"
+                  : m == WM_LBUTTONDOWN ? "down" : "user2") + std::string(" ") + std::to_string(GetDlgCtrlID(w)) +
+                 (m == WM_TIMER ? "/" + std::to_string(wp) : ""));
+  return DefWindowProcW(w, m, wp, lp);
+}
+
+LRESULT FirstSubclass(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_USER + 1 && g_trace) g_trace->Add("first");
+  return CallWindowProcW(g_inner, w, m, wp + 1, lp);
+}
+
+LRESULT SecondSubclass(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_USER + 1 && g_trace) g_trace->Add("second");
+  return CallWindowProcW(g_middle, w, m, wp + 1, lp);
+}
+
+class WindowTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    WNDCLASSEXW cls{sizeof(WNDCLASSEXW)};
+    cls.lpfnWndProc = ClassProc;
+    cls.lpszClassName = u"TestWindow";
+    RegisterClassExW(&cls);
+    g_trace = &trace_;
+  }
+  void TearDown() override {
+    UiTest::TearDown();
+    UnregisterClassW(u"TestWindow", nullptr);
+    g_trace = nullptr;
+  }
+  HWND Top() {
+    return CreateWindowExW(0, u"TestWindow", u"top", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr,
+                           nullptr, nullptr);
+  }
+  HWND Child(HWND parent, int id, const char16_t *cls = u"TestWindow", DWORD style = 0, RECT r = {0, 0, 50, 20}) {
+    return CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                           r.bottom - r.top, parent, reinterpret_cast<HMENU>(uintptr_t(id)), nullptr, nullptr);
+  }
+  MessageTrace trace_;
+};
+
+TEST_F(WindowTest, SubclassesChainAndTheClassKeepsItsOwnProcedure) {
+  HWND w = Top();
+  ASSERT_NE(w, nullptr);
+  g_inner = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FirstSubclass)));
+  EXPECT_EQ(g_inner, ClassProc);
+  g_middle = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SecondSubclass)));
+  EXPECT_EQ(g_middle, FirstSubclass);
+  EXPECT_EQ(SendMessageW(w, WM_USER + 1, 1, 0), 30);
+  EXPECT_EQ(trace_.Joined(), "second, first, class 3");
+  WNDCLASSEXW info{sizeof info};
+  ASSERT_TRUE(GetClassInfoExW(nullptr, u"TestWindow", &info));
+  EXPECT_EQ(info.lpfnWndProc, ClassProc);
+  ASSERT_TRUE(GetClassInfoExW(nullptr, u"button", &info));  // system classes, any case
+  EXPECT_NE(info.lpfnWndProc, nullptr);
+  // Putting the class procedure back ends the chain.
+  SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(info.lpfnWndProc));
+  EXPECT_EQ(GetWindowLongPtrW(w, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(info.lpfnWndProc));
+}
+
+TEST_F(WindowTest, SlotsPropertiesAndRelations) {
+  HWND w = Top();
+  HWND a = Child(w, 5), b = Child(w, 6);
+  EXPECT_EQ(GetDlgItem(w, 6), b);
+  EXPECT_EQ(GetParent(a), w);
+  EXPECT_EQ(GetWindow(w, GW_CHILD), a);
+  EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+  SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(GetWindow(w, GW_CHILD), b);
+  SetWindowLongPtrW(a, GWLP_USERDATA, 1234);
+  EXPECT_EQ(GetWindowLongPtrW(a, GWLP_USERDATA), 1234);
+  EXPECT_TRUE(SetPropW(a, u"Key", reinterpret_cast<HANDLE>(7)));
+  EXPECT_EQ(GetPropW(a, u"KEY"), reinterpret_cast<HANDLE>(7));
+  SetWindowTextW(a, u"text");
+  char16_t buf[8];
+  EXPECT_EQ(GetWindowTextW(a, buf, 3), 2);
+  EXPECT_EQ(WStringView(buf), u"te");
+  DestroyWindow(w);
+  EXPECT_FALSE(IsWindow(a));
+  EXPECT_EQ(GetWindowLongPtrW(a, GWLP_USERDATA), 0);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+}
+
+TEST_F(WindowTest, QueueMakesPaintAndTimersOnlyWhenEmpty) {
+  HWND w = Top();
+  HWND c = Child(w, 3);
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);  // the first paints
+  trace_.lines.clear();
+  PostMessageW(c, WM_USER + 2, 0, 0);
+  InvalidateRect(c, nullptr, TRUE);
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(m.message, UINT(WM_USER + 2));  // posted messages come before synthesised ones
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  DispatchMessageW(&m);
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, UINT(WM_PAINT));
+  EXPECT_EQ(m.hwnd, c);
+  DispatchMessageW(&m);  // DefWindowProc validates
+  EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  // A posted WM_PAINT is dispatched like any message.
+  PostMessageW(c, WM_PAINT, 0, 0);
+  ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+  DispatchMessageW(&m);
+  EXPECT_EQ(trace_.Joined(), "user2 3, paint 3, paint 3");
+}
+
+TEST_F(WindowTest, TimersFireInOrderOnTheVirtualClock) {
+  HWND w = Top();
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  trace_.lines.clear();
+  SetTimer(w, 1, 100, nullptr);
+  SetTimer(w, 2, 30, nullptr);
+  SetTimer(w, 3, 30, nullptr);
+  EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));  // nothing due yet
+  plat::ui::ScriptWait(130);
+  EXPECT_EQ(trace_.Joined(), "timer 0/2, timer 0/3, timer 0/2, timer 0/3, timer 0/2, timer 0/3, timer 0/1, "
+                             "timer 0/2, timer 0/3");
+  EXPECT_EQ(GetTickCount(), 100130u);
+  KillTimer(w, 2);
+  trace_.lines.clear();
+  plat::ui::ScriptWait(30);
+  EXPECT_EQ(trace_.Joined(), "timer 0/3");
+}
+
+TEST_F(WindowTest, FocusMovesWithKillFocusFirst) {
+  HWND w = Top();
+  HWND a = Child(w, 1), b = Child(w, 2);
+  SetFocus(a);
+  trace_.lines.clear();
+  EXPECT_EQ(SetFocus(b), a);
+  EXPECT_EQ(trace_.Joined(), "kill 1, set 2");
+  EXPECT_EQ(GetFocus(), b);
+  DestroyWindow(b);
+  EXPECT_EQ(GetFocus(), nullptr);
+}
+
+LRESULT g_staticAnswer = HTCLIENT;
+WNDPROC g_staticProc = nullptr;
+LRESULT StaticHit(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_NCHITTEST) return g_staticAnswer;
+  if (m == WM_LBUTTONDOWN && g_trace) g_trace->Add("static down");
+  return CallWindowProcW(g_staticProc, w, m, wp, lp);
+}
+
+TEST_F(WindowTest, ClicksPassThroughAStaticUnlessItAnswersClient) {
+  struct Case {
+    bool subclass;
+    LRESULT answer;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {false, 0, "down 7"},                   // a plain static is transparent
+      {true, HTCLIENT, "static down"},        // made to answer HTCLIENT, it takes the click
+      {true, HTTRANSPARENT, "down 7"},
+      {true, HTERROR, ""},                    // swallowed
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.expected);
+    HWND w = Top();
+    HWND st = Child(w, 8, u"STATIC", 0, {10, 10, 110, 60});
+    SetWindowPos(st, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // above the window below
+    Child(w, 7, u"TestWindow", 0, {0, 0, 200, 100});
+    SetWindowPos(st, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (c.subclass) {
+      g_staticAnswer = c.answer;
+      g_staticProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(st, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StaticHit)));
+    }
+    trace_.lines.clear();
+    Script("point 50 30");
+    ASSERT_TRUE(plat::ui::ScriptRun());
+    std::vector<std::string> downs;
+    for (auto &l : trace_.lines)
+      if (l.find("down") != std::string::npos) downs.push_back(l);
+    EXPECT_EQ(downs.empty() ? "" : downs.front(), c.expected);
+    DestroyWindow(w);
+  }
+}
+
+TEST_F(WindowTest, ClipboardHoldsOneText) {
+  EXPECT_TRUE(OpenClipboard(nullptr));
+  EXPECT_FALSE(OpenClipboard(nullptr));  // once at a time
+  EmptyClipboard();
+  auto *block = static_cast<char16_t *>(GlobalAlloc(0x40, 8));
+  block[0] = u'h';
+  block[1] = u'i';
+  SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  OpenClipboard(nullptr);
+  EXPECT_EQ(WStringView(static_cast<char16_t *>(GetClipboardData(CF_UNICODETEXT))), u"hi");
+  CloseClipboard();
+}
+
+TEST_F(WindowTest, KeyStateFollowsTheScriptsKeys) {
+  HWND w = Top();
+  HWND c = Child(w, 1);
+  SetFocus(c);
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  plat::ui::ScriptAction a;
+  std::string err;
+  ASSERT_TRUE(plat::ui::ScriptParseLine("key ctrl+shift+a", &a, &err)) << err;
+  EXPECT_TRUE(a.ctrl && a.shift);
+  EXPECT_EQ(a.value, 'A');
+  EXPECT_FALSE(plat::ui::ScriptParseLine("key hyper+a", &a, &err));
+  EXPECT_NE(err.find("unknown key"), std::string::npos);
+}
+
+TEST_F(WindowTest, TrayWindowCanBePlacedAndFound) {
+  HWND tray = CreateWindowExW(0, u"Shell_TrayWnd", u"", WS_POPUP | WS_VISIBLE, 0, 728, 1024, 40, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(tray, nullptr);
+  EXPECT_EQ(FindWindowW(u"Shell_TrayWnd", nullptr), tray);
+  RECT r;
+  GetWindowRect(tray, &r);
+  EXPECT_EQ(r.top, 728);
+}
+
+}  // namespace
