@@ -5,8 +5,13 @@
 #include "model/model_image.h"
 #include "model/model_queries.h"
 #include "settings/item_store.h"
+#include "settings/settings_variants.h"
 
 WORD MdWalkRules(const MdImTransactEntry *first, DriverContext *context) {
+  return MdWalkRulesWith(first, context, nullptr);
+}
+
+WORD MdWalkRulesWith(const MdImTransactEntry *first, DriverContext *context, MdActionHook hook) {
   const void *previous = nullptr;
   DWORD previousResult = 0;
   bool havePrevious = false;
@@ -26,6 +31,7 @@ WORD MdWalkRules(const MdImTransactEntry *first, DriverContext *context) {
     // Later actions see the items as the earlier ones left them.
     for (auto *a = MdPtr<const MdImActionEntry>(e->actions); a; a = MdPtr<const MdImActionEntry>(a->next)) {
       if (a->targetKind == 1) return a->targetId;
+      if (hook && hook(context, a)) continue;
       ItemSetFromOptionOrResource(context, a->targetId, DWORD(a->value));
     }
   }
@@ -34,10 +40,10 @@ WORD MdWalkRules(const MdImTransactEntry *first, DriverContext *context) {
 
 WORD MdRunRules(const MdImKeyword *keyword, DriverContext *context) {
   const MdImExclusive *record = keyword ? MdPtr<const MdImExclusive>(keyword->exclusive) : nullptr;
-  return record ? MdWalkRules(MdPtr<const MdImTransactEntry>(record->transact1), context) : 0;
+  return record ? SettingsVariantsGet().walkRules(MdPtr<const MdImTransactEntry>(record->transact1), context) : 0;
 }
 
 WORD MdRunCondNodeRules(WORD symbol, WORD unused, DriverContext *context) {
   const MdImExclusive *record = MdFindCondNode(symbol, context);
-  return record ? MdWalkRules(MdPtr<const MdImTransactEntry>(record->transact1), context) : 0;
+  return record ? SettingsVariantsGet().walkRules(MdPtr<const MdImTransactEntry>(record->transact1), context) : 0;
 }

@@ -2,6 +2,8 @@
 // section; contexts are destroyed with no lock held.
 #include "settings/context_cache.h"
 
+#include "settings/settings_variants.h"
+
 #include <string_view>
 
 #include "plat/machine.h"
@@ -62,7 +64,7 @@ int ContextCachePurge(BOOL all) {
     }
     SyncLeave(t);
   }
-  for (int i = 0; i < taken; ++i) ContextDestroy(doomed[i], CONTEXT_DISPOSE_NOW);
+  for (int i = 0; i < taken; ++i) SettingsVariantsGet().contextClose(doomed[i], CONTEXT_DISPOSE_NOW);
   return taken;
 }
 
@@ -115,6 +117,6 @@ bool ContextCacheStore(DriverContext *context, WORD disposal) {
   target->context = context;
   target->stamp = now;
   SyncLeave(t);
-  if (evicted) ContextDestroy(evicted, CONTEXT_DISPOSE_NOW);
+  if (evicted) SettingsVariantsGet().contextClose(evicted, CONTEXT_DISPOSE_NOW);
   return true;
 }

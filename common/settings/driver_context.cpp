@@ -22,6 +22,7 @@
 #include "settings/spooler_query.h"
 #include "settings/sync.h"
 #include "settings/resource_strings.h"
+#include "settings/settings_variants.h"
 #include "settings/hook_dispatch.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence.h"
@@ -129,7 +130,8 @@ void FreePageTable(DriverContext *context) {
   context->pages = nullptr;
 }
 
-bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const PRINTER_INFO_2W *info) {
+bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const PRINTER_INFO_2W *info,
+                   const ContextBuildSteps *steps) {
   auto *w = AllocArray<WorkArea>(1);
   if (!w) return false;
   context->work = w;
@@ -147,7 +149,10 @@ bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const 
   if (w->openMode == 0 || w->openMode == 1 || w->openMode == 3) GetDriverNameCached(context);
   const DriverNameRow *row = DriverNameFind(context, w->driverName);
   w->modelFlags = row ? row->modelFlags : 0;
-  GetLanguageCodeFromHelpFile(context);
+  if (steps && steps->languageCode)
+    steps->languageCode(context);
+  else
+    GetLanguageCodeFromHelpFile(context);
   w->baseCopy = AllocArray<BYTE>(bytes);
   // The locked-default copy exists in every context of this build.
   w->lockedCopy = AllocArray<BYTE>(bytes);
@@ -161,7 +166,7 @@ bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const 
 // steps take the settings lock one after another; it is held across all of
 // them, so that they see one state of the stored settings and the lock is
 // taken once rather than at every step.
-bool LoadModelAndSettings(DriverContext *context, WORD creationMode) {
+bool LoadModelAndSettings(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps) {
   SettingsLock(context);
   context->image = MdImageLoad(context);
   // Every condition of the model runs on the evaluator stack: a context
@@ -170,6 +175,7 @@ bool LoadModelAndSettings(DriverContext *context, WORD creationMode) {
                 (context->settings = DmBuildDefault(context, context->work->openMode)) != nullptr;
   if (loaded) {
     if (context->work->openMode == 0 || (creationMode & CONTEXT_LOAD_STORED_ITEMS)) ItemsLoadWithBidiIni(context);
+    if (steps && steps->itemsLoaded) steps->itemsLoaded(context);
     ContextLoadBase(context);
   }
   SettingsUnlock(context);
@@ -177,7 +183,7 @@ bool LoadModelAndSettings(DriverContext *context, WORD creationMode) {
 }
 
 DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, DWORD kind,
-                            const PRINTER_INFO_2W *info) {
+                            const PRINTER_INFO_2W *info, const ContextBuildSteps *steps) {
   const TemplateContext *t = CfgGetTemplateContext();
   auto *context = AllocArray<DriverContext>(1);
   if (!context) return nullptr;
@@ -193,20 +199,23 @@ DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, 
   // Every table and buffer below is assumed present by the rest of the
   // settings library, so a missing one fails the creation.
   bool built = context->constants && CopyItemTable(context, t->itemTable) && CopyPageTable(context, t->pageTable) &&
-               BuildWorkArea(context, creationMode, kind, info);
+               BuildWorkArea(context, creationMode, kind, info, steps);
   if (!built) {
     ContextDestroy(context, CONTEXT_DISPOSE_NOW);
     return nullptr;
   }
   WORD openMode = context->work->openMode;
-  if (openMode <= 3 && !LoadModelAndSettings(context, creationMode)) {
+  if (openMode <= 3 && !LoadModelAndSettings(context, creationMode, steps)) {
     ContextDestroy(context, CONTEXT_DISPOSE_NOW);
     return nullptr;
   }
   return context;
 }
 
-void ContextFree(DriverContext *context) {
+}  // namespace
+
+void ContextFreeNow(DriverContext *context, bool freeFontLists) {
+  if (!context) return;
   ContextClearSecrets(context);
   WorkArea *w = context->work;
   if (w) {
@@ -216,7 +225,7 @@ void ContextFree(DriverContext *context) {
     GlobalFree(w->lockedCopy);
     w->lockedCopy = nullptr;
   }
-  if (context->settings) FontsFreeLists(context);
+  if (context->settings && freeFontLists) FontsFreeLists(context);
   ResFreeDlls(context);
   if (context->image) MdEvalStackFree(context);
   FreeItemTable(context);
@@ -232,11 +241,15 @@ void ContextFree(DriverContext *context) {
     }
     ContextFontListFreeAll(context);
     if (w->hooksStarted) HookModulesTerm(context);
+    // The user-interface record is plain data in a block of its own.
+    GlobalFree(w->ui);
     GlobalFree(w);
     context->work = nullptr;
   }
   GlobalFree(context);
 }
+
+namespace {
 
 void ClearSecretsIn(DriverContext *context, BYTE *buffer) {
   if (!buffer) return;
@@ -251,11 +264,17 @@ void ClearSecretsIn(DriverContext *context, BYTE *buffer) {
 void *ZeroAlloc(SIZE_T size) { return GlobalAlloc(GPTR, size); }
 
 DriverContext *ContextCreate(HANDLE printer, HANDLE printer2, void *callerData, DWORD kind) {
-  return ContextCreateEx(printer, printer2, callerData, 0, kind, 0, nullptr);
+  return SettingsVariantsGet().contextCreate(printer, printer2, callerData, 0, kind, 0, nullptr);
 }
 
 DriverContext *ContextCreateEx(HANDLE printer, HANDLE printer2, void *callerData, WORD creationMode,
                                DWORD kind, DWORD match, const PRINTER_INFO_2W *info) {
+  return ContextCreateWith(printer, printer2, callerData, creationMode, kind, match, info, nullptr);
+}
+
+DriverContext *ContextCreateWith(HANDLE printer, HANDLE printer2, void *callerData, WORD creationMode,
+                                 DWORD kind, DWORD match, const PRINTER_INFO_2W *info,
+                                 const ContextBuildSteps *steps) {
   void *fetched = nullptr;
   if (!info) {
     fetched = PrnGetPrinterInfo(printer, 2);
@@ -263,17 +282,17 @@ DriverContext *ContextCreateEx(HANDLE printer, HANDLE printer2, void *callerData
   }
   if (kind == 0x10000) kind = CONTEXT_KIND_STORED_AS;
   DriverContext *context = ContextCacheFind(printer, creationMode, kind, match, info);
-  if (!context) context = ContextBuild(printer, printer2, creationMode, kind, info);
+  if (!context) context = ContextBuild(printer, printer2, creationMode, kind, info, steps);
   if (fetched) GlobalFree(fetched);
   return context;
 }
 
-void ContextRelease(DriverContext *context) { ContextDestroy(context, CONTEXT_DISPOSE_CACHE2); }
+void ContextRelease(DriverContext *context) { SettingsVariantsGet().contextClose(context, CONTEXT_DISPOSE_CACHE2); }
 
 void ContextDestroy(DriverContext *context, WORD disposal) {
   if (!context) return;
   if (disposal != CONTEXT_DISPOSE_NOW && ContextCacheStore(context, disposal)) return;
-  ContextFree(context);
+  ContextFreeNow(context, true);
 }
 
 void ContextClearSecrets(DriverContext *context) {

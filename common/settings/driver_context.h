@@ -63,6 +63,23 @@ DriverContext *ContextCreateEx(HANDLE printer, HANDLE printer2, void *callerData
 void ContextRelease(DriverContext *context);
 void ContextDestroy(DriverContext *context, WORD disposal);
 
+// Steps of a deliverable's own context builder, each run in place of or
+// after the library's (null: as the library does).
+struct ContextBuildSteps {
+  // Sets the work area's language code (instead of the help-file rule).
+  LPCWSTR (*languageCode)(DriverContext *context);
+  // Runs after the stored items are loaded, before the base copy is taken.
+  void (*itemsLoaded)(DriverContext *context);
+};
+// ContextCreateEx with a deliverable's steps.
+DriverContext *ContextCreateWith(HANDLE printer, HANDLE printer2, void *callerData, WORD creationMode,
+                                 DWORD kind, DWORD match, const PRINTER_INFO_2W *info,
+                                 const ContextBuildSteps *steps);
+// Frees a context and everything it holds, bypassing the cache. Without
+// freeFontLists the font-list items of its settings are left as they are;
+// the memory of the lists still goes with the context that owns them.
+void ContextFreeNow(DriverContext *context, bool freeFontLists);
+
 // Fills the base copy from the current settings, with its own font lists.
 int ContextLoadBase(DriverContext *context);
 int ContextFreeBaseFonts(DriverContext *context);

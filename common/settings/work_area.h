@@ -150,6 +150,12 @@ struct WorkArea {
   // Set while the resolution fallback re-derives the page for a question.
   DWORD resolutionCheckActive;
 
+  // The printer-interface library's own part of the work area (its
+  // ui/framework record, plain data in a GlobalAlloc block), made by that
+  // library's context builder and freed with the work area; null in the
+  // other deliverables.
+  struct UiWorkArea *ui;
+
   // Fields of the other settings services follow here (paths and names,
   // locale defaults, hook states and saved slots, merge flags, evaluator
   // stack, chapter table, free sizes, value scratch, job-control state).

@@ -1,0 +1,26 @@
+// Operations that each deliverable may build its own way. The settings
+// library calls them through this one table; a deliverable installs its
+// versions when it is loaded, and every entry left null keeps the
+// library's own version.
+#pragma once
+
+#include "plat/base.h"
+
+struct DriverContext;
+struct MdImTransactEntry;
+struct PRINTER_INFO_2W;
+
+struct SettingsVariants {
+  // ContextCreate and ContextRelease end here.
+  DriverContext *(*contextCreate)(HANDLE printer, HANDLE printer2, void *callerData, WORD creationMode, DWORD kind,
+                                  DWORD match, const PRINTER_INFO_2W *info);
+  void (*contextClose)(DriverContext *context, WORD disposal);
+  // The rule walk under MdRunRules and MdRunCondNodeRules.
+  WORD (*walkRules)(const MdImTransactEntry *first, DriverContext *context);
+};
+
+// The table in force: the library's operations where none was installed.
+const SettingsVariants &SettingsVariantsGet();
+// Installs a deliverable's versions (null entries keep the library's);
+// null restores the library's table.
+void SettingsVariantsInstall(const SettingsVariants *variants);

@@ -1,0 +1,18 @@
+#include "ui/framework/ui_variants.h"
+
+#include "settings/settings_variants.h"
+#include "ui/framework/ui_context.h"
+#include "ui/framework/ui_rules.h"
+
+namespace {
+
+constexpr SettingsVariants kUiVariants = {
+    UiContextCreate,
+    UiContextClose,
+    UiMdWalkRules,
+};
+
+}  // namespace
+
+void UiVariantsInstall() { SettingsVariantsInstall(&kUiVariants); }
+void UiVariantsRemove() { SettingsVariantsInstall(nullptr); }
