@@ -17,12 +17,26 @@ struct Entry {
   MdNumberIndex byItemId;  // item id -> first keyword of the list with it
 };
 
+// The list and the look-ups still in it are freed when the library that
+// holds them is unloaded (or the process ends), so an unloaded library leaves
+// nothing behind.
+struct EntryList {
+  std::vector<Entry> items;
+  ~EntryList() {
+    for (Entry &e : items) MdNumberIndexFree(&e.byItemId);
+    gone = true;
+  }
+  // Set once the list is destroyed: a late caller then builds nothing and
+  // finds nothing (the keyword list is walked instead).
+  static inline bool gone = false;
+};
+
 std::mutex g_lock;
-// Never destroyed: images of the process list live until exit, and so do
-// their look-ups.
-std::vector<Entry> &g_entries = *new std::vector<Entry>;
+EntryList g_list;
+std::vector<Entry> &g_entries = g_list.items;
 
 void DropLocked(const ModelImage *image) {
+  if (EntryList::gone) return;
   for (size_t i = 0; i < g_entries.size(); ++i) {
     if (g_entries[i].image != image) continue;
     MdNumberIndexFree(&g_entries[i].byItemId);
@@ -41,7 +55,7 @@ void MdImageItemIndexBuild(const ModelImage *image) {
   std::lock_guard<std::mutex> hold(g_lock);
   DropLocked(image);
   // Without the look-up the keyword list is walked instead.
-  if (!ok) {
+  if (!ok || EntryList::gone) {
     MdNumberIndexFree(&index);
     return;
   }
@@ -59,6 +73,7 @@ void MdImageItemIndexDrop(const ModelImage *image) {
 
 bool MdImageItemIndexFind(const ModelImage *image, uint16_t itemId, const MdImKeyword **keyword) {
   std::lock_guard<std::mutex> hold(g_lock);
+  if (EntryList::gone) return false;
   for (const Entry &e : g_entries) {
     if (e.image != image) continue;
     uint64_t found = 0;
