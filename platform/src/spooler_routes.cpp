@@ -25,7 +25,6 @@ HMODULE LoadConfigFile(HANDLE printer) {
   if (!GetPrinterDriverW(printer, nullptr, 2, block.data(), needed, &needed)) return nullptr;
   const auto *info = reinterpret_cast<const DRIVER_INFO_2W *>(block.data());
   if (!info->pConfigFile || !info->pConfigFile[0]) return nullptr;
-  if (GetFileAttributesW(info->pConfigFile) == INVALID_FILE_ATTRIBUTES) return nullptr;
   return LoadLibraryW(info->pConfigFile);
 }
 
@@ -52,9 +51,18 @@ class PrinterUse {
 
 namespace plat::spool {
 
+void SendEvent(WStringView printerName, INT event);
+
 // The driver's printer event for a queue being installed or removed.
 void SendPrinterEvent(WStringView printerName, INT event) {
   if (!gDriverEvents.load()) return;
+  // The installer's caller sees no error of a queue without its file.
+  const DWORD error = GetLastError();
+  SendEvent(printerName, event);
+  SetLastError(error);
+}
+
+void SendEvent(WStringView printerName, INT event) {
   WString name(printerName);
   PrinterUse printer(nullptr, name.c_str());
   if (!printer.get()) return;
