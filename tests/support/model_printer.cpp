@@ -10,8 +10,7 @@
 namespace vorntest {
 
 std::string ModelSourceFile(const std::string &name) {
-  std::string here = __FILE__;  // <source>/tests/support/model_printer.cpp
-  return here.substr(0, here.rfind("/tests/support/")) + "/data/" + name;
+  return std::string(VORN_SOURCE_DIR "/data/") + name;
 }
 
 namespace {

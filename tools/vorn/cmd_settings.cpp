@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "data/item_descriptor.h"
-#include "demo_printer.h"
 #include "plat/spooler.h"
 #include "settings/driver_context.h"
 #include "settings/ini_access.h"
@@ -16,20 +15,12 @@
 #include "settings/names.h"
 #include "storage/settings_files.h"
 #include "vorn_command.h"
+#include "vorn_context.h"
 
 namespace {
 
-std::string Ascii(const char16_t *text) {
-  std::string out;
-  for (; text && *text; ++text) out += *text < 0x80 ? char(*text) : '?';
-  return out;
-}
-
-std::u16string Wide(const char *text) {
-  std::u16string out;
-  for (; *text; ++text) out += char16_t(static_cast<unsigned char>(*text));
-  return out;
-}
+std::string Ascii(const char16_t *text) { return VornAscii(text); }
+std::u16string Wide(const char *text) { return VornWide(text); }
 
 int Fail(const std::string &message) {
   std::fprintf(stderr, "vorn settings: %s\n", message.c_str());
@@ -141,19 +132,11 @@ int VornCmdSettings(int argc, char **argv) {
   if (!file) return Fail("argument FILE is missing");
   const std::u16string path = Wide(file);
   if (path.size() < 2 || path[1] != u':') return Fail(std::string(file) + ": a settings file needs an absolute path");
-  const std::u16string name = Wide(printerName);
-  if (name == kVornDemoPrinter && !VornEnsureDemoPrinter()) return Fail("the demo printer cannot be installed");
   HANDLE printer = nullptr;
-  if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) {
-    return Fail(std::string("--printer ") + printerName + ": no such printer");
-  }
-  DriverContext *context = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr);
-  if (!context || !context->settings) {
-    ClosePrinter(printer);
-    return Fail(std::string("--printer ") + printerName + ": no context for its driver");
-  }
+  std::string error;
+  DriverContext *context = VornOpenContext(printerName, &printer, &error);
+  if (!context) return Fail(error);
   const int rc = verb == "export" ? Export(printer, context, path, flags) : Import(printer, context, path, flags);
-  ContextDestroy(context, CONTEXT_DISPOSE_NOW);
-  ClosePrinter(printer);
+  VornCloseContext(context, printer);
   return rc;
 }
