@@ -302,12 +302,19 @@ BOOL ItemLoadFromIni(DriverContext *context, ItemRuntimeDescriptor *d, LPCWSTR i
   WideBuffer work;
   WCHAR *text = work.Get(capacity);
   WideBuffer defaults;
-  WCHAR *fallback = defaults.Get(sentinel ? size + 10 : 1);
+  WCHAR *fallback = defaults.Get(sentinel ? size + 10 : 2);
   if (!text || !fallback) return FALSE;
   fallback[0] = 0;
   if (sentinel) {
     for (DWORD i = 0; i < size + 9; ++i) fallback[i] = u'*';
     fallback[size + 9] = 0;
+  }
+  // From a settings file's text a key written as "key=" is an empty text,
+  // not a missing key: a control character that no file holds marks absence.
+  const bool markAbsent = body && !sentinel;
+  if (markAbsent) {
+    fallback[0] = u'\x01';
+    fallback[1] = 0;
   }
 
   LPCWSTR section = SectionOf(context, d);
@@ -329,7 +336,8 @@ BOOL ItemLoadFromIni(DriverContext *context, ItemRuntimeDescriptor *d, LPCWSTR i
     ItemSetString(context, d, text);
     return TRUE;
   }
-  if (length == 0) return FALSE;
+  if (markAbsent && length == 1 && text[0] == u'\x01') return FALSE;
+  if (length == 0 && !(markAbsent && (isString || IsTextKind(type)))) return FALSE;
   if (isString) {
     ItemSetString(context, d, text);
   } else if (IsTextKind(type)) {

@@ -1,12 +1,90 @@
 // Settings files: one section of an INI file holding item values under
-// their key names, imported into or exported from a context.
+// their key names, imported into or exported from a context. A header ties
+// a file to the model, its settings-file version and its language; filters
+// decide which items a kind of transfer moves.
 #pragma once
+
+#include <cstdint>
 
 #include "plat/base.h"
 
 struct DriverContext;
+struct ItemRuntimeDescriptor;
+struct IniSectionBuffer;
 
-// 1 = written, 0 = failed.
+// Transfer flags (one word for import, export and the printer-level part).
+constexpr DWORD RST_READ = 0x1;
+constexpr DWORD RST_WRITE = 0x2;
+constexpr DWORD RST_PRESET = 0x4;
+constexpr DWORD RST_PRINTER_VARIANT = 0x8;
+constexpr DWORD RST_QUALITY = 0x10;
+constexpr DWORD RST_STAMP = 0x20;
+constexpr DWORD RST_FREE_SIZE = 0x80;
+constexpr DWORD RST_PRINTER_ITEMS = 0x100;
+constexpr DWORD RST_FREE_SIZE_SRC = 0x200;
+constexpr DWORD RST_RESIDENT = 0x800;
+constexpr DWORD RST_AREA3 = 0x1000;
+constexpr DWORD RST_NO_HEADER_CHECK = 0x2000;
+constexpr DWORD RST_COMPLETE = 0x8000;
+constexpr DWORD RST_LANGUAGE_SECTION = 0x10000;
+constexpr DWORD RST_DRIVER_SECTION = 0x20000;
+
+// LastImportStatus values.
+constexpr DWORD RST_STATUS_DONE = 0;
+constexpr DWORD RST_STATUS_HEADER = 1;
+constexpr DWORD RST_STATUS_LOAD = 2;
+constexpr DWORD RST_STATUS_LOCKED = 3;
+
+// 1 = written, 0 = failed (the file is then as it was).
 int RstSaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
+// Export core under the settings lock; the printer-level transfer's result.
+int RstWriteSettings(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
 // 1 = imported, 0 = failed or refused (the reason in LastImportStatus).
 int RstImportFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
+
+// One section between the context and the file; 1 when every selected item
+// moved (also for a rejected header, which moves nothing), 0 on a failure.
+int RstTransferSection(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
+// Printer-level items firstId..lastId of a plain transfer; true when every
+// item of the walk moved.
+BOOL RstTransferPrinterItems(LPCWSTR path, DWORD flags, DriverContext *context, WORD firstId, WORD lastId);
+// The printer-level section "VORNPrnSection" (10001-10434, then 1494-1584).
+BOOL RstTransferPrnSection(LPCWSTR path, DWORD flags, DriverContext *context);
+BOOL RstTransferItemRange(LPCWSTR path, DWORD flags, DriverContext *context, LPCWSTR section, WORD firstId,
+                          WORD lastId);
+// With flag 8 the file is KT00C172.txt of the settings directory.
+BOOL RstWritePrinterItems(LPCWSTR path, DWORD flags, DriverContext *context);
+
+// Header: 1 accept (written when writing), 0 reject. body is the found
+// section of the in-memory text (null: none), buffer the section under
+// construction (null when reading).
+int RstCheckHeader(LPCWSTR path, LPCWSTR section, DWORD flags, DriverContext *context, const char *body,
+                   IniSectionBuffer *buffer, uint32_t *offset, BOOL strict);
+int RstWriteHeader(LPCWSTR path, IniSectionBuffer *buffer, DriverContext *context, LPCWSTR section,
+                   uint32_t *offset, BOOL versionOnly);
+BOOL RstVersionMajorEqual(WORD a, WORD b);
+
+// Administrator locks on a plain import: false at the first locked item
+// whose value in the file's section differs.
+BOOL RstLockedItemsMatch(DriverContext *context, LPCWSTR path, LPCWSTR section, DWORD flags);
+BOOL RstLockedItemMatches(DriverContext *context, LPCWSTR path, LPCWSTR section, LPCWSTR keyName, WORD itemId);
+
+// Item filters: true = transfer.
+BOOL RstItemNotAuthSecret(WORD id);
+BOOL RstItemNotLockInfo(WORD id);
+BOOL RstItemNotJobNotify(WORD id);
+BOOL RstItemNotInList3(WORD id);
+BOOL RstItemIsExportable(WORD id);
+BOOL RstItemNotJobNotifySupport(WORD id);
+BOOL RstItemNotPassword(WORD id);
+BOOL RstItemIsPrinterLevel(WORD id);
+BOOL RstItemIsLockGroup(WORD id);
+
+// The target takes the source's "condition" and "disable" sections whole,
+// then the source's values as this driver exports them; the context's
+// settings are as before afterwards.
+void RstMergeFile(LPCWSTR target, LPCWSTR source, DWORD flags, DriverContext *context);
+// The printer's section of the file has "RstVersion".
+BOOL RstHasVersion(LPCWSTR path, DriverContext *context);
+// Acceptance hook for a work copy: every copy is accepted.
+int RstFileCheckHook(LPCWSTR path, DriverContext *context);

@@ -42,7 +42,10 @@ class CmmSelectionsTest : public CmmTest {
     WCHAR work[260], companion[260];
     ASSERT_TRUE(RstWorkCopyPath(work, qualityFile.c_str(), 260, context));
     ASSERT_TRUE(PathWithQualityExtension(companion, work, context));
-    ASSERT_EQ(RstSaveSettingsFile(context->printer, companion, LIST_CLASS_QUALITY_COMPANION, context), 1);
+    // The companion is read from the language-code section: it is written there.
+    ASSERT_EQ(RstSaveSettingsFile(context->printer, companion, LIST_CLASS_QUALITY_COMPANION | RST_LANGUAGE_SECTION,
+                                  context),
+              1);
   }
   void UseQualitySet(DWORD use) {
     Set(kUseUserMacro, use);

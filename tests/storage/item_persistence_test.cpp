@@ -85,6 +85,15 @@ class PersistenceTest : public vorntest::PrinterTest {
     EXPECT_NE(GetSettingsDirectoryFor(folder, 260, printer), 0u);
     return WString(folder) + u"\\KT00C171.ini";
   }
+  // The header a printer-level export of this driver writes: the copy is a
+  // settings file and is taken only with it. Read from a scratch printer's
+  // context, since the copied printer's first context imports the copy.
+  std::string BidiCopyHeader() {
+    DriverContext *scratch = MakeContext(InstallPrinter(u"Scratch"));
+    EXPECT_NE(scratch, nullptr);
+    return "RstVersion=330\r\nRstMachine=106\r\nRstLanguage=" + std::to_string(ItemGetValue(scratch, 169)) +
+           "\r\nRstOSKind=" + std::to_string(ItemGetValue(scratch, 727)) + "\r\n";
+  }
   static bool Persisted(const StorageKeyRow &row) {
     return row.storageClass == kStorageIni || row.item >= 10001 || (row.item >= 1494 && row.item <= 1584);
   }
@@ -471,7 +480,7 @@ TEST_F(PersistenceTest, BidiCopyMigratesOnlyDeviceConfiguration) {
   SetData(printer, u"DllUserCode", Bytes(9, 0));
   WString copy = BidiCopyPath(printer);
   WriteFile(copy,
-            "[P1]\r\nBidiFlag=1\r\nqdmTray1Paper=5\r\nqdmLockInfoLockInfo=1\r\nqdmDllLogCode=EVIL\r\n"
+            "[P1]\r\n" + BidiCopyHeader() + "BidiFlag=1\r\nqdmTray1Paper=5\r\nqdmLockInfoLockInfo=1\r\nqdmDllLogCode=EVIL\r\n"
             "qdmLogging=1\r\n");
   DriverContext *context = MakeContext(printer);
   ASSERT_NE(context, nullptr);
@@ -488,7 +497,7 @@ TEST_F(PersistenceTest, BidiCopyMigratesOnlyDeviceConfiguration) {
 TEST_F(PersistenceTest, BidiCopyStaysWhilePrinterDataIsNotWritable) {
   HANDLE printer = InstallPrinter(u"P1");  // no "BidiFlag" in printer data yet
   WString copy = BidiCopyPath(printer);
-  WriteFile(copy, "[P1]\r\nBidiFlag=1\r\nqdmTray1Paper=5\r\n");
+  WriteFile(copy, "[P1]\r\n" + BidiCopyHeader() + "BidiFlag=1\r\nqdmTray1Paper=5\r\n");
   DriverContext *context = MakeContext(printer);
   EXPECT_EQ(ItemGetValue(context, 10175), 5u);
   EXPECT_TRUE(Data(printer, u"Tray1Paper").empty());

@@ -17,22 +17,13 @@
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "vorn_command.h"
+#include "vorn_context.h"
 
 namespace {
 
 constexpr DWORD kApplicationMergeFlags = 0x2220000A;
 
-std::string Narrow(const char16_t *text) {
-  std::string out;
-  for (; text && *text; ++text) out += *text < 0x80 ? char(*text) : '?';
-  return out;
-}
-
-std::u16string WideArg(const char *text) {
-  std::u16string out;
-  for (; *text; ++text) out += char16_t(static_cast<unsigned char>(*text));
-  return out;
-}
+std::string Narrow(const char16_t *text) { return VornAscii(text); }
 
 int Fail(const std::string &message) {
   std::fprintf(stderr, "vorn devmode: %s\n", message.c_str());
@@ -129,19 +120,11 @@ int VornCmdDevmode(int argc, char **argv) {
     }
   }
   if (!printerName) return Fail("argument --printer NAME is missing");
-  const std::u16string name = WideArg(printerName);
-  if (name == kVornDemoPrinter && !VornEnsureDemoPrinter()) return Fail("the demo printer cannot be installed");
   HANDLE printer = nullptr;
-  if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr)) {
-    return Fail(std::string("--printer ") + printerName + ": no such printer");
-  }
-  DriverContext *context = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr);
-  if (!context || !context->settings) {
-    ClosePrinter(printer);
-    return Fail(std::string("--printer ") + printerName + ": no context for its driver");
-  }
+  std::string error;
+  DriverContext *context = VornOpenContext(printerName, &printer, &error);
+  if (!context) return Fail(error);
   const int rc = mergeFile ? Merge(context, mergeFile) : (PrintDefault(context), 0);
-  ContextDestroy(context, CONTEXT_DISPOSE_NOW);
-  ClosePrinter(printer);
+  VornCloseContext(context, printer);
   return rc;
 }

@@ -10,3 +10,4 @@ struct VornCommand {
 int VornCmdDecode(int argc, char **argv);
 int VornCmdProps(int argc, char **argv);
 int VornCmdDevmode(int argc, char **argv);
+int VornCmdSettings(int argc, char **argv);

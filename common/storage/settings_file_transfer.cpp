@@ -1,0 +1,146 @@
+// The transfer core of settings files: one section of the file read from a
+// single in-memory load, or built in memory and spliced into the file in
+// one write, with the filters that select each kind of transfer's items.
+#include "data/item_descriptor.h"
+#include "model/hook_modules.h"
+#include "plat/profile_ini.h"
+#include "settings/change_masks.h"
+#include "settings/driver_context.h"
+#include "settings/hook_dispatch.h"
+#include "settings/ini_access.h"
+#include "settings/item_rules.h"
+#include "settings/item_store.h"
+#include "settings/names.h"
+#include "settings/work_area.h"
+#include "storage/ini_text.h"
+#include "storage/item_persistence.h"
+#include "storage/saved_lists.h"
+#include "storage/settings_file_section.h"
+#include "storage/settings_files.h"
+#include "storage/storage_keys.h"
+
+namespace {
+
+constexpr WORD kItemPresetNo = 37;  // qdmPresetNo
+constexpr int kOrdinaryRows = 1290;
+
+bool Preset(const ItemRuntimeDescriptor &d) { return (d.flags & kClassPresetMask) != 0; }
+
+// The filters of one walk, in the order they are applied; false skips.
+bool Selected(DriverContext *context, ItemRuntimeDescriptor *&d, int row, DWORD flags, bool *endWalk) {
+  const bool reading = flags & RST_READ, writing = flags & RST_WRITE;
+  const bool plainImport = flags == RST_READ, plainExport = flags == RST_WRITE;
+  WORD id = ItemId(*d);
+  if (flags & RST_PRESET) {
+    const bool presetOnly = reading || (writing && (flags & RST_DRIVER_SECTION)) || (flags & RST_NO_HEADER_CHECK);
+    if (presetOnly && !Preset(*d)) return false;
+  }
+  if ((flags & RST_QUALITY) && !(d->flags & kClassQualityMask)) return false;
+  if (flags & RST_STAMP) {
+    // The watermark's line items travel with the stamp from now on.
+    if (id >= 1051 && id <= 1061) d->flags = (d->flags & ~kClassStampMask) | kClassStamp;
+    if (!(d->flags & kClassStampMask)) return false;
+  } else if (writing && id >= 1051 && id <= 1061) {
+    return false;
+  }
+  if ((flags & RST_PRINTER_VARIANT) && !RstItemNotInList3(id)) return false;
+  if (flags & (RST_FREE_SIZE_SRC | RST_FREE_SIZE)) {
+    if (row >= 5) {
+      *endWalk = true;
+      return false;
+    }
+    d = ItemFindDescriptor(context, WORD(((flags & RST_FREE_SIZE_SRC) ? 940 : 935) + row));
+    if (!d) return false;
+    id = ItemId(*d);
+  }
+  HookSectionItemEvent event{d, 0};
+  HookBroadcastEvent(context, HOOK_EVT_SECTION_ITEM, &event);
+  if (event.skip == 1) return false;
+  if ((flags & RST_AREA3) && ItemArea(*d) != kItemAreaWork) return false;
+  if ((flags & RST_PRINTER_ITEMS) && !RstItemIsPrinterLevel(id) && !ItemIsCustomMedia(id)) return false;
+  if (plainImport && (!RstItemIsExportable(id) || !RstItemNotJobNotifySupport(id))) return false;
+  if ((flags & RST_RESIDENT) && !Preset(*d)) return false;
+  if (!RstItemNotAuthSecret(id)) return false;
+  if ((flags & RST_PRINTER_VARIANT) && !RstItemNotJobNotify(id)) return false;
+  if (!RstItemNotLockInfo(id)) return false;
+  if (plainExport && !RstItemNotPassword(id)) return false;
+  // Secrets stay out of every file, whatever the flags ask.
+  return !ItemIsSecret(id);
+}
+
+}  // namespace
+
+int RstTransferSection(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
+  if (!context || !context->items || !context->work) return 0;
+  LastImportStatusSet(context, RST_STATUS_DONE);
+  if (!RstPathUsable(path)) return 0;
+  const bool reading = flags & RST_READ, writing = flags & RST_WRITE;
+
+  WCHAR section[260];
+  RstChooseSection(context, flags, section);
+
+  RstText text;
+  uint32_t offset = 0;
+  IniSectionBuffer buffer;
+  const char *body = nullptr;
+  if (reading) {
+    text.data = IniTextLoadFile(path, FALSE);
+    if (!text.data) {
+      LastImportStatusSet(context, RST_STATUS_LOAD);
+      return 0;
+    }
+    body = IniTextFindSection(section, text.data);
+  } else if (writing) {
+    if (!IniTextAppendSection(&offset, section, &buffer)) return 0;
+  }
+
+  int result = 1;
+  if (!RstCheckHeader(path, section, flags, context, body, writing ? &buffer : nullptr, &offset, TRUE)) {
+    LastImportStatusSet(context, RST_STATUS_HEADER);
+    IniSectionBufferFree(&buffer);
+    return 1;
+  }
+  if (flags == RST_READ && AnyLockActive(context) && !RstLockedItemsMatch(context, path, section, flags)) {
+    LastImportStatusSet(context, RST_STATUS_LOCKED);
+    return 0;
+  }
+
+  const int rows = (flags & RST_PRINTER_ITEMS) ? context->items->count : kOrdinaryRows;
+  for (int row = 0; row < rows && row < context->items->count; ++row) {
+    ItemRuntimeDescriptor *d = &context->items->rows[row];
+    const WORD rowId = ItemId(*d);
+    if (rowId >= 717 && rowId <= 934) continue;
+    bool endWalk = false;
+    if (!Selected(context, d, row, flags, &endWalk)) {
+      if (endWalk) break;
+      continue;
+    }
+    LPCWSTR key = ItemGetKeyName(context, ItemId(*d));
+    if (!key || !key[0]) continue;
+    RstDescriptorSwap swap(d, section, key);
+    if (reading) {
+      if (ItemLoadFromIni(context, d, path, body, &offset)) {
+        d->flags = (d->flags & ~kClassChangeMarkMask) | 1;
+        context->work->dirty = 1;
+        if (flags == RST_READ && ItemId(*d) == kItemPresetNo) ItemWriteValue(context, d, 255);
+      } else {
+        result = 0;
+      }
+    } else if (writing) {
+      if (!ItemStoreToIni(printer, context, d, path, &buffer, &offset)) result = 0;
+    }
+  }
+
+  if (writing) {
+    if (flags == RST_WRITE) RstWritePrinterItems(path, RST_PRINTER_VARIANT, context);
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
+    // A section that could not be built completely is not written: the
+    // file keeps what it held.
+    result = result && IniTextWriteFile(context, path, section, buffer.data, offset) ? 1 : 0;
+    IniSectionBufferFree(&buffer);
+  }
+
+  HookSectionEndEvent end{flags, path};
+  HookBroadcastEvent(context, HOOK_EVT_SECTION_END, &end);
+  return result;
+}

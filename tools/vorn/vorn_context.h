@@ -1,0 +1,18 @@
+// What the subcommands that work on one printer's settings share: text
+// between the command line and the library, and a context of the printer.
+#pragma once
+
+#include <string>
+
+#include "plat/base.h"
+
+struct DriverContext;
+
+// Characters outside ASCII print as '?'.
+std::string VornAscii(const char16_t *text);
+std::u16string VornWide(const char *text);
+
+// Opens the printer (installing the demo printer when it is the one named)
+// and builds a context of it; null with the reason in error.
+DriverContext *VornOpenContext(const char *printerName, HANDLE *printer, std::string *error);
+void VornCloseContext(DriverContext *context, HANDLE printer);
