@@ -16,12 +16,26 @@ namespace bench {
 
 inline constexpr char16_t kDataFile[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KT5AE100.VRD";
 
-// The shipped data file's bytes, read from the source tree.
-inline std::string ShippedDataFile() {
-  std::ifstream in(VORN_SOURCE_DIR "/data/KT5AE100.VRD", std::ios::binary);
+inline constexpr char16_t kStringLibrary[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QL730dus.dll";
+
+// The bytes of a file of the source tree's data folder.
+inline std::string ShippedFile(const char *name) {
+  std::ifstream in(std::string(VORN_SOURCE_DIR "/data/") + name, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The shipped data file's bytes, read from the source tree.
+inline std::string ShippedDataFile() { return ShippedFile("KT5AE100.VRD"); }
+
+inline bool WriteMachineFile(const char16_t *path, const std::string &bytes) {
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+  CloseHandle(file);
+  return ok;
 }
 
 // A fresh machine root with the model's printer; its open handle, or null.
@@ -33,11 +47,7 @@ inline HANDLE PrepareModelMachine() {
   plat::MachineReload();
   std::string bytes = ShippedDataFile();
   if (!plat::EnsureStandardDirectories() || bytes.empty()) return nullptr;
-  HANDLE file = CreateFileW(kDataFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-  CloseHandle(file);
+  if (!WriteMachineFile(kDataFile, bytes)) return nullptr;
   plat::PrinterSpec spec;
   spec.name = u"Bench printer";
   spec.driver.name = u"KESSO 6340 VORN";
@@ -46,6 +56,13 @@ inline HANDLE PrepareModelMachine() {
   if (plat::SpoolerInstallPrinter(spec) != ERROR_SUCCESS) return nullptr;
   if (!OpenPrinterW(const_cast<LPWSTR>(u"Bench printer"), &printer, nullptr)) printer = nullptr;
   return printer;
+}
+
+// The language string library of "us" beside the data file, as an installed
+// printer has it (texts of the defaults come from it). False on failure.
+inline bool InstallStringLibrary() {
+  const std::string bytes = ShippedFile("QL730dus.str");
+  return !bytes.empty() && WriteMachineFile(kStringLibrary, bytes);
 }
 
 }  // namespace bench
