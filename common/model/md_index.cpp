@@ -36,15 +36,44 @@ bool Reserve(Index *index, Place place) {
   return true;
 }
 
+// A name measured, hashed and its head taken, once per call.
+struct Key {
+  const char *name;
+  uint32_t length;
+  uint32_t hash;
+  uint64_t head[MdNameIndex::kHeadBytes / 8];
+};
+
+Key KeyOf(const char *name) {
+  Key key{name, 0, 0, {}};
+  key.hash = HashName(name, &key.length);
+  std::memcpy(key.head, name, key.length < MdNameIndex::kHeadBytes ? key.length : MdNameIndex::kHeadBytes);
+  return key;
+}
+
+bool SameName(const MdNameIndex::Slot &slot, const Key &key) {
+  if (slot.hash != key.hash || slot.length != key.length) return false;
+  for (uint32_t i = 0; i < MdNameIndex::kHeadBytes / 8; ++i)
+    if (slot.head[i] != key.head[i]) return false;
+  return key.length <= MdNameIndex::kHeadBytes ||
+         std::memcmp(slot.name + MdNameIndex::kHeadBytes, key.name + MdNameIndex::kHeadBytes,
+                     key.length - MdNameIndex::kHeadBytes) == 0;
+}
+
 // The slot of a name, or the empty slot where it would go.
-MdNameIndex::Slot *NameSlot(const MdNameIndex *index, const char *name, uint32_t length, uint32_t hash) {
+MdNameIndex::Slot *NameSlot(const MdNameIndex *index, const Key &key) {
   uint32_t mask = index->capacity - 1;
-  for (uint32_t at = hash & mask;; at = (at + 1) & mask) {
+  for (uint32_t at = key.hash & mask;; at = (at + 1) & mask) {
     MdNameIndex::Slot &slot = index->slots[at];
-    if (slot.name == nullptr ||
-        (slot.hash == hash && slot.length == length && std::memcmp(slot.name, name, length) == 0))
-      return &slot;
+    if (slot.name == nullptr || SameName(slot, key)) return &slot;
   }
+}
+
+// The empty slot where a name known to be absent goes (re-placing on growth).
+MdNameIndex::Slot *FreeSlot(const MdNameIndex *index, uint32_t hash) {
+  uint32_t mask = index->capacity - 1;
+  for (uint32_t at = hash & mask;; at = (at + 1) & mask)
+    if (index->slots[at].name == nullptr) return &index->slots[at];
 }
 
 MdNumberIndex::Slot *NumberSlot(const MdNumberIndex *index, uint64_t stored) {
@@ -56,7 +85,7 @@ MdNumberIndex::Slot *NumberSlot(const MdNumberIndex *index, uint64_t stored) {
 }
 
 void PlaceName(MdNameIndex *index, const MdNameIndex::Slot &slot) {
-  if (slot.name != nullptr) *NameSlot(index, slot.name, slot.length, slot.hash) = slot;
+  if (slot.name != nullptr) *FreeSlot(index, slot.hash) = slot;
 }
 
 void PlaceNumber(MdNumberIndex *index, const MdNumberIndex::Slot &slot) {
@@ -79,11 +108,11 @@ bool PutNumber(MdNumberIndex *index, uint64_t key, uint64_t value, bool replace)
 
 bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value) {
   if (name == nullptr || !Reserve(index, PlaceName)) return false;
-  uint32_t length = 0;
-  uint32_t hash = HashName(name, &length);
-  MdNameIndex::Slot *slot = NameSlot(index, name, length, hash);
+  const Key key = KeyOf(name);
+  MdNameIndex::Slot *slot = NameSlot(index, key);
   if (slot->name == nullptr) {
-    *slot = {name, length, hash, value};
+    *slot = {name, key.length, key.hash, value, {}};
+    std::memcpy(slot->head, key.head, sizeof key.head);
     ++index->count;
   }
   return true;
@@ -91,9 +120,7 @@ bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value) {
 
 bool MdNameIndexFind(const MdNameIndex *index, const char *name, uint64_t *value) {
   if (name == nullptr || index->count == 0) return false;
-  uint32_t length = 0;
-  uint32_t hash = HashName(name, &length);
-  const MdNameIndex::Slot *slot = NameSlot(index, name, length, hash);
+  const MdNameIndex::Slot *slot = NameSlot(index, KeyOf(name));
   if (slot->name == nullptr) return false;
   if (value) *value = slot->value;
   return true;

@@ -8,11 +8,15 @@
 #include <cstdint>
 
 struct MdNameIndex {
+  // A name's first bytes are kept in the slot, zero-padded: a look-up of a
+  // name that fits compares them in place, without reaching for the text.
+  static constexpr uint32_t kHeadBytes = 16;
   struct Slot {
     const char *name;  // null: empty
     uint32_t length;
     uint32_t hash;
     uint64_t value;
+    uint64_t head[kHeadBytes / 8];
   };
   Slot *slots;
   uint32_t capacity;  // a power of two, or 0

@@ -96,6 +96,15 @@ static bool Put(MdTokenBuffer *buffer, uint8_t byte) {
   return MdTokenGrow(buffer) && MdTokenAppend(buffer, byte);
 }
 
+// Appends a run of bytes, growing as needed; false when memory runs out.
+static bool PutRun(MdTokenBuffer *buffer, const uint8_t *bytes, size_t count) {
+  while (buffer->capacity - buffer->length < count)
+    if (!MdTokenGrow(buffer)) return false;
+  std::memcpy(buffer->bytes + buffer->length, bytes, count);
+  buffer->length += uint32_t(count);
+  return true;
+}
+
 // ---- byte source ----
 
 MdSource *MdSourceOpen(LPCWSTR path) {
@@ -157,6 +166,9 @@ StatementReader *MdReaderCreate() {
   }
   UINT codePage = GetACP();
   for (unsigned b = 0x80; b < 256; ++b) reader->leadByte[b] = IsDBCSLeadByteEx(codePage, BYTE(b)) != 0;
+  for (unsigned b = 0; b < 256; ++b)
+    reader->valueSpecial[b] = reader->leadByte[b] || MdIsClass(uint8_t(b), MD_CC_LINEEND) || b == '"' || b == '(' ||
+                              b == ')' || b == '{' || b == '}' || b == '%';
   return reader;
 }
 
@@ -212,16 +224,29 @@ int FindStatement(Cursor &cur, uint32_t *line) {
   }
 }
 
+// Takes the current byte and the bytes after it up to (not including) the
+// first for which `stop` holds, as a run: none of them is a line end, so
+// the line count stays as byte-by-byte reading leaves it. Then reads the
+// byte after the run; false at the end of the source.
+template <class Stop>
+bool TakeRun(Cursor &cur, MdTokenBuffer *token, Stop stop, int &code) {
+  const uint8_t *start = cur.p - 1;
+  const uint8_t *q = cur.p;
+  while (q != cur.end && !stop(*q)) ++q;
+  if (!PutRun(token, start, size_t(q - start))) {
+    code = MD_READ_NOMEM;
+    return false;
+  }
+  cur.p = q;
+  if (Next(cur) != 0) code = MD_READ_EOF;
+  return true;
+}
+
 int ReadToken(Cursor &cur, MdTokenBuffer *token, uint8_t bit) {
   if (!MdIsClass(cur.c, bit)) return MD_READ_SYNTAX;
   int code = MD_READ_OK;
-  while (code == MD_READ_OK && MdIsClass(cur.c, bit)) {
-    if (!Put(token, cur.c)) {
-      code = MD_READ_NOMEM;
-      break;
-    }
-    if (Next(cur) != 0) code = MD_READ_EOF;
-  }
+  // Keyword and option bytes are never line ends.
+  TakeRun(cur, token, [bit](uint8_t b) { return !MdIsClass(b, bit); }, code);
   Terminate(token);
   if (token->length == 0) return MD_READ_SYNTAX;
   return code;
@@ -233,13 +258,19 @@ int SkipBlanks(Cursor &cur) {
   return MD_READ_OK;
 }
 
-int ReadValue(Cursor &cur, MdTokenBuffer *value, const bool *leadByte) {
+int ReadValue(Cursor &cur, MdTokenBuffer *value, const bool *leadByte, const bool *valueSpecial) {
   if (Next(cur) != 0) return MD_READ_EOF;
   int code = SkipBlanks(cur);
   bool quoted = false;
   int32_t parens = 0;
   int32_t braces = 0;
+  const bool *special = valueSpecial;
   while (code == MD_READ_OK && (quoted || parens > 0 || braces > 0 || !MdIsClass(cur.c, MD_CC_LINEEND))) {
+    if (!special[cur.c]) {
+      // Plain bytes change no state: taken as a run.
+      if (!TakeRun(cur, value, [special](uint8_t b) { return special[b]; }, code)) break;
+      continue;
+    }
     if (!Put(value, cur.c)) {
       code = MD_READ_NOMEM;
       break;
@@ -315,7 +346,7 @@ static int32_t ReadStatement(StatementReader *reader, Cursor &cur) {
       if (cur.c != ':') return MD_READ_SYNTAX;
     }
   }
-  return ReadValue(cur, &reader->value, reader->leadByte);
+  return ReadValue(cur, &reader->value, reader->leadByte, reader->valueSpecial);
 }
 
 int32_t MdReadStatement(StatementReader *reader, MdSource *source) {

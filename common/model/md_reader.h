@@ -54,6 +54,7 @@ struct StatementReader {
   MdTokenBuffer value;
   uint32_t line;          // line of the statement's "*", counting from 1
   bool leadByte[256];     // double-byte lead bytes of the ANSI code page
+  bool valueSpecial[256];  // bytes a value's scan must look at one by one
 };
 
 bool MdTokenInit(MdTokenBuffer *buffer);

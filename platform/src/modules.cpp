@@ -7,16 +7,15 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "plat/codepage.h"
 #include "plat/files.h"
+#include "modules_file.h"
 #include "resources_internal.h"
 
 namespace plat {
@@ -30,7 +29,7 @@ struct Module {
   std::string hostPath;  // of the shared object, to tell its symbols from its dependencies'
   const ModuleExport *exports = nullptr;
   size_t exportCount = 0;
-  std::unique_ptr<ResourceTable> strings;
+  std::shared_ptr<const ResourceTable> strings;  // kept per version of the file
 };
 
 struct InProcess {
@@ -119,40 +118,28 @@ FARPROC Lookup(Module *m, const char *name) {
   return reinterpret_cast<FARPROC>(sym);
 }
 
-bool ReadFile(const std::string &path, std::string &bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  bytes = s.str();
+// Finds the file behind a resolved path; its key is its real path, with
+// "#data" for a load as data.
+bool LocateFile(const WString &full, bool dataOnly, ModuleFile &file, std::string &key) {
+  WString realWin;
+  if (!ModuleFileLocate(full, kSystemDirectory, file, realWin) || !FolderAllowed(realWin)) return false;
+  key = file.real + (dataOnly ? "#data" : "");
   return true;
 }
 
-// Opens the file behind a resolved path as a new module (not registered).
-Module *OpenFile(const WString &full, bool dataOnly, DWORD &error) {
+// Opens a located file as a new module (not registered).
+Module *OpenFile(const WString &full, const ModuleFile &file, const std::string &key, bool dataOnly, DWORD &error) {
   error = ERROR_MOD_NOT_FOUND;
-  std::string host, systemHost;
-  char real[PATH_MAX], systemReal[PATH_MAX];
-  if (!ToHostPath(full.c_str(), host) || !ToHostPath(kSystemDirectory, systemHost)) return nullptr;
-  if (!::realpath(host.c_str(), real) || !::realpath(systemHost.c_str(), systemReal)) return nullptr;
-  // A link inside the allowed folders must not lead out of them: the file
-  // it resolves to must lie in an allowed folder itself.
-  std::string inside = std::string(systemReal) + "/";
-  struct stat st {};
-  if (std::string_view(real).substr(0, inside.size()) != inside) return nullptr;
-  WString realWin = WString(kSystemDirectory) + u"\\" + Utf8ToWide(real + inside.size());
-  for (char16_t &c : realWin)
-    if (c == u'/') c = u'\\';
-  if (!FolderAllowed(realWin) || ::stat(real, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  ModuleFileKind kind;
+  if (!ModuleFileKindOf(file, kind)) return nullptr;
   auto m = std::make_unique<Module>();
-  m->key = std::string(real) + (dataOnly ? "#data" : "");
-  if (!FromHostPath(real, m->winPath)) m->winPath = full;  // the names as the disk has them
-  std::string bytes;
-  if (!ReadFile(real, bytes)) return nullptr;
-  if (ResourceFileRecognised(bytes)) {
-    m->strings = std::make_unique<ResourceTable>();
+  m->key = key;
+  if (!FromHostPath(file.real, m->winPath)) m->winPath = full;  // the names as the disk has them
+  if (kind == ModuleFileKind::kStrings) {
     std::string why;
-    if (!ResourceFileParse(bytes, WideToUtf8(m->winPath), *m->strings, &why)) {
+    m->strings = ModuleFileStrings(file, m->winPath, why);
+    if (!m->strings) {
+      if (why.empty()) return nullptr;
       ResourceSetLastError(why);
       error = ERROR_INVALID_DATA;
       return nullptr;
@@ -161,10 +148,10 @@ Module *OpenFile(const WString &full, bool dataOnly, DWORD &error) {
   }
   if (dataOnly) return m.release();
   error = ERROR_BAD_EXE_FORMAT;
-  if (bytes.compare(0, 4, "\x7f" "ELF") != 0) return nullptr;
-  m->dl = ::dlopen(real, RTLD_NOW | RTLD_LOCAL);
+  if (kind != ModuleFileKind::kSharedObject) return nullptr;
+  m->dl = ::dlopen(file.real.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!m->dl) return nullptr;
-  m->hostPath = real;
+  m->hostPath = file.real;
   return m.release();
 }
 
@@ -191,15 +178,16 @@ HMODULE Load(LPCWSTR name, DWORD flags) {
     break;
   }
   if (!m) {
-    DWORD error = 0;
-    m = OpenFile(full, dataOnly, error);
-    if (!m) return Fail(error);
-    if (auto it = g_loaded.find(m->key); it != g_loaded.end()) {
-      if (m->dl) ::dlclose(m->dl);  // the loader's own count; the module is already ours
-      delete m;
+    ModuleFile file;
+    std::string key;
+    if (!LocateFile(full, dataOnly, file, key)) return Fail(ERROR_MOD_NOT_FOUND);
+    if (auto it = g_loaded.find(key); it != g_loaded.end()) {
       ++it->second->refs;
       return it->second;
     }
+    DWORD error = 0;
+    m = OpenFile(full, file, key, dataOnly, error);
+    if (!m) return Fail(error);
   }
   m->refs = 1;
   g_loaded[m->key] = m;

@@ -16,7 +16,10 @@
 
 #include "machine_fixture.h"
 #include "plat/files.h"
+#include "plat/modules.h"
 #include "plat/profile_ini.h"
+#include "plat/resource_file.h"
+#include "plat/resources.h"
 #include "plat/spooler.h"
 #include "plat/wstr.h"
 
@@ -180,6 +183,54 @@ TEST_F(ReadCachesTest, PrinterDataAndRemovalByAnotherProcessAreSeenAtTheNextCall
   EXPECT_FALSE(GetPrinterW(printer, 2, nullptr, 0, &infoNeeded));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
   ClosePrinter(printer);
+}
+
+// A string library freed and loaded again is parsed once per version of its
+// file: a rewrite by another process (also in place with its times put
+// back), its removal and a later-created file are seen at the next load.
+TEST_F(ReadCachesTest, StringLibrariesLoadedAgainSeeTheirFileAsItIsNow) {
+  const std::string folder = "/c/Windows/System32/spool/drivers/x64/3/";
+  const char16_t *win = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\strings.dll";
+  auto table = [](char text) { return std::string("VORN-STRINGS 1\n7\t") + text + "\n"; };
+  auto loaded = [&]() -> WString {
+    HMODULE m = LoadLibraryW(win);
+    if (!m) return u"none";
+    WCHAR buf[8] = {};
+    int n = LoadStringW(m, 7, buf, 8);
+    FreeLibrary(m);
+    return WString(buf, size_t(n));
+  };
+  EXPECT_EQ(loaded(), u"none");  // missing: the folder's state is what is kept
+  PutHost(folder + "strings.dll", table('A'));
+  EXPECT_EQ(loaded(), u"A");
+  LetSettle();
+  EXPECT_EQ(loaded(), u"A");  // kept, settled
+  ASSERT_EQ(RunInChild([&] { return RewriteInPlaceKeepingTimes(Host(folder + "strings.dll"), table('B')); }), 0);
+  EXPECT_EQ(loaded(), u"B");
+  LetSettle();
+  EXPECT_EQ(loaded(), u"B");
+  ASSERT_EQ(RunInChild([&] {
+              std::ofstream(Host(folder + "strings.new"), std::ios::binary) << table('C');
+              return ::rename(Host(folder + "strings.new").c_str(), Host(folder + "strings.dll").c_str());
+            }),
+            0);
+  EXPECT_EQ(loaded(), u"C");
+  ASSERT_EQ(RunInChild([&] { return ::unlink(Host(folder + "strings.dll").c_str()); }), 0);
+  EXPECT_EQ(loaded(), u"none");
+  // A broken table is refused with the file and line named, also after a
+  // sound version of the same file was kept.
+  PutHost(folder + "strings.dll", table('D'));
+  EXPECT_EQ(loaded(), u"D");
+  ASSERT_EQ(RunInChild([&] {
+              std::ofstream(Host(folder + "strings.new"), std::ios::binary) << "VORN-STRINGS 1\n[nonsense]\n";
+              return ::rename(Host(folder + "strings.new").c_str(), Host(folder + "strings.dll").c_str());
+            }),
+            0);
+  HMODULE broken = LoadLibraryW(win);
+  EXPECT_EQ(broken, nullptr);
+  if (broken) FreeLibrary(broken);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
+  EXPECT_NE(plat::ResourceLastError().find("strings.dll:2"), std::string::npos) << plat::ResourceLastError();
 }
 
 TEST_F(ReadCachesTest, EnumPrinterDataAsksSizesFirstAndListsEveryValue) {
