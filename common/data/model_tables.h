@@ -36,6 +36,10 @@ static_assert(sizeof(OptionValueRow) == 32);
 struct OptionValueTable {
   int16_t count;
   const OptionValueRow *rows;
+  // The first row of each option number (row + 1; 0 = no row holds it)
+  // for option numbers below byOptionCount; null: rows are searched in order.
+  const uint16_t *byOption;
+  uint32_t byOptionCount;
 };
 
 // Alert messages.

@@ -3,6 +3,8 @@
 // file, the value maps and the rules use and the device code that the
 // capability lists report. Kept in step with the data file by
 // tests/data/model_vocabulary_test.cpp.
+#include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "data/model_tables.h"
@@ -10,7 +12,7 @@
 
 namespace {
 // {item, control symbol, option number, 1, name, device code}
-const OptionValueRow kRows1[] = {
+constexpr OptionValueRow kRows1[] = {
     // 7 dmOrientation
     {7, 10007, 2026, 1, "IDC_ORIENTATION_RADIO_PORTRAIT", 1},
     {7, 10007, 2027, 1, "IDC_ORIENTATION_RADIO_LANDSCAPE", 2},
@@ -925,7 +927,7 @@ const OptionValueRow kRows1[] = {
 };
 
 // Options of the condition keyword that shipped settings files name.
-const OptionValueRow kRows2[] = {
+constexpr OptionValueRow kRows2[] = {
     {0, kSymbolConditionOption, 3771, 1, "QDMCONDITION_DUPLEXUNIT", 0},
     {0, kSymbolConditionOption, 3772, 1, "QDMCONDITION_FINISHER", 0},
     {0, kSymbolConditionOption, 3773, 1, "QDMCONDITION_PUNCHUNIT", 0},
@@ -937,7 +939,31 @@ const OptionValueRow kRows2[] = {
     {0, kSymbolConditionOption, 3779, 1, "QDMCONDITION_PAPERA4", 0},
     {0, kSymbolConditionOption, 3780, 1, "QDMCONDITION_PAPERLETTER", 0},
 };
+
+// Option numbers are unique across items, so each table also maps an
+// option number straight to the first row holding it (row + 1, 0 = none),
+// made when the program is compiled.
+template <size_t N>
+constexpr uint32_t MaxOptionNumber(const OptionValueRow (&rows)[N]) {
+  uint32_t most = 0;
+  for (const OptionValueRow &row : rows) most = std::max<uint32_t>(most, uint16_t(row.valueIndex));
+  return most;
+}
+
+template <size_t M, size_t N>
+constexpr std::array<uint16_t, M> RowsByOption(const OptionValueRow (&rows)[N]) {
+  static_assert(N < 0xFFFF, "row numbers fit 16 bits");
+  std::array<uint16_t, M> map{};
+  for (size_t i = N; i-- > 0;) map[uint16_t(rows[i].valueIndex)] = uint16_t(i + 1);
+  return map;
+}
+
+constexpr auto kByOption1 = RowsByOption<MaxOptionNumber(kRows1) + 1>(kRows1);
+constexpr auto kByOption2 = RowsByOption<MaxOptionNumber(kRows2) + 1>(kRows2);
+
 }  // namespace
 
-const OptionValueTable kOptionValueTable1 = {int16_t(std::size(kRows1)), kRows1};
-const OptionValueTable kOptionValueTable2 = {int16_t(std::size(kRows2)), kRows2};
+const OptionValueTable kOptionValueTable1 = {int16_t(std::size(kRows1)), kRows1, kByOption1.data(),
+                                             uint32_t(kByOption1.size())};
+const OptionValueTable kOptionValueTable2 = {int16_t(std::size(kRows2)), kRows2, kByOption2.data(),
+                                             uint32_t(kByOption2.size())};

@@ -57,6 +57,7 @@ using Visit = bool (*)(DriverContext *context, const MdImKeyword *keyword, const
 // (every option when takeAll).
 LONG Walk(DriverContext *context, const MdImKeyword *keyword, bool takeAll, Visit visit, void *out, DWORD width) {
   if (!keyword) return -1;
+  ResourceMissMemo memo(context);
   LONG count = 0;
   for (const void *o = MdPtr<const void>(keyword->options); o; o = MdNextOption(o)) {
     if (!takeAll && MdEvalOptionCond(keyword, MdOptionId(o), context)) continue;

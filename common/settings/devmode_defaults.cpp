@@ -19,6 +19,7 @@
 #include "settings/item_store.h"
 #include "settings/language.h"
 #include "settings/names.h"
+#include "settings/resource_strings.h"
 #include "settings/settings_variants.h"
 #include "settings/spooler_query.h"
 #include "storage/printer_data.h"
@@ -112,6 +113,7 @@ void DmSetItemDefaults(DriverContext *context) {
 
 void DmSetDefaults(DriverContext *context) {
   if (!context || !context->settings || !context->items || !context->constants) return;
+  ResourceMissMemo memo(context);
   const SettingsVariants &variants = SettingsVariantsGet();
   variants.resetItems(context);
   SetDriverVersion(context);
@@ -144,6 +146,7 @@ BYTE *DmBuildDefault(DriverContext *context, WORD openMode) {
   if (!buffer) return nullptr;
   BYTE *previous = context->settings;
   context->settings = buffer;
+  ResourceMissMemo memo(context);
   const bool stored = DmTakePrinterDefault(context) != FALSE;
   if (stored && openMode != 3) {
     CompleteStoredDefaults(context, openMode);

@@ -21,7 +21,16 @@ const PageTable *Pages(DriverContext *context) {
 bool SameName(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
 
 const OptionValueRow *FindOption(const OptionValueTable *table, WORD itemId, WORD valueIndex) {
-  if (!table || !table->rows) return nullptr;
+  if (!table || !table->rows || table->count <= 0) return nullptr;
+  if (table->byOption && valueIndex < table->byOptionCount) {
+    // The first row of the option number; only when another item also uses
+    // the number is the plain search needed.
+    const uint16_t first = table->byOption[valueIndex];
+    if (first == 0) return nullptr;
+    if (table->rows[first - 1].itemId == itemId) return &table->rows[first - 1];
+  } else if (table->byOption) {
+    return nullptr;
+  }
   for (int i = 0; i < table->count; ++i) {
     const OptionValueRow &row = table->rows[i];
     if (row.itemId == itemId && uint16_t(row.valueIndex) == valueIndex) return &row;

@@ -13,13 +13,40 @@
 #include "settings/language.h"
 #include "settings/names.h"
 #include "settings/units.h"
+#include "settings/work_area.h"
+
+namespace {
+
+bool SameCode(const WCHAR *a, const WCHAR *b) { return a[0] == b[0] && a[1] == b[1]; }
+
+}  // namespace
+
+ResourceMissMemo::ResourceMissMemo(DriverContext *context) : context_(context && context->work ? context : nullptr) {
+  if (context_) ++context_->work->resourceMissDepth;
+}
+
+ResourceMissMemo::~ResourceMissMemo() {
+  if (!context_ || --context_->work->resourceMissDepth != 0) return;
+  context_->work->resourceMissCode[0] = 0;
+}
 
 HMODULE ResLoadDll(DriverContext *context) {
   if (!context) return nullptr;
   if (context->resourceLibrary) return context->resourceLibrary;
+  WorkArea *work = context->work;
+  const bool memo = work && work->resourceMissDepth != 0;
+  if (memo && work->resourceMissCode[0] && SameCode(GetLanguageCodeCached(context), work->resourceMissCode)) {
+    return nullptr;
+  }
   LPCWSTR path = GetResourceDllPath(context);
   if (!path || !path[0]) return nullptr;
   context->resourceLibrary = LoadLibraryW(path);
+  if (!context->resourceLibrary && memo) {
+    const WCHAR *code = GetLanguageCodeCached(context);
+    work->resourceMissCode[0] = code[0];
+    work->resourceMissCode[1] = code[0] ? code[1] : 0;
+    work->resourceMissCode[2] = 0;
+  }
   return context->resourceLibrary;
 }
 

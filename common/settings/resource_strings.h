@@ -10,6 +10,20 @@ struct DriverContext;
 // GetResourceDllPath; null while it cannot be loaded (tried again at the
 // next call).
 HMODULE ResLoadDll(DriverContext *context);
+// Within one pass over many strings (the default build, a capability list)
+// the driver directory and its files stay as they are: while this scope
+// lives, a library found missing for a language code is not searched for
+// again until the code changes. Scopes nest; the outermost ends the memo.
+class ResourceMissMemo {
+ public:
+  explicit ResourceMissMemo(DriverContext *context);
+  ~ResourceMissMemo();
+  ResourceMissMemo(const ResourceMissMemo &) = delete;
+  ResourceMissMemo &operator=(const ResourceMissMemo &) = delete;
+
+ private:
+  DriverContext *context_;
+};
 // Frees the resource library and the second module of the context and
 // clears both fields.
 void ResFreeDlls(DriverContext *context);

@@ -44,7 +44,7 @@ static_assert(sizeof(ValueTextRow) == 12);
 constexpr WORD kUserSize = 11;
 constexpr WORD kPrintSize = 12;
 
-const ValueTextRow kValueTextTable[] = {
+constexpr ValueTextRow kValueTextTable[] = {
     {29, 1494, 0, kTrayLabel},     {30, 1495, 0, kTrayLabel},     {31, 1496, 0, kTrayLabel},
     {32, 1497, 0, kTrayLabel},     {33, 1498, 0, kTrayLabel},     {34, 1499, 0, kTrayLabel},
     {35, 1500, 0, kTrayLabel},     {36, 1501, 0, kTrayLabel},     {37, 1502, 0, kTrayLabel},
@@ -88,7 +88,28 @@ constexpr int kMediaNameChars = 256;
 constexpr WORD kItemPaperFreeSize = 340;       // width, length, tray, orientation
 constexpr WORD kItemPrintFreeSize = 344;
 
+// Nearly every string asked for has no value text, so the ids of the table
+// are also kept as a bit map over 16-bit ids, made when compiled.
+struct ValueTextIds {
+  uint64_t bits[65536 / 64] = {};
+  constexpr ValueTextIds() {
+    for (const ValueTextRow *row = kValueTextTable; row->stringId != 0; ++row) {
+      bits[row->stringId / 64] |= uint64_t(1) << (row->stringId % 64);
+    }
+  }
+  constexpr bool Has(DWORD id) const { return id < 65536 && (bits[id / 64] >> (id % 64)) & 1; }
+};
+constexpr bool IdsFit16Bits() {
+  for (const ValueTextRow *row = kValueTextTable; row->stringId != 0; ++row) {
+    if (row->stringId >= 65536) return false;
+  }
+  return true;
+}
+static_assert(IdsFit16Bits(), "the bit map covers 16-bit string ids");
+constexpr ValueTextIds kValueTextIds;
+
 const ValueTextRow *FindRow(DWORD stringId) {
+  if (!kValueTextIds.Has(stringId)) return nullptr;
   for (const ValueTextRow *row = kValueTextTable; row->stringId != 0; ++row)
     if (row->stringId == stringId) return row;
   return nullptr;

@@ -149,6 +149,11 @@ struct WorkArea {
   DWORD mergeFlags;
   // Set while the resolution fallback re-derives the page for a question.
   DWORD resolutionCheckActive;
+  // While a pass over many strings runs (settings/resource_strings.h
+  // ResourceMissMemo), the language code whose resource library could not
+  // be loaded in it; empty when none failed. Zero depth: no pass.
+  DWORD resourceMissDepth;
+  WCHAR resourceMissCode[3];
 
   // The printer-interface library's own part of the work area (its
   // ui/framework record, plain data in a GlobalAlloc block), made by that

@@ -1,8 +1,7 @@
 // User paper sizes read from the saved free-size slots of a printer.
 #include <gtest/gtest.h>
 
-#include "machine_fixture.h"
-#include "model_printer.h"
+#include "model_context_fixture.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "model/paper_geometry.h"
@@ -14,15 +13,14 @@ namespace {
 
 constexpr WORD kOrientation = 7, kLanguageId = 169, kFreeWidth = 936, kFreeLength = 937;
 
-class PaperGeometrySlotTest : public vorntest::MachineTest {
+class PaperGeometrySlotTest : public vorntest::ModelContextTest {
  protected:
-  void SetUp() override {
-    MachineTest::SetUp();
+  void PrepareMachine() override {
     ASSERT_TRUE(CreateDirectoryW(u"C:\\_vorn", nullptr));  // the settings directory
-    HANDLE printer = vorntest::OpenModelPrinter();
-    ASSERT_NE(printer, nullptr);
-    context = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr);
-    ASSERT_NE(context, nullptr);
+  }
+  void SetUp() override {
+    ModelContextTest::SetUp();
+    if (HasFatalFailure()) return;
     Set(kLanguageId, 1);  // "us"
     // Slot 3 (paper code 387): 4 x 6 inch.
     Set(kFreeWidth, 4800);
@@ -31,13 +29,8 @@ class PaperGeometrySlotTest : public vorntest::MachineTest {
     Set(kFreeWidth, 1);
     Set(kFreeLength, 1);
   }
-  void TearDown() override {
-    if (context) ContextDestroy(context, CONTEXT_DISPOSE_NOW);
-    MachineTest::TearDown();
-  }
   void Set(WORD id, DWORD value) { ItemSetValue(context, id, value); }
   DEVMODEW *Devmode() { return reinterpret_cast<DEVMODEW *>(context->settings); }
-  DriverContext *context = nullptr;
 };
 
 TEST_F(PaperGeometrySlotTest, SavedSlotInTenthMillimetres) {

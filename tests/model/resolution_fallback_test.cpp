@@ -3,10 +3,9 @@
 
 #include "data/model_constants.h"
 #include "data/model_tables.h"
-#include "machine_fixture.h"
+#include "model_context_fixture.h"
 #include "model/caps_resolutions.h"
 #include "model/resolution_fallback.h"
-#include "model_printer.h"
 #include "plat/spooler.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
@@ -15,19 +14,8 @@
 
 namespace {
 
-class Fallback : public vorntest::MachineTest {
+class Fallback : public vorntest::ModelContextTest {
  protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    HANDLE printer = vorntest::OpenModelPrinter();
-    ASSERT_NE(printer, nullptr);
-    context = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr);
-    ASSERT_NE(context, nullptr);
-  }
-  void TearDown() override {
-    ContextDestroy(context, CONTEXT_DISPOSE_NOW);
-    MachineTest::TearDown();
-  }
   DEVMODEW *Dm() { return reinterpret_cast<DEVMODEW *>(context->settings); }
   void Set(WORD id, DWORD v) { ItemSetValue(context, id, v); }
   DWORD Get(WORD id) { return DWORD(ItemGetValue(context, id)); }
@@ -40,7 +28,6 @@ class Fallback : public vorntest::MachineTest {
     Dm()->dmPaperSize = 384;
     Dm()->dmFields &= ~DWORD(DM_PAPERLENGTH | DM_PAPERWIDTH);
   }
-  DriverContext *context = nullptr;
 };
 
 TEST_F(Fallback, LoadShareModesAndQuality) {

@@ -355,6 +355,32 @@ TEST_F(ItemStoreTest, NamesAndControls) {
   EXPECT_EQ(ItemFindByControlId(context, 10), Find(7));
 }
 
+// The look-up by item and option number goes through a map made when
+// compiled; it must find what a search of the rows in order finds.
+TEST(OptionValueFindTest, AgreesWithASearchInOrder) {
+  auto inOrder = [](WORD item, WORD option) -> const OptionValueRow * {
+    for (const OptionValueTable *t : {&kOptionValueTable1, &kOptionValueTable2}) {
+      for (int i = 0; i < t->count; ++i) {
+        if (t->rows[i].itemId == item && uint16_t(t->rows[i].valueIndex) == option) return &t->rows[i];
+      }
+    }
+    return nullptr;
+  };
+  for (const OptionValueTable *t : {&kOptionValueTable1, &kOptionValueTable2}) {
+    for (int i = 0; i < t->count; ++i) {
+      const OptionValueRow &row = t->rows[i];
+      const WORD option = uint16_t(row.valueIndex);
+      EXPECT_EQ(OptionValueFind(row.itemId, option), inOrder(row.itemId, option)) << row.name;
+      // The same number asked for another item, and beside it.
+      EXPECT_EQ(OptionValueFind(WORD(row.itemId + 1), option), inOrder(WORD(row.itemId + 1), option)) << row.name;
+      EXPECT_EQ(OptionValueFind(row.itemId, WORD(option + 1)), inOrder(row.itemId, WORD(option + 1))) << row.name;
+    }
+  }
+  EXPECT_EQ(OptionValueFind(8, 0), nullptr);
+  EXPECT_EQ(OptionValueFind(8, 0xFFFF), nullptr);
+  EXPECT_EQ(OptionValueFind(9999, 3001), nullptr);
+}
+
 TEST_F(ItemStoreTest, PagesAndTheirControls) {
   ItemControl first[2] = {};
   first[0].Symbol = 501;

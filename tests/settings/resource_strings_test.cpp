@@ -56,6 +56,33 @@ TEST_F(ResourceStringsTest, WithoutTheLibraryEveryStringIsEmptyAndALaterLoadSucc
   EXPECT_EQ(Get(99999), u"");  // no such string
 }
 
+TEST_F(ResourceStringsTest, APassRemembersAMissingLibraryPerLanguage) {
+  ResFreeDlls(context);
+  ASSERT_TRUE(DeleteFileW(vorntest::kModelStringLibrary));
+  {
+    ResourceMissMemo pass(context);
+    EXPECT_EQ(ResLoadDll(context), nullptr);
+    // Within the pass the library of "us" is not searched for again...
+    ASSERT_TRUE(restest::InstallResourceLibrary(context, u"us"));
+    EXPECT_EQ(ResLoadDll(context), nullptr);
+    {
+      ResourceMissMemo nested(context);
+      EXPECT_EQ(Get(2026), u"");
+    }
+    EXPECT_EQ(ResLoadDll(context), nullptr);  // the inner pass ended, not the outer
+    // ...but the library of another language is.
+    ASSERT_TRUE(restest::InstallResourceLibrary(context, u"fr"));
+    Set(kLanguageId, kFrench);
+    EXPECT_NE(ResLoadDll(context), nullptr);
+    ResFreeDlls(context);
+    Set(kLanguageId, 1);
+  }
+  // After the pass every call tries again.
+  EXPECT_NE(ResLoadDll(context), nullptr);
+  EXPECT_EQ(Get(2026), u"Portrait");
+  EXPECT_EQ(context->work->resourceMissDepth, 0u);
+}
+
 TEST_F(ResourceStringsTest, FreeingReleasesBothModules) {
   ASSERT_TRUE(restest::InstallResourceLibrary(context, u"us"));
   ASSERT_NE(ResLoadDll(context), nullptr);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "plat/files.h"
 #include "plat/handles.h"
@@ -9,20 +10,18 @@
 
 namespace vorntest {
 
-std::string ModelSourceFile(const std::string &name) {
-  return std::string(VORN_SOURCE_DIR "/data/") + name;
-}
+std::string ModelSourceFile(const std::string &name) { return std::string(VORN_SOURCE_DIR "/data/") + name; }
 
 namespace {
 
-// Copies a file of the source tree's data folder to a Windows path, once.
-bool InstallShippedFile(const std::string &source, const char16_t *target) {
-  if (GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES) return true;
-  std::ifstream in(ModelSourceFile(source), std::ios::binary);
+std::string ReadHostFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  std::string bytes = text.str();
-  if (bytes.empty()) return false;
+  return text.str();
+}
+
+bool WriteMachineFile(const char16_t *target, const std::string &bytes) {
   HANDLE file = CreateFileW(target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
@@ -31,22 +30,23 @@ bool InstallShippedFile(const std::string &source, const char16_t *target) {
   return ok;
 }
 
-}  // namespace
+// Copies a file of the source tree's data folder to a Windows path, once.
+bool InstallShippedFile(const std::string &source, const char16_t *target) {
+  if (GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES) return true;
+  const std::string bytes = ReadHostFile(ModelSourceFile(source));
+  return !bytes.empty() && WriteMachineFile(target, bytes);
+}
 
-bool InstallModelDriver() {
-  if (!plat::EnsureStandardDirectories()) return false;
-  if (!InstallShippedFile("KT5AE100.VRD", kModelDataFile)) return false;
-  if (!InstallShippedFile("QL730dus.str", kModelStringLibrary)) return false;
+bool InstallDriver(const char16_t *dataFileName) {
   plat::DriverSpec driver;
   driver.name = kModelDriverName;
   driver.driverPath = u"vorngr.dll";
   driver.configFile = u"vornui.dll";
-  driver.dataFile = u"KT5AE100.VRD";
+  driver.dataFile = dataFileName;
   return plat::SpoolerInstallDriver(driver) == ERROR_SUCCESS;
 }
 
-HANDLE OpenModelPrinter(const char16_t *printerName) {
-  if (!InstallModelDriver()) return nullptr;
+HANDLE InstallAndOpen(const char16_t *printerName) {
   plat::PrinterSpec printer;
   printer.name = printerName;
   printer.driver.name = kModelDriverName;
@@ -55,6 +55,86 @@ HANDLE OpenModelPrinter(const char16_t *printerName) {
   HANDLE handle = nullptr;
   if (!OpenPrinterW(const_cast<LPWSTR>(printerName), &handle, nullptr)) return nullptr;
   return handle;
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool StartsWith(const std::string &line, const std::string &start) { return line.compare(0, start.size(), start) == 0; }
+
+// Lines [first, end) of the statement that starts with `start`; false when
+// no line does.
+bool FindStatement(const std::vector<std::string> &lines, const std::string &start, size_t &first, size_t &end) {
+  for (first = 0; first < lines.size() && !StartsWith(lines[first], start); ++first) {
+  }
+  if (first == lines.size()) return false;
+  end = first + 1;
+  if (!StartsWith(start, "*OpenUI *")) return true;
+  // "*OpenUI *X: form" ends at "*CloseUI: *X".
+  const size_t colon = lines[first].find(':');
+  if (colon == std::string::npos) return false;
+  const std::string close = "*CloseUI: " + lines[first].substr(8, colon - 8);
+  while (end <= lines.size() && lines[end - 1] != close) ++end;
+  return end <= lines.size();
+}
+
+}  // namespace
+
+bool InstallModelDriver() {
+  if (!plat::EnsureStandardDirectories()) return false;
+  if (!InstallShippedFile("KT5AE100.VRD", kModelDataFile)) return false;
+  if (!InstallShippedFile("QL730dus.str", kModelStringLibrary)) return false;
+  return InstallDriver(u"KT5AE100.VRD");
+}
+
+HANDLE OpenModelPrinter(const char16_t *printerName) {
+  if (!InstallModelDriver()) return nullptr;
+  return InstallAndOpen(printerName);
+}
+
+bool ApplyModelVariant(const std::string &edits, std::string &text) {
+  std::vector<std::string> lines = Lines(text);
+  const std::vector<std::string> edit = Lines(edits);
+  for (size_t i = 0; i < edit.size(); ++i) {
+    const bool replace = StartsWith(edit[i], "*%replace ");
+    if (!replace && !StartsWith(edit[i], "*%drop ")) continue;
+    const std::string start = edit[i].substr(replace ? 10 : 7);
+    std::vector<std::string> with;
+    if (replace) {
+      while (++i < edit.size() && edit[i] != "*%end") with.push_back(edit[i]);
+    }
+    size_t first = 0, end = 0;
+    if (!FindStatement(lines, start, first, end)) return false;
+    lines.erase(lines.begin() + long(first), lines.begin() + long(end));
+    lines.insert(lines.begin() + long(first), with.begin(), with.end());
+  }
+  std::string out;
+  for (const std::string &line : lines) out += line + "\n";
+  text = out;
+  return true;
+}
+
+HANDLE OpenModelVariantPrinter(const std::string &variant, const char16_t *printerName) {
+  if (!plat::EnsureStandardDirectories()) return nullptr;
+  if (!InstallShippedFile("QL730dus.str", kModelStringLibrary)) return nullptr;
+  const std::string edits = ReadHostFile(std::string(VORN_SOURCE_DIR "/tests/model/variants/") + variant + ".vrd");
+  std::string text = ReadHostFile(ModelSourceFile("KT5AE100.VRD"));
+  if (edits.empty() || text.empty() || !ApplyModelVariant(edits, text)) return nullptr;
+  // A data file name per variant: the process keeps each model image under
+  // its data file's path.
+  std::u16string name;
+  for (char c : variant) name.push_back(char16_t(c));
+  name += u".VRD";
+  const std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + name;
+  if (!WriteMachineFile(path.c_str(), text) || !InstallDriver(name.c_str())) return nullptr;
+  return InstallAndOpen(printerName);
 }
 
 }  // namespace vorntest

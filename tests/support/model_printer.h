@@ -25,4 +25,20 @@ bool InstallModelDriver();
 // it; null on failure. The handle stays open until the process ends.
 HANDLE OpenModelPrinter(const char16_t *printerName = u"Model Printer");
 
+// A variant of the shipped data file for what the shipped model lacks: the
+// edits of tests/model/variants/<name>.vrd applied to the shipped text (see
+// ApplyModelVariant). Installs the model driver with that file as its data
+// file (under a file name of its own, so the process's model images never
+// mix variants), then a printer of it, and opens a handle; null on failure.
+HANDLE OpenModelVariantPrinter(const std::string &variant, const char16_t *printerName = u"Variant Printer");
+
+// The edits of a variant file, applied to a data file's text. Lines of the
+// variant that are not edits are comments. An edit is
+//   *%replace <start>   the lines that follow up to "*%end" take the place
+//   *%drop <start>      of (or drop) the statement whose line starts with
+//                       <start>: for "*OpenUI *X" every line up to
+//                       "*CloseUI: *X", else that one line.
+// Returns false (text untouched) when a start line is missing.
+bool ApplyModelVariant(const std::string &edits, std::string &text);
+
 }  // namespace vorntest
