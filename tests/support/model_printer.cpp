@@ -9,17 +9,16 @@
 
 namespace vorntest {
 
-std::string ModelSourceFile(const std::string &name) {
-  std::string here = __FILE__;  // <source>/tests/support/model_printer.cpp
-  return here.substr(0, here.rfind("/tests/support/")) + "/data/" + name;
-}
+std::string ModelSourceFile(const std::string &name) { return std::string(VORN_SOURCE_TREE) + "/data/" + name; }
+
+std::string ModelBuiltFile(const std::string &name) { return std::string(VORN_BUILD_DIR) + "/model/" + name; }
 
 namespace {
 
-// Copies a file of the source tree's data folder to a Windows path, once.
-bool InstallShippedFile(const std::string &source, const char16_t *target) {
+// Copies a model file (a path of the source or build tree) to a Windows path, once.
+bool InstallShippedFile(const std::string &path, const char16_t *target) {
   if (GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES) return true;
-  std::ifstream in(ModelSourceFile(source), std::ios::binary);
+  std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   std::string bytes = text.str();
@@ -36,8 +35,10 @@ bool InstallShippedFile(const std::string &source, const char16_t *target) {
 
 bool InstallModelDriver() {
   if (!plat::EnsureStandardDirectories()) return false;
-  if (!InstallShippedFile("KT5AE100.VRD", kModelDataFile)) return false;
-  if (!InstallShippedFile("QL730dus.str", kModelStringLibrary)) return false;
+  if (!InstallShippedFile(ModelSourceFile("KT5AE100.VRD"), kModelDataFile)) return false;
+  // The language library holds the strings and the generated dialog templates.
+  if (!InstallShippedFile(ModelBuiltFile("QL730dus.dll"), kModelStringLibrary)) return false;
+  if (!InstallShippedFile(ModelBuiltFile("QL73CdXX.dll"), kModelPictureLibrary)) return false;
   plat::DriverSpec driver;
   driver.name = kModelDriverName;
   driver.driverPath = u"vorngr.dll";
