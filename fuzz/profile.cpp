@@ -3,6 +3,8 @@
 // sections and keys, values, numbers and whole sections, then a write of a
 // new section and of a key at the end of the last section, after which the
 // written values must read back and the last key must keep its value.
+// VORN_FUZZ_ACP chooses the machine's ANSI code page for a whole run
+// (1252 unless set), so that double-byte ANSI files are read as such.
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "fuzz_machine.h"
+#include "plat/machine.h"
 #include "plat/profile_ini.h"
 
 namespace {
@@ -44,6 +47,11 @@ bool Writable(const std::u16string &name) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   vornfuzz::MachineSetUp();
+  if (const char *acp = std::getenv("VORN_FUZZ_ACP")) {
+    plat::MachineProfile profile = plat::MachineGet();
+    profile.ansiCodePage = UINT(std::strtoul(acp, nullptr, 10));
+    if (!plat::MachineSave(profile) || GetACP() != profile.ansiCodePage) std::abort();
+  }
   return 0;
 }
 

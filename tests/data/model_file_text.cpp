@@ -6,7 +6,9 @@
 
 namespace vorntest {
 
-std::string ModelSourcePath(const std::string &relative) { return std::string(VORN_SOURCE_TREE) + "/" + relative; }
+std::string ModelSourcePath(const std::string &relative) {
+  return std::string(VORN_SOURCE_DIR "/") + relative;
+}
 
 std::string ModelDataFilePath() { return ModelSourcePath("data/KT5AE100.VRD"); }
 

@@ -32,7 +32,7 @@ struct TestImage {
 
   // The shipped data file, compiled with the model database's names.
   void BuildShipped() {
-    std::ifstream in(std::string(VORN_SOURCE_TREE) + "/data/KT5AE100.VRD", std::ios::binary);
+    std::ifstream in(VORN_SOURCE_DIR "/data/KT5AE100.VRD", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     Build(text.str(), MdDatabaseLookups());

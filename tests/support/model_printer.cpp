@@ -9,7 +9,9 @@
 
 namespace vorntest {
 
-std::string ModelSourceFile(const std::string &name) { return std::string(VORN_SOURCE_TREE) + "/data/" + name; }
+std::string ModelSourceFile(const std::string &name) {
+  return std::string(VORN_SOURCE_DIR "/data/") + name;
+}
 
 std::string ModelBuiltFile(const std::string &name) { return std::string(VORN_BUILD_DIR) + "/model/" + name; }
 
