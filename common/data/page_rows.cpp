@@ -54,8 +54,9 @@ const ItemControl kControls1003[] = {
     {0, 2079, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {0, 2080, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x2000000, 0, 0, nullptr, 0, 0, 0},  // -
     {10091, 2083, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmNUPPOSTKind
-    {10118, 2088, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmWmID
-    {10117, 2089, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmWmKind
+    {10060, 2088, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectWaterMark
+    {10118, 2089, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmWmID
+    {0, 2093, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {0, 2090, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {0, 2091, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {0, 2092, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
@@ -69,7 +70,7 @@ const ItemControl kControls1003[] = {
     {10679, 3306, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmNupLayout
     {10058, 3307, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectDuplex
     {10680, 3308, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBookLayout
-    {10060, 3309, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectWaterMark
+    {10117, 3309, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmWmKind
     {10067, 3310, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectMargin
     {10099, 3311, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginEven
     {10095, 3312, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftDir
@@ -266,15 +267,22 @@ const ItemControl kControls1015[] = {
 
 // 1017 QMD_IDD_DIALOG_FREESIZE
 const ItemControl kControls1017[] = {
-    {11048, 2364, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmInputFreeSizeType
-    {10340, 3419, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
-    {10341, 3420, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
-    {10343, 3421, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeOrient
-    {10344, 3422, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeWidth
-    {10345, 3423, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeLength
-    {10347, 3424, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeOrient
-    {10936, 3425, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
-    {10937, 3426, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10935, 2364, 47, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeName
+    {10935, 2365, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeName
+    {10938, 2217, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeTray
+    {0, 2227, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {10937, 2220, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2221, 23, 0, 0, 0, 0, 2220, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2392, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2393, 23, 0, 0, 0, 0, 2392, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2400, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2401, 23, 0, 0, 0, 0, 2400, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10936, 2224, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2225, 23, 0, 0, 0, 0, 2224, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2394, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2395, 23, 0, 0, 0, 0, 2394, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2398, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2399, 23, 0, 0, 0, 0, 2398, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
 };
 
 // 1019 QMD_IDD_DIALOG_PRINTTYPE
@@ -290,15 +298,15 @@ const ItemControl kControls1019[] = {
     {10208, 2533, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmStoredPassword
     {10208, 3060, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmStoredPassword
     {10208, 3108, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmStoredPassword
-    {10210, 3427, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTime
-    {10211, 3428, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionSecurity
-    {10212, 3429, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionProof
-    {10213, 3430, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionStored
-    {10215, 3431, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionMarge
-    {10217, 3432, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionOverlay
-    {10218, 3433, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionPause
-    {10219, 3434, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionSave
-    {10220, 3435, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionPrintAndSave
+    {10210, 3419, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTime
+    {10211, 3420, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionSecurity
+    {10212, 3421, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionProof
+    {10213, 3422, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionStored
+    {10215, 3423, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionMarge
+    {10217, 3424, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionOverlay
+    {10218, 3425, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionPause
+    {10219, 3426, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionSave
+    {10220, 3427, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionPrintAndSave
 };
 
 // 1021 QMD_IDD_DIALOG_USER_PQC
@@ -313,6 +321,10 @@ const ItemControl kControls1021[] = {
 
 // 1022 QMD_IDD_DIALOG_STAMP_CHAR
 const ItemControl kControls1022[] = {
+    {10951, 2310, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmCharName
+    {10949, 2312, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmChar
+    {10953, 2314, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmFont
+    {0, 2330, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {10957, 2322, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmDensity
     {10966, 2325, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmFontPoint
     {10964, 2328, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmAngle
@@ -320,14 +332,23 @@ const ItemControl kControls1022[] = {
 
 // 1023 QMD_IDD_DIALOG_STAMP_IMAGE
 const ItemControl kControls1023[] = {
-    {10952, 2341, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x400000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmImageName
+    {10952, 2339, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmImageName
+    {0, 2347, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {10950, 2341, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x400000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmImage
     {10972, 2344, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmFontScale
 };
 
 // 1024 QMD_IDD_DIALOG_MARGIN
 const ItemControl kControls1024[] = {
+    {0, 2357, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2505, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {10099, 2352, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginEven
+    {10097, 2355, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginY
+    {10691, 2396, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginInside
+    {10692, 2605, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginOutside
+    {0, 3199, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {10116, 2649, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFFontPoint
-    {10109, 2647, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFDateForm
+    {11008, 2647, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmHFFont
 };
 
 // 1025 QMD_IDD_DIALOG_VERSION
@@ -338,19 +359,29 @@ const ItemControl kControls1025[] = {
 
 // 1026 QMD_IDD_DIALOG_HEADER_FOOTER
 const ItemControl kControls1026[] = {
-    {10103, 3436, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFFuncSelectOrder
-    {10108, 3437, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFDatePosi
-    {10109, 3438, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFDateForm
-    {10110, 3439, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFPagePosi
-    {10111, 3440, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFPageForm
-    {10112, 3441, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFStrPosi
-    {10113, 3442, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFStrForm
-    {10116, 3443, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFFontPoint
+    {10103, 3428, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFFuncSelectOrder
+    {10108, 3429, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFDatePosi
+    {10109, 3430, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFDateForm
+    {10110, 3431, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFPagePosi
+    {10111, 3432, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFPageForm
+    {10112, 3433, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFStrPosi
+    {10113, 3434, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFStrForm
+    {10116, 3435, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHFFontPoint
 };
 
 // 1027 QMD_IDD_DIALOG_USERCODE_INPUT
 const ItemControl kControls1027[] = {
     {0, 1, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+};
+
+// 1030 QMD_IDD_DIALOG_COVER
+const ItemControl kControls1030[] = {
+    {10125, 2440, 47, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverInputTray
+};
+
+// 1031 QMD_IDD_DIALOG_MARK
+const ItemControl kControls1031[] = {
+    {10123, 2443, 47, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMPInputTray
 };
 
 // 1032 QMD_IDD_DIALOG_SAVE_PRESET
@@ -366,6 +397,8 @@ const ItemControl kControls1033[] = {
 
 // 1037 QMD_IDD_DIALOG_OVERLAY
 const ItemControl kControls1037[] = {
+    {10952, 2584, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmImageName
+    {0, 2581, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {10973, 2586, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x400000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmOvlPath
 };
 
@@ -418,45 +451,75 @@ const ItemControl kControls1040[] = {
 
 // 1041 QMD_IDD_DIALOG_FREESIZE_INPUT
 const ItemControl kControls1041[] = {
-    {11048, 3444, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmInputFreeSizeType
+    {10341, 2682, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2685, 23, 0, 0, 0, 0, 2682, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2683, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2686, 23, 0, 0, 0, 0, 2683, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2684, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2687, 23, 0, 0, 0, 0, 2684, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10340, 2689, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2692, 23, 0, 0, 0, 0, 2689, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2690, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2693, 23, 0, 0, 0, 0, 2690, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2691, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2694, 23, 0, 0, 0, 0, 2691, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10342, 2697, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeTray
+    {10343, 2701, 41, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeOrient
+    {10343, 2702, 41, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeOrient
+    {0, 2704, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {10344, 3436, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeWidth
+    {10345, 3437, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeLength
+    {10347, 3438, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeOrient
+    {11048, 3439, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmInputFreeSizeType
 };
 
 // 1042 QMD_IDD_CVRMARK
 const ItemControl kControls1042[] = {
+    {11023, 2813, 47, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
     {10037, 2713, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
     {10945, 2733, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
     {0, 2714, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {0, 2715, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x2000000, 0, 0, nullptr, 0, 0, 0},  // -
     {10065, 2071, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectCover
     {10064, 2073, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectMark
-    {10124, 3445, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverType
-    {10125, 3446, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverInputTray
-    {10404, 3447, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverMediaType
-    {10066, 3448, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectBack
-    {10126, 3449, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBackCoverType
-    {10127, 3450, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBackCoverInputTray
-    {10405, 3451, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBackCoverMediaType
-    {10122, 3452, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarkPaperType
-    {10123, 3453, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMPInputTray
-    {10406, 3454, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMPInputMediaType
-    {10069, 3455, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectChapter
-    {10407, 3456, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmChapterMediaType
-    {10070, 3457, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectReverseCover
-    {10410, 3458, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmReverseCoverType
-    {10408, 3459, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmReverseCoverInputTray
-    {10409, 3460, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmReverseCoverMediaType
+    {10069, 2726, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectChapter
+    {10124, 3440, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverType
+    {10125, 3441, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverInputTray
+    {10404, 3442, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverMediaType
+    {10066, 3443, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectBack
+    {10126, 3444, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBackCoverType
+    {10127, 3445, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBackCoverInputTray
+    {10405, 3446, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBackCoverMediaType
+    {10122, 3447, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarkPaperType
+    {10123, 3448, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMPInputTray
+    {10406, 3449, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMPInputMediaType
+    {10407, 3450, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmChapterMediaType
+    {10070, 3451, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectReverseCover
+    {10410, 3452, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmReverseCoverType
+    {10408, 3453, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmReverseCoverInputTray
+    {10409, 3454, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmReverseCoverMediaType
+};
+
+// 1043 QMD_IDD_DIALOG_BACKCOVER
+const ItemControl kControls1043[] = {
+    {10127, 2752, 47, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBackCoverInputTray
 };
 
 // 1044 QMD_IDD_DIALOG_CHAPTER
 const ItemControl kControls1044[] = {
-    {11023, 3130, 49, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
-    {11017, 3461, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray1
-    {11018, 3462, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray2
-    {11019, 3463, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray3
-    {11025, 3464, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray4
-    {11026, 3465, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray5
-    {11027, 3466, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray6
-    {11028, 3467, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray7
+    {11023, 2800, 47, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
+    {11023, 2771, 47, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
+    {0, 2776, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2792, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2802, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2803, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {11017, 3455, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray1
+    {11018, 3456, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray2
+    {11019, 3457, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray3
+    {11025, 3458, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray4
+    {11026, 3459, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray5
+    {11027, 3460, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray6
+    {11028, 3461, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray7
 };
 
 // 1065 QMD_IDD_DIALOG_HIDDEN_FUNC
@@ -485,6 +548,11 @@ const ItemControl kControls4010[] = {
     {10132, 2574, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmICMIntent
 };
 
+// 4014 QMD_IDD_DIALOG_REVERSECOVER
+const ItemControl kControls4014[] = {
+    {10408, 2846, 47, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmReverseCoverInputTray
+};
+
 // 4015 QMD_IDD_DIALOG_CREATE_MIDFILES
 const ItemControl kControls4015[] = {
     {11135, 2897, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmSpoolDirectoryAll
@@ -501,6 +569,8 @@ const ItemControl kControls4016[] = {
 // 4017 QMD_IDD_DIALOG_ILLEGALCOPY_PROTECT
 const ItemControl kControls4017[] = {
     {10522, 2941, 47, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x8000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCopyProtectTileMask
+    {11140, 2948, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmCopyProtectFont
+    {0, 2973, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {10513, 2935, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCopyProtectDensity
     {10527, 2953, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCopyProtectFontPoint
     {10528, 2956, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCopyProtectAngle
@@ -510,9 +580,9 @@ const ItemControl kControls4017[] = {
 // 4019 QMD_IDD_ADVANCED
 const ItemControl kControls4019[] = {
     {11143, 2988, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x800000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmAuthenticationNetworkKey
-    {20354, 3468, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrnFuncAuthenticationMode
-    {20355, 3469, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrnFuncAuthenticationSecureMode
-    {20358, 3470, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrnFuncReduceFont
+    {20354, 3462, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrnFuncAuthenticationMode
+    {20355, 3463, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrnFuncAuthenticationSecureMode
+    {20358, 3464, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrnFuncReduceFont
 };
 
 // 4020 QMD_IDD_DIALOG_ATPASSWORD_INPUT
@@ -533,8 +603,8 @@ const ItemControl kControls4022[] = {
 
 // 4023 QMD_IDD_UTILITY
 const ItemControl kControls4023[] = {
-    {10530, 3471, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectJobComplete
-    {10531, 3472, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectJobErr
+    {10530, 3465, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectJobComplete
+    {10531, 3466, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectJobErr
 };
 
 // 4024 QMD_IDD_DIALOG_DENSITY
@@ -575,15 +645,15 @@ const ItemControl kControls4031[] = {
     {20426, 3153, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLock001InfoBitColor
     {20418, 3156, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLock000InfoBitDefault
     {20434, 3148, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLockDstResolutionBoth
-    {20417, 3473, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLockInfoLockSmallPaperTray
-    {20427, 3474, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLock001InfoBitHeaderFooter
+    {20417, 3467, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLockInfoLockSmallPaperTray
+    {20427, 3468, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLock001InfoBitHeaderFooter
 };
 
 // PageId, PageSymbol, PageFlags, PageName, PageHelpId, Controls, -, ControlCount, PageWindow, PageModal
 const PageRecord kRows[] = {
     {1001, 9101, 0x1, "QMD_IDD_PRESET", 20101, const_cast<ItemControl *>(kControls1001), 0, 8, nullptr, 0},
     {1002, 9102, 0x11, "QMD_IDD_BASIC", 22001, const_cast<ItemControl *>(kControls1002), 0, 20, nullptr, 0},
-    {1003, 9103, 0x11, "QMD_IDD_EDIT", 22101, const_cast<ItemControl *>(kControls1003), 0, 34, nullptr, 0},
+    {1003, 9103, 0x11, "QMD_IDD_EDIT", 22101, const_cast<ItemControl *>(kControls1003), 0, 35, nullptr, 0},
     {1004, 9104, 0x11, "QMD_IDD_FINISH", 22201, const_cast<ItemControl *>(kControls1004), 0, 25, nullptr, 0},
     {1005, 9105, 0x11, "QMD_IDD_OTHERS", 22301, const_cast<ItemControl *>(kControls1005), 0, 22, nullptr, 0},
     {1006, 9106, 0x1, "QMD_IDD_PRINTQUALITY", 22401, const_cast<ItemControl *>(kControls1006), 0, 15, nullptr, 0},
@@ -597,34 +667,34 @@ const PageRecord kRows[] = {
     {1014, 9114, 0x4, "QMD_IDD_DIALOG_NUP", 0, nullptr, 0, 0, nullptr, 0},
     {1015, 9115, 0x6, "QMD_IDD_DIALOG_PRINTPOST", 22801, const_cast<ItemControl *>(kControls1015), 0, 9, nullptr, 0},
     {1016, 9116, 0x4, "QMD_IDD_DIALOG_DUPLEX", 0, nullptr, 0, 0, nullptr, 0},
-    {1017, 9117, 0x4, "QMD_IDD_DIALOG_FREESIZE", 23901, const_cast<ItemControl *>(kControls1017), 0, 9, nullptr, 0},
+    {1017, 9117, 0x4, "QMD_IDD_DIALOG_FREESIZE", 23901, const_cast<ItemControl *>(kControls1017), 0, 16, nullptr, 0},
     {1018, 9118, 0x4, "QMD_IDD_DIALOG_SORT", 0, nullptr, 0, 0, nullptr, 0},
     {1019, 9119, 0x4, "QMD_IDD_DIALOG_PRINTTYPE", 0, const_cast<ItemControl *>(kControls1019), 0, 20, nullptr, 0},
     {1020, 9120, 0x4, "QMD_IDD_DIALOG_STATUS", 0, nullptr, 0, 0, nullptr, 0},
     {1021, 9121, 0x20, "QMD_IDD_DIALOG_USER_PQC", 0, const_cast<ItemControl *>(kControls1021), 0, 6, nullptr, 0},
-    {1022, 9122, 0x4, "QMD_IDD_DIALOG_STAMP_CHAR", 0, const_cast<ItemControl *>(kControls1022), 0, 3, nullptr, 0},
-    {1023, 9123, 0x4, "QMD_IDD_DIALOG_STAMP_IMAGE", 0, const_cast<ItemControl *>(kControls1023), 0, 2, nullptr, 0},
-    {1024, 9124, 0x4, "QMD_IDD_DIALOG_MARGIN", 0, const_cast<ItemControl *>(kControls1024), 0, 2, nullptr, 0},
+    {1022, 9122, 0x4, "QMD_IDD_DIALOG_STAMP_CHAR", 0, const_cast<ItemControl *>(kControls1022), 0, 7, nullptr, 0},
+    {1023, 9123, 0x4, "QMD_IDD_DIALOG_STAMP_IMAGE", 0, const_cast<ItemControl *>(kControls1023), 0, 4, nullptr, 0},
+    {1024, 9124, 0x4, "QMD_IDD_DIALOG_MARGIN", 0, const_cast<ItemControl *>(kControls1024), 0, 9, nullptr, 0},
     {1025, 9125, 0x4, "QMD_IDD_DIALOG_VERSION", 0, const_cast<ItemControl *>(kControls1025), 0, 2, nullptr, 0},
     {1026, 9126, 0x4, "QMD_IDD_DIALOG_HEADER_FOOTER", 0, const_cast<ItemControl *>(kControls1026), 0, 8, nullptr, 0},
     {1027, 9127, 0x4, "QMD_IDD_DIALOG_USERCODE_INPUT", 0, const_cast<ItemControl *>(kControls1027), 0, 1, nullptr, 0},
     {1028, 9128, 0x4, "QMD_IDD_DIALOG_USERCODE_CONFIRMATION", 0, nullptr, 0, 0, nullptr, 0},
     {1029, 9129, 0x20, "QMD_IDD_DIALOG_USER_OTHERS", 0, nullptr, 0, 0, nullptr, 0},
-    {1030, 9130, 0x4, "QMD_IDD_DIALOG_COVER", 24012, nullptr, 0, 0, nullptr, 0},
-    {1031, 9131, 0x4, "QMD_IDD_DIALOG_MARK", 0, nullptr, 0, 0, nullptr, 0},
+    {1030, 9130, 0x4, "QMD_IDD_DIALOG_COVER", 24012, const_cast<ItemControl *>(kControls1030), 0, 1, nullptr, 0},
+    {1031, 9131, 0x4, "QMD_IDD_DIALOG_MARK", 0, const_cast<ItemControl *>(kControls1031), 0, 1, nullptr, 0},
     {1032, 9132, 0x4, "QMD_IDD_DIALOG_SAVE_PRESET", 0, const_cast<ItemControl *>(kControls1032), 0, 2, nullptr, 0},
     {1033, 9133, 0x4, "QMD_IDD_DIALOG_SAVE_QUALITY", 0, const_cast<ItemControl *>(kControls1033), 0, 1, nullptr, 0},
     {1034, 9134, 0x4, "QMD_IDD_DIALOG_SHIFT", 0, nullptr, 0, 0, nullptr, 0},
     {1035, 9135, 0x4, "QMD_IDD_DIALOG_FOLD", 0, nullptr, 0, 0, nullptr, 0},
     {1036, 9136, 0x4, "QMD_IDD_DIALOG_BOOKLET", 0, nullptr, 0, 0, nullptr, 0},
-    {1037, 9137, 0x4, "QMD_IDD_DIALOG_OVERLAY", 23501, const_cast<ItemControl *>(kControls1037), 0, 1, nullptr, 0},
+    {1037, 9137, 0x4, "QMD_IDD_DIALOG_OVERLAY", 23501, const_cast<ItemControl *>(kControls1037), 0, 3, nullptr, 0},
     {1038, 9138, 0x20, "QMD_IDD_DIALOG_USER_BALANCE", 0, const_cast<ItemControl *>(kControls1038), 0, 17, nullptr, 0},
     {1039, 9139, 0x4, "QMD_IDD_DIALOG_INPUT_HF", 13801, const_cast<ItemControl *>(kControls1039), 0, 1, nullptr, 0},
     {1040, 9140, 0x4, "QMD_IDD_DIALOG_COMMAND", 0, const_cast<ItemControl *>(kControls1040), 0, 6, nullptr, 0},
-    {1041, 9141, 0x4, "QMD_IDD_DIALOG_FREESIZE_INPUT", 0, const_cast<ItemControl *>(kControls1041), 0, 1, nullptr, 0},
-    {1042, 9142, 0x11, "QMD_IDD_CVRMARK", 24001, const_cast<ItemControl *>(kControls1042), 0, 22, nullptr, 0},
-    {1043, 9143, 0x4, "QMD_IDD_DIALOG_BACKCOVER", 24014, nullptr, 0, 0, nullptr, 0},
-    {1044, 9144, 0x4, "QMD_IDD_DIALOG_CHAPTER", 24013, const_cast<ItemControl *>(kControls1044), 0, 8, nullptr, 0},
+    {1041, 9141, 0x4, "QMD_IDD_DIALOG_FREESIZE_INPUT", 0, const_cast<ItemControl *>(kControls1041), 0, 20, nullptr, 0},
+    {1042, 9142, 0x11, "QMD_IDD_CVRMARK", 24001, const_cast<ItemControl *>(kControls1042), 0, 23, nullptr, 0},
+    {1043, 9143, 0x4, "QMD_IDD_DIALOG_BACKCOVER", 24014, const_cast<ItemControl *>(kControls1043), 0, 1, nullptr, 0},
+    {1044, 9144, 0x4, "QMD_IDD_DIALOG_CHAPTER", 24013, const_cast<ItemControl *>(kControls1044), 0, 13, nullptr, 0},
     {1065, 9165, 0x4, "QMD_IDD_DIALOG_HIDDEN_FUNC", 0, const_cast<ItemControl *>(kControls1065), 0, 3, nullptr, 0},
     {4001, 9201, 0x100, "QMD_FILEOPEN", 0, nullptr, 0, 0, nullptr, 0},
     {4002, 9202, 0x200, "QMD_RSTOPENSAVE", 0, nullptr, 0, 0, nullptr, 0},
@@ -639,10 +709,10 @@ const PageRecord kRows[] = {
     {4011, 9211, 0x4, "QMD_IDD_CMMADDPROFILE", 0, nullptr, 0, 0, nullptr, 0},
     {4012, 9212, 0x4, "QMD_IDD_CMMMODPROFILE", 0, nullptr, 0, 0, nullptr, 0},
     {4013, 9213, 0x4, "QMD_IDD_CMMDELPROFILE", 0, nullptr, 0, 0, nullptr, 0},
-    {4014, 9214, 0x4, "QMD_IDD_DIALOG_REVERSECOVER", 0, nullptr, 0, 0, nullptr, 0},
+    {4014, 9214, 0x4, "QMD_IDD_DIALOG_REVERSECOVER", 0, const_cast<ItemControl *>(kControls4014), 0, 1, nullptr, 0},
     {4015, 9215, 0x8000, "QMD_IDD_DIALOG_CREATE_MIDFILES", 0, const_cast<ItemControl *>(kControls4015), 0, 1, nullptr, 0},
     {4016, 9216, 0x4, "QMD_IDD_DIALOG_LAYOUT_PRESET", 0, const_cast<ItemControl *>(kControls4016), 0, 4, nullptr, 0},
-    {4017, 9217, 0x4, "QMD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 21501, const_cast<ItemControl *>(kControls4017), 0, 5, nullptr, 0},
+    {4017, 9217, 0x4, "QMD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 21501, const_cast<ItemControl *>(kControls4017), 0, 7, nullptr, 0},
     {4018, 9218, 0x4, "QMD_IDD_DIALOG_ILLEGALCOPY_TEXT", 0, nullptr, 0, 0, nullptr, 0},
     {4019, 9219, 0xA, "QMD_IDD_ADVANCED", 26101, const_cast<ItemControl *>(kControls4019), 0, 4, nullptr, 0},
     {4020, 9220, 0x4, "QMD_IDD_DIALOG_ATPASSWORD_INPUT", 0, const_cast<ItemControl *>(kControls4020), 0, 1, nullptr, 0},

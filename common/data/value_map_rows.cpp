@@ -571,8 +571,8 @@ const ValueMapEntry kValueMap_qdmLoadShare[] = {
 };
 
 const ValueMapEntry kValueMap_qdmPaperFreeSizeOrient[] = {
-    {1, 3286, 0},
-    {2, 3287, 0},
+    {1, 2701, 0},
+    {2, 2702, 0},
     {0, 0, 0},
 };
 

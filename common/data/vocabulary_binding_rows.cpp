@@ -29,6 +29,8 @@ const VocabularyBindingRow kVocabularyBinding[] = {
     // (data/QL730dus.str) carry the option's own words.
     {kBindOptionText, 2026, "IDC_ORIENTATION_RADIO_PORTRAIT", 13479},
     {kBindOptionText, 2027, "IDC_ORIENTATION_RADIO_LANDSCAPE", 13480},
+    {kBindOptionText, 2701, "QDMPAPERFREESIZEORIENT_PORTRAIT", 13463},
+    {kBindOptionText, 2702, "QDMPAPERFREESIZEORIENT_LANDSCAPE", 13464},
     {kBindOptionText, 2669, "IDC_COMMAND_RADIO_AUTO32", 92},
     {kBindOptionText, 2670, "IDC_COMMAND_RADIO_PRINTER32", 13471},
     {kBindOptionText, 2671, "IDC_COMMAND_RADIO_DRIVER32", 13472},
