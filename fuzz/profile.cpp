@@ -14,6 +14,7 @@
 #include "fuzz_machine.h"
 #include "plat/machine.h"
 #include "plat/profile_ini.h"
+#include "plat/wstr.h"
 
 namespace {
 
@@ -90,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (checkLast) lastValue = Read(lastSection.c_str(), lastKey.c_str());
 
   const char16_t *section = (choice & 2) && checkLast ? lastSection.c_str() : u"fuzz new";
+  // The file may already end in the very key written here: then its value
+  // is the one written.
+  if (checkLast && plat::EqualNoCase(lastSection, section) && plat::EqualNoCase(lastKey, u"written")) lastValue = u"12";
   if (WritePrivateProfileStringW(section, u"written", u"12", kFile)) {
     if (Read(section, u"written") != u"12") std::abort();
     if (checkLast && Read(lastSection.c_str(), lastKey.c_str()) != lastValue) std::abort();

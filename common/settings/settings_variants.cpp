@@ -3,6 +3,8 @@
 #include <atomic>
 
 #include "model/rule_walker.h"
+#include "settings/devmode_layout.h"
+#include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
 
 namespace {
@@ -13,6 +15,9 @@ constexpr SettingsVariants kLibraryVariants = {
     ContextCreateEx,
     LibraryContextClose,
     MdWalkRules,
+    DmSetItemDefaults,
+    DmResetCommonBlock,
+    DmEnvRefresh,
 };
 
 // Installed once at load time, read by every thread afterwards.
@@ -32,6 +37,9 @@ void SettingsVariantsInstall(const SettingsVariants *variants) {
   if (variants->contextCreate) merged.contextCreate = variants->contextCreate;
   if (variants->contextClose) merged.contextClose = variants->contextClose;
   if (variants->walkRules) merged.walkRules = variants->walkRules;
+  if (variants->resetItems) merged.resetItems = variants->resetItems;
+  if (variants->fillCommonBlock) merged.fillCommonBlock = variants->fillCommonBlock;
+  if (variants->recordEnvironment) merged.recordEnvironment = variants->recordEnvironment;
   gCurrent.store(&kLibraryVariants, std::memory_order_release);
   gInstalled = merged;
   gCurrent.store(&gInstalled, std::memory_order_release);

@@ -17,6 +17,11 @@ struct SettingsVariants {
   void (*contextClose)(DriverContext *context, WORD disposal);
   // The rule walk under MdRunRules and MdRunCondNodeRules.
   WORD (*walkRules)(const MdImTransactEntry *first, DriverContext *context);
+  // The steps of DmSetDefaults: item defaults, the maker-common block at
+  // defaults, the environment facts.
+  void (*resetItems)(DriverContext *context);
+  void (*fillCommonBlock)(DriverContext *context);
+  void (*recordEnvironment)(DriverContext *context);
 };
 
 // The table in force: the library's operations where none was installed.

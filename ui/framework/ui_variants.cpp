@@ -1,7 +1,10 @@
 #include "ui/framework/ui_variants.h"
 
 #include "settings/settings_variants.h"
+#include "settings/devmode_exchange.h"
+#include "ui/framework/common_block.h"
 #include "ui/framework/ui_context.h"
+#include "ui/framework/ui_defaults.h"
 #include "ui/framework/ui_rules.h"
 
 namespace {
@@ -10,6 +13,7 @@ constexpr SettingsVariants kUiVariants = {
     UiContextCreate,
     UiContextClose,
     UiMdWalkRules,
+    UiResetItems, DmFillCommonBlock, DmRecordEnvironment,
 };
 
 }  // namespace

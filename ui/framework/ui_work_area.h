@@ -2,6 +2,7 @@
 #pragma once
 
 #include "plat/base.h"
+#include "ui/framework/sheet_state.h"
 
 constexpr UINT kUiPathCapacity = 260;
 
@@ -10,4 +11,6 @@ struct UiWorkArea {
   WORD negativeNumberItem;
   // The batch-install INI's path.
   WCHAR batchIniPath[kUiPathCapacity];
+  // The request or sheet the context serves.
+  UiSheetState sheet;
 };
