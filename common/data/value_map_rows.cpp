@@ -561,18 +561,18 @@ const ValueMapEntry kValueMap_qdmPrnMethod[] = {
 };
 
 const ValueMapEntry kValueMap_qdmLoadShare[] = {
-    {0, 3280, 0},
-    {1, 3281, 0},
-    {2, 3282, 0},
-    {16, 3283, 0},
-    {17, 3284, 0},
-    {18, 3285, 0},
+    {0, 2669, 0},
+    {1, 2670, 0},
+    {2, 2671, 0},
+    {16, 2672, 0},
+    {17, 2673, 0},
+    {18, 2674, 0},
     {0, 0, 0},
 };
 
 const ValueMapEntry kValueMap_qdmPaperFreeSizeOrient[] = {
-    {1, 3286, 0},
-    {2, 3287, 0},
+    {1, 2701, 0},
+    {2, 2702, 0},
     {0, 0, 0},
 };
 

@@ -306,6 +306,8 @@ class ChapterDeleteTest : public ChapterTest {
 TEST_F(ChapterDeleteTest, NeedsTheDialogListAndTheApiState) {
   api_.ChapterDeleteIndex = 1;
   context->work->apiState = &api_;
+  PageTable none{0, nullptr};
+  context->pages = &none;
   EXPECT_EQ(ChapterDeleteAt(context), 1);  // no chapter dialog
   controls_[0].ControlId = 2801;
   WithDialog();

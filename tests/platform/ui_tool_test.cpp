@@ -43,6 +43,21 @@ TEST_F(PropsTemplateToolTest, RendersATemplateAndListsItsControls) {
   EXPECT_GT(h, 120);
 }
 
+TEST_F(PropsTemplateToolTest, RendersAModelPageWithTheItemsOfItsControls) {
+  std::string png = Root() + "/finish.png", out;
+  ASSERT_EQ(Run("props template 1004 --png " + png, &out), 0) << out;
+  EXPECT_NE(out.find("page QMD_IDD_FINISH flags 0x11"), std::string::npos) << out;
+  EXPECT_NE(out.find("QMD_qdmStapleType item 121 type 47"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"Staple\""), std::string::npos) << out;
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(plat::ui::ReadPng(png.c_str(), &pixels, &w, &h));
+  EXPECT_GE(w, 490);
+  out.clear();
+  EXPECT_EQ(Run("props template 999", &out), 1);
+  EXPECT_NE(out.find("the model has no page 999"), std::string::npos) << out;
+}
+
 TEST_F(PropsTemplateToolTest, ErrorsNameTheFileAndLineOrTheArgument) {
   std::string bad = Write("bad.txt", "VORN-STRINGS 1\n[dialog 5]\nsize\tten 10\n");
   struct Case {

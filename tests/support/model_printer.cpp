@@ -12,6 +12,8 @@ namespace vorntest {
 
 std::string ModelSourceFile(const std::string &name) { return std::string(VORN_SOURCE_DIR "/data/") + name; }
 
+std::string ModelBuiltFile(const std::string &name) { return std::string(VORN_BUILD_DIR) + "/model/" + name; }
+
 namespace {
 
 std::string ReadHostFile(const std::string &path) {
@@ -30,11 +32,18 @@ bool WriteMachineFile(const char16_t *target, const std::string &bytes) {
   return ok;
 }
 
-// Copies a file of the source tree's data folder to a Windows path, once.
-bool InstallShippedFile(const std::string &source, const char16_t *target) {
+// Copies a model file (a path of the source or build tree) to a Windows path, once.
+bool InstallShippedFile(const std::string &path, const char16_t *target) {
   if (GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES) return true;
-  const std::string bytes = ReadHostFile(ModelSourceFile(source));
+  const std::string bytes = ReadHostFile(path);
   return !bytes.empty() && WriteMachineFile(target, bytes);
+}
+
+// The language library holds the strings and the generated dialog
+// templates; the picture library the generated artwork.
+bool InstallLanguageLibraries() {
+  return InstallShippedFile(ModelBuiltFile("QL730dus.dll"), kModelStringLibrary) &&
+         InstallShippedFile(ModelBuiltFile("QL73CdXX.dll"), kModelPictureLibrary);
 }
 
 bool InstallDriver(const char16_t *dataFileName) {
@@ -89,8 +98,8 @@ bool FindStatement(const std::vector<std::string> &lines, const std::string &sta
 
 bool InstallModelDriver() {
   if (!plat::EnsureStandardDirectories()) return false;
-  if (!InstallShippedFile("KT5AE100.VRD", kModelDataFile)) return false;
-  if (!InstallShippedFile("QL730dus.str", kModelStringLibrary)) return false;
+  if (!InstallShippedFile(ModelSourceFile("KT5AE100.VRD"), kModelDataFile)) return false;
+  if (!InstallLanguageLibraries()) return false;
   return InstallDriver(u"KT5AE100.VRD");
 }
 
@@ -123,7 +132,7 @@ bool ApplyModelVariant(const std::string &edits, std::string &text) {
 
 HANDLE OpenModelVariantPrinter(const std::string &variant, const char16_t *printerName) {
   if (!plat::EnsureStandardDirectories()) return nullptr;
-  if (!InstallShippedFile("QL730dus.str", kModelStringLibrary)) return nullptr;
+  if (!InstallLanguageLibraries()) return nullptr;
   const std::string edits = ReadHostFile(std::string(VORN_SOURCE_DIR "/tests/model/variants/") + variant + ".vrd");
   std::string text = ReadHostFile(ModelSourceFile("KT5AE100.VRD"));
   if (edits.empty() || text.empty() || !ApplyModelVariant(edits, text)) return nullptr;

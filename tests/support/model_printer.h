@@ -14,9 +14,12 @@ inline constexpr char16_t kModelDriverName[] = u"KESSO 6340 VORN";
 inline constexpr char16_t kModelDataFile[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KT5AE100.VRD";
 // The language resource library of language "us" (the shipped string table).
 inline constexpr char16_t kModelStringLibrary[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QL730dus.dll";
+inline constexpr char16_t kModelPictureLibrary[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QL73CdXX.dll";
 
 // The Linux path of a file of the source tree's data folder.
 std::string ModelSourceFile(const std::string &name);
+// A model file that the build generates (<build>/model/<name>).
+std::string ModelBuiltFile(const std::string &name);
 
 // Copies the shipped data file and the string library of language "us" into
 // the driver directory and installs the driver; idempotent. False on failure.

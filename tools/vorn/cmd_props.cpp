@@ -1,6 +1,8 @@
-// vorn props template FILE ID --png OUT: renders a dialog template of a
+// vorn props template [FILE] ID --png OUT: renders a dialog template of a
 // resource file as the window system shows it and lists its controls, for
-// page authors.
+// page authors. Without a file the template is the model's page of that id
+// from the language library the program carries, and each control is listed
+// with the item it shows.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,28 +10,60 @@
 #include <sstream>
 #include <string>
 
+#include "data/model_tables.h"
+#include "embedded_files.h"
 #include "plat/dialog.h"
 #include "plat/resource_file.h"
 #include "plat/ui_snapshot.h"
 #include "plat/wstr.h"
+#include "settings/item_store.h"
 #include "cmd_props_sub.h"
 #include "vorn_command.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: vorn props template RESOURCE-FILE DIALOG-ID [--png OUT.png]\n"
+  std::fprintf(stderr, "usage: vorn props template [RESOURCE-FILE] DIALOG-ID [--png OUT.png]\n"
                        "       vorn props caps PRINTER\n"
                        "       vorn props defaults PRINTER [--out FILE]\n");
   return 2;
 }
 
+bool AllDigits(const char *s) {
+  if (!*s) return false;
+  for (; *s; ++s)
+    if (*s < '0' || *s > '9') return false;
+  return true;
+}
+
+const PageRecord *ModelPage(long id) {
+  for (int i = 0; i < kPageTable.count; ++i)
+    if (kPageTable.rows[i].PageId == id) return &kPageTable.rows[i];
+  return nullptr;
+}
+
+// "symbol (item N, type T)" of the page's item control with that id.
+std::string ItemOf(const PageRecord *page, UINT controlId) {
+  for (int i = 0; page && i < page->ControlCount; ++i) {
+    const ItemControl &c = page->Controls[i];
+    if (c.ControlId != controlId) continue;
+    const NamedControlRow *named = c.Symbol ? ControlFindById(uint16_t(c.Symbol)) : nullptr;
+    char line[160];
+    std::snprintf(line, sizeof line, "  %s item %u type %u", named ? named->name : "-", named ? named->itemId : 0u,
+                  unsigned(c.Type));
+    return line;
+  }
+  return "";
+}
+
 int Template(int argc, char **argv) {
-  if (argc < 3) return Usage();
-  const char *file = argv[1];
-  const char *idText = argv[2];
+  // With a page id alone the template comes from the model's language library.
+  const bool model = argc >= 2 && AllDigits(argv[1]) && (argc == 2 || std::strcmp(argv[2], "--png") == 0);
+  if (argc < (model ? 2 : 3)) return Usage();
+  const char *file = model ? "QL730dus.dll" : argv[1];
+  const char *idText = model ? argv[1] : argv[2];
   const char *png = nullptr;
-  for (int i = 3; i < argc; ++i) {
+  for (int i = model ? 2 : 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
       png = argv[++i];
     } else {
@@ -43,14 +77,20 @@ int Template(int argc, char **argv) {
     std::fprintf(stderr, "vorn props template: bad dialog id '%s'\n", idText);
     return 2;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "vorn props template: cannot read %s\n", file);
-    return 1;
+  std::string text;
+  if (model) {
+    for (const EmbeddedFile *f = kEmbeddedFiles; f->name; ++f)
+      if (std::strcmp(f->name, file) == 0) text.assign(reinterpret_cast<const char *>(f->bytes), f->size);
+  } else {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "vorn props template: cannot read %s\n", file);
+      return 1;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    text = bytes.str();
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  std::string text = bytes.str();
   if (!plat::ResourceFileRecognised(text)) {
     std::fprintf(stderr, "%s:1: not a resource file (the first line must be \"VORN-STRINGS 1\")\n", file);
     return 1;
@@ -61,6 +101,11 @@ int Template(int argc, char **argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  const PageRecord *page = model ? ModelPage(id) : nullptr;
+  if (model && !page) {
+    std::fprintf(stderr, "vorn props template: the model has no page %ld\n", id);
+    return 1;
+  }
   auto it = table.dialogs.find(UINT(id));
   if (it == table.dialogs.end()) {
     std::fprintf(stderr, "vorn props template: %s has no dialog %ld\n", file, id);
@@ -69,9 +114,10 @@ int Template(int argc, char **argv) {
   const plat::DialogTemplate &t = it->second;
   std::printf("dialog %ld \"%s\" %dx%d, %zu controls\n", id, plat::WideToUtf8(t.caption).c_str(), t.cx, t.cy,
               t.items.size());
+  if (page) std::printf("page %s flags 0x%X, %d item controls\n", page->PageName, unsigned(page->PageFlags), page->ControlCount);
   for (const plat::DialogItemTemplate &c : t.items)
-    std::printf("  %5u %-18s 0x%08X %4d %4d %4d %4d \"%s\"\n", c.id, plat::WideToUtf8(c.className).c_str(),
-                unsigned(c.style), c.x, c.y, c.cx, c.cy, plat::WideToUtf8(c.text).c_str());
+    std::printf("  %5u %-18s 0x%08X %4d %4d %4d %4d \"%s\"%s\n", c.id, plat::WideToUtf8(c.className).c_str(),
+                unsigned(c.style), c.x, c.y, c.cx, c.cy, plat::WideToUtf8(c.text).c_str(), ItemOf(page, c.id).c_str());
   if (!png) return 0;
   plat::DialogTemplate shown = t;
   shown.style = (shown.style | WS_VISIBLE) & ~WS_CHILD;

@@ -53,10 +53,6 @@ bool InstallDriver() {
   for (const EmbeddedFile *f = kEmbeddedFiles; f->name; ++f) {
     if (!WriteDriverFile(f->name, f->bytes, f->size)) return false;
   }
-  // The string table is also the language library of "us".
-  for (const EmbeddedFile *f = kEmbeddedFiles; f->name; ++f) {
-    if (std::string(f->name) == "QL730dus.str" && !WriteDriverFile("QL730dus.dll", f->bytes, f->size)) return false;
-  }
   if (!CopyComponents()) return false;
   plat::DriverSpec driver;
   driver.name = kDriverName;

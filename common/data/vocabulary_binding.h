@@ -1,0 +1,28 @@
+// Ids that the property pages use with a meaning fixed outside this model
+// (hot-spot options, print-method exceptions, the option-text map, the
+// load-share radio buttons), each bound once to this model's option of the
+// same meaning.
+#pragma once
+
+#include <cstdint>
+
+enum : uint16_t {
+  kBindPaperSourceSpot = 1,  // option id of a paper-source hot spot -> a dmDefaultSource option
+  kBindOutputTraySpot = 2,   // option id of an output-tray hot spot -> a qdmOutputTrayID option
+  kBindPrintMethod = 3,      // print method of an alert exception -> a qdmPrnMethod option
+  kBindOptionText = 4,       // option of the option-text map -> the string that replaces its text
+  kBindLoadShare = 5,        // load-share radio button -> its qdmLoadShare option (same id)
+};
+
+struct VocabularyBindingRow {
+  uint16_t kind;
+  uint16_t id;          // the id as the pages use it
+  const char *option;   // this model's option (name of the option-value table)
+  uint16_t stringId;    // kBindOptionText: the string that shows the option, else 0
+};
+
+extern const VocabularyBindingRow kVocabularyBinding[];
+extern const int kVocabularyBindingCount;
+
+// This model's option number for an id of the given kind, 0 when unbound.
+uint16_t VocabularyBoundOption(uint16_t kind, uint16_t id);
