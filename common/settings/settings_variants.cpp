@@ -2,8 +2,13 @@
 
 #include <atomic>
 
+#include "model/paper_geometry.h"
 #include "model/rule_walker.h"
+#include "settings/checked_writes.h"
+#include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
+#include "settings/paper_setters.h"
+#include "settings/resource_strings.h"
 
 namespace {
 
@@ -13,11 +18,21 @@ constexpr SettingsVariants kLibraryVariants = {
     ContextCreateEx,
     LibraryContextClose,
     MdWalkRules,
+    ItemCheckValueFull,
+    DmUserMacroQualityImport,
+    DmApplyFreeSizePaper,
+    FreeSizeDims,
+    ResAppendValueText,
 };
 
 // Installed once at load time, read by every thread afterwards.
 SettingsVariants gInstalled = kLibraryVariants;
 std::atomic<const SettingsVariants *> gCurrent{&kLibraryVariants};
+
+template <typename F>
+void Keep(F &target, F given) {
+  if (given) target = given;
+}
 
 }  // namespace
 
@@ -29,9 +44,14 @@ void SettingsVariantsInstall(const SettingsVariants *variants) {
     return;
   }
   SettingsVariants merged = kLibraryVariants;
-  if (variants->contextCreate) merged.contextCreate = variants->contextCreate;
-  if (variants->contextClose) merged.contextClose = variants->contextClose;
-  if (variants->walkRules) merged.walkRules = variants->walkRules;
+  Keep(merged.contextCreate, variants->contextCreate);
+  Keep(merged.contextClose, variants->contextClose);
+  Keep(merged.walkRules, variants->walkRules);
+  Keep(merged.checkValue, variants->checkValue);
+  Keep(merged.qualityMacroLoad, variants->qualityMacroLoad);
+  Keep(merged.applyFreeSizePaper, variants->applyFreeSizePaper);
+  Keep(merged.freeSizeDims, variants->freeSizeDims);
+  Keep(merged.appendValueText, variants->appendValueText);
   gCurrent.store(&kLibraryVariants, std::memory_order_release);
   gInstalled = merged;
   gCurrent.store(&gInstalled, std::memory_order_release);

@@ -10,8 +10,14 @@
 namespace vorntest {
 
 std::string ModelSourceFile(const std::string &name) {
+#ifdef VORN_SOURCE_DIR
+  // The source tree by the path the build names: a compiler cache may hand
+  // out an object whose own file name is relative.
+  return std::string(VORN_SOURCE_DIR) + "/data/" + name;
+#else
   std::string here = __FILE__;  // <source>/tests/support/model_printer.cpp
   return here.substr(0, here.rfind("/tests/support/")) + "/data/" + name;
+#endif
 }
 
 namespace {
@@ -38,11 +44,13 @@ bool InstallModelDriver() {
   if (!plat::EnsureStandardDirectories()) return false;
   if (!InstallShippedFile("KT5AE100.VRD", kModelDataFile)) return false;
   if (!InstallShippedFile("QL730dus.str", kModelStringLibrary)) return false;
+  if (!InstallShippedFile("KT5AE1us.str", kModelHelpStringLibrary)) return false;
   plat::DriverSpec driver;
   driver.name = kModelDriverName;
   driver.driverPath = u"vorngr.dll";
   driver.configFile = u"vornui.dll";
   driver.dataFile = u"KT5AE100.VRD";
+  driver.helpFile = kModelHelpFile;
   return plat::SpoolerInstallDriver(driver) == ERROR_SUCCESS;
 }
 

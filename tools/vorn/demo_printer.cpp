@@ -56,6 +56,8 @@ bool InstallDriver() {
   // The string table is also the language library of "us".
   for (const EmbeddedFile *f = kEmbeddedFiles; f->name; ++f) {
     if (std::string(f->name) == "QL730dus.str" && !WriteDriverFile("QL730dus.dll", f->bytes, f->size)) return false;
+    // The help-string library, named after the help file.
+    if (std::string(f->name) == "KT5AE1us.str" && !WriteDriverFile("KT5AE1us.dll", f->bytes, f->size)) return false;
   }
   if (!CopyComponents()) return false;
   plat::DriverSpec driver;
@@ -63,6 +65,7 @@ bool InstallDriver() {
   driver.driverPath = u"vorngr.dll";
   driver.configFile = u"vornui.dll";
   driver.dataFile = u"KT5AE100.VRD";
+  driver.helpFile = u"KT5AE1us.chm";
   const DWORD rc = plat::SpoolerInstallDriver(driver);
   return rc == ERROR_SUCCESS;
 }

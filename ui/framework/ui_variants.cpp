@@ -2,14 +2,14 @@
 
 #include "settings/settings_variants.h"
 #include "ui/framework/ui_context.h"
+#include "ui/framework/ui_library_variants.h"
 #include "ui/framework/ui_rules.h"
 
 namespace {
 
 constexpr SettingsVariants kUiVariants = {
-    UiContextCreate,
-    UiContextClose,
-    UiMdWalkRules,
+    UiContextCreate,        UiContextClose,     UiMdWalkRules,   UiItemCheckValue,
+    UiQualityMacroLoad,     UiDmApplyFreeSizePaper, UiFreeSizeDims, UiAppendValueText,
 };
 
 }  // namespace
