@@ -18,8 +18,7 @@ inline constexpr char16_t kDataFile[] = u"C:\\Windows\\System32\\spool\\drivers\
 
 // The shipped data file's bytes, read from the source tree.
 inline std::string ShippedDataFile() {
-  std::string here = __FILE__;  // <source>/bench/bench_model_printer.h
-  std::ifstream in(here.substr(0, here.rfind("/bench/")) + "/data/KT5AE100.VRD", std::ios::binary);
+  std::ifstream in(VORN_SOURCE_DIR "/data/KT5AE100.VRD", std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

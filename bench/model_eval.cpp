@@ -66,8 +66,7 @@ struct Bench {
     context.work = &work;
     MdEvalStackInit(&context);
 
-    std::string here = __FILE__;  // <source>/bench/model_eval.cpp
-    std::ifstream in(here.substr(0, here.rfind("/bench/")) + "/data/KT5AE100.VRD", std::ios::binary);
+    std::ifstream in(VORN_SOURCE_DIR "/data/KT5AE100.VRD", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     std::string bytes = text.str();

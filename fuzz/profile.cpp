@@ -3,6 +3,8 @@
 // sections and keys, values, numbers and whole sections, then a write of a
 // new section and of a key at the end of the last section, after which the
 // written values must read back and the last key must keep its value.
+// VORN_FUZZ_ACP chooses the machine's ANSI code page for a whole run
+// (1252 unless set), so that double-byte ANSI files are read as such.
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +12,9 @@
 #include <vector>
 
 #include "fuzz_machine.h"
+#include "plat/machine.h"
 #include "plat/profile_ini.h"
+#include "plat/wstr.h"
 
 namespace {
 
@@ -44,6 +48,11 @@ bool Writable(const std::u16string &name) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   vornfuzz::MachineSetUp();
+  if (const char *acp = std::getenv("VORN_FUZZ_ACP")) {
+    plat::MachineProfile profile = plat::MachineGet();
+    profile.ansiCodePage = UINT(std::strtoul(acp, nullptr, 10));
+    if (!plat::MachineSave(profile) || GetACP() != profile.ansiCodePage) std::abort();
+  }
   return 0;
 }
 
@@ -82,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (checkLast) lastValue = Read(lastSection.c_str(), lastKey.c_str());
 
   const char16_t *section = (choice & 2) && checkLast ? lastSection.c_str() : u"fuzz new";
+  // The file may already end in the very key written here: then its value
+  // is the one written.
+  if (checkLast && plat::EqualNoCase(lastSection, section) && plat::EqualNoCase(lastKey, u"written")) lastValue = u"12";
   if (WritePrivateProfileStringW(section, u"written", u"12", kFile)) {
     if (Read(section, u"written") != u"12") std::abort();
     if (checkLast && Read(lastSection.c_str(), lastKey.c_str()) != lastValue) std::abort();

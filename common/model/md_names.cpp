@@ -44,6 +44,13 @@ struct DatabaseIndex {
     }
   }
 
+  // Freed with the library that holds them (an unloaded printer-interface
+  // library leaves nothing behind); a late look-up then finds nothing.
+  ~DatabaseIndex() {
+    for (MdNameIndex *index : {&controls, &values, &messages, &pages}) MdNameIndexFree(index);
+    MdNumberIndexFree(&pageControls);
+  }
+
   static const DatabaseIndex &Get() {
     static const DatabaseIndex index;
     return index;

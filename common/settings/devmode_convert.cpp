@@ -33,11 +33,13 @@ int CopyPublicPart(const DEVMODEW *source, DEVMODEW *target) {
 }
 
 // Copies the smaller private part from behind the source's public part to
-// behind the target's; a whole private part gets this buffer's area offsets.
+// behind the target's; a whole private part behind a public part of this
+// driver's size gets this buffer's area offsets (behind a shorter public
+// part their place holds other items).
 int CopyPrivatePart(const DEVMODEW *source, WORD sourceSize, WORD sourceExtra, DEVMODEW *target) {
   const WORD count = std::min(target->dmDriverExtra, sourceExtra);
   std::memmove(Bytes(target) + target->dmSize, Bytes(source) + sourceSize, count);
-  if (count == DmPrivateSize()) DmWriteAreaOffsets(target);
+  if (count == DmPrivateSize() && target->dmSize == DmPublicSize()) DmWriteAreaOffsets(target);
   return count;
 }
 

@@ -19,6 +19,7 @@
 #include "settings/item_store.h"
 #include "settings/language.h"
 #include "settings/names.h"
+#include "settings/settings_variants.h"
 #include "settings/spooler_query.h"
 #include "storage/printer_data.h"
 
@@ -111,13 +112,14 @@ void DmSetItemDefaults(DriverContext *context) {
 
 void DmSetDefaults(DriverContext *context) {
   if (!context || !context->settings || !context->items || !context->constants) return;
-  DmSetItemDefaults(context);
+  const SettingsVariants &variants = SettingsVariantsGet();
+  variants.resetItems(context);
   SetDriverVersion(context);
   DmPublicValidate(context);
   ItemsRepairPrivate(context->settings, context, REPAIR_RESET);
   DmPrepareItems(context->settings, context, 1);
-  DmResetCommonBlock(context);
-  DmEnvRefresh(context);
+  variants.fillCommonBlock(context);
+  variants.recordEnvironment(context);
   SetLanguages(context);
 }
 

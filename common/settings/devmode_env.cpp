@@ -8,14 +8,21 @@
 #include "settings/item_store.h"
 #include "settings/os_query.h"
 #include "settings/spooler_query.h"
+#include "settings/devmode_exchange.h"
 #include "settings/state_flags.h"
+#include "storage/registry_access.h"
 
 namespace {
 constexpr WORD kItemUIModeChange = 36;   // qdmUIModeChange
 constexpr WORD kItemLogCodeUse = 10002;  // qdmLogCodeUse
 }  // namespace
 
-void DmEnvRefresh(DriverContext *context) {
+
+namespace {
+
+// The rows of the environment in their order; the companion products are
+// asked for only by the libraries that show them.
+void RecordEnvironment(DriverContext *context, bool companions) {
   // A context without a settings buffer has no state bytes to refresh.
   if (!context || !context->settings) return;
   DmSetCallSrc(context, 1);
@@ -29,11 +36,16 @@ void DmEnvRefresh(DriverContext *context) {
   DmRefreshStateBytes(context);
   DmSetUserCodeFIX(context, ItemGetValue(context, kItemLogCodeUse) != 0 ? 1 : 0);
   DmSetUserCodeGet(context, 0);
-  DmSetJBInstalled(context, 0);
-  DmSetHMInstalled(context, 0);
+  DmSetJBInstalled(context, companions && ProductSuiteCheck(PRODUCT_JOB_BINDER, context) ? 1 : 0);
+  DmSetHMInstalled(context, companions && ProductSuiteCheck(PRODUCT_PREVIEW, context) ? 1 : 0);
   DmSetPropertyType(context, 0);
   DmSetUserCodeDLL(context, 0);
 }
+
+}  // namespace
+
+void DmEnvRefresh(DriverContext *context) { RecordEnvironment(context, false); }
+void DmRecordEnvironment(DriverContext *context) { RecordEnvironment(context, true); }
 
 void DmRefreshStateBytes(DriverContext *context) {
   if (!context || !context->settings) return;

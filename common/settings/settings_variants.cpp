@@ -5,6 +5,7 @@
 #include "model/paper_geometry.h"
 #include "model/rule_walker.h"
 #include "settings/checked_writes.h"
+#include "settings/devmode_layout.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
 #include "settings/paper_setters.h"
@@ -23,6 +24,9 @@ constexpr SettingsVariants kLibraryVariants = {
     DmApplyFreeSizePaper,
     FreeSizeDims,
     ResAppendValueText,
+    DmSetItemDefaults,
+    DmResetCommonBlock,
+    DmEnvRefresh,
 };
 
 // Installed once at load time, read by every thread afterwards.
@@ -52,6 +56,9 @@ void SettingsVariantsInstall(const SettingsVariants *variants) {
   Keep(merged.applyFreeSizePaper, variants->applyFreeSizePaper);
   Keep(merged.freeSizeDims, variants->freeSizeDims);
   Keep(merged.appendValueText, variants->appendValueText);
+  Keep(merged.resetItems, variants->resetItems);
+  Keep(merged.fillCommonBlock, variants->fillCommonBlock);
+  Keep(merged.recordEnvironment, variants->recordEnvironment);
   gCurrent.store(&kLibraryVariants, std::memory_order_release);
   gInstalled = merged;
   gCurrent.store(&gInstalled, std::memory_order_release);

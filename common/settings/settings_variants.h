@@ -32,6 +32,11 @@ struct SettingsVariants {
   int (*freeSizeDims)(DriverContext *context, PaperSize *size, DWORD paperCode, int flag);
   // The value text that ResGetString appends.
   void (*appendValueText)(DriverContext *context, DWORD stringId, LPWSTR buffer, DWORD capacity);
+  // The steps of DmSetDefaults: item defaults, the maker-common block at
+  // defaults, the environment facts.
+  void (*resetItems)(DriverContext *context);
+  void (*fillCommonBlock)(DriverContext *context);
+  void (*recordEnvironment)(DriverContext *context);
 };
 
 // The table in force: the library's operations where none was installed.

@@ -15,15 +15,44 @@ struct Entry {
 // register before this file's own initialisers have run.
 HandleCloseFn g_close[kHandleKindCount] = {};
 
+// The lock outlives the table (its destructor does nothing), so a late
+// caller may still take it.
+constinit std::mutex g_lock;
+
 struct Table {
-  std::mutex lock;
   std::unordered_map<uintptr_t, Entry> live;
   uintptr_t next = 0x100;
 };
 
-Table &TheTable() {
-  static Table *t = new Table;  // never destroyed: handles may be closed at exit
-  return *t;
+// Made on first use. Freed with the library (or at exit) once every handle
+// is closed, so that unloading leaves nothing behind; handles still open
+// then keep it, with the objects behind them, for callers that close them
+// later.
+struct TableOwner {
+  Table *table = nullptr;
+  bool freed = false;
+  ~TableOwner() {
+    std::lock_guard<std::mutex> g(g_lock);
+    if (!table || !table->live.empty()) return;
+    delete table;
+    table = nullptr;
+    freed = true;
+  }
+};
+constinit TableOwner g_owner;
+
+// The table, under the lock; null once freed (handles made after that are
+// refused, and closing an unknown handle fails as it always does).
+Table *TheTable() {
+  if (!g_owner.table && !g_owner.freed) g_owner.table = new Table;
+  return g_owner.table;
+}
+
+const Entry *FindLocked(HANDLE handle) {
+  Table *t = TheTable();
+  if (!t) return nullptr;
+  auto it = t->live.find(reinterpret_cast<uintptr_t>(handle));
+  return it == t->live.end() ? nullptr : &it->second;
 }
 
 }  // namespace
@@ -33,39 +62,37 @@ void HandleRegister(HandleKind kind, HandleCloseFn close) {
 }
 
 HANDLE HandleCreate(HandleKind kind, void *object) {
-  Table &t = TheTable();
-  std::lock_guard<std::mutex> g(t.lock);
-  uintptr_t value = t.next;
-  t.next += 4;  // multiples of four, as Windows hands them out
-  t.live[value] = Entry{kind, object};
+  std::lock_guard<std::mutex> g(g_lock);
+  Table *t = TheTable();
+  if (!t) return nullptr;
+  uintptr_t value = t->next;
+  t->next += 4;  // multiples of four, as Windows hands them out
+  t->live[value] = Entry{kind, object};
   return reinterpret_cast<HANDLE>(value);
 }
 
 void *HandleObject(HANDLE handle, HandleKind kind) {
-  Table &t = TheTable();
-  std::lock_guard<std::mutex> g(t.lock);
-  auto it = t.live.find(reinterpret_cast<uintptr_t>(handle));
-  if (it == t.live.end() || it->second.kind != kind) {
+  std::lock_guard<std::mutex> g(g_lock);
+  const Entry *e = FindLocked(handle);
+  if (!e || e->kind != kind) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  return it->second.object;
+  return e->object;
 }
 
 HandleKind HandleKindOf(HANDLE handle) {
-  Table &t = TheTable();
-  std::lock_guard<std::mutex> g(t.lock);
-  auto it = t.live.find(reinterpret_cast<uintptr_t>(handle));
-  return it == t.live.end() ? kHandleNone : it->second.kind;
+  std::lock_guard<std::mutex> g(g_lock);
+  const Entry *e = FindLocked(handle);
+  return e ? e->kind : kHandleNone;
 }
 
 void *HandleRelease(HANDLE handle, HandleKind kind) {
-  Table &t = TheTable();
-  std::lock_guard<std::mutex> g(t.lock);
-  auto it = t.live.find(reinterpret_cast<uintptr_t>(handle));
-  if (it == t.live.end() || it->second.kind != kind) return nullptr;
-  void *object = it->second.object;
-  t.live.erase(it);
+  std::lock_guard<std::mutex> g(g_lock);
+  const Entry *e = FindLocked(handle);
+  if (!e || e->kind != kind) return nullptr;
+  void *object = e->object;
+  TheTable()->live.erase(reinterpret_cast<uintptr_t>(handle));
   return object;
 }
 

@@ -74,13 +74,16 @@ DWORD SpoolerInstallPrinter(const PrinterSpec &printer) {
   if (rc != ERROR_SUCCESS) return rc;
   rc = regstore::Ensure(spool::DataDir(dir), u"", nullptr);
   if (rc != ERROR_SUCCESS) return rc;
-  return regstore::Ensure(spool::DataDir(dir) + '/' + regstore::EncodeName(spool::kDriverDataKey),
-                          spool::kDriverDataKey, nullptr);
+  rc = regstore::Ensure(spool::DataDir(dir) + '/' + regstore::EncodeName(spool::kDriverDataKey),
+                        spool::kDriverDataKey, nullptr);
+  if (rc == ERROR_SUCCESS) spool::SendPrinterEvent(printer.name, 3);
+  return rc;
 }
 
 DWORD SpoolerRemovePrinter(LPCWSTR printerName) {
   std::string dir = spool::PrinterDir(printerName ? printerName : u"");
   if (dir.empty() || !regstore::Exists(dir)) return ERROR_INVALID_PRINTER_NAME;
+  spool::SendPrinterEvent(printerName, 4);
   regstore::RemoveTree(dir);
   return ERROR_SUCCESS;
 }

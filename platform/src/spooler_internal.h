@@ -109,4 +109,8 @@ class InfoBlock {
 // everything, while everyone may print.
 const std::vector<uint8_t> &PrinterSecurityDescriptor();
 
+// The printer's configuration file told of its queue's install (3) or
+// removal (4), unless the events are switched off.
+void SendPrinterEvent(WStringView printerName, INT event);
+
 }  // namespace plat::spool

@@ -1,7 +1,9 @@
 // Printer handles and printer information.
 #include <cstring>
+#include <mutex>
 
 #include "plat/handles.h"
+#include "plat/printer_ui.h"
 #include "spooler_internal.h"
 
 using namespace plat;
@@ -110,11 +112,35 @@ DWORD ApplyLevel2(const spool::PrinterHandle &h, const regstore::Key &rec, const
   });
 }
 
+struct OpenRequests {
+  std::mutex lock;
+  std::vector<ACCESS_MASK> asked;
+};
+OpenRequests &Requests() {
+  static OpenRequests requests;
+  return requests;
+}
+
 }  // namespace
+
+namespace plat {
+std::vector<ACCESS_MASK> SpoolerOpenRequests() {
+  std::lock_guard<std::mutex> hold(Requests().lock);
+  return Requests().asked;
+}
+void SpoolerOpenRequestsClear() {
+  std::lock_guard<std::mutex> hold(Requests().lock);
+  Requests().asked.clear();
+}
+}  // namespace plat
 
 extern "C" BOOL OpenPrinterW(LPWSTR printerName, HANDLE *printer, PRINTER_DEFAULTSW *defaults) {
   if (!printer) return spool::Fail(ERROR_INVALID_PARAMETER);
   *printer = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(Requests().lock);
+    Requests().asked.push_back(defaults ? defaults->DesiredAccess : 0);
+  }
   std::string dir = spool::PrinterDir(printerName ? printerName : u"");
   if (dir.empty() || !regstore::Exists(dir)) return spool::Fail(ERROR_INVALID_PRINTER_NAME);
   ACCESS_MASK granted = 0;

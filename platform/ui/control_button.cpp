@@ -140,34 +140,30 @@ LRESULT OnEnable(HWND w, ButtonState &, WPARAM, LPARAM) {
 }
 
 LRESULT OnPaint(HWND w, ButtonState &s, WPARAM, LPARAM) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  RECT r;
-  GetClientRect(w, &r);
-  DWORD k = Kind(w);
-  Window *win = WindowFind(w);
-  if (k == BS_OWNERDRAW) {
-    UINT state = (s.pushed ? ODS_SELECTED : 0) | (GetFocus() == w ? ODS_FOCUS : 0) | (IsWindowEnabled(w) ? 0 : ODS_DISABLED);
-    DrawItemToParent(w, dc, ODT_BUTTON, 0, ODA_DRAWENTIRE, state, r, 0);
-  } else {
-    HBRUSH brush = ParentBrush(w, dc, k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
-    ControlPaintState p = PaintStateOf(w, win->text.c_str());
-    p.pressed = s.pushed;
-    p.checked = s.check == BST_CHECKED;
-    p.indeterminate = s.check == BST_INDETERMINATE;
-    p.defaultButton = k == BS_DEFPUSHBUTTON;
-    bool leftText = (StyleOf(w) & BS_LEFTTEXT) != 0;
-    if (k == BS_GROUPBOX) PaintGroupBox(dc, r, p);
-    else if (IsCheck(k)) {
-      if (brush) FillRect(dc, &r, brush);
-      PaintCheckBox(dc, r, p, leftText);
-    } else if (IsRadio(k)) {
-      if (brush) FillRect(dc, &r, brush);
-      PaintRadioButton(dc, r, p, leftText);
-    } else PaintPushButton(dc, r, p);
-  }
-  EndPaint(w, &ps);
-  return 0;
+  return PaintClient(w, [&](HDC dc, const RECT &r) {
+    DWORD k = Kind(w);
+    Window *win = WindowFind(w);
+    if (k == BS_OWNERDRAW) {
+      UINT state = (s.pushed ? ODS_SELECTED : 0) | (GetFocus() == w ? ODS_FOCUS : 0) | (IsWindowEnabled(w) ? 0 : ODS_DISABLED);
+      DrawItemToParent(w, dc, ODT_BUTTON, 0, ODA_DRAWENTIRE, state, r, 0);
+    } else {
+      HBRUSH brush = ParentBrush(w, dc, k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
+      ControlPaintState p = PaintStateOf(w, win->text.c_str());
+      p.pressed = s.pushed;
+      p.checked = s.check == BST_CHECKED;
+      p.indeterminate = s.check == BST_INDETERMINATE;
+      p.defaultButton = k == BS_DEFPUSHBUTTON;
+      bool leftText = (StyleOf(w) & BS_LEFTTEXT) != 0;
+      if (k == BS_GROUPBOX) PaintGroupBox(dc, r, p);
+      else if (IsCheck(k)) {
+        if (brush) FillRect(dc, &r, brush);
+        PaintCheckBox(dc, r, p, leftText);
+      } else if (IsRadio(k)) {
+        if (brush) FillRect(dc, &r, brush);
+        PaintRadioButton(dc, r, p, leftText);
+      } else PaintPushButton(dc, r, p);
+    }
+  });
 }
 
 const MessageRow<ButtonState> kRows[] = {

@@ -5,6 +5,7 @@
 
 #include "controls_internal.h"
 #include "script_internal.h"
+#include "window_paint.h"
 
 namespace plat::ui {
 namespace {
@@ -17,6 +18,8 @@ struct ComboState : ClassState {
   int fieldHeight = 22;
   int droppedHeight = 0;
   bool initialised = false;
+
+  void PaintPopups(HWND self) override;
 };
 
 bool OwnerDraw(HWND w) { return (StyleOf(w) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
@@ -128,11 +131,21 @@ LRESULT OnShowDropDown(HWND w, ComboState &s, WPARAM wp, LPARAM) {
 
 LRESULT OnDroppedState(HWND, ComboState &s, WPARAM, LPARAM) { return s.dropped; }
 
+// The dropped list below the field, on the screen: the template's height
+// less the field's, with room for one entry at the least.
+RECT DroppedListRect(HWND w, const ComboState &s) {
+  RECT r;
+  GetWindowRect(w, &r);
+  r.top = r.bottom;
+  r.bottom = r.top + std::max(s.droppedHeight - s.fieldHeight, s.itemHeight + 2);
+  return r;
+}
+
 LRESULT OnDroppedRect(HWND w, ComboState &s, WPARAM, LPARAM lp) {
   if (!lp) return CB_ERR;
   RECT r;
   GetWindowRect(w, &r);
-  r.bottom = r.top + std::max(s.droppedHeight, s.fieldHeight);
+  r.bottom = DroppedListRect(w, s).bottom;
   *reinterpret_cast<RECT *>(lp) = r;
   return TRUE;
 }
@@ -199,32 +212,63 @@ LRESULT OnKillFocus(HWND w, ComboState &s, WPARAM, LPARAM) {
 }
 
 LRESULT OnPaint(HWND w, ComboState &s, WPARAM, LPARAM) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  RECT r;
-  GetClientRect(w, &r);
-  if (OwnerDraw(w)) {
-    ComboPaintState p;
-    p.base = PaintStateOf(w);
-    p.dropped = s.dropped;
-    PaintComboBox(dc, r, p);
-    RECT field = r;
-    InflateRect(&field, -3, -3);
-    field.right = ComboButtonRect(r).left - 1;
-    UINT state = ODS_COMBOBOXEDIT | (GetFocus() == w ? ODS_FOCUS | ODS_SELECTED : 0) | (IsWindowEnabled(w) ? 0 : ODS_DISABLED);
-    ULONG_PTR data = s.list.Valid(s.sel) ? s.list.entries[size_t(s.sel)].data : 0;
-    DrawItemToParent(w, dc, ODT_COMBOBOX, UINT(s.sel), ODA_DRAWENTIRE, state, field, data);
-  } else {
-    ParentBrush(w, dc, WM_CTLCOLOREDIT);
-    ComboPaintState p;
-    p.base = PaintStateOf(w, WindowFind(w)->text.c_str());
-    p.dropped = s.dropped;
-    p.editable = (StyleOf(w) & 3) != CBS_DROPDOWNLIST;
-    PaintComboBox(dc, r, p);
-  }
-  EndPaint(w, &ps);
-  return 0;
+  return PaintClient(w, [&](HDC dc, const RECT &r) {
+    if (OwnerDraw(w)) {
+      ComboPaintState p;
+      p.base = PaintStateOf(w);
+      p.dropped = s.dropped;
+      PaintComboBox(dc, r, p);
+      RECT field = r;
+      InflateRect(&field, -3, -3);
+      field.right = ComboButtonRect(r).left - 1;
+      UINT state = ODS_COMBOBOXEDIT | (GetFocus() == w ? ODS_FOCUS | ODS_SELECTED : 0) | (IsWindowEnabled(w) ? 0 : ODS_DISABLED);
+      ULONG_PTR data = s.list.Valid(s.sel) ? s.list.entries[size_t(s.sel)].data : 0;
+      DrawItemToParent(w, dc, ODT_COMBOBOX, UINT(s.sel), ODA_DRAWENTIRE, state, field, data);
+    } else {
+      ParentBrush(w, dc, WM_CTLCOLOREDIT);
+      ComboPaintState p;
+      p.base = PaintStateOf(w, WindowFind(w)->text.c_str());
+      p.dropped = s.dropped;
+      p.editable = (StyleOf(w) & 3) != CBS_DROPDOWNLIST;
+      PaintComboBox(dc, r, p);
+    }
+  });
 }
+
+// The dropped list as the list box that Windows drops shows it: the
+// entries from the one that keeps the selection in view, the selection
+// highlighted; an owner-drawn combo's parent draws each entry.
+void PaintDroppedList(HWND w, ComboState &s) {
+  if (!s.dropped || (StyleOf(w) & 3) == CBS_SIMPLE) return;
+  const RECT screen = DroppedListRect(w, s);
+  HDC dc = PopupDC(screen);
+  if (!dc) return;
+  const RECT r{0, 0, screen.right - screen.left, screen.bottom - screen.top};
+  const int h = std::max(1, s.itemHeight), count = int(s.list.entries.size());
+  const int rows = std::max(1, (int(r.bottom) - 2) / h);
+  std::vector<const char16_t *> items;
+  for (auto &e : s.list.entries) items.push_back(e.text.c_str());
+  ListPaintState p;
+  p.base = PaintStateOf(w);
+  p.items = items.data();
+  p.count = OwnerDraw(w) ? 0 : count;  // an owner-drawn list: background and frame only
+  p.topIndex = std::max(0, std::min(s.sel - rows + 1, count - rows));
+  p.selected = s.sel;
+  p.itemHeight = h;
+  p.background = ParentBrush(w, dc, WM_CTLCOLORLISTBOX);
+  PaintListBox(dc, r, p);
+  if (OwnerDraw(w)) {
+    IntersectClipRect(dc, 1, 1, r.right - 1, r.bottom - 1);
+    for (int i = p.topIndex; i < count && (i - p.topIndex) * h < r.bottom - 2; ++i) {
+      const RECT item{1, 1 + (i - p.topIndex) * h, r.right - 1, 1 + (i - p.topIndex + 1) * h};
+      const UINT state = i == s.sel ? ODS_SELECTED | ODS_FOCUS : 0;
+      DrawItemToParent(w, dc, ODT_COMBOBOX, UINT(i), ODA_DRAWENTIRE, state, item, s.list.entries[size_t(i)].data);
+    }
+  }
+  WindowDCRelease(dc);
+}
+
+void ComboState::PaintPopups(HWND self) { PaintDroppedList(self, *this); }
 
 const MessageRow<ComboState> kRows[] = {
     {WM_CREATE, OnCreate},             {CB_ADDSTRING, OnAdd},               {CB_INSERTSTRING, OnInsert},

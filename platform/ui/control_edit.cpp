@@ -268,22 +268,18 @@ LRESULT OnEnable(HWND w, EditState &, WPARAM, LPARAM) {
 
 LRESULT OnPaint(HWND w, EditState &s, WPARAM, LPARAM) {
   Ready(w, s);
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  RECT r;
-  GetClientRect(w, &r);
-  bool field = IsWindowEnabled(w) && !(StyleOf(w) & ES_READONLY);
-  EditPaintState p;
-  p.base = PaintStateOf(w, TextOf(w).c_str());
-  p.selStart = std::min(s.selStart, s.selEnd);
-  p.selEnd = std::max(s.selStart, s.selEnd);
-  p.password = s.password != 0;
-  p.multiLine = Multi(w);
-  p.readOnly = (StyleOf(w) & ES_READONLY) != 0;
-  p.background = ParentBrush(w, dc, field ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
-  PaintEdit(dc, r, p);
-  EndPaint(w, &ps);
-  return 0;
+  return PaintClient(w, [&](HDC dc, const RECT &r) {
+    bool field = IsWindowEnabled(w) && !(StyleOf(w) & ES_READONLY);
+    EditPaintState p;
+    p.base = PaintStateOf(w, TextOf(w).c_str());
+    p.selStart = std::min(s.selStart, s.selEnd);
+    p.selEnd = std::max(s.selStart, s.selEnd);
+    p.password = s.password != 0;
+    p.multiLine = Multi(w);
+    p.readOnly = (StyleOf(w) & ES_READONLY) != 0;
+    p.background = ParentBrush(w, dc, field ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+    PaintEdit(dc, r, p);
+  });
 }
 
 const MessageRow<EditState> kRows[] = {

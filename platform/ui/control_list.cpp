@@ -170,34 +170,30 @@ LRESULT OnKillFocus(HWND w, ListState &, WPARAM, LPARAM) {
 }
 
 LRESULT OnPaint(HWND w, ListState &s, WPARAM, LPARAM) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  RECT r;
-  GetClientRect(w, &r);
-  HBRUSH brush = ParentBrush(w, dc, WM_CTLCOLORLISTBOX);
-  if (OwnerDraw(w)) {
-    if (brush) FillRect(dc, &r, brush);
-    for (int i = s.top; i < int(s.list.entries.size()) && (i - s.top) * s.itemHeight < r.bottom; ++i) {
-      RECT item{0, (i - s.top) * s.itemHeight, r.right, (i - s.top + 1) * s.itemHeight};
-      UINT state = (i == s.sel ? ODS_SELECTED : 0) | (i == s.sel && GetFocus() == w ? ODS_FOCUS : 0) |
-                   (IsWindowEnabled(w) ? 0 : ODS_DISABLED);
-      DrawItemToParent(w, dc, ODT_LISTBOX, UINT(i), ODA_DRAWENTIRE, state, item, s.list.entries[size_t(i)].data);
+  return PaintClient(w, [&](HDC dc, const RECT &r) {
+    HBRUSH brush = ParentBrush(w, dc, WM_CTLCOLORLISTBOX);
+    if (OwnerDraw(w)) {
+      if (brush) FillRect(dc, &r, brush);
+      for (int i = s.top; i < int(s.list.entries.size()) && (i - s.top) * s.itemHeight < r.bottom; ++i) {
+        RECT item{0, (i - s.top) * s.itemHeight, r.right, (i - s.top + 1) * s.itemHeight};
+        UINT state = (i == s.sel ? ODS_SELECTED : 0) | (i == s.sel && GetFocus() == w ? ODS_FOCUS : 0) |
+                     (IsWindowEnabled(w) ? 0 : ODS_DISABLED);
+        DrawItemToParent(w, dc, ODT_LISTBOX, UINT(i), ODA_DRAWENTIRE, state, item, s.list.entries[size_t(i)].data);
+      }
+    } else {
+      std::vector<const char16_t *> items;
+      for (auto &e : s.list.entries) items.push_back(e.text.c_str());
+      ListPaintState p;
+      p.base = PaintStateOf(w);
+      p.items = items.data();
+      p.count = int(items.size());
+      p.topIndex = s.top;
+      p.selected = s.sel;
+      p.itemHeight = s.itemHeight;
+      p.background = brush;
+      PaintListBox(dc, r, p);
     }
-  } else {
-    std::vector<const char16_t *> items;
-    for (auto &e : s.list.entries) items.push_back(e.text.c_str());
-    ListPaintState p;
-    p.base = PaintStateOf(w);
-    p.items = items.data();
-    p.count = int(items.size());
-    p.topIndex = s.top;
-    p.selected = s.sel;
-    p.itemHeight = s.itemHeight;
-    p.background = brush;
-    PaintListBox(dc, r, p);
-  }
-  EndPaint(w, &ps);
-  return 0;
+  });
 }
 
 const MessageRow<ListState> kRows[] = {

@@ -103,14 +103,10 @@ LRESULT OnScrollUp(HWND w, ScrollState &s, WPARAM, LPARAM lp) {
 }
 
 LRESULT OnScrollPaint(HWND w, ScrollState &s, WPARAM, LPARAM) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  ParentBrush(w, dc, WM_CTLCOLORSCROLLBAR);
-  RECT r;
-  GetClientRect(w, &r);
-  PaintScrollBar(dc, r, ScrollPaint(w, s));
-  EndPaint(w, &ps);
-  return 0;
+  return PaintClient(w, [&](HDC dc, const RECT &r) {
+    ParentBrush(w, dc, WM_CTLCOLORSCROLLBAR);
+    PaintScrollBar(dc, r, ScrollPaint(w, s));
+  });
 }
 
 LRESULT OnEnable(HWND w, ScrollState &, WPARAM, LPARAM) {
@@ -242,14 +238,10 @@ LRESULT OnTrackFocus(HWND w, ScrollState &, WPARAM, LPARAM) {
 }
 
 LRESULT OnTrackPaint(HWND w, ScrollState &s, WPARAM, LPARAM) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  RECT r;
-  GetClientRect(w, &r);
-  if (HBRUSH brush = ParentBrush(w, dc, WM_CTLCOLORSTATIC)) FillRect(dc, &r, brush);
-  PaintTrackbar(dc, r, TrackPaint(w, s));
-  EndPaint(w, &ps);
-  return 0;
+  return PaintClient(w, [&](HDC dc, const RECT &r) {
+    if (HBRUSH brush = ParentBrush(w, dc, WM_CTLCOLORSTATIC)) FillRect(dc, &r, brush);
+    PaintTrackbar(dc, r, TrackPaint(w, s));
+  });
 }
 
 const MessageRow<ScrollState> kTrackRows[] = {

@@ -46,39 +46,35 @@ LRESULT OnEnable(HWND w, StaticState &, WPARAM, LPARAM) {
 }
 
 LRESULT OnPaint(HWND w, StaticState &s, WPARAM, LPARAM) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  RECT r;
-  GetClientRect(w, &r);
-  DWORD k = Kind(w);
-  if (k == SS_OWNERDRAW) {
-    DrawItemToParent(w, dc, ODT_STATIC, 0, ODA_DRAWENTIRE, IsWindowEnabled(w) ? 0 : ODS_DISABLED, r, 0);
-  } else if (k == SS_ICON || k == SS_BITMAP) {
-    HBRUSH brush = ParentBrush(w, dc, WM_CTLCOLORSTATIC);
-    if (brush) FillRect(dc, &r, brush);
-    if (s.image && s.imageType == IMAGE_ICON) {
-      DrawIconEx(dc, 0, 0, reinterpret_cast<HICON>(s.image), 0, 0, 0, nullptr, DI_NORMAL);
-    } else if (s.image) {
-      HDC mem = CreateCompatibleDC(dc);
-      HGDIOBJ old = SelectObject(mem, s.image);
-      BITMAP bm{};
-      GetObjectW(s.image, sizeof bm, &bm);
-      BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
-      SelectObject(mem, old);
-      DeleteDC(mem);
+  return PaintClient(w, [&](HDC dc, const RECT &r) {
+    DWORD k = Kind(w);
+    if (k == SS_OWNERDRAW) {
+      DrawItemToParent(w, dc, ODT_STATIC, 0, ODA_DRAWENTIRE, IsWindowEnabled(w) ? 0 : ODS_DISABLED, r, 0);
+    } else if (k == SS_ICON || k == SS_BITMAP) {
+      HBRUSH brush = ParentBrush(w, dc, WM_CTLCOLORSTATIC);
+      if (brush) FillRect(dc, &r, brush);
+      if (s.image && s.imageType == IMAGE_ICON) {
+        DrawIconEx(dc, 0, 0, reinterpret_cast<HICON>(s.image), 0, 0, 0, nullptr, DI_NORMAL);
+      } else if (s.image) {
+        HDC mem = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(mem, s.image);
+        BITMAP bm{};
+        GetObjectW(s.image, sizeof bm, &bm);
+        BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+      }
+    } else if (k == SS_BLACKRECT || k == SS_GRAYRECT || k == SS_WHITERECT) {
+      int colour = k == SS_BLACKRECT ? COLOR_3DDKSHADOW : k == SS_GRAYRECT ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
+      FillRect(dc, &r, GetSysColorBrush(colour));
+    } else if (k == SS_BLACKFRAME || k == SS_ETCHEDFRAME || k == SS_ETCHEDHORZ) {
+      FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+    } else {
+      HBRUSH brush = ParentBrush(w, dc, WM_CTLCOLORSTATIC);
+      UINT align = k == SS_CENTER ? DT_CENTER : k == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+      PaintStatic(dc, r, PaintStateOf(w, WindowFind(w)->text.c_str()), align, k == SS_LEFTNOWORDWRAP, brush);
     }
-  } else if (k == SS_BLACKRECT || k == SS_GRAYRECT || k == SS_WHITERECT) {
-    int colour = k == SS_BLACKRECT ? COLOR_3DDKSHADOW : k == SS_GRAYRECT ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
-    FillRect(dc, &r, GetSysColorBrush(colour));
-  } else if (k == SS_BLACKFRAME || k == SS_ETCHEDFRAME || k == SS_ETCHEDHORZ) {
-    FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-  } else {
-    HBRUSH brush = ParentBrush(w, dc, WM_CTLCOLORSTATIC);
-    UINT align = k == SS_CENTER ? DT_CENTER : k == SS_RIGHT ? DT_RIGHT : DT_LEFT;
-    PaintStatic(dc, r, PaintStateOf(w, WindowFind(w)->text.c_str()), align, k == SS_LEFTNOWORDWRAP, brush);
-  }
-  EndPaint(w, &ps);
-  return 0;
+  });
 }
 
 const MessageRow<StaticState> kRows[] = {

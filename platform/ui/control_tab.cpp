@@ -141,20 +141,12 @@ LRESULT OnButtonDown(HWND w, TabState &s, WPARAM, LPARAM lp) {
 LRESULT OnDlgCode(HWND, TabState &, WPARAM, LPARAM) { return DLGC_WANTARROWS; }
 
 LRESULT OnPaint(HWND w, TabState &s, WPARAM, LPARAM) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  std::vector<const char16_t *> labels;
-  for (auto &t : s.tabs) labels.push_back(t.text.c_str());
-  TabPaintState p;
-  p.base = PaintStateOf(w);
-  p.labels = labels.data();
-  p.count = int(labels.size());
-  p.selected = s.sel;
-  RECT r;
-  GetClientRect(w, &r);
-  PaintTabControl(dc, r, p);
-  EndPaint(w, &ps);
-  return 0;
+  return PaintClient(w, [&](HDC dc, const RECT &r) {
+    std::vector<const char16_t *> labels;
+    for (auto &t : s.tabs) labels.push_back(t.text.c_str());
+    PaintTabControl(dc, r,
+                    {.base = PaintStateOf(w), .labels = labels.data(), .count = int(labels.size()), .selected = s.sel});
+  });
 }
 
 const MessageRow<TabState> kRows[] = {

@@ -201,20 +201,12 @@ LRESULT OnButtonDown(HWND w, TreeState &s, WPARAM, LPARAM lp) {
 LRESULT OnDlgCode(HWND, TreeState &, WPARAM, LPARAM) { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
 LRESULT OnPaint(HWND w, TreeState &s, WPARAM, LPARAM) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  std::vector<std::pair<TreeItem *, int>> visible;
-  std::vector<TreeRow> rows = Rows(s, visible);
-  TreePaintState p;
-  p.base = PaintStateOf(w);
-  p.rows = rows.data();
-  p.count = int(rows.size());
-  p.itemHeight = s.itemHeight;
-  RECT r;
-  GetClientRect(w, &r);
-  PaintTreeView(dc, r, p);
-  EndPaint(w, &ps);
-  return 0;
+  return PaintClient(w, [&](HDC dc, const RECT &r) {
+    std::vector<std::pair<TreeItem *, int>> visible;
+    std::vector<TreeRow> rows = Rows(s, visible);
+    PaintTreeView(dc, r,
+                  {.base = PaintStateOf(w), .rows = rows.data(), .count = int(rows.size()), .itemHeight = s.itemHeight});
+  });
 }
 
 const MessageRow<TreeState> kRows[] = {

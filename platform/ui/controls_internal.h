@@ -51,6 +51,18 @@ LRESULT DrawItemToParent(HWND control, HDC dc, UINT type, UINT item, UINT action
                          ULONG_PTR data);
 // Asks the parent for an owner-drawn item's height (WM_MEASUREITEM).
 UINT MeasureItemFromParent(HWND control, UINT type, UINT item, UINT height);
+// WM_PAINT of a control: `paint(dc, clientRect)` between BeginPaint and
+// EndPaint.
+template <typename Paint>
+LRESULT PaintClient(HWND control, const Paint &paint) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(control, &ps);
+  RECT r{};
+  GetClientRect(control, &r);
+  paint(dc, r);
+  EndPaint(control, &ps);
+  return 0;
+}
 // A point of a mouse message.
 inline POINT MousePoint(LPARAM l) { return POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
 

@@ -37,36 +37,43 @@ void RowAny(uint32_t *d, const uint32_t *s, int n, uint32_t p, uint8_t code) {
 }
 
 // The operations pictures and controls use every time, each a plain loop
-// the compiler vectorises; every other code goes through RowAny.
+// the compiler vectorises, on x86-64 also for the wider vectors of the
+// processor at hand (chosen once when the library loads); every other code
+// goes through RowAny. Source and destination never overlap: a transfer
+// within one bitmap, or one that converts, reads a copy of its source.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VORN_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define VORN_WIDE_VECTORS
+#endif
+#define VORN_ROP_ROW(name, expression)                                                                  \
+  VORN_WIDE_VECTORS void name(uint32_t *__restrict d, const uint32_t *__restrict s, int n, uint32_t p, \
+                              uint8_t) {                                                                \
+    for (int i = 0; i < n; ++i) d[i] = (expression) & kMask;                                           \
+  }
+VORN_ROP_ROW(RowCopy, s[i])
+VORN_ROP_ROW(RowAnd, s[i] & d[i])
+VORN_ROP_ROW(RowPaint, s[i] | d[i])
+VORN_ROP_ROW(RowInvert, s[i] ^ d[i])
+VORN_ROP_ROW(RowMergePaint, ~s[i] | d[i])
+VORN_ROP_ROW(RowNotCopy, ~s[i])
+VORN_ROP_ROW(RowDestInvert, ~d[i])
+VORN_ROP_ROW(RowPatCopy, p)
+#undef VORN_ROP_ROW
+
 struct RopRow {
   uint8_t code;
   RowFn row;
 };
 constexpr RopRow kRopRows[] = {
-    {0xCC, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // SRCCOPY
-       for (int i = 0; i < n; ++i) d[i] = s[i] & kMask;
-     }},
-    {0x88, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // SRCAND
-       for (int i = 0; i < n; ++i) d[i] = s[i] & d[i] & kMask;
-     }},
-    {0xEE, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // SRCPAINT
-       for (int i = 0; i < n; ++i) d[i] = (s[i] | d[i]) & kMask;
-     }},
-    {0x66, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // SRCINVERT
-       for (int i = 0; i < n; ++i) d[i] = (s[i] ^ d[i]) & kMask;
-     }},
-    {0xBB, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // MERGEPAINT
-       for (int i = 0; i < n; ++i) d[i] = (~s[i] | d[i]) & kMask;
-     }},
-    {0x33, [](uint32_t *d, const uint32_t *s, int n, uint32_t, uint8_t) {  // NOTSRCCOPY
-       for (int i = 0; i < n; ++i) d[i] = ~s[i] & kMask;
-     }},
-    {0x55, [](uint32_t *d, const uint32_t *, int n, uint32_t, uint8_t) {  // DSTINVERT
-       for (int i = 0; i < n; ++i) d[i] = ~d[i] & kMask;
-     }},
-    {0xF0, [](uint32_t *d, const uint32_t *, int n, uint32_t p, uint8_t) {  // PATCOPY
-       std::fill(d, d + n, p);
-     }},
+    {0xCC, RowCopy},       // SRCCOPY
+    {0x88, RowAnd},        // SRCAND
+    {0xEE, RowPaint},      // SRCPAINT
+    {0x66, RowInvert},     // SRCINVERT
+    {0xBB, RowMergePaint}, // MERGEPAINT
+    {0x33, RowNotCopy},    // NOTSRCCOPY
+    {0x55, RowDestInvert}, // DSTINVERT
+    {0xF0, RowPatCopy},    // PATCOPY
 };
 
 // Writes the operation over `dest` (device coordinates) with source rows

@@ -3,20 +3,39 @@
 #include <array>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "gdi_internal.h"
 
 namespace plat::ui::gdi {
 namespace {
 
+// Nothing to free (the destructor does nothing), so callers during the
+// library's exit work may still take it.
+constinit std::recursive_mutex g_lock;
+
 struct Table {
   std::unordered_map<uintptr_t, std::unique_ptr<Object>> objects;
   uintptr_t next = 0x10000;
 };
 
-Table &Objects() {
-  static Table *table = new Table;  // lives to the end of the process
-  return *table;
+// Every object, made on first use and freed with the library (or at exit);
+// null after that, so that objects deleted by later exit work are simply
+// not found.
+struct TableOwner {
+  Table *table = nullptr;
+  bool freed = false;
+  ~TableOwner() {
+    std::lock_guard g(Lock());
+    freed = true;
+    delete std::exchange(table, nullptr);  // objects that look others up find none
+  }
+};
+constinit TableOwner g_owner;
+
+Table *Objects() {
+  if (!g_owner.table && !g_owner.freed) g_owner.table = new Table;
+  return g_owner.table;
 }
 
 HGDIOBJ AddStock(std::unique_ptr<Object> object) {
@@ -88,9 +107,11 @@ struct Stock {
   HBITMAP bitmap = nullptr;  // every memory DC's first bitmap
 };
 
+// Handles only (their objects live in the table), so nothing to free.
 const Stock &Stocks() {
-  static const Stock *stock = [] {
-    auto *s = new Stock;
+  static const Stock stock = [] {
+    Stock made;
+    Stock *s = &made;
     s->objects[WHITE_BRUSH] = StockBrush(BS_SOLID, RGB(255, 255, 255));
     s->objects[LTGRAY_BRUSH] = StockBrush(BS_SOLID, RGB(192, 192, 192));
     s->objects[GRAY_BRUSH] = StockBrush(BS_SOLID, RGB(128, 128, 128));
@@ -116,34 +137,42 @@ const Stock &Stocks() {
     s->objects[DEFAULT_PALETTE] = AddStock(std::move(pal));
     for (size_t i = 0; i < kSysColours.size(); ++i) s->sysBrushes[i] = StockBrush(BS_SOLID, kSysColours[i]);
     s->bitmap = NewBitmap(1, 1, 1, false, true);
-    Find(s->bitmap)->stock = true;
-    return s;
+    if (Object *o = Find(s->bitmap)) o->stock = true;
+    return made;
   }();
-  return *stock;
+  return stock;
 }
 
 }  // namespace
 
-std::recursive_mutex &Lock() {
-  static std::recursive_mutex *lock = new std::recursive_mutex;
-  return *lock;
-}
+std::recursive_mutex &Lock() { return g_lock; }
 
 HGDIOBJ Add(std::unique_ptr<Object> object) {
-  Table &t = Objects();
-  const uintptr_t id = t.next;
-  t.next += 4;
-  t.objects.emplace(id, std::move(object));
+  Table *t = Objects();
+  if (!t) return nullptr;
+  const uintptr_t id = t->next;
+  t->next += 4;
+  t->objects.emplace(id, std::move(object));
   return reinterpret_cast<HGDIOBJ>(id);
 }
 
 Object *Find(HGDIOBJ handle) {
-  Table &t = Objects();
-  auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
-  return it == t.objects.end() ? nullptr : it->second.get();
+  Table *t = Objects();
+  if (!t) return nullptr;
+  auto it = t->objects.find(reinterpret_cast<uintptr_t>(handle));
+  return it == t->objects.end() ? nullptr : it->second.get();
 }
 
-void Remove(HGDIOBJ handle) { Objects().objects.erase(reinterpret_cast<uintptr_t>(handle)); }
+void Remove(HGDIOBJ handle) {
+  // Taken out of the table before it is freed: its destructor may look
+  // objects up.
+  Table *t = Objects();
+  if (!t) return;
+  auto it = t->objects.find(reinterpret_cast<uintptr_t>(handle));
+  if (it == t->objects.end()) return;
+  std::unique_ptr<Object> gone = std::move(it->second);
+  t->objects.erase(it);
+}
 
 void Hold(HGDIOBJ handle) {
   if (Object *o = Find(handle)) ++o->uses;

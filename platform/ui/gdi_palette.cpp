@@ -1,5 +1,6 @@
 // Logical palettes, the display's colour depth and its system palette,
 // and the default colour tables of 1, 4 and 8-bit bitmaps.
+#include <algorithm>
 #include <array>
 
 #include "gdi_internal.h"
@@ -48,30 +49,33 @@ const Tables &Defaults() {
 }
 
 // The display: its depth and, as a palette display, the colours realised
-// into the 236 free entries of its system palette.
+// into the 236 free entries of its system palette. Plain data, so there is
+// nothing to free when the library goes and late callers still find it.
 struct Display {
   int bits = 32;
-  std::vector<RGBQUAD> realised;
-  std::vector<RGBQUAD> all;  // static low, realised, static high
-  std::vector<std::pair<uint32_t, uint32_t>> recent;  // small nearest-colour cache
+  int realised = 0;
+  std::array<RGBQUAD, 256> all{};  // static low, realised, static high
+  int count = 0;                   // entries of `all` in use, 0 before the first build
+  // A small nearest-colour cache, the oldest entry replaced first.
+  std::array<std::pair<uint32_t, uint32_t>, 64> recent{};
+  int recentCount = 0;
+  int recentNext = 0;
 };
-
-Display &TheDisplay() {
-  static Display *d = new Display;
-  return *d;
-}
+constinit Display g_display;
 
 void Rebuild() {
-  Display &d = TheDisplay();
-  d.all.assign(kStaticLow, kStaticLow + 10);
-  d.all.insert(d.all.end(), d.realised.begin(), d.realised.end());
-  d.all.insert(d.all.end(), kStaticHigh, kStaticHigh + 10);
-  d.recent.clear();
+  Display &d = g_display;
+  std::copy(kStaticLow, kStaticLow + 10, d.all.begin());
+  std::copy(kStaticHigh, kStaticHigh + 10, d.all.begin() + 10 + d.realised);
+  d.count = 20 + d.realised;
+  d.recentCount = d.recentNext = 0;
 }
 
-const std::vector<RGBQUAD> &SystemPalette() {
-  if (TheDisplay().all.empty()) Rebuild();
-  return TheDisplay().all;
+// The system palette's entries; answers their number.
+int SystemPalette(const RGBQUAD **entries) {
+  if (!g_display.count) Rebuild();
+  *entries = g_display.all.data();
+  return g_display.count;
 }
 
 Palette *FindPalette(HPALETTE p) { return FindAs<Palette>(p, Kind::Palette); }
@@ -84,17 +88,19 @@ const RGBQUAD *DefaultTable(int bpp) {
   return Defaults().full.data();
 }
 
-bool PaletteDisplay() { return TheDisplay().bits == 8; }
+bool PaletteDisplay() { return g_display.bits == 8; }
 
 uint32_t SystemNearest(uint32_t pixel) {
   pixel &= 0xFFFFFF;
-  Display &d = TheDisplay();
-  for (const auto &[from, to] : d.recent)
-    if (from == pixel) return to;
-  const std::vector<RGBQUAD> &all = SystemPalette();
-  const uint32_t to = FromQuad(all[NearestIndex(all.data(), static_cast<int>(all.size()), pixel)]);
-  if (d.recent.size() >= 64) d.recent.erase(d.recent.begin());
-  d.recent.emplace_back(pixel, to);
+  Display &d = g_display;
+  for (int i = 0; i < d.recentCount; ++i)
+    if (d.recent[size_t(i)].first == pixel) return d.recent[size_t(i)].second;
+  const RGBQUAD *all = nullptr;
+  const int n = SystemPalette(&all);
+  const uint32_t to = FromQuad(all[NearestIndex(all, n, pixel)]);
+  d.recent[size_t(d.recentNext)] = {pixel, to};
+  d.recentNext = (d.recentNext + 1) % int(d.recent.size());
+  d.recentCount = std::min(d.recentCount + 1, int(d.recent.size()));
   return to;
 }
 
@@ -106,14 +112,14 @@ namespace plat::ui {
 
 void SetDisplayBits(int bits) {
   std::lock_guard g(Lock());
-  TheDisplay().bits = bits == 8 ? 8 : 32;
-  TheDisplay().realised.clear();
+  g_display.bits = bits == 8 ? 8 : 32;
+  g_display.realised = 0;
   Rebuild();
 }
 
 int DisplayBits() {
   std::lock_guard g(Lock());
-  return TheDisplay().bits;
+  return g_display.bits;
 }
 
 }  // namespace plat::ui
@@ -155,11 +161,13 @@ UINT RealizePalette(HDC dc) {
   UINT mapped = 0;
   for (const PALETTEENTRY &e : p->entries) {
     const RGBQUAD q{e.peBlue, e.peGreen, e.peRed, 0};
-    const std::vector<RGBQUAD> &all = SystemPalette();
+    const RGBQUAD *all = nullptr;
+    const int n = SystemPalette(&all);
     const uint32_t want = FromQuad(q);
-    if (FromQuad(all[NearestIndex(all.data(), static_cast<int>(all.size()), want)]) == want) continue;
-    if (TheDisplay().realised.size() >= 236) break;
-    TheDisplay().realised.push_back(q);
+    if (FromQuad(all[NearestIndex(all, n, want)]) == want) continue;
+    if (g_display.realised >= 236) break;
+    if (!g_display.count) Rebuild();
+    g_display.all[size_t(10 + g_display.realised++)] = q;
     Rebuild();
     ++mapped;
   }
@@ -214,13 +222,14 @@ UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY *entri
   std::lock_guard g(Lock());
   if (!FindDc(dc) || !PaletteDisplay()) return 0;
   if (!entries) return 256;
-  const std::vector<RGBQUAD> &all = SystemPalette();
+  const RGBQUAD *all = nullptr;
+  const int size = SystemPalette(&all);
   std::vector<RGBQUAD> slots(256, RGBQUAD{0, 0, 0, 0});
   for (int i = 0; i < 10; ++i) {
     slots[i] = all[i];
-    slots[246 + i] = all[all.size() - 10 + i];
+    slots[246 + i] = all[size - 10 + i];
   }
-  for (size_t i = 10; i + 10 < all.size(); ++i) slots[i] = all[i];
+  for (int i = 10; i + 10 < size; ++i) slots[i] = all[i];
   UINT n = 0;
   for (; n < count && start + n < 256; ++n) {
     const RGBQUAD &q = slots[start + n];

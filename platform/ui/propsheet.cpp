@@ -231,7 +231,11 @@ INT_PTR SheetRun(const SheetRequest &req) {
   for (HPROPSHEETPAGE p : req.pages) {
     if (!g_pages.count(p)) return -1;
     const DialogTemplate *t = PageTemplate(p);
-    if (!t) return -1;
+    if (!t) {
+      // The sheet is sized from every page, so it cannot be shown at all.
+      ScriptLogLine("sheet: page " + std::to_string(s.pages.size()) + " has no dialog template");
+      return -1;
+    }
     cx = std::max(cx, t->cx);
     cy = std::max(cy, t->cy);
     s.pages.push_back(SheetPage{p});

@@ -10,18 +10,29 @@
 namespace plat::ui {
 namespace {
 
-void PaintTree(Window *w) {
-  if (!(w->style & WS_VISIBLE)) return;
-  HWND h = w->handle;
-  InvalidateRect(h, nullptr, TRUE);
-  SendMessageW(h, WM_PAINT, 0, 0);
+// Visits a visible window, then its children, bottom of the z-order first
+// so that upper siblings come after (and cover) lower ones.
+template <typename Visit>
+void WalkVisible(HWND h, const Visit &visit) {
+  Window *w = WindowFind(h);
+  if (!w || !(w->style & WS_VISIBLE)) return;
+  visit(h);
   if (!(w = WindowFind(h))) return;
-  ValidateRect(h, nullptr);
-  // Bottom of the z-order first, so that upper siblings cover lower ones.
   std::vector<HWND> kids;
   for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) kids.push_back((*it)->handle);
-  for (HWND k : kids)
-    if (Window *c = WindowFind(k)) PaintTree(c);
+  for (HWND k : kids) WalkVisible(k, visit);
+}
+
+void PaintWindow(HWND h) {
+  InvalidateRect(h, nullptr, TRUE);
+  SendMessageW(h, WM_PAINT, 0, 0);
+  ValidateRect(h, nullptr);
+}
+
+// What open controls show above every window (dropped lists), once all
+// windows are painted.
+void PaintPopups(HWND h) {
+  if (Window *w = WindowFind(h); w && w->state) w->state->PaintPopups(h);
 }
 
 void PaintFrame(Window &w, PixelBuffer &px) {
@@ -52,7 +63,8 @@ bool Snapshot(HWND window, const std::string &path) {
   PaintTarget target{PixelBuffer{pixels.data(), width, height, width}, POINT{screen.left, screen.top}};
   PaintFrame(*w, target.pixels);
   PaintTarget *old = PaintTargetSet(&target);
-  PaintTree(w);
+  WalkVisible(window, PaintWindow);
+  WalkVisible(window, PaintPopups);
   PaintTargetSet(old);
   if ((w = WindowFind(window)) && (w->style & WS_CAPTION) == WS_CAPTION && !w->text.empty()) {
     // The caption text, drawn on the surface through an ordinary DC.

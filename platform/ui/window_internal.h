@@ -15,6 +15,9 @@ namespace plat::ui {
 // Per-window data a class keeps (a control's items, text, position ...).
 struct ClassState {
   virtual ~ClassState() = default;
+  // Paints what the control shows above every window while it is open (a
+  // combo box's dropped list); a snapshot calls it after all windows.
+  virtual void PaintPopups(HWND) {}
 };
 
 struct ClassRecord {

@@ -63,6 +63,16 @@ HDC WindowDC(HWND window) {
   return dc;
 }
 
+HDC PopupDC(const RECT &screen) {
+  if (!g_target) return nullptr;
+  RECT vis = screen;
+  OffsetRect(&vis, -g_target->screenOrigin.x, -g_target->screenOrigin.y);
+  const POINT origin{vis.left, vis.top};
+  RECT surface{0, 0, g_target->pixels.width, g_target->pixels.height};
+  IntersectRect(&vis, &vis, &surface);
+  return SurfaceDCCreate(g_target->pixels, origin, vis);
+}
+
 void WindowDCRelease(HDC dc) {
   if (!dc) return;
   DeleteDC(dc);

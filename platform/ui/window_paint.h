@@ -16,5 +16,10 @@ PaintTarget *PaintTargetSet(PaintTarget *target);
 // A DC onto a window's client area, released with WindowDCRelease.
 HDC WindowDC(HWND window);
 void WindowDCRelease(HDC dc);
+// A DC onto the snapshot's surface at a screen rectangle, above every
+// window and cut only by the surface (a combo box's dropped list, which is
+// no child of any window); logical (0, 0) is the rectangle's top left.
+// Null while no snapshot paints. Released with WindowDCRelease.
+HDC PopupDC(const RECT &screen);
 
 }  // namespace plat::ui

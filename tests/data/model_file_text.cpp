@@ -7,9 +7,7 @@
 namespace vorntest {
 
 std::string ModelSourcePath(const std::string &relative) {
-  std::string here = __FILE__;  // <source>/tests/data/model_file_text.cpp
-  size_t cut = here.rfind("/tests/data/");
-  return here.substr(0, cut) + "/" + relative;
+  return std::string(VORN_SOURCE_DIR "/") + relative;
 }
 
 std::string ModelDataFilePath() { return ModelSourcePath("data/KT5AE100.VRD"); }

@@ -32,8 +32,7 @@ struct TestImage {
 
   // The shipped data file, compiled with the model database's names.
   void BuildShipped() {
-    std::string here = __FILE__;  // <source>/tests/model/constraint_image.h
-    std::ifstream in(here.substr(0, here.rfind("/tests/model/")) + "/data/KT5AE100.VRD", std::ios::binary);
+    std::ifstream in(VORN_SOURCE_DIR "/data/KT5AE100.VRD", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     Build(text.str(), MdDatabaseLookups());

@@ -29,6 +29,7 @@ void UiTest::TearDown() {
   plat::ui::ScriptSetFailureHandler(nullptr);
   plat::ui::ScriptReset();
   for (HMODULE m : modules_) FreeLibrary(m);
+  for (const char16_t *name : classes_) UnregisterClassW(name, nullptr);
   plat::MachineSetTick(std::nullopt);
   MachineTest::TearDown();
 }
@@ -42,6 +43,15 @@ HMODULE UiTest::LoadResources(const std::string &name, const std::string &body) 
   EXPECT_NE(m, nullptr) << plat::ResourceLastError();
   if (m) modules_.push_back(m);
   return m;
+}
+
+void UiTest::RegisterTestClass(const char16_t *name, WNDPROC proc, int background) {
+  WNDCLASSEXW cls{sizeof(WNDCLASSEXW)};
+  cls.lpfnWndProc = proc;
+  cls.lpszClassName = name;
+  if (background >= 0) cls.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(background + 1));
+  ASSERT_NE(RegisterClassExW(&cls), 0);
+  classes_.push_back(name);
 }
 
 void UiTest::Script(const std::string &lines) {

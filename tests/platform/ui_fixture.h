@@ -23,12 +23,16 @@ class UiTest : public MachineTest {
   HMODULE LoadResources(const std::string &name, const std::string &body);
   // Queues script lines (one action each).
   void Script(const std::string &lines);
+  // Registers a window class for the test; it is removed after the test.
+  // `background` is a system colour index, or -1 for none.
+  void RegisterTestClass(const char16_t *name, WNDPROC proc, int background = -1);
 
   // Script failures reported during the test; expecting them keeps the
   // test from failing on them.
   std::vector<std::string> failures_;
   bool expectFailures_ = false;
   std::vector<HMODULE> modules_;
+  std::vector<const char16_t *> classes_;
 };
 
 // Records the messages a window procedure sees, as "NAME code" strings.

@@ -159,41 +159,70 @@ TEST(UiPaint, ScrollBarPartsCoverTheBarAndFollowThePosition) {
   EXPECT_EQ(ScrollBarParts(bar, last).pageDown.bottom - ScrollBarParts(bar, last).pageDown.top, 0);
 }
 
-TEST(UiPaint, HitTestsMatchThePaintedParts) {
-  DibCanvas c(200, 100);
-  const RECT rect{0, 0, 200, 100};
+// Hit tests at points taken from the painted geometry; the tree answers
+// its row, plus 100 on the expand box.
+const RECT kHitRect{0, 0, 200, 100};
+
+int TrackbarAtThumbOf(int pos) {
   TrackPaintState t;
-  for (int pos : {0, 37, 100}) {
-    t.pos = pos;
-    const RECT thumb = TrackbarThumbRect(rect, t);
-    EXPECT_EQ(TrackbarPosFromPoint(rect, t, POINT{(thumb.left + thumb.right) / 2, 50}), pos);
-  }
+  t.pos = pos;
+  const RECT thumb = TrackbarThumbRect(kHitRect, t);
+  return TrackbarPosFromPoint(kHitRect, t, POINT{(thumb.left + thumb.right) / 2, 50});
+}
+
+int ListAtRowTop(HDC dc, int row) {
   ListPaintState l;
   l.count = 3;
-  const int h = ListItemHeight(c.dc, nullptr);
-  EXPECT_GT(h, 0);
-  EXPECT_EQ(ListItemAt(rect, l, h, POINT{10, 1}), 0);
-  EXPECT_EQ(ListItemAt(rect, l, h, POINT{10, 1 + 2 * h}), 2);
-  EXPECT_EQ(ListItemAt(rect, l, h, POINT{10, 1 + 3 * h}), -1);
+  const int h = ListItemHeight(dc, nullptr);
+  return ListItemAt(kHitRect, l, h, POINT{10, 1 + row * h});
+}
 
+int TabAtCentreOf(HDC dc, int index) {
   TabPaintState tabs;
   tabs.labels = kItems;
   tabs.count = 3;
-  for (int i = 0; i < 3; ++i) {
-    const RECT r = TabItemRect(c.dc, rect, tabs, i);
-    EXPECT_EQ(TabItemAt(c.dc, rect, tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}), i);
-  }
-  const RECT body = TabBodyRect(c.dc, rect, tabs);
-  EXPECT_GE(body.top, TabItemRect(c.dc, rect, tabs, 0).bottom);
+  const RECT r = TabItemRect(dc, kHitRect, tabs, index);
+  return TabItemAt(dc, kHitRect, tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
 
+int TreeAt(HDC dc, int x, int row, int (*dy)(int)) {
   TreePaintState tree;
   tree.rows = kRows;
   tree.count = 2;
+  const int h = ListItemHeight(dc, nullptr);
   bool onButton = false;
-  EXPECT_EQ(TreeRowAt(rect, tree, h, POINT{1 + 3 + 4, 1 + h / 2}, &onButton), 0);
-  EXPECT_TRUE(onButton);
-  EXPECT_EQ(TreeRowAt(rect, tree, h, POINT{60, 1 + h + 1}, &onButton), 1);
-  EXPECT_FALSE(onButton);
+  const int hit = TreeRowAt(kHitRect, tree, h, POINT{x, 1 + row * h + dy(h)}, &onButton);
+  return hit + (onButton ? 100 : 0);
+}
+
+struct HitCase {
+  const char *name;
+  std::function<int(HDC)> hit;
+  int expected;
+};
+
+const HitCase kHits[] = {
+    {"trackbar thumb at 0", [](HDC) { return TrackbarAtThumbOf(0); }, 0},
+    {"trackbar thumb at 37", [](HDC) { return TrackbarAtThumbOf(37); }, 37},
+    {"trackbar thumb at 100", [](HDC) { return TrackbarAtThumbOf(100); }, 100},
+    {"list first row", [](HDC dc) { return ListAtRowTop(dc, 0); }, 0},
+    {"list third row", [](HDC dc) { return ListAtRowTop(dc, 2); }, 2},
+    {"list below the last row", [](HDC dc) { return ListAtRowTop(dc, 3); }, -1},
+    {"first tab", [](HDC dc) { return TabAtCentreOf(dc, 0); }, 0},
+    {"second tab", [](HDC dc) { return TabAtCentreOf(dc, 1); }, 1},
+    {"third tab", [](HDC dc) { return TabAtCentreOf(dc, 2); }, 2},
+    {"tree root's expand box", [](HDC dc) { return TreeAt(dc, 1 + 3 + 4, 0, [](int h) { return h / 2; }); }, 100},
+    {"tree child's text", [](HDC dc) { return TreeAt(dc, 60, 1, [](int) { return 1; }); }, 1},
+};
+
+TEST(UiPaint, HitTestsMatchThePaintedParts) {
+  DibCanvas c(200, 100);
+  EXPECT_GT(ListItemHeight(c.dc, nullptr), 0);
+  for (const HitCase &h : kHits) EXPECT_EQ(h.hit(c.dc), h.expected) << h.name;
+  TabPaintState tabs;
+  tabs.labels = kItems;
+  tabs.count = 3;
+  EXPECT_GE(TabBodyRect(c.dc, kHitRect, tabs).top, TabItemRect(c.dc, kHitRect, tabs, 0).bottom);
 }
 
 }  // namespace

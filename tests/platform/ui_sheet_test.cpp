@@ -56,6 +56,7 @@ struct SheetCall {
   std::vector<LONG_PTR> results;  // SET_RESULT values seen as reason 3
   std::vector<WORD> reasons;
   bool failInit = false;
+  int secondTemplate = 1003;
 };
 SheetCall *g_call = nullptr;
 
@@ -65,7 +66,7 @@ LONG SheetFunction(PROPSHEETUI_INFO *info, LPARAM param) {
     case PROPSHEETUI_REASON_INIT: {
       EXPECT_EQ(info->lParamInit, param);
       if (g_call->failInit) return -1;
-      for (int id : {1002, 1003}) {
+      for (int id : {1002, g_call->secondTemplate}) {
         PROPSHEETPAGEW p{};
         p.dwSize = sizeof p;
         p.dwFlags = PSP_HASHELP;
@@ -179,6 +180,37 @@ TEST_F(SheetTest, PropertySheetStartsOnTheRequestedPage) {
   Script("in \"Quality\" ok");
   EXPECT_EQ(PropertySheetW(&h), 1);
   EXPECT_EQ(trace_.Joined(), "init 1003, setactive 1003, killactive 1003, apply 1003");
+}
+
+TEST_F(SheetTest, AMissingPageTemplateFailsTheSheetBeforeAnyPageIsMade) {
+  for (int missing : {0, 1}) {
+    SCOPED_TRACE(missing);
+    PROPSHEETPAGEW pages[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      pages[i].dwSize = sizeof(PROPSHEETPAGEW);
+      pages[i].hInstance = call_.lib;
+      pages[i].pszTemplate = MAKEINTRESOURCEW(UINT(i == missing ? 1999 : 1002 + i));
+      pages[i].pfnDlgProc = PageProc;
+      pages[i].lParam = 1002 + i;
+    }
+    PROPSHEETHEADERW h{};
+    h.dwSize = sizeof h;
+    h.dwFlags = PSH_PROPSHEETPAGE;
+    h.nPages = 2;
+    h.ppsp = pages;
+    EXPECT_EQ(PropertySheetW(&h), -1);
+    EXPECT_EQ(trace_.Joined(), "");
+    EXPECT_EQ(FindWindowW(nullptr, nullptr), nullptr) << "no sheet left behind";
+    EXPECT_EQ(plat::ui::ScriptLog().back(), "sheet: page " + std::to_string(missing) + " has no dialog template");
+  }
+  // Under the host the sheet function still hears the end (not applied) and
+  // its result answers; the pages it added are freed.
+  call_.secondTemplate = 1999;
+  DWORD result = 7;
+  EXPECT_EQ(RunHost(&result), 0);
+  EXPECT_EQ(result, 0u);
+  EXPECT_EQ(call_.reasons, (std::vector<WORD>{0, 1, 2}));
+  EXPECT_EQ(trace_.Joined(), "");
 }
 
 INT_PTR AskPageProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {

@@ -40,15 +40,11 @@ class WindowTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    WNDCLASSEXW cls{sizeof(WNDCLASSEXW)};
-    cls.lpfnWndProc = ClassProc;
-    cls.lpszClassName = u"TestWindow";
-    RegisterClassExW(&cls);
+    RegisterTestClass(u"TestWindow", ClassProc);
     g_trace = &trace_;
   }
   void TearDown() override {
     UiTest::TearDown();
-    UnregisterClassW(u"TestWindow", nullptr);
     g_trace = nullptr;
   }
   HWND Top() {

@@ -10,14 +10,7 @@
 namespace vorntest {
 
 std::string ModelSourceFile(const std::string &name) {
-#ifdef VORN_SOURCE_DIR
-  // The source tree by the path the build names: a compiler cache may hand
-  // out an object whose own file name is relative.
-  return std::string(VORN_SOURCE_DIR) + "/data/" + name;
-#else
-  std::string here = __FILE__;  // <source>/tests/support/model_printer.cpp
-  return here.substr(0, here.rfind("/tests/support/")) + "/data/" + name;
-#endif
+  return std::string(VORN_SOURCE_DIR "/data/") + name;
 }
 
 namespace {

@@ -12,12 +12,15 @@
 #include "plat/resource_file.h"
 #include "plat/ui_snapshot.h"
 #include "plat/wstr.h"
+#include "cmd_props_sub.h"
 #include "vorn_command.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: vorn props template RESOURCE-FILE DIALOG-ID [--png OUT.png]\n");
+  std::fprintf(stderr, "usage: vorn props template RESOURCE-FILE DIALOG-ID [--png OUT.png]\n"
+                       "       vorn props caps PRINTER\n"
+                       "       vorn props defaults PRINTER [--out FILE]\n");
   return 2;
 }
 
@@ -91,5 +94,7 @@ int Template(int argc, char **argv) {
 
 int VornCmdProps(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "template") == 0) return Template(argc - 1, argv + 1);
+  if (argc >= 2 && std::strcmp(argv[1], "caps") == 0) return VornPropsCaps(argc - 1, argv + 1);
+  if (argc >= 2 && std::strcmp(argv[1], "defaults") == 0) return VornPropsDefaults(argc - 1, argv + 1);
   return Usage();
 }

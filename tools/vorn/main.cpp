@@ -8,7 +8,7 @@ namespace {
 
 const VornCommand kCommands[] = {
     {"decode", VornCmdDecode, "decode FILE: check a job stream and list its elements and records"},
-    {"props", VornCmdProps, "props template FILE ID [--png OUT]: render a dialog template and list its controls"},
+    {"props", VornCmdProps, "props template FILE ID [--png OUT] | caps PRINTER | defaults PRINTER [--out FILE]: the printer interface"},
     {"devmode", VornCmdDevmode, "devmode --printer NAME [--merge FILE]: the default devmode, or what a merge changes"},
 };
 

@@ -1,18 +1,17 @@
 // The printer-interface library's entry points: each forwards to its
-// implementation unchanged. Entry points whose implementation is not in
-// place yet answer their failure value.
+// implementation unchanged.
 #include "plat/modules.h"
-#include "plat/spooler.h"
+#include "plat/printer_ui.h"
+#include "plat/propsheet.h"
+#include "ui/framework/device_caps.h"
+#include "ui/framework/doc_props.h"
+#include "ui/framework/spooler_events.h"
 #include "ui/framework/ui_module.h"
-
-struct PROPSHEETUI_INFO;
-struct DEVQUERYPRINT_INFO;
 
 #define VORNUI_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 constexpr LONG kSheetFailed = -1;
-constexpr DWORD kCapabilityFailed = 0xFFFFFFFF;
 }  // namespace
 
 VORNUI_EXPORT BOOL DllMain(HMODULE module, DWORD reason, void *reserved) {
@@ -24,38 +23,42 @@ VORNUI_EXPORT BOOL DllMain(HMODULE module, DWORD reason, void *reserved) {
   return TRUE;
 }
 
-VORNUI_EXPORT LONG DrvDocumentPropertySheets(PROPSHEETUI_INFO *info, LONG_PTR parameter) { return kSheetFailed; }
+VORNUI_EXPORT LONG DrvDocumentPropertySheets(PROPSHEETUI_INFO *info, LONG_PTR parameter) {
+  return UiDocumentPropertySheets(info, parameter);
+}
 
 VORNUI_EXPORT LONG DrvDevicePropertySheets(PROPSHEETUI_INFO *info, LONG_PTR parameter) { return kSheetFailed; }
 
 VORNUI_EXPORT LONG DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW *out,
                                          DEVMODEW *in, DWORD mode) {
-  return kSheetFailed;
+  return UiDocumentProperties(window, printer, deviceName, out, in, mode);
 }
 
 VORNUI_EXPORT LONG DrvAdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW *out,
                                                  DEVMODEW *in) {
-  return FALSE;
+  return UiAdvancedDocumentProperties(window, printer, deviceName, out, in);
 }
 
 VORNUI_EXPORT BOOL PrinterProperties(HWND window, HANDLE printer) { return FALSE; }
 
 VORNUI_EXPORT INT DrvDocumentEvent(HANDLE printer, HANDLE deviceContext, INT event, ULONG inSize, void *in,
                                    ULONG outSize, void *out) {
-  return 0;
+  return UiDocumentEvent(printer, deviceContext, event, inSize, in, outSize, out);
 }
 
-VORNUI_EXPORT BOOL DrvPrinterEvent(LPWSTR printerName, INT event, DWORD flags, LONG_PTR parameter) { return FALSE; }
+VORNUI_EXPORT BOOL DrvPrinterEvent(LPWSTR printerName, INT event, DWORD flags, LONG_PTR parameter) {
+  return UiPrinterEvent(printerName, event, flags, parameter);
+}
 
 VORNUI_EXPORT BOOL DrvConvertDevMode(LPWSTR printerName, DEVMODEW *in, DEVMODEW *out, LONG *size, DWORD mode) {
-  return FALSE;
+  return UiConvertDevMode(printerName, in, out, size, mode);
 }
 
 VORNUI_EXPORT DWORD DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, WORD capability, void *output,
                                           DEVMODEW *devmode) {
-  return kCapabilityFailed;
+  return UiDeviceCapabilities(printer, deviceName, capability, output, devmode);
 }
 
-VORNUI_EXPORT BOOL DevQueryPrintEx(DEVQUERYPRINT_INFO *info) { return FALSE; }
+VORNUI_EXPORT BOOL DevQueryPrintEx(DEVQUERYPRINT_INFO *info) { return UiDevQueryPrintEx(info); }
 
-VORNUI_EXPORT BOOL DrvUpgradePrinter(DWORD level, LPBYTE info) { return FALSE; }
+VORNUI_EXPORT BOOL DrvUpgradePrinter(DWORD level, LPBYTE info) { return UiUpgradePrinter(level, info); }

@@ -1,15 +1,19 @@
 #include "ui/framework/ui_variants.h"
 
 #include "settings/settings_variants.h"
+#include "settings/devmode_exchange.h"
+#include "ui/framework/common_block.h"
 #include "ui/framework/ui_context.h"
 #include "ui/framework/ui_library_variants.h"
+#include "ui/framework/ui_defaults.h"
 #include "ui/framework/ui_rules.h"
 
 namespace {
 
 constexpr SettingsVariants kUiVariants = {
-    UiContextCreate,        UiContextClose,     UiMdWalkRules,   UiItemCheckValue,
-    UiQualityMacroLoad,     UiDmApplyFreeSizePaper, UiFreeSizeDims, UiAppendValueText,
+    UiContextCreate,    UiContextClose,         UiMdWalkRules,  UiItemCheckValue,  UiQualityMacroLoad,
+    UiDmApplyFreeSizePaper, UiFreeSizeDims,     UiAppendValueText, UiResetItems,   DmFillCommonBlock,
+    DmRecordEnvironment,
 };
 
 }  // namespace

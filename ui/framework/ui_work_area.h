@@ -2,6 +2,7 @@
 #pragma once
 
 #include "plat/base.h"
+#include "ui/framework/sheet_state.h"
 
 constexpr UINT kUiPathCapacity = 260;
 
@@ -17,4 +18,6 @@ struct UiWorkArea {
   // The font substitution table was replaced once in this context (the
   // table in force before is kept for the settings history).
   DWORD fontTableSaved;
+  // The request or sheet the context serves.
+  UiSheetState sheet;
 };

@@ -11,22 +11,14 @@
 // Object handles. Each kind is its own pointer type so that a pen is never
 // passed where a region is expected; HGDIOBJ takes any of them.
 using HGDIOBJ = void *;
-struct HDC__;
-using HDC = HDC__ *;
-struct HBITMAP__;
-using HBITMAP = HBITMAP__ *;
-struct HBRUSH__;
-using HBRUSH = HBRUSH__ *;
-struct HPEN__;
-using HPEN = HPEN__ *;
-struct HFONT__;
-using HFONT = HFONT__ *;
-struct HRGN__;
-using HRGN = HRGN__ *;
-struct HPALETTE__;
-using HPALETTE = HPALETTE__ *;
-struct HICON__;
-using HICON = HICON__ *;
+PLAT_HANDLE(HDC);
+PLAT_HANDLE(HBITMAP);
+PLAT_HANDLE(HBRUSH);
+PLAT_HANDLE(HPEN);
+PLAT_HANDLE(HFONT);
+PLAT_HANDLE(HRGN);
+PLAT_HANDLE(HPALETTE);
+PLAT_HANDLE(HICON);
 using HCURSOR = HICON;
 
 // ---- Records -------------------------------------------------------------
@@ -92,12 +84,8 @@ struct DIBSECTION {
 };
 static_assert(sizeof(DIBSECTION) == 104 && offsetof(DIBSECTION, dshSection) == 88);
 
-constexpr DWORD BI_RGB = 0;
-constexpr DWORD BI_RLE8 = 1;
-constexpr DWORD BI_RLE4 = 2;
-constexpr DWORD BI_BITFIELDS = 3;
-constexpr UINT DIB_RGB_COLORS = 0;
-constexpr UINT DIB_PAL_COLORS = 1;
+constexpr DWORD BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3;
+constexpr UINT DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1;
 constexpr DWORD CBM_INIT = 4;
 
 constexpr int LF_FACESIZE = 32;
@@ -184,183 +172,74 @@ static_assert(sizeof(ICONINFO) == 32);
 // ---- Constants -----------------------------------------------------------
 
 // Ternary raster operations (the index byte is bits 16-23).
-constexpr DWORD SRCCOPY = 0x00CC0020;
-constexpr DWORD SRCPAINT = 0x00EE0086;
-constexpr DWORD SRCAND = 0x008800C6;
-constexpr DWORD SRCINVERT = 0x00660046;
-constexpr DWORD SRCERASE = 0x00440328;
-constexpr DWORD NOTSRCCOPY = 0x00330008;
-constexpr DWORD NOTSRCERASE = 0x001100A6;
-constexpr DWORD MERGECOPY = 0x00C000CA;
-constexpr DWORD MERGEPAINT = 0x00BB0226;
-constexpr DWORD PATCOPY = 0x00F00021;
-constexpr DWORD PATPAINT = 0x00FB0A09;
-constexpr DWORD PATINVERT = 0x005A0049;
-constexpr DWORD DSTINVERT = 0x00550009;
-constexpr DWORD BLACKNESS = 0x00000042;
-constexpr DWORD WHITENESS = 0x00FF0062;
+constexpr DWORD SRCCOPY = 0x00CC0020, SRCPAINT = 0x00EE0086, SRCAND = 0x008800C6, SRCINVERT = 0x00660046,
+                SRCERASE = 0x00440328, NOTSRCCOPY = 0x00330008, NOTSRCERASE = 0x001100A6,
+                MERGECOPY = 0x00C000CA, MERGEPAINT = 0x00BB0226, PATCOPY = 0x00F00021, PATPAINT = 0x00FB0A09,
+                PATINVERT = 0x005A0049, DSTINVERT = 0x00550009, BLACKNESS = 0x00000042,
+                WHITENESS = 0x00FF0062;
 
 // Stretching modes.
-constexpr int BLACKONWHITE = 1;
-constexpr int WHITEONBLACK = 2;
-constexpr int COLORONCOLOR = 3;
-constexpr int HALFTONE = 4;
+constexpr int BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4;
 
 // Stock objects.
-constexpr int WHITE_BRUSH = 0;
-constexpr int LTGRAY_BRUSH = 1;
-constexpr int GRAY_BRUSH = 2;
-constexpr int DKGRAY_BRUSH = 3;
-constexpr int BLACK_BRUSH = 4;
-constexpr int NULL_BRUSH = 5;
-constexpr int HOLLOW_BRUSH = NULL_BRUSH;
-constexpr int WHITE_PEN = 6;
-constexpr int BLACK_PEN = 7;
-constexpr int NULL_PEN = 8;
-constexpr int OEM_FIXED_FONT = 10;
-constexpr int ANSI_FIXED_FONT = 11;
-constexpr int ANSI_VAR_FONT = 12;
-constexpr int SYSTEM_FONT = 13;
-constexpr int DEVICE_DEFAULT_FONT = 14;
-constexpr int DEFAULT_PALETTE = 15;
-constexpr int SYSTEM_FIXED_FONT = 16;
-constexpr int DEFAULT_GUI_FONT = 17;
+constexpr int WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4,
+              NULL_BRUSH = 5, HOLLOW_BRUSH = NULL_BRUSH, WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8,
+              OEM_FIXED_FONT = 10, ANSI_FIXED_FONT = 11, ANSI_VAR_FONT = 12, SYSTEM_FONT = 13,
+              DEVICE_DEFAULT_FONT = 14, DEFAULT_PALETTE = 15, SYSTEM_FIXED_FONT = 16, DEFAULT_GUI_FONT = 17;
 
 // Object kinds (GetObjectType, GetCurrentObject).
-constexpr UINT OBJ_PEN = 1;
-constexpr UINT OBJ_BRUSH = 2;
-constexpr UINT OBJ_DC = 3;
-constexpr UINT OBJ_PAL = 5;
-constexpr UINT OBJ_FONT = 6;
-constexpr UINT OBJ_BITMAP = 7;
-constexpr UINT OBJ_REGION = 8;
-constexpr UINT OBJ_MEMDC = 10;
+constexpr UINT OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_DC = 3, OBJ_PAL = 5, OBJ_FONT = 6, OBJ_BITMAP = 7,
+               OBJ_REGION = 8, OBJ_MEMDC = 10;
 
 // Pens and brushes.
-constexpr UINT PS_SOLID = 0;
-constexpr UINT PS_DASH = 1;
-constexpr UINT PS_DOT = 2;
-constexpr UINT PS_NULL = 5;
-constexpr UINT PS_INSIDEFRAME = 6;
-constexpr UINT BS_SOLID = 0;
-constexpr UINT BS_NULL = 1;
-constexpr UINT BS_HOLLOW = BS_NULL;
+constexpr UINT PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_NULL = 5, PS_INSIDEFRAME = 6;
+constexpr UINT BS_SOLID = 0, BS_NULL = 1, BS_HOLLOW = BS_NULL;
 
 // Background modes and text alignment.
-constexpr int TRANSPARENT = 1;
-constexpr int OPAQUE = 2;
-constexpr UINT TA_TOP = 0;
-constexpr UINT TA_LEFT = 0;
-constexpr UINT TA_UPDATECP = 1;
-constexpr UINT TA_RIGHT = 2;
-constexpr UINT TA_CENTER = 6;
-constexpr UINT TA_BOTTOM = 8;
-constexpr UINT TA_BASELINE = 24;
+constexpr int TRANSPARENT = 1, OPAQUE = 2;
+constexpr UINT TA_TOP = 0, TA_LEFT = 0, TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8,
+               TA_BASELINE = 24;
 
 // ExtTextOutW options.
-constexpr UINT ETO_OPAQUE = 0x2;
-constexpr UINT ETO_CLIPPED = 0x4;
+constexpr UINT ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4;
 
 // DrawTextW formats.
-constexpr UINT DT_TOP = 0x0;
-constexpr UINT DT_LEFT = 0x0;
-constexpr UINT DT_CENTER = 0x1;
-constexpr UINT DT_RIGHT = 0x2;
-constexpr UINT DT_VCENTER = 0x4;
-constexpr UINT DT_BOTTOM = 0x8;
-constexpr UINT DT_WORDBREAK = 0x10;
-constexpr UINT DT_SINGLELINE = 0x20;
-constexpr UINT DT_EXPANDTABS = 0x40;
-constexpr UINT DT_NOCLIP = 0x100;
-constexpr UINT DT_CALCRECT = 0x400;
-constexpr UINT DT_NOPREFIX = 0x800;
-constexpr UINT DT_PATH_ELLIPSIS = 0x4000;
-constexpr UINT DT_END_ELLIPSIS = 0x8000;
-constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
-constexpr UINT DT_HIDEPREFIX = 0x100000;
+constexpr UINT DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
+               DT_BOTTOM = 0x8, DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_EXPANDTABS = 0x40,
+               DT_NOCLIP = 0x100, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800, DT_PATH_ELLIPSIS = 0x4000,
+               DT_END_ELLIPSIS = 0x8000, DT_WORD_ELLIPSIS = 0x40000, DT_HIDEPREFIX = 0x100000;
 
 // Font weights and qualities.
-constexpr LONG FW_NORMAL = 400;
-constexpr LONG FW_BOLD = 700;
+constexpr LONG FW_NORMAL = 400, FW_BOLD = 700;
 
 // Regions and clipping.
-constexpr int ERROR = 0;
-constexpr int NULLREGION = 1;
-constexpr int SIMPLEREGION = 2;
-constexpr int COMPLEXREGION = 3;
-constexpr int RGN_AND = 1;
-constexpr int RGN_OR = 2;
-constexpr int RGN_XOR = 3;
-constexpr int RGN_DIFF = 4;
-constexpr int RGN_COPY = 5;
+constexpr int ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3;
+constexpr int RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5;
 
 // Polygon fill modes.
-constexpr int ALTERNATE = 1;
-constexpr int WINDING = 2;
+constexpr int ALTERNATE = 1, WINDING = 2;
 
 // Device capabilities.
-constexpr int DRIVERVERSION = 0;
-constexpr int TECHNOLOGY = 2;
-constexpr int HORZSIZE = 4;
-constexpr int VERTSIZE = 6;
-constexpr int HORZRES = 8;
-constexpr int VERTRES = 10;
-constexpr int BITSPIXEL = 12;
-constexpr int PLANES = 14;
-constexpr int NUMCOLORS = 24;
-constexpr int RASTERCAPS = 38;
-constexpr int LOGPIXELSX = 88;
-constexpr int LOGPIXELSY = 90;
-constexpr int SIZEPALETTE = 104;
-constexpr int NUMRESERVED = 106;
-constexpr int COLORRES = 108;
-constexpr int PHYSICALWIDTH = 110;
-constexpr int PHYSICALHEIGHT = 111;
-constexpr int PHYSICALOFFSETX = 112;
-constexpr int PHYSICALOFFSETY = 113;
-constexpr int DT_RASDISPLAY = 1;
-constexpr int DT_RASPRINTER = 2;
-constexpr int RC_BITBLT = 0x1;
-constexpr int RC_PALETTE = 0x100;
-constexpr int RC_DIBTODEV = 0x200;
-constexpr int RC_STRETCHBLT = 0x800;
-constexpr int RC_STRETCHDIB = 0x2000;
+constexpr int DRIVERVERSION = 0, TECHNOLOGY = 2, HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10,
+              BITSPIXEL = 12, PLANES = 14, NUMCOLORS = 24, RASTERCAPS = 38, LOGPIXELSX = 88, LOGPIXELSY = 90,
+              SIZEPALETTE = 104, NUMRESERVED = 106, COLORRES = 108, PHYSICALWIDTH = 110, PHYSICALHEIGHT = 111,
+              PHYSICALOFFSETX = 112, PHYSICALOFFSETY = 113;
+constexpr int DT_RASDISPLAY = 1, DT_RASPRINTER = 2;
+constexpr int RC_BITBLT = 0x1, RC_PALETTE = 0x100, RC_DIBTODEV = 0x200, RC_STRETCHBLT = 0x800,
+              RC_STRETCHDIB = 0x2000;
 
 // System colours (GetSysColor).
-constexpr int COLOR_SCROLLBAR = 0;
-constexpr int COLOR_BACKGROUND = 1;
-constexpr int COLOR_ACTIVECAPTION = 2;
-constexpr int COLOR_INACTIVECAPTION = 3;
-constexpr int COLOR_MENU = 4;
-constexpr int COLOR_WINDOW = 5;
-constexpr int COLOR_WINDOWFRAME = 6;
-constexpr int COLOR_MENUTEXT = 7;
-constexpr int COLOR_WINDOWTEXT = 8;
-constexpr int COLOR_CAPTIONTEXT = 9;
-constexpr int COLOR_ACTIVEBORDER = 10;
-constexpr int COLOR_INACTIVEBORDER = 11;
-constexpr int COLOR_APPWORKSPACE = 12;
-constexpr int COLOR_HIGHLIGHT = 13;
-constexpr int COLOR_HIGHLIGHTTEXT = 14;
-constexpr int COLOR_BTNFACE = 15;
-constexpr int COLOR_3DFACE = COLOR_BTNFACE;
-constexpr int COLOR_BTNSHADOW = 16;
-constexpr int COLOR_3DSHADOW = COLOR_BTNSHADOW;
-constexpr int COLOR_GRAYTEXT = 17;
-constexpr int COLOR_BTNTEXT = 18;
-constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
-constexpr int COLOR_BTNHIGHLIGHT = 20;
-constexpr int COLOR_3DHIGHLIGHT = COLOR_BTNHIGHLIGHT;
-constexpr int COLOR_3DDKSHADOW = 21;
-constexpr int COLOR_3DLIGHT = 22;
-constexpr int COLOR_INFOTEXT = 23;
-constexpr int COLOR_INFOBK = 24;
-constexpr int COLOR_HOTLIGHT = 26;
+constexpr int COLOR_SCROLLBAR = 0, COLOR_BACKGROUND = 1, COLOR_ACTIVECAPTION = 2, COLOR_INACTIVECAPTION = 3,
+              COLOR_MENU = 4, COLOR_WINDOW = 5, COLOR_WINDOWFRAME = 6, COLOR_MENUTEXT = 7,
+              COLOR_WINDOWTEXT = 8, COLOR_CAPTIONTEXT = 9, COLOR_ACTIVEBORDER = 10, COLOR_INACTIVEBORDER = 11,
+              COLOR_APPWORKSPACE = 12, COLOR_HIGHLIGHT = 13, COLOR_HIGHLIGHTTEXT = 14, COLOR_BTNFACE = 15,
+              COLOR_3DFACE = COLOR_BTNFACE, COLOR_BTNSHADOW = 16, COLOR_3DSHADOW = COLOR_BTNSHADOW,
+              COLOR_GRAYTEXT = 17, COLOR_BTNTEXT = 18, COLOR_INACTIVECAPTIONTEXT = 19,
+              COLOR_BTNHIGHLIGHT = 20, COLOR_3DHIGHLIGHT = COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW = 21,
+              COLOR_3DLIGHT = 22, COLOR_INFOTEXT = 23, COLOR_INFOBK = 24, COLOR_HOTLIGHT = 26;
 
 // DrawIconEx flags.
-constexpr UINT DI_MASK = 1;
-constexpr UINT DI_IMAGE = 2;
-constexpr UINT DI_NORMAL = 3;
+constexpr UINT DI_MASK = 1, DI_IMAGE = 2, DI_NORMAL = 3;
 
 // Printer escapes.
 constexpr int QUERYESCSUPPORT = 8;

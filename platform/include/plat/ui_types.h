@@ -6,6 +6,12 @@
 
 using COLORREF = DWORD;
 
+// An object handle of its own pointer type, so that one kind is never
+// passed where another is expected.
+#define PLAT_HANDLE(name) \
+  struct name##__;        \
+  using name = name##__ *
+
 struct POINT {
   LONG x;
   LONG y;

@@ -15,8 +15,7 @@ using ATOM = WORD;
 using UINT_PTR = uintptr_t;
 using INT_PTR = intptr_t;
 
-struct HMENU__;
-using HMENU = HMENU__ *;
+PLAT_HANDLE(HMENU);
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);

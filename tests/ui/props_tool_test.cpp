@@ -1,0 +1,57 @@
+// vorn props caps and defaults on the demo printer, which the program
+// installs on first use.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "machine_fixture.h"
+
+namespace vorntest {
+namespace {
+
+class PropsToolTest : public MachineTest {
+ protected:
+  int Run(const std::string &args, std::string *out) {
+    std::string cmd = std::string(VORN_BUILD_DIR) + "/bin/vorn " + args + " 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) *out += buf;
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(PropsToolTest, DefaultsAndCapabilitiesOfTheDemoPrinter) {
+  const std::string file = Root() + "/dm.bin";
+  std::string out;
+  ASSERT_EQ(Run("props defaults \"VORN Demo\" --out " + file, &out), 0) << out;
+  for (const char *line : {"1236 bytes (public 220, private 1016)", "dmPaperSize        9", "dmFormName         A4",
+                           "dmCopies           1"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 1236u);
+  EXPECT_EQ(std::string(bytes.data() + 220, 4), "VORN");
+  EXPECT_EQ(std::string(bytes.data() + 276, 7), "QCOMMON");
+
+  out.clear();
+  ASSERT_EQ(Run("props caps \"VORN Demo\"", &out), 0) << out;
+  for (const char *line : {"papers: ", "A4                                210.0 x  297.0 mm", "bins: ", "resolutions: ",
+                           "copies: 999", "collate: ", "n-up: 1 2 4 9 16", "colour: "})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+
+  out.clear();
+  EXPECT_EQ(Run("props caps \"No Such Printer\"", &out), 1);
+  EXPECT_NE(out.find("\"No Such Printer\""), std::string::npos) << out;
+  out.clear();
+  EXPECT_EQ(Run("props defaults \"VORN Demo\" --bogus", &out), 2);
+  EXPECT_NE(out.find("'--bogus'"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace vorntest

@@ -1,0 +1,221 @@
+// Document and printer events, upgrade, the job query and devmode
+// conversion with the queue set-up each situation runs.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "export_fixture.h"
+#include "plat/security.h"
+#include "settings/names.h"
+#include "ui/framework/spooler_events.h"
+
+namespace vorntest {
+namespace {
+
+class SpoolerEventsTest : public ExportTest {
+ protected:
+  void TearDown() override {
+    RevertToSelf();
+    ExportTest::TearDown();
+  }
+  std::vector<ACCESS_MASK> Rights() { return plat::SpoolerOpenRequests(); }
+  void ImpersonateUser() { plat::SecurityImpersonate({"someone", false}); }
+  bool Impersonating() {
+    HANDLE token = nullptr;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) return false;
+    CloseHandle(token);
+    return true;
+  }
+  void CreateDriverIni() {
+    WCHAR path[260] = {};
+    ASSERT_TRUE(GetDriverIniPathForPrinter(path, 0, printer_));
+    WriteFile(path, "[x]\n");
+  }
+  void SetVersion(std::vector<BYTE> &dm, uint32_t version) { std::memcpy(dm.data() + 357, &version, 4); }
+};
+
+TEST_F(SpoolerEventsTest, DocumentEventsByCode) {
+  struct Case {
+    INT code;
+    INT answer;
+    const char *call;
+  } cases[] = {{0, 0, nullptr},  {1, 1, nullptr},  {2, 1, nullptr},
+               {3, 0, nullptr},  {4, 0, nullptr},  {5, 1, "UiSendStringsToGraphics()"},
+               {0x10005, 1, "UiSendStringsToGraphics()"}, {6, 1, "InstUpgradeCheck(1)"},
+               {7, 0, nullptr},  {12, 0, nullptr}, {13, 1, "PageInitHook(101)"},
+               {14, 0, nullptr}, {100, 0, nullptr}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.code);
+    ExportStandInReset();
+    EXPECT_EQ(UiDocumentEvent(printer_, nullptr, c.code, 0, nullptr, 0, nullptr), c.answer);
+    if (c.call) {
+      EXPECT_TRUE(Called(c.call));
+    } else {
+      EXPECT_TRUE(ExportStandInLog().empty());
+    }
+  }
+}
+
+TEST_F(SpoolerEventsTest, PrinterEventsOpenWithTheirRightsInOrder) {
+  WString name = name_;
+  // A client without administration: events 4 fall back to the use right.
+  ImpersonateUser();
+  EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_DELETE, 0, 0));
+  EXPECT_EQ(Rights(), (std::vector<ACCESS_MASK>{0xF000C, 0xF0003, 0x8}));
+  EXPECT_EQ(CallsNamed("JobCtlCall"),
+            (std::vector<std::string>{"JobCtlCall(256)", "JobCtlCall(257)", "JobCtlCall(258)"}));
+  // Event 1 runs as the spooler itself, then as the client again.
+  plat::SpoolerOpenRequestsClear();
+  ExportStandInReset();
+  EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_ADD_CONNECTION, 0, 0));
+  EXPECT_EQ(Rights(), (std::vector<ACCESS_MASK>{0xF000C}));
+  EXPECT_TRUE(Impersonating());
+  EXPECT_EQ(ExportStandInLog(), (std::vector<std::string>{"InstInitPrinter(2,0)", "InstStampTime(1,0)"}));
+  EXPECT_FALSE(SpoolerSetupActive());
+  // A failed set-up still stamps, and answers FALSE.
+  ExportStandInReset();
+  ExportStandInAnswer("InstInitPrinter", 0);
+  EXPECT_FALSE(UiPrinterEvent(name.data(), PRINTER_EVENT_ADD_CONNECTION, 0, 0));
+  EXPECT_TRUE(Called("InstStampTime(1,0)"));
+  RevertToSelf();
+  // Event 2 as the spooler: the user code emptied and the job-control calls.
+  ExportStandInReset();
+  EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_DELETE_CONNECTION, 0, 0));
+  EXPECT_EQ(CallsNamed("JobCtlCall").size(), 7u);
+  EXPECT_TRUE(Called("InstBatchMarkDone(0)"));
+  // Unknown printers: events 2 and 4 answer TRUE, 1 and 3 FALSE.
+  WString missing = u"No Such Printer";
+  EXPECT_TRUE(UiPrinterEvent(missing.data(), PRINTER_EVENT_DELETE, 0, 0));
+  EXPECT_TRUE(UiPrinterEvent(missing.data(), PRINTER_EVENT_DELETE_CONNECTION, 0, 0));
+  EXPECT_FALSE(UiPrinterEvent(missing.data(), PRINTER_EVENT_ADD_CONNECTION, 0, 0));
+  EXPECT_FALSE(UiPrinterEvent(missing.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
+  for (INT other : {0, 5, 99}) EXPECT_TRUE(UiPrinterEvent(name.data(), other, 0, 0));
+}
+
+TEST_F(SpoolerEventsTest, InitialiseUnlessTheBatchInstallDidIt) {
+  WString name = name_;
+  EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
+  EXPECT_TRUE(Called("InstInitPrinter(1,0)"));
+  EXPECT_TRUE(Called("InstStampTime(1,0)"));
+  ExportStandInReset();
+  ExportStandInAnswer("InstBatchIsDone", 1);
+  EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
+  EXPECT_TRUE(CallsNamed("InstInitPrinter").empty());
+  ExportStandInReset();
+  ExportStandInAnswer("InstStampTime", 0);
+  EXPECT_FALSE(UiPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
+  EXPECT_FALSE(SpoolerSetupActive());
+}
+
+TEST_F(SpoolerEventsTest, UpgradeLevels) {
+  WString name = name_;
+  DRIVER_UPGRADE_INFO_1W info{name.data(), nullptr};
+  SetLastError(0);
+  EXPECT_FALSE(UiUpgradePrinter(2, reinterpret_cast<LPBYTE>(&info)));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(UiUpgradePrinter(1, nullptr));
+  EXPECT_TRUE(UiUpgradePrinter(1, reinterpret_cast<LPBYTE>(&info)));
+  EXPECT_TRUE(Called("InstWriteDriverFileNames()"));
+  EXPECT_EQ(Rights(), (std::vector<ACCESS_MASK>{0xF000C}));
+  ExportStandInAnswer("InstUpgradeCheck", 0);
+  EXPECT_FALSE(UiUpgradePrinter(1, reinterpret_cast<LPBYTE>(&info)));
+}
+
+TEST_F(SpoolerEventsTest, JobQueryRewritesThePaperToTheForm) {
+  EXPECT_FALSE(UiDevQueryPrintEx(nullptr));
+  DEVQUERYPRINT_INFO info{sizeof info, 1, printer_, nullptr, nullptr, 0, 77};
+  EXPECT_TRUE(UiDevQueryPrintEx(&info));
+  ASSERT_EQ(plat::SpoolerSetForms({{u"Letter", 215900, 279400}, {u"A4", 210000, 297000}}), DWORD(ERROR_SUCCESS));
+  std::vector<BYTE> dm = DefaultDevmode();
+  Dm(dm)->dmFields = (Dm(dm)->dmFields & ~DM_PAPERSIZE) | DM_PAPERWIDTH | DM_PAPERLENGTH;
+  Dm(dm)->dmPaperWidth = 2100;
+  Dm(dm)->dmPaperLength = 2972;
+  info.pDevMode = Dm(dm);
+  EXPECT_TRUE(UiDevQueryPrintEx(&info));
+  EXPECT_EQ(Dm(dm)->dmPaperLength, 2970);
+  EXPECT_EQ(Dm(dm)->dmPaperSize, 2);
+  EXPECT_EQ(std::u16string(Dm(dm)->dmFormName), u"A4");
+  EXPECT_EQ(info.cchNeeded, 77u);
+  // Without a current set-up the job prints unchecked.
+  ExportStandInAnswer("InstUpgradeCheck", 0);
+  Dm(dm)->dmPaperLength = 2975;
+  EXPECT_TRUE(UiDevQueryPrintEx(&info));
+  EXPECT_EQ(Dm(dm)->dmPaperLength, 2975);
+}
+
+TEST_F(SpoolerEventsTest, DefaultDevmodePaths) {
+  WString name = name_;
+  std::vector<BYTE> out(DmTotalSize(), 0);
+  LONG size = LONG(DmTotalSize());
+  EXPECT_TRUE(UiConvertDevMode(name.data(), nullptr, Dm(out), &size, 4));
+  EXPECT_EQ(Rights(), (std::vector<ACCESS_MASK>{0x20008, 0xF000C}));
+  EXPECT_EQ(ExportStandInLog(), (std::vector<std::string>{"InstBatchIsDone()", "InstInitPrinter(0,1)",
+                                                          "SyncFetchDevmode()", "InstStampTime(1,2)"}));
+  EXPECT_FALSE(SpoolerSetupActive());
+  // A queue set up before, with its devmode: the defaults as they are.
+  std::vector<uint8_t> queue(DmTotalSize(), 0);
+  std::vector<BYTE> own = DefaultDevmode();
+  std::copy(own.begin(), own.end(), queue.begin());
+  ASSERT_EQ(plat::SpoolerSetDefaultDevmode(name_.c_str(), queue), DWORD(ERROR_SUCCESS));
+  ExportStandInReset();
+  ExportStandInAnswer("InstBatchIsDone", 1);
+  std::fill(out.begin(), out.end(), 0);
+  EXPECT_TRUE(UiConvertDevMode(name.data(), nullptr, Dm(out), &size, 4));
+  EXPECT_TRUE(CallsNamed("InstInitPrinter").empty());
+  EXPECT_EQ(Dm(out)->dmSize, 220);
+  EXPECT_EQ(Dm(out)->dmDriverExtra, DmPrivateSize());
+  // A short buffer: the size and no set-up.
+  size = 100;
+  ExportStandInReset();
+  EXPECT_FALSE(UiConvertDevMode(name.data(), nullptr, Dm(out), &size, 4));
+  EXPECT_EQ(size, LONG(DmTotalSize()));
+  EXPECT_TRUE(ExportStandInLog().empty());
+}
+
+TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
+  WString name = name_;
+  struct Case {
+    const char *what;
+    uint32_t version;
+    bool batchWork;
+    const char *marker;
+    const char *stamp;
+  } cases[] = {
+      {"batch work waits", 330, true, "InstInitPrinter(5,1)", "InstStampTime(3,0)"},
+      {"older minor", 325, false, "ReloadUserLists()", "InstStampTime(2,0)"},
+      {"another major", 299, false, "InstInitPrinter(1,1)", "InstStampTime(1,0)"},
+      {"current", 330, false, "WorkDirReset()", "InstStampTime(2,0)"},
+  };
+  // Without the queue's settings INI nothing is set up.
+  std::vector<BYTE> in = DefaultDevmode();
+  std::vector<BYTE> out = DefaultDevmode();
+  LONG size = LONG(DmTotalSize());
+  EXPECT_TRUE(UiConvertDevMode(name.data(), Dm(in), Dm(out), &size, 1));
+  EXPECT_TRUE(ExportStandInLog().empty());
+  CreateDriverIni();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ExportStandInReset();
+    ExportStandInAnswer("InstBatchIniHasWork", c.batchWork ? 1 : 0);
+    std::vector<BYTE> input = DefaultDevmode();
+    SetVersion(input, c.version);
+    std::vector<BYTE> output = DefaultDevmode();
+    size = LONG(DmTotalSize());
+    EXPECT_TRUE(UiConvertDevMode(name.data(), Dm(input), Dm(output), &size, 1));
+    EXPECT_TRUE(Called(c.marker));
+    EXPECT_TRUE(Called(c.stamp));
+    EXPECT_TRUE(Called("JobCtlInitPrinter()"));
+    EXPECT_FALSE(SpoolerSetupActive());
+  }
+  // The 3.51 layout converts without any set-up.
+  ExportStandInReset();
+  std::vector<BYTE> old(1204, 0);
+  size = 1204;
+  EXPECT_TRUE(UiConvertDevMode(name.data(), Dm(in), Dm(old), &size, 2));
+  EXPECT_EQ(Dm(old)->dmSize, 188);
+  EXPECT_TRUE(ExportStandInLog().empty());
+  EXPECT_FALSE(UiConvertDevMode(name.data(), Dm(in), Dm(old), &size, 3));
+}
+
+}  // namespace
+}  // namespace vorntest

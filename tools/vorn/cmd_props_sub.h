@@ -1,0 +1,17 @@
+// Subcommands of "vorn props" that live in their own files.
+#pragma once
+
+// vorn props caps PRINTER
+int VornPropsCaps(int argc, char **argv);
+// vorn props defaults PRINTER [--out FILE]
+int VornPropsDefaults(int argc, char **argv);
+
+#include <string>
+
+#include "plat/base.h"
+
+// Loads the printer's configuration file and keeps it loaded until the
+// result is freed, so that the questions the program asks through the
+// applications' routes find it loaded instead of loading it afresh each
+// time; null when the printer or its file cannot be had.
+HMODULE VornHoldConfigFile(const std::u16string &printer);

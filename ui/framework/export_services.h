@@ -1,0 +1,65 @@
+// Services of the printer set-up, the pages and the driver environment that
+// the spooler-facing entry points call. Until the set-up code lands these
+// are stand-ins (export_stand_ins.cpp) that do the least their callers'
+// paths need and record each call with its arguments for the tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plat/base.h"
+#include "ui/framework/item_controls.h"
+
+struct DriverContext;
+struct DEVMODEW;
+struct PRINTER_INFO_2W;
+
+// Set-up of a queue and its install state.
+int InstUpgradeCheck(HANDLE printer, DWORD mode, const PRINTER_INFO_2W *info);
+void InstFollowRename(DriverContext *context);
+void MgmtSyncFromServer(DriverContext *context);
+int InstInitPrinter(HANDLE printer, DEVMODEW *devmode, DWORD mode);
+int InstStampTime(HANDLE printer, DWORD installType, DWORD code);
+BOOL InstBatchIsDone(HANDLE printer, DWORD unused);
+BOOL InstBatchHasPrinterSection(HANDLE printer);
+int InstBatchMarkDone(LPCWSTR iniPath, LPCWSTR section, int value);
+BOOL InstBatchIniHasWork(LPCWSTR section);
+BOOL InstCommonIniHasWork(LPCWSTR section);
+void InstCheckModelRegistration(DriverContext *context);
+void InstApplyDefaultSettingsFiles(DriverContext *context, DWORD flags);
+void InstCopyCommonLists(HANDLE printer, DriverContext *unused, DWORD mode, DriverContext *context);
+void InstRefreshPresets(DriverContext *context, DWORD mode);
+void ReloadUserLists(HANDLE printer, DriverContext *context);
+void WorkDirReset(DriverContext *context);
+int SyncFetchDevmode(DriverContext *context, BYTE *devmode, BYTE *serverType);
+BOOL InstWriteDriverFileNames(DriverContext *context);
+void PrnStorePrinterName(DriverContext *context);
+void LockDefaultsRebuild(DriverContext *context);
+
+// The job-control exchange.
+void JobCtlBeginChange(DriverContext *context);
+void JobCtlEndChange(DriverContext *context);
+void JobCtlSendKinds(DriverContext *context, DWORD kinds);
+void JobCtlFetchKinds(DriverContext *context, DWORD kinds);
+void JobCtlClearKinds(DriverContext *context, DWORD kinds);
+void JobCtlCall(DriverContext *context, DWORD command);
+void JobCtlInitPrinter(DriverContext *context);
+void UserCodeInit(DriverContext *context);
+void UserCodeReload(DriverContext *context);
+
+// The device and its settings.
+int BidiRefreshSilent(DriverContext *context);
+BOOL UiReloadDeviceSettings(HANDLE printer, DriverContext *context);
+// The lock-information byte of printer data ("qdmLock000InfoBit" for item
+// 10418, "qdmLock001InfoBit" for 10426); 1 when it was read.
+int LockReadInfoBits(HANDLE printer, BYTE *bits, WORD itemId);
+
+// The pages and the rendering library.
+void UiSendStringsToGraphics(HANDLE printer, HANDLE deviceContext);
+LONG_PTR PageInitHook(HANDLE deviceContext, UINT message, HANDLE printer);
+
+// Tests: the calls made so far as "Name(arg,...)", and answers to give.
+std::vector<std::string> ExportStandInLog();
+void ExportStandInReset();
+// Sets what a stand-in answers (by name); reset restores the defaults.
+void ExportStandInAnswer(const char *name, int answer);

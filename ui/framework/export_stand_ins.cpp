@@ -1,0 +1,169 @@
+// Stand-ins for the services of export_services.h.
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "plat/spooler.h"
+#include "settings/driver_context.h"
+#include "settings/item_store.h"
+#include "ui/framework/export_services.h"
+#include "ui/framework/export_stand_ins.h"
+
+namespace {
+
+struct Recorder {
+  std::mutex lock;
+  std::vector<std::string> calls;
+  std::map<std::string, int> answers;
+};
+
+Recorder &Rec() {
+  static Recorder recorder;
+  return recorder;
+}
+
+void Record(const char *name, std::initializer_list<long long> args = {}) {
+  std::string call = name;
+  call += '(';
+  bool first = true;
+  for (long long a : args) {
+    if (!first) call += ',';
+    call += std::to_string(a);
+    first = false;
+  }
+  call += ')';
+  std::lock_guard<std::mutex> hold(Rec().lock);
+  Rec().calls.push_back(call);
+}
+
+int Answer(const char *name, int fallback) {
+  std::lock_guard<std::mutex> hold(Rec().lock);
+  auto it = Rec().answers.find(name);
+  return it == Rec().answers.end() ? fallback : it->second;
+}
+
+void ClearText(DriverContext *context, WORD id) {
+  if (ItemRuntimeDescriptor *d = ItemFindDescriptor(context, id)) ItemSetString(context, d, u"");
+}
+
+}  // namespace
+
+std::vector<std::string> ExportStandInLog() {
+  std::lock_guard<std::mutex> hold(Rec().lock);
+  return Rec().calls;
+}
+
+void ExportStandInReset() {
+  std::lock_guard<std::mutex> hold(Rec().lock);
+  Rec().calls.clear();
+  Rec().answers.clear();
+}
+
+void ExportStandInAnswer(const char *name, int answer) {
+  std::lock_guard<std::mutex> hold(Rec().lock);
+  Rec().answers[name] = answer;
+}
+
+int InstUpgradeCheck(HANDLE, DWORD mode, const PRINTER_INFO_2W *) {
+  Record("InstUpgradeCheck", {mode});
+  return Answer("InstUpgradeCheck", 1);
+}
+void InstFollowRename(DriverContext *) { Record("InstFollowRename"); }
+void MgmtSyncFromServer(DriverContext *) { Record("MgmtSyncFromServer"); }
+int InstInitPrinter(HANDLE, DEVMODEW *devmode, DWORD mode) {
+  Record("InstInitPrinter", {mode, devmode ? 1 : 0});
+  return Answer("InstInitPrinter", 1);
+}
+int InstStampTime(HANDLE, DWORD installType, DWORD code) {
+  Record("InstStampTime", {installType, code});
+  return Answer("InstStampTime", 1);
+}
+BOOL InstBatchIsDone(HANDLE, DWORD) {
+  Record("InstBatchIsDone");
+  return Answer("InstBatchIsDone", 0);
+}
+BOOL InstBatchHasPrinterSection(HANDLE) {
+  Record("InstBatchHasPrinterSection");
+  return Answer("InstBatchHasPrinterSection", 0);
+}
+int InstBatchMarkDone(LPCWSTR, LPCWSTR, int value) {
+  Record("InstBatchMarkDone", {value});
+  return 1;
+}
+BOOL InstBatchIniHasWork(LPCWSTR) {
+  Record("InstBatchIniHasWork");
+  return Answer("InstBatchIniHasWork", 0);
+}
+BOOL InstCommonIniHasWork(LPCWSTR) {
+  Record("InstCommonIniHasWork");
+  return Answer("InstCommonIniHasWork", 0);
+}
+void InstCheckModelRegistration(DriverContext *) { Record("InstCheckModelRegistration"); }
+void InstApplyDefaultSettingsFiles(DriverContext *, DWORD flags) { Record("InstApplyDefaultSettingsFiles", {flags}); }
+void InstCopyCommonLists(HANDLE, DriverContext *unused, DWORD mode, DriverContext *) {
+  Record("InstCopyCommonLists", {unused ? 1 : 0, mode});
+}
+void InstRefreshPresets(DriverContext *, DWORD mode) { Record("InstRefreshPresets", {mode}); }
+void ReloadUserLists(HANDLE, DriverContext *) { Record("ReloadUserLists"); }
+void WorkDirReset(DriverContext *) { Record("WorkDirReset"); }
+int SyncFetchDevmode(DriverContext *, BYTE *, BYTE *serverType) {
+  Record("SyncFetchDevmode");
+  if (serverType) *serverType = 0;
+  return Answer("SyncFetchDevmode", 0);
+}
+BOOL InstWriteDriverFileNames(DriverContext *) {
+  Record("InstWriteDriverFileNames");
+  return Answer("InstWriteDriverFileNames", 1);
+}
+void PrnStorePrinterName(DriverContext *) { Record("PrnStorePrinterName"); }
+void LockDefaultsRebuild(DriverContext *) { Record("LockDefaultsRebuild"); }
+
+void JobCtlBeginChange(DriverContext *) { Record("JobCtlBeginChange"); }
+void JobCtlEndChange(DriverContext *) { Record("JobCtlEndChange"); }
+void JobCtlSendKinds(DriverContext *, DWORD kinds) { Record("JobCtlSendKinds", {kinds}); }
+void JobCtlFetchKinds(DriverContext *, DWORD kinds) { Record("JobCtlFetchKinds", {kinds}); }
+void JobCtlClearKinds(DriverContext *context, DWORD kinds) {
+  Record("JobCtlClearKinds", {kinds});
+  // The password groups: the only values a devmode must never carry out.
+  for (WORD id : {207, 208, 1145, 1146}) ClearText(context, id);
+}
+void JobCtlCall(DriverContext *, DWORD command) { Record("JobCtlCall", {command}); }
+void JobCtlInitPrinter(DriverContext *) { Record("JobCtlInitPrinter"); }
+void UserCodeInit(DriverContext *) { Record("UserCodeInit"); }
+void UserCodeReload(DriverContext *) { Record("UserCodeReload"); }
+
+int BidiRefreshSilent(DriverContext *) {
+  Record("BidiRefreshSilent");
+  return Answer("BidiRefreshSilent", 1);
+}
+BOOL UiReloadDeviceSettings(HANDLE, DriverContext *) {
+  Record("UiReloadDeviceSettings");
+  return TRUE;
+}
+
+int LockReadInfoBits(HANDLE printer, BYTE *bits, WORD itemId) {
+  if (!bits) return 0;
+  char16_t name[] = u"qdmLock000InfoBit";
+  if (itemId == 10426) name[9] = u'1';
+  DWORD type = 0, needed = 0;
+  BYTE value[4] = {};
+  if (GetPrinterDataW(printer, name, &type, value, sizeof value, &needed) != ERROR_SUCCESS || needed == 0) return 0;
+  *bits = value[0];
+  return 1;
+}
+
+void UiSendStringsToGraphics(HANDLE, HANDLE) { Record("UiSendStringsToGraphics"); }
+LONG_PTR PageInitHook(HANDLE, UINT message, HANDLE) {
+  Record("PageInitHook", {message});
+  return 0;
+}
+
+LONG PageCallCommonUI(HWND, DOCUMENTPROPERTYHEADER *) {
+  Record("PageCallCommonUI");
+  return -1;
+}
+LONG DocumentSheetWithDialog(PROPSHEETUI_INFO *) {
+  Record("DocumentSheetWithDialog");
+  return -1;
+}
