@@ -12,6 +12,7 @@
 #include "settings/checked_writes.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
+#include "settings/settings_variants.h"
 #include "settings/units.h"
 #include "settings/work_area.h"
 #include "storage/saved_lists.h"
@@ -180,7 +181,11 @@ int MdPerfectBindFinFreeSize(DriverContext *context, PaperSize *size) {
   return CustomItemSize(context, size, kItemPfectBindFinSize);
 }
 
-int FreeSizeDims(DriverContext *context, PaperSize *size, DWORD paperCode, int flag) {
+namespace {
+
+// exchangeOwn: with flag 1 the landscape exchange applies to the devmode's
+// own width and length too (the user interface's build).
+int FreeSizeDimsWith(DriverContext *context, PaperSize *size, DWORD paperCode, int flag, bool exchangeOwn) {
   const int slot = FreeSizeSlotFromPaperId(paperCode, context);
   PaperSize result{0, 0};
   if (flag == 0) {
@@ -196,18 +201,29 @@ int FreeSizeDims(DriverContext *context, PaperSize *size, DWORD paperCode, int f
       result = Converted(CapturedSlotSize(context, paperCode, slot), Landscape(context));
     } else if (dm) {
       result = {dm->dmPaperWidth, dm->dmPaperLength};
+      if (exchangeOwn && Landscape(context)) result = {result.length, result.width};
     }
   }
   Store(size, result.width, result.length);
   return 1;
 }
 
+}  // namespace
+
+int FreeSizeDims(DriverContext *context, PaperSize *size, DWORD paperCode, int flag) {
+  return FreeSizeDimsWith(context, size, paperCode, flag, false);
+}
+
+int FreeSizeDimsExchangingAll(DriverContext *context, PaperSize *size, DWORD paperCode, int flag) {
+  return FreeSizeDimsWith(context, size, paperCode, flag, true);
+}
+
 int FreeSizeDimsForDevmode(DriverContext *context, PaperSize *size, DWORD paperCode) {
-  return FreeSizeDims(context, size, paperCode, 1);
+  return SettingsVariantsGet().freeSizeDims(context, size, paperCode, 1);
 }
 
 int FreeSizeDimsFromSlot(DriverContext *context, PaperSize *size, DWORD paperCode) {
-  return FreeSizeDims(context, size, paperCode, 0);
+  return SettingsVariantsGet().freeSizeDims(context, size, paperCode, 0);
 }
 
 int FreeSizeDimsRaw(DriverContext *context, PaperSize *size, DWORD paperCode) {

@@ -42,6 +42,9 @@ int MdPerfectBindFinFreeSize(DriverContext *context, PaperSize *size);
 // Size of a user-defined paper in tenths of a millimetre; flag 1 follows
 // the devmode's rules, flag 0 takes the slot as stored. Always 1.
 int FreeSizeDims(DriverContext *context, PaperSize *size, DWORD paperCode, int flag);
+// The same, with flag 1 turning the devmode's own width and length to
+// landscape too (the user interface's build).
+int FreeSizeDimsExchangingAll(DriverContext *context, PaperSize *size, DWORD paperCode, int flag);
 int FreeSizeDimsForDevmode(DriverContext *context, PaperSize *size, DWORD paperCode);
 int FreeSizeDimsFromSlot(DriverContext *context, PaperSize *size, DWORD paperCode);
 // The slot's size with no orientation or devmode rule.

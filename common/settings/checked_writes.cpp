@@ -11,6 +11,7 @@
 #include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
+#include "settings/settings_variants.h"
 #include "settings/work_area.h"
 
 namespace {
@@ -59,14 +60,15 @@ int ItemValueAllowed(WORD itemId, ULONG_PTR value, DriverContext *context) {
   ItemRuntimeDescriptor *d = nullptr;
   const MdImKeyword *k = nullptr;
   if (int code = Classify(itemId, context, &d, &k)) return code;
-  return Passes(ItemCheckValueFull(d, itemId, value, k, context)) ? ITEM_CHECK_ALLOWED : ITEM_CHECK_REJECTED;
+  return Passes(SettingsVariantsGet().checkValue(d, itemId, value, k, context)) ? ITEM_CHECK_ALLOWED
+                                                                                  : ITEM_CHECK_REJECTED;
 }
 
 int ItemSetChecked(WORD itemId, ULONG_PTR value, DriverContext *context) {
   ItemRuntimeDescriptor *d = nullptr;
   const MdImKeyword *k = nullptr;
   if (int code = Classify(itemId, context, &d, &k)) return code;
-  const int check = ItemCheckValueFull(d, itemId, value, k, context);
+  const int check = SettingsVariantsGet().checkValue(d, itemId, value, k, context);
   if (Passes(check)) return ITEM_CHECK_ALLOWED;
   const DWORD flags = Flags(context);
   if (itemId == dmi::PresetNo) {

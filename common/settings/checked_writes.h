@@ -29,6 +29,10 @@ int ItemRunAllRules(DriverContext *context);
 // May correct the N-up kind and type it concerns.
 int ItemCheckValueFull(const ItemRuntimeDescriptor *descriptor, WORD itemId, ULONG_PTR value,
                        const MdImKeyword *keyword, DriverContext *context);
+// The full value test without the two values the library always accepts
+// (the user interface's build answers what the model's checks say).
+int ItemCheckValueRules(const ItemRuntimeDescriptor *descriptor, WORD itemId, ULONG_PTR value,
+                        const MdImKeyword *keyword, DriverContext *context);
 // The same with the item's keyword looked up first.
 int ItemCheckValue(const ItemRuntimeDescriptor *descriptor, WORD itemId, ULONG_PTR value, DriverContext *context);
 // The option list and the first condition only: 1 or 0.

@@ -13,6 +13,7 @@
 #include "settings/hook_dispatch.h"
 #include "settings/item_rules.h"
 #include "settings/item_store.h"
+#include "settings/settings_variants.h"
 #include "settings/paper_setters.h"
 #include "settings/work_area.h"
 #include "storage/saved_lists.h"
@@ -93,18 +94,21 @@ bool OtherCodeEmpty(DriverContext *context) {
 void CtxFireEvent11(DriverContext *context) { HookBroadcastEvent(context, HOOK_EVT_SETTINGS_APPLIED, nullptr); }
 void CtxFireEvent13(DriverContext *context) { HookBroadcastEvent(context, HOOK_EVT_PUBLIC_APPLIED, nullptr); }
 
-void DmUserMacroQualityImport(DriverContext *context) {
+void QualityMacroLoadWith(DriverContext *context, bool takePlaceholder, QualityFileLoader load) {
   if (!context || Get(context, dmi::UseUserMacro) != 1) return;
   const DWORD macro = Get(context, dmi::UserPrintMacro);
-  if (macro < 32 || macro > 39) return;
+  // 160 names the quality set of list number 128 where the build takes it.
+  if (!(macro >= 32 && macro <= 39) && !(takePlaceholder && macro == 160)) return;
   WCHAR key[LIST_KEY_CHARS];
   QualityFormatKey(key, int(macro - 32));
   // The list entry names a file that the user or a settings file chose: it
   // is taken only inside the settings folders.
   WCHAR path[260];
-  if (SavedListFilePath(context, key, nullptr, path, false)) RstImportFile(context->printer, path, kQualityImportFlags, context);
+  if (SavedListFilePath(context, key, nullptr, path, false)) load(context->printer, path, kQualityImportFlags, context);
   if (Flags(context) & MERGE_KEEP_FORBIDDEN) QualityListSetUserSetName(context, key);
 }
+
+void DmUserMacroQualityImport(DriverContext *context) { QualityMacroLoadWith(context, false, RstImportFile); }
 
 void DmPublicApplyToItems(BYTE *target, const BYTE *source, DriverContext *context) {
   if (!target || !source || !context) return;
@@ -112,7 +116,7 @@ void DmPublicApplyToItems(BYTE *target, const BYTE *source, DriverContext *conte
   if (b & DM_DUPLEX) ApplyDuplex(context, Dm(target));
   if (b & DM_MEDIATYPE) ItemSetValue(context, dmi::QdmMediaType, Dm(target)->dmMediaType);
   StampLoadSelected(context);
-  DmUserMacroQualityImport(context);
+  SettingsVariantsGet().qualityMacroLoad(context);
   HookBroadcastEvent(context, HOOK_EVT_CMM_REVALIDATE, nullptr);
   CtxFireEvent13(context);
   HookBroadcastCommand(context, kCommandCmmRevalidate);

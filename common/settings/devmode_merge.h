@@ -64,6 +64,10 @@ void DmPublicToItems(BYTE *target, const BYTE *source, DriverContext *context);
 void DmImportPrintQuality(BYTE *target, const BYTE *source, DriverContext *context);
 void DmPublicApplyToItems(BYTE *target, const BYTE *source, DriverContext *context);
 void DmUserMacroQualityImport(DriverContext *context);
+// The user quality set step with the loader of the build; takePlaceholder
+// accepts the macro value 160 (list number 128).
+using QualityFileLoader = int (*)(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
+void QualityMacroLoadWith(DriverContext *context, bool takePlaceholder, QualityFileLoader load);
 // Modes: 1 defaults, 2 merge, 3 and 4 other callers.
 void DmPrepareItems(BYTE *target, DriverContext *context, DWORD mode);
 void DmRefreshAll(BYTE *target, DriverContext *context, DWORD mode);

@@ -156,6 +156,11 @@ int ItemCheckValueFull(const ItemRuntimeDescriptor *descriptor, WORD itemId, ULO
   if ((itemId == dmi::UserPrintMacro && value == 160) || (itemId == dmi::ColorMode && value == 255)) {
     return ITEM_CHECK_ALLOWED;
   }
+  return ItemCheckValueRules(descriptor, itemId, value, keyword, context);
+}
+
+int ItemCheckValueRules(const ItemRuntimeDescriptor *descriptor, WORD itemId, ULONG_PTR value,
+                        const MdImKeyword *keyword, DriverContext *context) {
   return CheckKinds(descriptor, itemId, value, keyword, context, true);
 }
 

@@ -14,6 +14,7 @@
 #include "settings/driver_context.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_store.h"
+#include "settings/settings_variants.h"
 #include "settings/units.h"
 #include "settings/work_area.h"
 #include "storage/saved_lists.h"
@@ -74,7 +75,10 @@ const FreeSizeRecord *CaptureSlot(DriverContext *context, DWORD paperId) {
   return &context->work->freeSizes[slot];
 }
 
-void ApplyFreeSize(DWORD paperId, DriverContext *context, BYTE *dm, const PaperRect &area, bool oriented) {
+// keepExchanged: the landscape exchange stays in force for the devmode's
+// length and width as well (the user interface's build).
+void ApplyFreeSize(DWORD paperId, DriverContext *context, BYTE *dm, const PaperRect &area, bool oriented,
+                   bool keepExchanged) {
   const LONG resolution = Get(context, dmi::DstResolutionW);
   const FreeSizeRecord *record = CaptureSlot(context, paperId);
   FreeSizeSlotToSrcItems(context, FreeSizeSlotFromPaperId(paperId, context));
@@ -87,7 +91,7 @@ void ApplyFreeSize(DWORD paperId, DriverContext *context, BYTE *dm, const PaperR
   const LONG lengthDots = DotsAt(length, resolution), widthDots = DotsAt(width, resolution);
   SetPaperDots(context, dmi::SrcPaperLengthDot, lengthDots, widthDots, lengthDots - 2 * area.top,
                widthDots - 2 * area.left, area);
-  if (swap) std::swap(width, length);
+  if (swap && !keepExchanged) std::swap(width, length);
   if (tooLong) {
     DmPutField(context, dm, dmi::PaperLength, 0);
     DmPutField(context, dm, dmi::PaperWidth, 0);
@@ -111,7 +115,7 @@ BOOL ApplyPaper(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmod
   const bool found = MdGetPaperArea(context, &area, &size, PaperOption(context, itemId, paperId)) != 0;
   Set(context, dmi::FuncSelectFreeShortOver, 0);
   if (IsFreeSizePaperId(paperId)) {
-    ApplyFreeSize(paperId, context, dm, area, oriented);
+    SettingsVariantsGet().applyFreeSizePaper(paperId, itemId, context, dm, oriented ? 1 : 0);
   } else {
     if (!DmIsValidPaperSize(LONG(paperId), context) || !found) return FALSE;
     SetPaperDots(context, dmi::SrcPaperLengthDot, size.length, size.width, area.bottom - area.top,
@@ -176,7 +180,27 @@ BOOL ApplyOutPaper(DWORD paperId, WORD itemId, DriverContext *context, BYTE *dev
   return applied ? TRUE : FALSE;
 }
 
+BOOL FreeSizePaperStep(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode, int mode,
+                       bool keepExchanged) {
+  BYTE *dm = Target(context, devmode);
+  if (!context || !dm || !context->work || !IsFreeSizePaperId(paperId)) return FALSE;
+  PaperRect area{};
+  PaperSize size{};
+  MdGetPaperArea(context, &area, &size, PaperOption(context, itemId, paperId));
+  ApplyFreeSize(paperId, context, dm, area, mode == 1, keepExchanged);
+  return TRUE;
+}
+
 }  // namespace
+
+BOOL DmApplyFreeSizePaper(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode, int mode) {
+  return FreeSizePaperStep(paperId, itemId, context, devmode, mode, false);
+}
+
+BOOL DmApplyFreeSizePaperKeepExchange(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode,
+                                      int mode) {
+  return FreeSizePaperStep(paperId, itemId, context, devmode, mode, true);
+}
 
 BOOL IsFreeSizePaperId(DWORD paperId) { return IsFreeSizePaperRange(paperId) || paperId == 256 || paperId == 448; }
 

@@ -18,6 +18,13 @@ int FreeSizeSlotOfOutPaper(DriverContext *context);
 // Apply an input or output paper choice to the items and the devmode; the
 // oriented twins swap a free-size slot's width and length in landscape.
 // TRUE when the paper was applied.
+// A free-size paper applied to the items (source-paper dots, over-size
+// flag) and to the devmode's length and width; mode 1 follows the devmode's
+// orientation. The second keeps the landscape exchange for the devmode's
+// fields too (the user interface's build).
+BOOL DmApplyFreeSizePaper(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode, int mode);
+BOOL DmApplyFreeSizePaperKeepExchange(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode,
+                                      int mode);
 BOOL DmApplyPaperSize(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode);
 BOOL DmApplyPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode);
 BOOL DmApplyOutPaperSize(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode);

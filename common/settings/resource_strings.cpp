@@ -1,6 +1,7 @@
 // The language resource library of a context and the strings read from it,
 // fixed-point number text and the bitmap-file test.
 #include "settings/resource_strings.h"
+#include "settings/settings_variants.h"
 
 #include <climits>
 #include <cstdio>
@@ -67,7 +68,7 @@ int ResGetString(DriverContext *context, DWORD stringId, LPWSTR destination, DWO
   if (!library) return 0;
   int room = capacity > DWORD(INT_MAX) ? INT_MAX : int(capacity);
   LoadStringW(library, UINT(stringId), destination, room);
-  if (append) ResAppendValueText(context, stringId, destination, capacity);
+  if (append) SettingsVariantsGet().appendValueText(context, stringId, destination, capacity);
   int n = 0;
   while (DWORD(n) < capacity && destination[n]) ++n;
   return n;

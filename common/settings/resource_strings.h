@@ -35,6 +35,10 @@ int ResGetString(DriverContext *context, DWORD stringId, LPWSTR destination, DWO
 // Completes or replaces the text of a string id of the value-text table;
 // other ids leave the buffer unchanged. Never writes beyond capacity.
 void ResAppendValueText(DriverContext *context, DWORD stringId, LPWSTR buffer, DWORD capacity);
+// The same, except that a custom media name that is set replaces the
+// buffer cut by characters (the library cuts at a double-byte boundary of
+// the ANSI code page).
+void ResAppendValueTextCutByCharacters(DriverContext *context, DWORD stringId, LPWSTR buffer, DWORD capacity);
 
 // Characters a fixed-point text needs at most, terminator included.
 constexpr DWORD kFixedPointChars = 24;

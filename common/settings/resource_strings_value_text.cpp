@@ -253,9 +253,17 @@ void MediaName(DriverContext *context, const ValueTextRow &row, LPWSTR buffer, D
   buffer[chars > 0 ? chars : 0] = 0;
 }
 
-}  // namespace
+// The user interface's build: a name that is set replaces the buffer, cut
+// by characters to the buffer's size.
+constexpr int kWideMediaNameChars = 257;
+void MediaNameByCharacters(DriverContext *context, const ValueTextRow &row, LPWSTR buffer, DWORD capacity) {
+  if (!CfgIsFeatureOn(5) || !BuildFeatureEnabled(12) || !DriverHasFlag(context, 1)) return;
+  WCHAR name[kWideMediaNameChars + 1] = {};
+  ItemGetString(context, ItemFindDescriptor(context, row.second), name, kWideMediaNameChars + 1);
+  if (name[0]) Replace(buffer, capacity, name);
+}
 
-void ResAppendValueText(DriverContext *context, DWORD stringId, LPWSTR buffer, DWORD capacity) {
+void AppendValueText(DriverContext *context, DWORD stringId, LPWSTR buffer, DWORD capacity, bool cutByCharacters) {
   if (!context || !buffer || capacity == 0) return;
   const ValueTextRow *row = FindRow(stringId);
   if (!row) return;
@@ -278,7 +286,18 @@ void ResAppendValueText(DriverContext *context, DWORD stringId, LPWSTR buffer, D
       SizeRange(context, *row, buffer, capacity);
       break;
     case kMediaName:
-      MediaName(context, *row, buffer, capacity);
+      if (cutByCharacters) MediaNameByCharacters(context, *row, buffer, capacity);
+      else MediaName(context, *row, buffer, capacity);
       break;
   }
+}
+
+}  // namespace
+
+void ResAppendValueText(DriverContext *context, DWORD stringId, LPWSTR buffer, DWORD capacity) {
+  AppendValueText(context, stringId, buffer, capacity, false);
+}
+
+void ResAppendValueTextCutByCharacters(DriverContext *context, DWORD stringId, LPWSTR buffer, DWORD capacity) {
+  AppendValueText(context, stringId, buffer, capacity, true);
 }

@@ -2,10 +2,14 @@
 
 #include <atomic>
 
+#include "model/paper_geometry.h"
 #include "model/rule_walker.h"
+#include "settings/checked_writes.h"
 #include "settings/devmode_layout.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
+#include "settings/paper_setters.h"
+#include "settings/resource_strings.h"
 
 namespace {
 
@@ -15,6 +19,11 @@ constexpr SettingsVariants kLibraryVariants = {
     ContextCreateEx,
     LibraryContextClose,
     MdWalkRules,
+    ItemCheckValueFull,
+    DmUserMacroQualityImport,
+    DmApplyFreeSizePaper,
+    FreeSizeDims,
+    ResAppendValueText,
     DmSetItemDefaults,
     DmResetCommonBlock,
     DmEnvRefresh,
@@ -23,6 +32,11 @@ constexpr SettingsVariants kLibraryVariants = {
 // Installed once at load time, read by every thread afterwards.
 SettingsVariants gInstalled = kLibraryVariants;
 std::atomic<const SettingsVariants *> gCurrent{&kLibraryVariants};
+
+template <typename F>
+void Keep(F &target, F given) {
+  if (given) target = given;
+}
 
 }  // namespace
 
@@ -34,12 +48,17 @@ void SettingsVariantsInstall(const SettingsVariants *variants) {
     return;
   }
   SettingsVariants merged = kLibraryVariants;
-  if (variants->contextCreate) merged.contextCreate = variants->contextCreate;
-  if (variants->contextClose) merged.contextClose = variants->contextClose;
-  if (variants->walkRules) merged.walkRules = variants->walkRules;
-  if (variants->resetItems) merged.resetItems = variants->resetItems;
-  if (variants->fillCommonBlock) merged.fillCommonBlock = variants->fillCommonBlock;
-  if (variants->recordEnvironment) merged.recordEnvironment = variants->recordEnvironment;
+  Keep(merged.contextCreate, variants->contextCreate);
+  Keep(merged.contextClose, variants->contextClose);
+  Keep(merged.walkRules, variants->walkRules);
+  Keep(merged.checkValue, variants->checkValue);
+  Keep(merged.qualityMacroLoad, variants->qualityMacroLoad);
+  Keep(merged.applyFreeSizePaper, variants->applyFreeSizePaper);
+  Keep(merged.freeSizeDims, variants->freeSizeDims);
+  Keep(merged.appendValueText, variants->appendValueText);
+  Keep(merged.resetItems, variants->resetItems);
+  Keep(merged.fillCommonBlock, variants->fillCommonBlock);
+  Keep(merged.recordEnvironment, variants->recordEnvironment);
   gCurrent.store(&kLibraryVariants, std::memory_order_release);
   gInstalled = merged;
   gCurrent.store(&gInstalled, std::memory_order_release);

@@ -7,7 +7,10 @@
 #include "plat/base.h"
 
 struct DriverContext;
+struct ItemRuntimeDescriptor;
+struct MdImKeyword;
 struct MdImTransactEntry;
+struct PaperSize;
 struct PRINTER_INFO_2W;
 
 struct SettingsVariants {
@@ -17,6 +20,18 @@ struct SettingsVariants {
   void (*contextClose)(DriverContext *context, WORD disposal);
   // The rule walk under MdRunRules and MdRunCondNodeRules.
   WORD (*walkRules)(const MdImTransactEntry *first, DriverContext *context);
+  // The value test under ItemValueAllowed and ItemSetChecked: 0, 1, 4 or 5.
+  int (*checkValue)(const ItemRuntimeDescriptor *descriptor, WORD itemId, ULONG_PTR value,
+                    const MdImKeyword *keyword, DriverContext *context);
+  // The user quality set step of DmPublicApplyToItems.
+  void (*qualityMacroLoad)(DriverContext *context);
+  // A free-size paper applied to the items and the devmode; mode 1 follows
+  // the devmode's orientation.
+  BOOL (*applyFreeSizePaper)(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode, int mode);
+  // The size of a free-size paper (flag 1: as the devmode shows it).
+  int (*freeSizeDims)(DriverContext *context, PaperSize *size, DWORD paperCode, int flag);
+  // The value text that ResGetString appends.
+  void (*appendValueText)(DriverContext *context, DWORD stringId, LPWSTR buffer, DWORD capacity);
   // The steps of DmSetDefaults: item defaults, the maker-common block at
   // defaults, the environment facts.
   void (*resetItems)(DriverContext *context);

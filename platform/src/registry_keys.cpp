@@ -56,6 +56,20 @@ LSTATUS Resolve(HKEY key, OpenKey &out) {
     out.access = HiveRights(machine);
     return regstore::Ensure(out.dir, u"", nullptr);
   }
+  // The classes root is the machine's Software\Classes key, which every
+  // machine has: it is made when a caller who may write the hive needs it.
+  if (key == HKEY_CLASSES_ROOT) {
+    out.dir = HiveDir(true);
+    out.machine = true;
+    out.access = HiveRights(true);
+    LSTATUS rc = regstore::Ensure(out.dir, u"", nullptr);
+    for (const char16_t *name : {u"Software", u"Classes"}) {
+      if (rc != ERROR_SUCCESS) return rc;
+      out.dir += '/' + regstore::EncodeName(name);
+      if (!regstore::Exists(out.dir) && out.access == KEY_ALL_ACCESS) rc = regstore::Ensure(out.dir, name, nullptr);
+    }
+    return rc;
+  }
   auto *obj = static_cast<OpenKey *>(HandleObject(key, kHandleRegKey));
   if (!obj) return ERROR_INVALID_HANDLE;
   out = *obj;

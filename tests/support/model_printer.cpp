@@ -40,10 +40,12 @@ bool InstallShippedFile(const std::string &path, const char16_t *target) {
 }
 
 // The language library holds the strings and the generated dialog
-// templates; the picture library the generated artwork.
+// templates; the picture library the generated artwork; the help-string
+// library is named after the help file the driver names.
 bool InstallLanguageLibraries() {
   return InstallShippedFile(ModelBuiltFile("QL730dus.dll"), kModelStringLibrary) &&
-         InstallShippedFile(ModelBuiltFile("QL73CdXX.dll"), kModelPictureLibrary);
+         InstallShippedFile(ModelBuiltFile("QL73CdXX.dll"), kModelPictureLibrary) &&
+         InstallShippedFile(ModelSourceFile("KT5AE1us.str"), kModelHelpStringLibrary);
 }
 
 bool InstallDriver(const char16_t *dataFileName) {
@@ -52,6 +54,7 @@ bool InstallDriver(const char16_t *dataFileName) {
   driver.driverPath = u"vorngr.dll";
   driver.configFile = u"vornui.dll";
   driver.dataFile = dataFileName;
+  driver.helpFile = kModelHelpFile;
   return plat::SpoolerInstallDriver(driver) == ERROR_SUCCESS;
 }
 

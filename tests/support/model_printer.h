@@ -15,6 +15,9 @@ inline constexpr char16_t kModelDataFile[] = u"C:\\Windows\\System32\\spool\\dri
 // The language resource library of language "us" (the shipped string table).
 inline constexpr char16_t kModelStringLibrary[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QL730dus.dll";
 inline constexpr char16_t kModelPictureLibrary[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QL73CdXX.dll";
+// The help file the driver names, and its help-string library.
+inline constexpr char16_t kModelHelpFile[] = u"KT5AE1us.chm";
+inline constexpr char16_t kModelHelpStringLibrary[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KT5AE1us.dll";
 
 // The Linux path of a file of the source tree's data folder.
 std::string ModelSourceFile(const std::string &name);

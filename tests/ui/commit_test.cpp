@@ -173,13 +173,15 @@ TEST_F(CommitTest, ApplyTellsTheHostByKind) {
 }
 
 TEST_F(CommitTest, DeviceCredentialsWithoutANetworkKeyAreEmptied) {
+  ItemSetValue(context_, 10354, 0);  // authentication off: no credential counts
   ItemSetString(context_, ItemFindDescriptor(context_, 1143), u"key");
   DeviceCredentialStep(context_);
   WCHAR text[8] = {u'x'};
   ItemGetString(context_, ItemFindDescriptor(context_, 1143), text, 8);
   EXPECT_EQ(text[0], 0);
   ItemSetString(context_, ItemFindDescriptor(context_, 1143), u"key");
-  ExportStandInAnswer("ItemHasIdentity", 4);
+  ItemSetValue(context_, 10354, 1);  // authentication in secure mode: the key counts
+  ItemSetValue(context_, 10355, 1);
   DeviceCredentialStep(context_);
   ItemGetString(context_, ItemFindDescriptor(context_, 1143), text, 8);
   EXPECT_EQ(std::u16string(text), u"key");

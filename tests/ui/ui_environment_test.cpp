@@ -1,7 +1,16 @@
 // The user interface's static tables and locale languages.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "data/model_tables.h"
 #include "data/ui_tables.h"
+#include "plat/files.h"
+#include "plat/machine.h"
+#include "plat/modules.h"
+#include "plat/registry.h"
+#include "plat/spooler.h"
+#include "printer_fixture.h"
 #include "ui/framework/ui_environment.h"
 
 namespace {
@@ -48,3 +57,78 @@ TEST(UiLanguages, OnlyTheChineseRowsMatchALocale) {
 }
 
 }  // namespace
+
+namespace vorntest {
+namespace {
+
+class UiEnvironmentTest : public PrinterTest {};
+
+TEST_F(UiEnvironmentTest, VersionTestsOfTheVersion5Family) {
+  struct Case {
+    DWORD major, minor;
+    WORD servicePack;
+    BOOL preSp4, sp4;
+  };
+  for (const Case &c : {Case{5, 0, 3, TRUE, FALSE}, Case{5, 0, 4, FALSE, TRUE}, Case{5, 0, 5, FALSE, FALSE},
+                        Case{5, 1, 2, FALSE, FALSE}, Case{6, 0, 0, FALSE, FALSE}}) {
+    plat::MachineProfile profile = plat::MachineGet();
+    profile.osMajor = c.major;
+    profile.osMinor = c.minor;
+    profile.servicePackMajor = c.servicePack;
+    ASSERT_TRUE(plat::MachineSave(profile));
+    EXPECT_EQ(OsIsWin2000PreSp4(), c.preSp4) << c.major << "." << c.minor << " sp" << c.servicePack;
+    EXPECT_EQ(OsIsWin2000Sp4(), c.sp4) << c.major << "." << c.minor << " sp" << c.servicePack;
+  }
+}
+
+TEST_F(UiEnvironmentTest, HostQueueAndPrinterDataTests) {
+  WCHAR windows[261] = {};
+  GetWindowsDirectoryW(windows, 261);
+  plat::ModuleSetHostPath(std::u16string(windows) + u"\\EXPLORER.EXE");
+  EXPECT_TRUE(EnvIsExplorerHost());
+  plat::ModuleSetHostPath(std::u16string(windows) + u"\\system32\\spoolsv.exe");
+  EXPECT_FALSE(EnvIsExplorerHost());
+
+  HANDLE local = InstallPrinter(u"Local Queue");
+  ASSERT_NE(local, nullptr);
+  EXPECT_TRUE(PrnIsLocalQueue(local));
+  PRINTER_INFO_2W info{};
+  EXPECT_FALSE(PrnInfoIsConnection(&info));
+  EXPECT_FALSE(PrnInfoIsConnection(nullptr));
+  info.pServerName = const_cast<LPWSTR>(u"\\\\srv");
+  EXPECT_TRUE(PrnInfoIsConnection(&info));
+
+  DWORD value = 7;
+  EXPECT_FALSE(PrnAdminChangeIsSet(local, &value));
+  std::u16string name = u"AdminChange";
+  struct Case {
+    DWORD type;
+    std::vector<BYTE> bytes;
+    BOOL set;
+  };
+  const Case cases[] = {
+      {REG_DWORD, {1, 0, 0, 0}, TRUE},
+      {REG_DWORD, {0, 0, 0, 0}, FALSE},
+      {REG_BINARY, {1, 0}, FALSE},          // short: not the flag
+      {REG_BINARY, {1, 0, 0, 0, 0}, FALSE},  // too long for the flag
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(SetPrinterDataW(local, name.data(), c.type, const_cast<BYTE *>(c.bytes.data()), DWORD(c.bytes.size())),
+              DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(PrnAdminChangeIsSet(local, &value), c.set) << c.bytes.size();
+  }
+  DriverContext *context = MakeContext(local);
+  ASSERT_NE(context, nullptr);
+  EXPECT_TRUE(UiModelFlag0(context));
+}
+
+TEST(UiTableAccessors, TablesUntilAuthoredHoldTheirEndRow) {
+  EXPECT_NE(UiGetHelpTopicTable(), nullptr);
+  EXPECT_EQ(UiGetControlSizeTable()[0].controlId, 0);
+  EXPECT_EQ(UiGetPictureLayoutTable(106)[0].pictureId, 0);
+  EXPECT_EQ(OptionTableGet2(106)[0].optionId, 0);
+  EXPECT_EQ(OptionTableGet3(106)[0].optionId, 0);
+}
+
+}  // namespace
+}  // namespace vorntest

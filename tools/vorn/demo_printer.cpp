@@ -53,12 +53,17 @@ bool InstallDriver() {
   for (const EmbeddedFile *f = kEmbeddedFiles; f->name; ++f) {
     if (!WriteDriverFile(f->name, f->bytes, f->size)) return false;
   }
+  // The help-string library, named after the help file.
+  for (const EmbeddedFile *f = kEmbeddedFiles; f->name; ++f) {
+    if (std::string(f->name) == "KT5AE1us.str" && !WriteDriverFile("KT5AE1us.dll", f->bytes, f->size)) return false;
+  }
   if (!CopyComponents()) return false;
   plat::DriverSpec driver;
   driver.name = kDriverName;
   driver.driverPath = u"vorngr.dll";
   driver.configFile = u"vornui.dll";
   driver.dataFile = u"KT5AE100.VRD";
+  driver.helpFile = u"KT5AE1us.chm";
   const DWORD rc = plat::SpoolerInstallDriver(driver);
   return rc == ERROR_SUCCESS;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plat/base.h"
+#include "ui/framework/item_controls.h"
 
 struct DriverContext;
 struct DEVMODEW;
@@ -34,7 +35,6 @@ int SyncFetchDevmode(DriverContext *context, BYTE *devmode, BYTE *serverType);
 BOOL InstWriteDriverFileNames(DriverContext *context);
 void PrnStorePrinterName(DriverContext *context);
 void LockDefaultsRebuild(DriverContext *context);
-BOOL ItemLockInfoOn(DriverContext *context);
 
 // The job-control exchange.
 void JobCtlBeginChange(DriverContext *context);
@@ -50,10 +50,6 @@ void UserCodeReload(DriverContext *context);
 // The device and its settings.
 int BidiRefreshSilent(DriverContext *context);
 BOOL UiReloadDeviceSettings(HANDLE printer, DriverContext *context);
-// Bit 0x1 a user name, 0x2 a password, 0x4 a network key is held.
-DWORD ItemHasIdentity(DriverContext *context, DWORD which);
-// The item offers at least one value under the current conditions.
-BOOL OptValueIsOne(DriverContext *context, WORD itemId);
 // The lock-information byte of printer data ("qdmLock000InfoBit" for item
 // 10418, "qdmLock001InfoBit" for 10426); 1 when it was read.
 int LockReadInfoBits(HANDLE printer, BYTE *bits, WORD itemId);

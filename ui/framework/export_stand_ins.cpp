@@ -118,7 +118,6 @@ BOOL InstWriteDriverFileNames(DriverContext *) {
 }
 void PrnStorePrinterName(DriverContext *) { Record("PrnStorePrinterName"); }
 void LockDefaultsRebuild(DriverContext *) { Record("LockDefaultsRebuild"); }
-BOOL ItemLockInfoOn(DriverContext *) { return Answer("ItemLockInfoOn", 0); }
 
 void JobCtlBeginChange(DriverContext *) { Record("JobCtlBeginChange"); }
 void JobCtlEndChange(DriverContext *) { Record("JobCtlEndChange"); }
@@ -142,11 +141,6 @@ BOOL UiReloadDeviceSettings(HANDLE, DriverContext *) {
   Record("UiReloadDeviceSettings");
   return TRUE;
 }
-DWORD ItemHasIdentity(DriverContext *, DWORD which) {
-  Record("ItemHasIdentity", {which});
-  return DWORD(Answer("ItemHasIdentity", 0));
-}
-BOOL OptValueIsOne(DriverContext *, WORD itemId) { return Answer("OptValueIsOne", 1); }
 
 int LockReadInfoBits(HANDLE printer, BYTE *bits, WORD itemId) {
   if (!bits) return 0;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "plat/gdi.h"
 #include "plat/memory.h"
 #include "plat/spooler.h"
 #include "settings/context_cache.h"
@@ -72,6 +73,13 @@ void UiContextClose(DriverContext *context, WORD mode) {
   // Modes other than 0, 4 and 5 leave the font-list items as they are; the
   // lists themselves belong to the context's font-list table and go with it.
   bool freeFonts = mode == UI_RELEASE_CACHE2 || mode == UI_RELEASE_CACHE1 || mode == UI_RELEASE_NOW;
+  // The pages' brushes go with the context.
+  if (UiWorkArea *ui = UiWork(context)) {
+    for (void **brush : {&ui->faceBrush, &ui->whiteBrush}) {
+      if (*brush) DeleteObject(static_cast<HGDIOBJ>(*brush));
+      *brush = nullptr;
+    }
+  }
   ContextFreeNow(context, freeFonts);
 }
 

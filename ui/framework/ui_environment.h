@@ -5,8 +5,13 @@
 #include "plat/base.h"
 
 struct DriverContext;
+struct CellSizeRow;
 struct FinisherCodeRow;
+struct HelpTopicRow;
+struct HotSpotRow;
 struct NupRow;
+struct PictureRow;
+struct PRINTER_INFO_2W;
 
 // The first installed-finisher row whose item is non-zero, or the end row.
 const FinisherCodeRow *ItemCharCodeFind(DriverContext *context);
@@ -23,3 +28,24 @@ WORD LanguageFromUserLocale();
 WORD LanguageFromLcid(DWORD lcid);
 WORD LanguageFromLcidParts(WORD primary, WORD subLanguage);
 WORD LanguageToWindowsPrimaryId(DWORD languageId);
+
+// The static tables that the pages read (the hot-spot lists take the model
+// number and ignore it).
+const HelpTopicRow *UiGetHelpTopicTable();
+const CellSizeRow *UiGetControlSizeTable();
+const PictureRow *UiGetPictureLayoutTable(DWORD unused);
+const HotSpotRow *OptionTableGet2(DWORD unused);
+const HotSpotRow *OptionTableGet3(DWORD unused);
+
+// The host process is the shell ("explorer.exe" in the Windows directory).
+BOOL EnvIsExplorerHost();
+// Version 5.0 before / at its fourth service pack.
+BOOL OsIsWin2000PreSp4();
+BOOL OsIsWin2000Sp4();
+// The queue lives on this machine / the record names a server.
+BOOL PrnIsLocalQueue(HANDLE printer);
+BOOL PrnInfoIsConnection(const PRINTER_INFO_2W *info);
+// The 4-byte printer data "AdminChange" reads and is non-zero.
+BOOL PrnAdminChangeIsSet(HANDLE printer, DWORD *value);
+// Bit 0 of the model's last constant: the help is HTML help.
+BOOL UiModelFlag0(DriverContext *context);

@@ -4,16 +4,16 @@
 #include "settings/devmode_exchange.h"
 #include "ui/framework/common_block.h"
 #include "ui/framework/ui_context.h"
+#include "ui/framework/ui_library_variants.h"
 #include "ui/framework/ui_defaults.h"
 #include "ui/framework/ui_rules.h"
 
 namespace {
 
 constexpr SettingsVariants kUiVariants = {
-    UiContextCreate,
-    UiContextClose,
-    UiMdWalkRules,
-    UiResetItems, DmFillCommonBlock, DmRecordEnvironment,
+    UiContextCreate,    UiContextClose,         UiMdWalkRules,  UiItemCheckValue,  UiQualityMacroLoad,
+    UiDmApplyFreeSizePaper, UiFreeSizeDims,     UiAppendValueText, UiResetItems,   DmFillCommonBlock,
+    DmRecordEnvironment,
 };
 
 }  // namespace

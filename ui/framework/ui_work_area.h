@@ -7,10 +7,17 @@
 constexpr UINT kUiPathCapacity = 260;
 
 struct UiWorkArea {
-  // The numeric item being typed when it may be negative (701, 702, 708).
-  WORD negativeNumberItem;
   // The batch-install INI's path.
   WCHAR batchIniPath[kUiPathCapacity];
+  // The install INI's path (InstIniPath).
+  WCHAR installIniPath[kUiPathCapacity];
+  // Brushes of the pages, made at page-set set-up and deleted with the
+  // context.
+  void *faceBrush;
+  void *whiteBrush;
+  // The font substitution table was replaced once in this context (the
+  // table in force before is kept for the settings history).
+  DWORD fontTableSaved;
   // The request or sheet the context serves.
   UiSheetState sheet;
 };

@@ -6,13 +6,15 @@
 #include "plat/profile_ini.h"
 #include "settings/work_area.h"
 #include "settings/driver_context.h"
+#include "settings/paths.h"
+#include "storage/settings_files.h"
 #include "ui/framework/ui_work_area.h"
 #include "ui/setup/setup_services.h"
 
 namespace {
 
 const char *const kNames[] = {"InstBatchIniPath", "InstIsDrvInstSet", "InstMarkDrvInstSet", "JobCtlApplyFlags",
-                              "ItemLoadFromPrinterDataAlt"};
+                              "ItemLoadFromPrinterDataAlt", "RstLoadSettingsFile", "GetSettingsDirectoryForPrinterInfo", "UiFontsLoadDefaultTable"};
 constexpr int kCount = sizeof kNames / sizeof kNames[0];
 std::atomic<int> gCalls[kCount];
 
@@ -64,3 +66,17 @@ int ItemLoadFromPrinterDataAlt(HANDLE, DriverContext *, ItemRuntimeDescriptor *)
   Count(4);
   return 0;
 }
+
+int RstLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
+  Count(5);
+  // Until the set-up's own loader lands, the library's import reads the file.
+  return RstImportFile(printer, path, flags, context);
+}
+
+UINT GetSettingsDirectoryForPrinterInfo(LPWSTR buffer, UINT size, HANDLE printer, const PRINTER_INFO_2W *) {
+  Count(6);
+  // The library's lookup by the printer handle answers the same folder.
+  return GetSettingsDirectoryFor(buffer, size, printer);
+}
+
+void UiFontsLoadDefaultTable(HANDLE, DriverContext *) { Count(7); }

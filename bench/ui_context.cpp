@@ -1,0 +1,106 @@
+// The interface library's context builder and release beside the settings
+// library's own, on the same printer in the same run. Each iteration times
+// one of ours and one reference pair; the counter "x_library" is the ratio.
+//   - Cold: a new context each time (released without the cache).
+//   - Cache: taken back from the context cache and parked there again.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "bench_model_printer.h"
+#include "plat/machine.h"
+#include "plat/spooler.h"
+#include "settings/context_cache.h"
+#include "settings/driver_context.h"
+#include "ui/framework/ui_context.h"
+#include "ui/framework/ui_variants.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+HANDLE Prepare() {
+  HANDLE printer = bench::PrepareModelMachine();
+  plat::MachineSetTick(1000);  // cache entries never age during a run
+  return printer;
+}
+
+PRINTER_INFO_2W Info() {
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = const_cast<LPWSTR>(u"Bench printer");
+  info.pDriverName = const_cast<LPWSTR>(u"KESSO 6340 VORN");
+  return info;
+}
+
+template <typename Ours, typename Reference>
+void Compare(benchmark::State &state, Ours ours, Reference reference) {
+  Clock::duration oursTotal{}, referenceTotal{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    ours();
+    auto t1 = Clock::now();
+    reference();
+    auto t2 = Clock::now();
+    oursTotal += t1 - t0;
+    referenceTotal += t2 - t1;
+  }
+  const double n = double(state.iterations());
+  state.counters["ours_us"] = std::chrono::duration<double, std::micro>(oursTotal).count() / n;
+  state.counters["library_us"] = std::chrono::duration<double, std::micro>(referenceTotal).count() / n;
+  state.counters["x_library"] = double(oursTotal.count()) / double(referenceTotal.count());
+}
+
+void BM_UiContextCold(benchmark::State &state) {
+  HANDLE printer = Prepare();
+  if (!printer) return state.SkipWithError("the model's printer could not be prepared");
+  PRINTER_INFO_2W info = Info();
+  UiVariantsInstall();
+  ContextCachePurge(TRUE);
+  Compare(
+      state,
+      [&] {
+        DriverContext *c = UiContextCreate(printer, printer, nullptr, 0, UI_KIND_SHEET, 0, &info);
+        benchmark::DoNotOptimize(c != nullptr);
+        UiContextClose(c, UI_RELEASE_NOW);
+      },
+      [&] {
+        DriverContext *c = ContextCreateEx(printer, printer, nullptr, 0, UI_KIND_SHEET, 0, &info);
+        benchmark::DoNotOptimize(c != nullptr);
+        ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+      });
+  UiVariantsRemove();
+}
+BENCHMARK(BM_UiContextCold)->Unit(benchmark::kMillisecond);
+
+void BM_UiContextFromCache(benchmark::State &state) {
+  HANDLE printer = Prepare();
+  if (!printer) return state.SkipWithError("the model's printer could not be prepared");
+  PRINTER_INFO_2W info = Info();
+  // Ours under the interface library's variants, the reference under the
+  // library's own: the two cache entries differ in their kinds.
+  ContextCachePurge(TRUE);
+  UiVariantsInstall();
+  UiContextClose(UiContextCreate(printer, printer, nullptr, 0, UI_KIND_SHEET, 0, &info), UI_RELEASE_CACHE2);
+  UiVariantsRemove();
+  ContextDestroy(ContextCreateEx(printer, printer, nullptr, 0, 0, 0, &info), CONTEXT_DISPOSE_CACHE2);
+  Compare(
+      state,
+      [&] {
+        UiVariantsInstall();
+        DriverContext *c = UiContextCreate(printer, printer, nullptr, 0, UI_KIND_SHEET, 0, &info);
+        benchmark::DoNotOptimize(c != nullptr);
+        UiContextClose(c, UI_RELEASE_CACHE2);
+        UiVariantsRemove();
+      },
+      [&] {
+        DriverContext *c = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, &info);
+        benchmark::DoNotOptimize(c != nullptr);
+        ContextDestroy(c, CONTEXT_DISPOSE_CACHE2);
+      });
+  UiVariantsInstall();
+  ContextCachePurge(TRUE);
+  UiVariantsRemove();
+}
+BENCHMARK(BM_UiContextFromCache);
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Fixtures of the interface library's tests: an installed printer of the
+// model with a context built by the settings library or by this library.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plat/spooler.h"
+#include "printer_fixture.h"
+#include "settings/driver_context.h"
+#include "ui/framework/ui_context.h"
+#include "ui/framework/ui_variants.h"
+
+namespace vorntest {
+
+inline constexpr char16_t kUiTestPrinter[] = u"Ui Test Printer";
+
+// A context made by the settings library's builder.
+class ModelContextTest : public PrinterTest {
+ protected:
+  void SetUp() override {
+    PrinterTest::SetUp();
+    printer_ = InstallPrinter(kUiTestPrinter);
+    ASSERT_NE(printer_, nullptr);
+    context_ = MakeContext(printer_);
+    ASSERT_NE(context_, nullptr);
+  }
+  HANDLE printer_ = nullptr;
+  DriverContext *context_ = nullptr;
+};
+
+// A sheet's context made by this library's builder, its variants installed.
+class UiPrinterTest : public PrinterTest {
+ protected:
+  void SetUp() override {
+    PrinterTest::SetUp();
+    UiVariantsInstall();
+    printer_ = InstallPrinter(kUiTestPrinter);
+    ASSERT_NE(printer_, nullptr);
+    context_ = UiContextOpen(printer_, printer_, nullptr, 0, UI_KIND_SHEET);
+    ASSERT_NE(context_, nullptr);
+  }
+  void TearDown() override {
+    UiContextClose(context_, UI_RELEASE_NOW);
+    UiVariantsRemove();
+    PrinterTest::TearDown();
+  }
+  // Stores the printer's "HelpFileName" as REG_SZ with its terminator.
+  static void SetHelpFileName(HANDLE printer, const std::u16string &name) {
+    std::u16string value = u"HelpFileName";
+    std::u16string text = name;
+    ASSERT_EQ(SetPrinterDataW(printer, value.data(), REG_SZ, reinterpret_cast<BYTE *>(text.data()),
+                              DWORD((text.size() + 1) * 2)),
+              DWORD(ERROR_SUCCESS));
+  }
+  HANDLE printer_ = nullptr;
+  DriverContext *context_ = nullptr;
+};
+
+}  // namespace vorntest
