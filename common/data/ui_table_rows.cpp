@@ -19,9 +19,3 @@ const FinisherCodeRow kFinisherCodeTable[kFinisherCodeRows + 1] = {
 };
 
 const NupRow kNupTable[kNupRows] = {{0, 1}, {1, 2}, {2, 4}, {3, 9}, {4, 16}};
-
-// Authored with the user-interface resources.
-const CellSizeRow kCellSizeTable[] = {{0, 0, 0}};
-const PictureRow kPictureTable[] = {{}};
-const HotSpotRow kPaperSourceHotSpots[] = {{}};
-const HotSpotRow kOutputTrayHotSpots[] = {{}};

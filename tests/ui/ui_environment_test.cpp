@@ -122,12 +122,12 @@ TEST_F(UiEnvironmentTest, HostQueueAndPrinterDataTests) {
   EXPECT_TRUE(UiModelFlag0(context));
 }
 
-TEST(UiTableAccessors, TablesUntilAuthoredHoldTheirEndRow) {
+TEST(UiTableAccessors, AnswerTheGeneratedTables) {
   EXPECT_NE(UiGetHelpTopicTable(), nullptr);
-  EXPECT_EQ(UiGetControlSizeTable()[0].controlId, 0);
-  EXPECT_EQ(UiGetPictureLayoutTable(106)[0].pictureId, 0);
-  EXPECT_EQ(OptionTableGet2(106)[0].optionId, 0);
-  EXPECT_EQ(OptionTableGet3(106)[0].optionId, 0);
+  EXPECT_EQ(UiGetControlSizeTable(), kCellSizeTable);
+  EXPECT_EQ(UiGetPictureLayoutTable(106), kPictureTable);
+  EXPECT_EQ(OptionTableGet2(106), kHotSpotsPaperSource);
+  EXPECT_EQ(OptionTableGet3(106), kHotSpotsOutputTray);
 }
 
 }  // namespace

@@ -67,8 +67,6 @@ WORD LanguageToWindowsPrimaryId(DWORD languageId) { return LanguageToWindowsLang
 const HelpTopicRow *UiGetHelpTopicTable() { return kHelpTopicRows; }
 const CellSizeRow *UiGetControlSizeTable() { return kCellSizeTable; }
 const PictureRow *UiGetPictureLayoutTable(DWORD) { return kPictureTable; }
-const HotSpotRow *OptionTableGet2(DWORD) { return kPaperSourceHotSpots; }
-const HotSpotRow *OptionTableGet3(DWORD) { return kOutputTrayHotSpots; }
 
 BOOL EnvIsExplorerHost() {
   WCHAR host[kPathChars + 1] = {};
