@@ -53,5 +53,15 @@ TEST_F(PropsToolTest, DefaultsAndCapabilitiesOfTheDemoPrinter) {
   EXPECT_NE(out.find("'--bogus'"), std::string::npos) << out;
 }
 
+TEST_F(PropsToolTest, SettingsExportedAndImportedOnAFreshMachine) {
+  std::string out;
+  ASSERT_EQ(Run("settings export --printer \"VORN Demo\" 'C:\\_vorn\\a.rst'", &out), 0) << out;
+  for (const char *line : {"export to C:\\_vorn\\a.rst", "RstVersion"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  out.clear();
+  ASSERT_EQ(Run("settings import --printer \"VORN Demo\" 'C:\\_vorn\\a.rst'", &out), 0) << out;
+  EXPECT_NE(out.find("LastImportStatus"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace vorntest

@@ -13,6 +13,7 @@
 #include "plat/files.h"
 #include "plat/handles.h"
 #include "plat/spooler.h"
+#include "settings/paths.h"
 
 namespace {
 
@@ -70,13 +71,25 @@ bool InstallDriver() {
 
 }  // namespace
 
+namespace {
+
+// The driver's work directory (settings files, saved lists) exists on every
+// machine the driver is installed on.
+bool EnsureWorkDirectory() {
+  WCHAR dir[MAX_PATH + 1] = {};
+  if (GetWorkDirectory(dir, MAX_PATH, nullptr) == 0) return false;
+  return CreateDirectoryW(dir, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+}  // namespace
+
 bool VornEnsureDemoPrinter() {
   HANDLE handle = nullptr;
   if (OpenPrinterW(const_cast<LPWSTR>(kVornDemoPrinter), &handle, nullptr)) {
     ClosePrinter(handle);
-    return true;
+    return EnsureWorkDirectory();
   }
-  if (!InstallDriver()) return false;
+  if (!InstallDriver() || !EnsureWorkDirectory()) return false;
   plat::PrinterSpec printer;
   printer.name = kVornDemoPrinter;
   printer.driver.name = kDriverName;
