@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include "decoder_fixture.h"
+#include "vorn_tool.h"
 
 namespace {
 
@@ -17,12 +18,7 @@ struct Outcome {
 
 Outcome Vorn(const std::string &arguments) {
   Outcome r{-1, ""};
-  FILE *p = popen((std::string(VORN_BUILD_DIR "/bin/vorn ") + arguments + " 2>&1").c_str(), "r");
-  if (p == nullptr) return r;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) r.output.append(buffer, n);
-  const int status = pclose(p);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.exit = vorntest::RunVorn(arguments, &r.output);
   return r;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "machine_fixture.h"
+#include "vorn_tool.h"
 #include "plat/ui_surface.h"
 
 namespace {
@@ -12,15 +13,7 @@ namespace {
 class PropsTemplateToolTest : public vorntest::MachineTest {
  protected:
   // Runs the vorn program; answers its exit code and its output.
-  int Run(const std::string &args, std::string *out) {
-    std::string cmd = std::string(VORN_BUILD_DIR) + "/bin/vorn " + args + " 2>&1";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) *out += buf;
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int Run(const std::string &args, std::string *out) { return vorntest::RunVorn(args, out); }
   std::string Write(const std::string &name, const std::string &text) {
     std::string path = Root() + "/" + name;
     std::ofstream(path) << text;

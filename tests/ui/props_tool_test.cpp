@@ -9,21 +9,14 @@
 #include <vector>
 
 #include "machine_fixture.h"
+#include "vorn_tool.h"
 
 namespace vorntest {
 namespace {
 
 class PropsToolTest : public MachineTest {
  protected:
-  int Run(const std::string &args, std::string *out) {
-    std::string cmd = std::string(VORN_BUILD_DIR) + "/bin/vorn " + args + " 2>&1";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) *out += buf;
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int Run(const std::string &args, std::string *out) { return RunVorn(args, out); }
 };
 
 TEST_F(PropsToolTest, DefaultsAndCapabilitiesOfTheDemoPrinter) {
