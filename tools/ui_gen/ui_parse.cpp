@@ -403,7 +403,10 @@ bool ReadStrings(const std::string &text, std::map<uint16_t, std::string> &out) 
   return true;
 }
 
-bool ReadCellSizes(const std::string &file, const std::string &text, UiSource &out, std::string *error) {
+// Calls row(words, fault) for each line of a table file that holds words;
+// stops at the first line that row refuses or that does not split.
+template <class Row>
+bool ForEachRow(const std::string &file, const std::string &text, std::string *error, Row row) {
   Fault fault{error, file};
   std::istringstream in(text);
   std::string line;
@@ -411,25 +414,24 @@ bool ReadCellSizes(const std::string &file, const std::string &text, UiSource &o
     ++fault.line;
     std::vector<std::string> w;
     if (!Words(line, w)) return fault("unterminated quoted text");
-    if (w.empty()) continue;
+    if (!w.empty() && !row(w, fault)) return false;
+  }
+  return true;
+}
+
+bool ReadCellSizes(const std::string &file, const std::string &text, UiSource &out, std::string *error) {
+  return ForEachRow(file, text, error, [&](const std::vector<std::string> &w, const Fault &fault) {
     int64_t id;
     int cw, ch;
     if (w.size() != 2 || !Number(w[0], 1, 0xFFFF, &id) || !Size(w[1], &cw, &ch))
       return fault("a cell size is <control id> <width>x<height>");
     out.cellSizes.push_back({uint16_t(id), uint16_t(cw), uint16_t(ch)});
-  }
-  return true;
+    return true;
+  });
 }
 
 bool ReadPictures(const std::string &file, const std::string &text, UiSource &out, std::string *error) {
-  Fault fault{error, file};
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    ++fault.line;
-    std::vector<std::string> w;
-    if (!Words(line, w)) return fault("unterminated quoted text");
-    if (w.empty()) continue;
+  return ForEachRow(file, text, error, [&](const std::vector<std::string> &w, const Fault &fault) {
     int64_t n;
     PictureSpec p;
     if (!Number(w[0], 1, 0xFFFF, &n)) return fault("a picture row starts with its id");
@@ -455,25 +457,18 @@ bool ReadPictures(const std::string &file, const std::string &text, UiSource &ou
       }
     }
     out.pictures.push_back(p);
-  }
-  return true;
+    return true;
+  });
 }
 
 bool ReadHotSpots(const std::string &file, const std::string &text, UiSource &out, std::string *error) {
-  Fault fault{error, file};
-  std::istringstream in(text);
-  std::string line;
   std::vector<HotSpotSpec> *list = nullptr;
-  while (std::getline(in, line)) {
-    ++fault.line;
-    std::vector<std::string> w;
-    if (!Words(line, w)) return fault("unterminated quoted text");
-    if (w.empty()) continue;
+  return ForEachRow(file, text, error, [&](const std::vector<std::string> &w, const Fault &fault) {
     if (w[0] == "list" && w.size() == 2) {
       if (w[1] == "paper-source") list = &out.paperSourceSpots;
       else if (w[1] == "output-tray") list = &out.outputTraySpots;
       else return fault("the lists are paper-source and output-tray");
-      continue;
+      return true;
     }
     int64_t v[4], option;
     if (!list) return fault("a hot spot before its list line");
@@ -490,8 +485,8 @@ bool ReadHotSpots(const std::string &file, const std::string &text, UiSource &ou
     if (w[6].rfind("option=", 0) != 0 || !Number(w[6].substr(7), 1, 0xFFFF, &option)) return fault("option=<id>");
     s.optionId = uint16_t(option);
     list->push_back(s);
-  }
-  return true;
+    return true;
+  });
 }
 
 }  // namespace
