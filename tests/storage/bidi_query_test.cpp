@@ -20,6 +20,10 @@
 #include "settings/work_area.h"
 #include "storage/bidi_answer_read.h"
 #include "storage/bidi_query.h"
+#include "plat/files.h"
+#include "plat/machine.h"
+#include "plat/modules.h"
+#include "settings/os_query.h"
 
 namespace {
 
@@ -169,7 +173,9 @@ TEST_F(BidiTest, FailuresClearTheResultAndRecordTheError) {
     Fail(c.point);
     EXPECT_EQ(BidiRefreshWithUi(context_, nullptr), c.result) << c.point;
     EXPECT_EQ(DevmodeGetBiDirect(context_->settings), DWORD(c.result)) << c.point;
-    if (!c.result) EXPECT_EQ(Text(context_, kSystemVersion), "") << c.point;
+    if (!c.result) {
+      EXPECT_EQ(Text(context_, kSystemVersion), "") << c.point;
+    }
     EXPECT_EQ(api.LastError, c.apiError) << c.point;
     Fail(c.point, false);
   }
@@ -246,6 +252,54 @@ TEST_F(BidiTest, EventSeventeenRefreshesThroughTheLimitModule) {
   Fail("open");
   EXPECT_EQ(LimitEventHook(context_, HOOK_EVT_DEVICE_REFRESH, &event, nullptr), 1u);
   EXPECT_EQ(event.result, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BidiTest, OlderPlatformLoadsItsLibraryFromTheSystemDirectoryOnly) {
+  Device("model QL 7340\ntray 3 23 1 0\n");
+  SetMachine([](plat::MachineProfile &m) {
+    m.platformId = VER_PLATFORM_WIN32_WINDOWS;
+    m.osMajor = 4;
+    m.osMinor = 10;
+  });
+  OsQueryReset();
+  // Beside the driver is not where this platform's library is looked for.
+  ASSERT_TRUE(plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "ktoman32.dll"));
+  EXPECT_EQ(BidiRefreshNoUi(context_), 0);
+  EXPECT_EQ(Counts().binds, 0u);
+  ASSERT_TRUE(plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "ktoman32.dll", plat::kSystemDirectory));
+  EXPECT_EQ(BidiRefreshNoUi(context_), 1);
+  EXPECT_EQ(ItemGetValue(context_, kTray1Field), 1u);
+  // The property sheets' refresh keeps to the driver's own library.
+  const DWORD binds = Counts().binds;
+  EXPECT_EQ(BidiRefreshWithUi(context_, nullptr), 1);
+  EXPECT_EQ(Counts().binds, binds + 2);
+  EXPECT_EQ(GetModuleHandleW(u"C:\\Windows\\System32\\ktoman32.dll"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BidiTest, PunchUnitCodesResolveTheGenericFinisher) {
+  const struct {
+    const char *options;
+    WORD set, generic;
+  } cases[] = {
+      {"option 114\n", 10093, 10083},                           // no punch unit
+      {"option 114\noption 132\noption 133\n", 10091, 10083},  // the last one seen
+      {"option 115\noption 134\n", 10100, 10102},
+  };
+  for (const auto &c : cases) {
+    Device(std::string("model QL 7340\ntray 3 23 1 0\n") + c.options);
+    ASSERT_EQ(BidiRefreshWithUi(context_, nullptr), 1) << c.options;
+    EXPECT_EQ(ItemGetValue(context_, c.set), 1u) << c.options;
+    EXPECT_EQ(ItemGetValue(context_, c.generic), 0u) << c.options;
+  }
+  EXPECT_EQ(ItemGetValue(context_, 10090), 0u);  // set by no answer but the second
 }
 
 }  // namespace

@@ -84,13 +84,15 @@ TEST_F(BidiSwitchesTest, AUsersAnswerGoesToTheCopyAndTheNextAdministratorMovesIt
 
 TEST_F(BidiSwitchesTest, AServerPrinterNeverGetsACopy) {
   Device(kDevice);
+  // A user without rights to the server printer's data.
+  BecomeUser();
   HANDLE connection = InstallPrinter(u"\\\\srv\\Shared", u"\\\\srv", 0x800);
   ASSERT_NE(connection, nullptr);
   DriverContext *server = MakeContext(connection);
   ASSERT_NE(server, nullptr);
-  if (DmGetServerClientMode(server) != 1) GTEST_SKIP() << "the connection is not a server printer here";
-  SetMachine([](plat::MachineProfile &m) { m.administrator = false; });
-  BidiRefreshWithUi(server, nullptr);
+  ASSERT_EQ(DmGetServerClientMode(server), 1u);
+  EXPECT_FALSE(BidiDataWritable(server));
+  EXPECT_EQ(BidiRefreshWithUi(server, nullptr), 1);
   EXPECT_EQ(CopyValue(server, u"BidiFlag"), -1);
 }
 
