@@ -13,6 +13,7 @@
 #include "plat/handles.h"
 #include "plat/machine.h"
 #include "plat/spooler.h"
+#include "settings/paths.h"
 
 namespace bench {
 
@@ -59,6 +60,15 @@ inline HANDLE PrepareModelMachine() {
   if (plat::SpoolerInstallPrinter(spec) != ERROR_SUCCESS) return nullptr;
   if (!OpenPrinterW(const_cast<LPWSTR>(u"Bench printer"), &printer, nullptr)) printer = nullptr;
   return printer;
+}
+
+// The driver's work directory (settings INI, saved lists), which every
+// machine the driver is installed on has: without it each load pass finds
+// no INI and tries to write one again.
+inline bool EnsureWorkDirectory() {
+  WCHAR dir[MAX_PATH + 1] = {};
+  if (GetWorkDirectory(dir, MAX_PATH, nullptr) == 0) return false;
+  return CreateDirectoryW(dir, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 }  // namespace bench

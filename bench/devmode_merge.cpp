@@ -37,7 +37,7 @@ DriverContext *Context() {
   static DriverContext *context = nullptr;
   if (context) return context;
   HANDLE printer = bench::PrepareModelMachine();
-  if (!printer) return nullptr;
+  if (!printer || !bench::EnsureWorkDirectory()) return nullptr;
   context = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr);
   return context;
 }

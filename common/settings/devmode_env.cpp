@@ -36,8 +36,10 @@ void RecordEnvironment(DriverContext *context, bool companions) {
   DmRefreshStateBytes(context);
   DmSetUserCodeFIX(context, ItemGetValue(context, kItemLogCodeUse) != 0 ? 1 : 0);
   DmSetUserCodeGet(context, 0);
-  DmSetJBInstalled(context, companions && ProductSuiteCheck(PRODUCT_JOB_BINDER, context) ? 1 : 0);
-  DmSetHMInstalled(context, companions && ProductSuiteCheck(PRODUCT_PREVIEW, context) ? 1 : 0);
+  BOOL jobBinder = FALSE, preview = FALSE;
+  if (companions) ProductSuiteCheckBoth(context, &jobBinder, &preview);
+  DmSetJBInstalled(context, jobBinder ? 1 : 0);
+  DmSetHMInstalled(context, preview ? 1 : 0);
   DmSetPropertyType(context, 0);
   DmSetUserCodeDLL(context, 0);
 }

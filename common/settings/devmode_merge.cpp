@@ -126,8 +126,10 @@ void ServerLocks(DriverContext *context, DWORD flags) {
 void PublicImport(DriverContext *context, const BYTE *scratch) { DmPublicToItems(context->settings, scratch, context); }
 
 void Companions(DriverContext *context) {
-  DmSetJBInstalled(context, ProductSuiteCheck(PRODUCT_JOB_BINDER, context) ? 1 : 0);
-  DmSetHMInstalled(context, ProductSuiteCheck(PRODUCT_PREVIEW, context) ? 1 : 0);
+  BOOL jobBinder = FALSE, preview = FALSE;
+  ProductSuiteCheckBoth(context, &jobBinder, &preview);
+  DmSetJBInstalled(context, jobBinder ? 1 : 0);
+  DmSetHMInstalled(context, preview ? 1 : 0);
 }
 
 void LoadPersisted(DriverContext *context, DWORD flags) {

@@ -94,8 +94,13 @@ BOOL SortValuesOfferSorting(const LONG *values, DWORD count) {
 }
 
 BOOL SortIsAvailable(DriverContext *context) {
+  // A sort item has a handful of options: one listing into this array
+  // answers, and only a longer list is asked for again at its size.
+  LONG few[32];
   DWORD count = 0;
-  if (OptValueListAll(context, kItemSortType, 0, nullptr, &count) != OPT_LIST_MORE_DATA || count == 0) return FALSE;
+  const int first = OptValueListAll(context, kItemSortType, 32, few, &count);
+  if (first == OPT_LIST_DONE) return SortValuesOfferSorting(few, count);
+  if (first != OPT_LIST_MORE_DATA || count == 0) return FALSE;
   auto *values = static_cast<LONG *>(GlobalAlloc(GPTR, size_t(count) * sizeof(LONG)));
   if (!values) return FALSE;
   DWORD listed = 0;

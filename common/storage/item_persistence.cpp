@@ -55,13 +55,10 @@ int LoadOne(HANDLE printer, DriverContext *context, ItemRuntimeDescriptor *d, in
   return ItemLoadFromPrinterData(printer, context, d, 0, nullptr);
 }
 
-}  // namespace
-
-int ItemsLoadPackedGroup(HANDLE printer, DriverContext *context, ItemRuntimeDescriptor *first, int source,
-                         DWORD packedType, LPCWSTR packedKey, WORD firstId, WORD lastId) {
+// The group's load with the driver INI's path the caller already holds.
+int LoadPackedGroupAt(HANDLE printer, DriverContext *context, ItemRuntimeDescriptor *first, int source,
+                      DWORD packedType, LPCWSTR packedKey, WORD firstId, WORD lastId, LPCWSTR ini) {
   if (!context || !first) return 0;
-  WCHAR ini[260];
-  PersistDriverIniPath(context, ini);
   DescriptorSwap swap = DescriptorSwapBegin(first);
   DescriptorSetPacked(first, packedKey, packedType);
   int loaded = LoadOne(printer, context, first, source, ini);
@@ -78,6 +75,16 @@ int ItemsLoadPackedGroup(HANDLE printer, DriverContext *context, ItemRuntimeDesc
     DescriptorSwapEnd(swap);
   }
   return 1;
+}
+
+}  // namespace
+
+int ItemsLoadPackedGroup(HANDLE printer, DriverContext *context, ItemRuntimeDescriptor *first, int source,
+                         DWORD packedType, LPCWSTR packedKey, WORD firstId, WORD lastId) {
+  if (!context || !first) return 0;
+  WCHAR ini[260];
+  PersistDriverIniPath(context, ini);
+  return LoadPackedGroupAt(printer, context, first, source, packedType, packedKey, firstId, lastId, ini);
 }
 
 int ItemsStorePackedGroup(HANDLE printer, DriverContext *context, ItemRuntimeDescriptor *first, DWORD packedType,
@@ -126,8 +133,8 @@ int ItemsLoadAllEx(HANDLE printer, DriverContext *context, int area, DWORD mode,
         if (d->storageClass == kStoragePrinterData) {
           if (group) {
             if (id == group->firstId) {
-              ItemsLoadPackedGroup(printer, context, d, group->source, group->packedType, group->packedKey,
-                                   group->firstId, group->lastId);
+              LoadPackedGroupAt(printer, context, d, group->source, group->packedType, group->packedKey,
+                                group->firstId, group->lastId, ini);
             }
           } else if (customMedia && ItemIsCustomMedia(id)) {
             if (id == ITEM_CUSTOM_MEDIA_FIRST) CustomMediaLoad(printer, context);
@@ -153,8 +160,8 @@ int ItemsLoadAllEx(HANDLE printer, DriverContext *context, int area, DWORD mode,
 
   if (actionMet) {
     const PackedGroup &action = kPackedGroups[PACKED_ACTION];
-    ItemsLoadPackedGroup(printer, context, ItemFindDescriptor(context, action.firstId), action.source,
-                         action.packedType, action.packedKey, action.firstId, action.lastId);
+    LoadPackedGroupAt(printer, context, ItemFindDescriptor(context, action.firstId), action.source,
+                      action.packedType, action.packedKey, action.firstId, action.lastId, ini);
   }
   HookPassEndEvent end{DWORD(area), mode};
   HookBroadcastEvent(context, HOOK_EVT_LOAD_PASS_END, &end);

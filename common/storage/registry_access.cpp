@@ -14,6 +14,8 @@ struct CompanionProduct {
   LPCWSTR value;
 };
 
+// Both products keep their key under the suite's key.
+constexpr char16_t kSuiteKey[] = u"Software\\TAVEN\\Brindle";
 constexpr CompanionProduct kCompanionProducts[] = {
     {PRODUCT_JOB_BINDER, u"Software\\TAVEN\\Brindle\\JobBinder", u"INSTALL_COUNT"},
     {PRODUCT_PREVIEW, u"Software\\TAVEN\\Brindle\\Preview", u"VERSION"},
@@ -52,6 +54,16 @@ BOOL ProductSuiteCheck(int kind, DriverContext *context) {
     return installed ? TRUE : FALSE;
   }
   return FALSE;
+}
+
+void ProductSuiteCheckBoth(DriverContext *context, BOOL *jobBinder, BOOL *preview) {
+  // Without the suite's key neither product is installed: one look-up
+  // answers both, which is what a machine without the suite costs.
+  HKEY suite = nullptr;
+  const bool suiteThere = RegOpenKeyW(HKEY_LOCAL_MACHINE, kSuiteKey, &suite) == ERROR_SUCCESS;
+  if (suite) RegCloseKey(suite);
+  *jobBinder = suiteThere ? ProductSuiteCheck(PRODUCT_JOB_BINDER, context) : FALSE;
+  *preview = suiteThere ? ProductSuiteCheck(PRODUCT_PREVIEW, context) : FALSE;
 }
 
 int RegGetSettingsEnabled(DWORD *value) {

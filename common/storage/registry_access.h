@@ -18,6 +18,8 @@ BOOL RegGetDriverValue(LPCWSTR valueName, LPVOID buffer, DWORD size);
 constexpr int PRODUCT_JOB_BINDER = 2;
 constexpr int PRODUCT_PREVIEW = 8;
 BOOL ProductSuiteCheck(int kind, DriverContext *context);
+// Both products at once, each answer as ProductSuiteCheck gives it.
+void ProductSuiteCheckBoth(DriverContext *context, BOOL *jobBinder, BOOL *preview);
 
 // The per-user switch "Enabled" of the settings key: 1 gives 2, 0 gives 1,
 // any other value 0. 1 when the value was read, else 0.

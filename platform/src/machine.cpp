@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -271,8 +272,11 @@ extern "C" BOOL GetVersionExW(void *info) {
   v->dwBuildNumber = p.osBuild;
   v->dwPlatformId = p.platformId;
   if (p.servicePackMajor) {
-    WString sp = plat::Utf8ToWide("Service Pack " + std::to_string(p.servicePackMajor));
-    lstrcpynW(v->szCSDVersion, sp.c_str(), 128);
+    // Plain ASCII, written in place: the version is asked for on every
+    // size question of the settings and should cost no allocation.
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "Service Pack %u", unsigned(p.servicePackMajor));
+    for (int i = 0; i < n && i < 127; ++i) v->szCSDVersion[i] = char16_t(text[i]);
   }
   if (sz == sizeof(OSVERSIONINFOEXW)) {
     v->wServicePackMajor = p.servicePackMajor;

@@ -2,6 +2,8 @@
 #include "registry_keys.h"
 
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "plat/handles.h"
@@ -40,6 +42,34 @@ std::string HiveDir(bool machine) {
   return dir + "users/" + (user.empty() ? "_" : user);
 }
 
+// The hives this process has found on disk since the machine was loaded.
+// No registry call removes a hive, so each is made at most once and every
+// later call spares the look-up.
+std::mutex gHivesLock;
+std::set<std::string> gHivesSeen;
+
+void ForgetHives() {
+  std::lock_guard<std::mutex> hold(gHivesLock);
+  gHivesSeen.clear();
+}
+
+LSTATUS EnsureHive(const std::string &dir) {
+  static std::once_flag hookOnce;
+  std::call_once(hookOnce, [] { MachineOnReload(ForgetHives); });
+  {
+    std::lock_guard<std::mutex> hold(gHivesLock);
+    if (gHivesSeen.count(dir)) return ERROR_SUCCESS;
+  }
+  LSTATUS rc = regstore::Ensure(dir, u"", nullptr);
+  if (rc == ERROR_SUCCESS) {
+    std::lock_guard<std::mutex> hold(gHivesLock);
+    gHivesSeen.insert(dir);
+  }
+  return rc;
+}
+
+bool IsHive(HKEY key) { return key == HKEY_LOCAL_MACHINE || key == HKEY_CURRENT_USER; }
+
 LSTATUS NewHandle(const std::string &dir, bool machine, REGSAM access, PHKEY result) {
   auto *obj = new OpenKey{dir, machine, access};
   *result = static_cast<HKEY>(HandleCreate(kHandleRegKey, obj));
@@ -54,7 +84,7 @@ LSTATUS Resolve(HKEY key, OpenKey &out) {
     out.dir = HiveDir(machine);
     out.machine = machine;
     out.access = HiveRights(machine);
-    return regstore::Ensure(out.dir, u"", nullptr);
+    return EnsureHive(out.dir);
   }
   // The classes root is the machine's Software\Classes key, which every
   // machine has: it is made when a caller who may write the hive needs it.
@@ -62,7 +92,7 @@ LSTATUS Resolve(HKEY key, OpenKey &out) {
     out.dir = HiveDir(true);
     out.machine = true;
     out.access = HiveRights(true);
-    LSTATUS rc = regstore::Ensure(out.dir, u"", nullptr);
+    LSTATUS rc = EnsureHive(out.dir);
     for (const char16_t *name : {u"Software", u"Classes"}) {
       if (rc != ERROR_SUCCESS) return rc;
       out.dir += '/' + regstore::EncodeName(name);
@@ -80,7 +110,10 @@ LSTATUS Require(HKEY key, REGSAM rights, OpenKey &out) {
   LSTATUS rc = Resolve(key, out);
   if (rc != ERROR_SUCCESS) return rc;
   if ((out.access & rights) != rights) return ERROR_ACCESS_DENIED;
-  return regstore::Exists(out.dir) ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+  if (regstore::Exists(out.dir)) return ERROR_SUCCESS;
+  // A hive's file removed behind the registry's back is made again, as the
+  // first use of the hive would make it.
+  return IsHive(key) && regstore::Ensure(out.dir, u"", nullptr) == ERROR_SUCCESS ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
 }  // namespace plat::reg
@@ -120,7 +153,9 @@ extern "C" LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWOR
   if (!regstore::AppendPath(check, names)) return ERROR_INVALID_PARAMETER;
   REGSAM granted = 0;
   if (!reg::Grant(desired, parent.machine, granted)) return ERROR_ACCESS_DENIED;
-  if (!regstore::Exists(parent.dir)) return ERROR_KEY_DELETED;
+  if (!regstore::Exists(parent.dir) &&
+      !(reg::IsHive(key) && regstore::Ensure(parent.dir, u"", nullptr) == ERROR_SUCCESS))
+    return ERROR_KEY_DELETED;
 
   std::string dir = parent.dir;
   bool created = false;

@@ -136,3 +136,15 @@ TEST_F(MachineProfileTest, VersionInfoOfServer) {
   v.dwOSVersionInfoSize = 12;
   EXPECT_FALSE(GetVersionExW(&v));
 }
+
+TEST_F(MachineProfileTest, VersionInfoNamesTheServicePack) {
+  for (WORD pack : {0, 1, 3, 12}) {
+    SetMachine([pack](plat::MachineProfile &p) { p.servicePackMajor = pack; });
+    OSVERSIONINFOW v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    std::memset(v.szCSDVersion, 0x55, sizeof v.szCSDVersion);
+    ASSERT_TRUE(GetVersionExW(&v));
+    const WString expected = pack ? plat::W("Service Pack " + std::to_string(pack)) : WString();
+    EXPECT_EQ(WString(v.szCSDVersion), expected) << pack;
+  }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -313,6 +314,45 @@ TEST_F(Registry, WritesAreSeenByOtherProcessesAtOnce) {
   DWORD v = 0, size = 4;
   ASSERT_EQ(RegQueryValueExW(k, u"XMBIDI_FLG", nullptr, nullptr, reinterpret_cast<BYTE *>(&v), &size), ERROR_SUCCESS);
   EXPECT_EQ(v, 1u);
+  RegCloseKey(k);
+}
+
+TEST_F(Registry, HiveFileRemovedBehindTheRegistryIsMadeAgain) {
+  // Each hive has been used once, so the process knows it is there.
+  for (HKEY hive : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) RegCloseKey(Create(hive, u"Software\\Seen"));
+  for (const char *dir : {"/registry/machine/key.dat", "/registry/users"}) {
+    std::error_code ec;
+    if (std::string(dir) == "/registry/users") {
+      for (const auto &user : std::filesystem::directory_iterator(Root() + dir, ec))
+        std::filesystem::remove(user.path() / "key.dat", ec);
+    } else {
+      std::filesystem::remove(Root() + dir, ec);
+    }
+  }
+  for (HKEY hive : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    EXPECT_EQ(SetDword(hive, u"top", 7), ERROR_SUCCESS);
+    DWORD v = 0, size = 4;
+    EXPECT_EQ(RegQueryValueExW(hive, u"top", nullptr, nullptr, reinterpret_cast<BYTE *>(&v), &size), ERROR_SUCCESS);
+    EXPECT_EQ(v, 7u);
+    HKEY k = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(hive, u"Software\\Again", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+  }
+}
+
+TEST_F(Registry, KeyMadeByAnotherProcessOpensAfterAMiss) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Late", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(RunInChild([] {
+              HKEY c = nullptr;
+              LSTATUS rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Late", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                           nullptr, &c, nullptr);
+              RegCloseKey(c);
+              return rc == ERROR_SUCCESS ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Late", 0, KEY_READ, &k), ERROR_SUCCESS);
   RegCloseKey(k);
 }
 

@@ -103,6 +103,41 @@ TEST_F(PrinterDataTest, CompanionProductsAndDriverKey) {
   EXPECT_FALSE(RegGetDriverValue(u"Missing", dir, sizeof dir));
 }
 
+TEST_F(PrinterDataTest, BothCompanionProductsAnswerAsEachAlone) {
+  struct Step {
+    const char16_t *key;  // written before the check; null: nothing
+    const char16_t *value;
+    DWORD data;
+    BOOL jobBinder, preview;
+  };
+  const Step steps[] = {
+      {nullptr, nullptr, 0, FALSE, FALSE},
+      {u"Software\\TAVEN\\Brindle", u"Other", 1, FALSE, FALSE},
+      {u"Software\\TAVEN\\Brindle\\Preview", u"VERSION", 0, FALSE, FALSE},
+      {u"Software\\TAVEN\\Brindle\\Preview", u"VERSION", 0x300, FALSE, TRUE},
+      {u"Software\\TAVEN\\Brindle\\JobBinder", u"INSTALL_COUNT", 2, TRUE, TRUE},
+      {u"Software\\TAVEN\\Brindle\\Preview", u"VERSION", 0, TRUE, FALSE},
+  };
+  for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+    const Step &step = steps[i];
+    if (step.key) SetRegistryDword(HKEY_LOCAL_MACHINE, step.key, step.value, step.data);
+    BOOL jobBinder = 7, preview = 7;
+    ProductSuiteCheckBoth(nullptr, &jobBinder, &preview);
+    EXPECT_EQ(jobBinder, step.jobBinder) << "step " << i;
+    EXPECT_EQ(preview, step.preview) << "step " << i;
+    EXPECT_EQ(jobBinder, ProductSuiteCheck(PRODUCT_JOB_BINDER, nullptr));
+    EXPECT_EQ(preview, ProductSuiteCheck(PRODUCT_PREVIEW, nullptr));
+  }
+  // The suite's key removed again: both answers go back to false.
+  for (const char16_t *key : {u"Software\\TAVEN\\Brindle\\JobBinder", u"Software\\TAVEN\\Brindle\\Preview",
+                              u"Software\\TAVEN\\Brindle"})
+    ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, key), ERROR_SUCCESS);
+  BOOL jobBinder = 7, preview = 7;
+  ProductSuiteCheckBoth(nullptr, &jobBinder, &preview);
+  EXPECT_FALSE(jobBinder);
+  EXPECT_FALSE(preview);
+}
+
 TEST_F(PrinterDataTest, SettingsSwitchOfTheUser) {
   DWORD value = 9;
   EXPECT_EQ(RegGetSettingsEnabled(&value), 0);

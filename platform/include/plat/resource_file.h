@@ -22,6 +22,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "plat/base.h"
@@ -57,7 +58,8 @@ struct MenuItemTemplate {
 };
 
 struct ResourceTable {
-  std::map<UINT, WString> strings;
+  // Looked up by id for every text a list or a dialog shows; never walked.
+  std::unordered_map<UINT, WString> strings;
   std::map<UINT, DialogTemplate> dialogs;
   std::map<UINT, std::vector<uint8_t>> bitmaps;  // packed DIBs, checked
   std::map<WString, std::vector<uint8_t>> namedBitmaps;  // names upper-cased
