@@ -71,6 +71,16 @@ const PageRecord *PageOfItem(uint16_t item) {
   return nullptr;
 }
 
+// The two resource libraries the build generated: the language resources
+// (strings, dialogs, pictures of its ranges) and the picture library.
+::testing::AssertionResult ParseBuiltLibraries(plat::ResourceTable &language, plat::ResourceTable &pictures) {
+  std::string error;
+  for (auto [name, table] : {std::pair{uigen::kLanguageLibraryName, &language}, {uigen::kPictureLibraryName, &pictures}})
+    if (!plat::ResourceFileParse(ReadText(vorntest::ModelBuiltFile(name)), name, *table, &error))
+      return ::testing::AssertionFailure() << name << ": " << error;
+  return ::testing::AssertionSuccess();
+}
+
 struct Compiled {
   MdCompileState *state = nullptr;
   Compiled() {
@@ -309,12 +319,8 @@ TEST(UiPagesTest, ListsPicturesAndHotSpotsHaveWhatTheyName) {
     if (kCellSizeTable[i].controlId == 2001) EXPECT_EQ(kCellSizeTable[i].width * 1000 + kCellSizeTable[i].height, 108107);
 
   // Each picture is in the library its range names, and only there.
-  std::string error;
   plat::ResourceTable language, pictures;
-  ASSERT_TRUE(plat::ResourceFileParse(ReadText(vorntest::ModelBuiltFile(uigen::kLanguageLibraryName)), "language",
-                                      language, &error)) << error;
-  ASSERT_TRUE(plat::ResourceFileParse(ReadText(vorntest::ModelBuiltFile(uigen::kPictureLibraryName)), "pictures",
-                                      pictures, &error)) << error;
+  ASSERT_TRUE(ParseBuiltLibraries(language, pictures));
   EXPECT_EQ(language.dialogs.size(), 80u);
   for (int i = 0; i < kPictureCount; ++i) {
     const uint16_t id = kPictureTable[i].id;
@@ -396,12 +402,8 @@ TEST(UiPagesTest, OptionsShownAsPicturesHaveTheirPictures) {
   ASSERT_NE(compiled.state, nullptr);
   std::set<uint16_t> table;
   for (int i = 0; i < kPictureCount; ++i) table.insert(kPictureTable[i].id);
-  std::string error;
   plat::ResourceTable language, pictures;
-  ASSERT_TRUE(plat::ResourceFileParse(ReadText(vorntest::ModelBuiltFile(uigen::kLanguageLibraryName)), "language",
-                                      language, &error)) << error;
-  ASSERT_TRUE(plat::ResourceFileParse(ReadText(vorntest::ModelBuiltFile(uigen::kPictureLibraryName)), "pictures",
-                                      pictures, &error)) << error;
+  ASSERT_TRUE(ParseBuiltLibraries(language, pictures));
   auto inLibrary = [&](uint16_t id) {
     const int library = uigen::PictureLibraryOf(id);
     return library >= 0 && (library == 0 ? language : pictures).bitmaps.count(id) && table.count(id);
