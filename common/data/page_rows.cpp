@@ -266,11 +266,10 @@ const ItemControl kControls1011[] = {
     {20100, 3415, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4NE
     {20101, 3416, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4NoPunch
     {20102, 3417, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFin1Dom
-    {20012, 3418, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrinterMemory
+    {20012, 2617, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrinterMemory
     {11591, 2173, 41, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_RADIOLIST_5
     {11591, 2175, 41, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_RADIOLIST_5
-    {0, 2617, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2706, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {20271, 2706, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSystemVersion
 };
 
 // 1015 QMD_IDD_DIALOG_PRINTPOST
@@ -774,7 +773,7 @@ const PageRecord kRows[] = {
     {1008, 9108, 0x2, "QMD_IDD_USER_CODE", 22501, const_cast<ItemControl *>(kControls1008), 0, 2, nullptr, 0},
     {1009, 9109, 0x4, "QMD_IDD_TTF", 23201, const_cast<ItemControl *>(kControls1009), 0, 6, nullptr, 0},
     {1010, 9110, 0x5, "QMD_IDD_DIALOG_INIT", 22601, const_cast<ItemControl *>(kControls1010), 0, 37, nullptr, 0},
-    {1011, 9111, 0x6, "QMD_IDD_DIALOG_OPTION", 22701, const_cast<ItemControl *>(kControls1011), 0, 36, nullptr, 0},
+    {1011, 9111, 0x6, "QMD_IDD_DIALOG_OPTION", 22701, const_cast<ItemControl *>(kControls1011), 0, 35, nullptr, 0},
     {1012, 9112, 0x4, "QMD_IDD_DIALOG_SCALE", 0, nullptr, 0, 0, nullptr, 0},
     {1013, 9113, 0x4, "QMD_IDD_DIALOG_UNIT", 0, nullptr, 0, 0, nullptr, 0},
     {1014, 9114, 0x4, "QMD_IDD_DIALOG_NUP", 0, nullptr, 0, 0, nullptr, 0},
