@@ -21,6 +21,7 @@ const CellSizeRow kCellSizeTable[] = {
     {2846, 16, 14},
     {2895, 16, 14},
     {2941, 16, 14},
+    {3119, 465, 16},
     {0, 0, 0},
 };
-const int kCellSizeCount = 17;
+const int kCellSizeCount = 18;

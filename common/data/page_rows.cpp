@@ -18,6 +18,9 @@ const ItemControl kControls1001[] = {
     {10945, 2408, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
     {0, 2002, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {0, 2003, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {10053, 2011, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputTrayID
+    {0, 2034, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 3010, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // 1002 QMD_IDD_BASIC
@@ -159,6 +162,7 @@ const ItemControl kControls1006[] = {
 };
 
 // 1007 QMD_IDD_MAINTENANCE
+const uint16_t kData1007_2148[] = {4, 99, 1001, 0, 10013, 1002, 0, 10054, 1003, 0, 10053, 1004, 0, 10209, 253, 10055, 10087, 1006, 0, 10090, 1007, 0, 10089, 1008, 0, 10089, 1009, 10065, 0, 1010, 0, 10125, 1011, 0, 10124, 1145, 0, 10404, 1015, 10064, 0, 1016, 0, 10123, 1017, 0, 10122, 1145, 0, 10406, 1126, 10066, 0, 1127, 0, 10127, 1128, 0, 10126, 1145, 0, 10405, 1129, 10069, 0, 1145, 0, 10407, 254, 10056, 0, 1201, 0, 10091, 1201, 0, 10974, 1020, 10093, 0, 255, 10058, 10975, 256, 10060, 0, 1021, 0, 10118, 1022, 0, 10949, 1023, 0, 10965, 1024, 0, 10971, 1025, 0, 10958, 1026, 0, 10967, 1027, 0, 10957, 1028, 0, 10966, 1029, 0, 10964, 1030, 0, 10959, 1031, 10960, 0, 1032, 10955, 0, 1033, 10961, 0, 13075, 11127, 0, 1021, 0, 10118, 1030, 0, 10959, 1034, 0, 10972, 1031, 10960, 0, 1032, 10955, 0, 1033, 10961, 0, 13076, 11127, 0, 1035, 0, 10118, 1036, 10955, 0, 1033, 10961, 0, 258, 10067, 0, 1037, 0, 0, 1038, 0, 10115, 1039, 0, 10116, 1040, 10100, 0, 1043, 0, 10108, 1044, 0, 10109, 1041, 10101, 0, 1043, 0, 10110, 1044, 0, 10111, 1042, 10102, 0, 1043, 0, 10112, 1044, 0, 10113, 1045, 0, 0, 1046, 0, 10095, 1047, 0, 10096, 1048, 0, 10096, 1049, 0, 10097, 1050, 0, 10097, 1051, 0, 0, 1052, 0, 10098, 1053, 0, 10099, 13077, 10103, 0, 13163, 10079, 0, 13164, 0, 10513, 13167, 10516, 11139, 13166, 10514, 0, 13179, 10515, 0, 13168, 0, 10524, 13169, 0, 10525, 13170, 0, 10526, 13173, 0, 10523, 13171, 0, 10527, 13172, 0, 10528, 13178, 0, 10529, 13176, 10519, 0, 13177, 10520, 0, 13174, 10517, 0, 13175, 10518, 0, 257, 10061, 0, 259, 10063, 10977, 260, 10062, 10976, 1054, 10183, 0, 1055, 10184, 0, 1056, 10187, 0, 13040, 10389, 0, 1057, 10193, 0};
 const ItemControl kControls1007[] = {
     {11586, 2139, 50, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_MAINTENANCE_ICONLIST
     {0, 2140, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
@@ -168,6 +172,8 @@ const ItemControl kControls1007[] = {
     {0, 2144, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {10945, 2145, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
     {10946, 2146, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetComment
+    {0, 2148, 62, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1007_2148, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2705, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // 1008 QMD_IDD_USER_CODE
@@ -182,6 +188,8 @@ const ItemControl kControls1009[] = {
     {10018, 2382, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_dmTTOption
     {10018, 2384, 48, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_dmTTOption
     {10018, 2385, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmTTOption
+    {0, 2383, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2386, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // 1010 QMD_IDD_DIALOG_INIT
@@ -214,6 +222,15 @@ const ItemControl kControls1010[] = {
     {20210, 3390, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray4Media
     {20232, 3391, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray26MediaLCT1
     {20234, 3392, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray28MediaManual
+    {0, 2410, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2411, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2412, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2413, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2538, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2539, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2540, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2566, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2770, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // 1011 QMD_IDD_DIALOG_OPTION
@@ -249,7 +266,10 @@ const ItemControl kControls1011[] = {
     {20100, 3415, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4NE
     {20101, 3416, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4NoPunch
     {20102, 3417, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFin1Dom
-    {20012, 3418, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrinterMemory
+    {20012, 2617, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrinterMemory
+    {11591, 2173, 41, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_RADIOLIST_5
+    {11591, 2175, 41, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_RADIOLIST_5
+    {20271, 2706, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSystemVersion
 };
 
 // 1015 QMD_IDD_DIALOG_PRINTPOST
@@ -309,6 +329,12 @@ const ItemControl kControls1019[] = {
     {10220, 3427, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionPrintAndSave
 };
 
+// 1020 QMD_IDD_DIALOG_STATUS
+const uint16_t kData1020_2248[] = {4, 26, 240, 0, 10152, 388, 0, 10182, 241, 0, 10181, 1101, 10135, 0, 1105, 10174, 0, 1106, 10175, 0, 1149, 10068, 10200, 13041, 10167, 0, 1202, 0, 0, 1112, 0, 0, 244, 0, 10137, 1114, 0, 10138, 1115, 0, 10139, 1121, 0, 0, 1122, 0, 0, 244, 0, 10987, 1114, 0, 10990, 1115, 0, 10993, 1123, 0, 0, 244, 0, 10988, 1114, 0, 10991, 1115, 0, 10994, 1124, 0, 0, 244, 0, 10989, 1114, 0, 10992, 1115, 0, 10995};
+const ItemControl kControls1020[] = {
+    {0, 2248, 62, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1020_2248, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+};
+
 // 1021 QMD_IDD_DIALOG_USER_PQC
 const ItemControl kControls1021[] = {
     {10133, 2256, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmColorMatchingMode
@@ -352,8 +378,9 @@ const ItemControl kControls1024[] = {
 };
 
 // 1025 QMD_IDD_DIALOG_VERSION
+const uint16_t kData1025_3086[] = {4, 10, 13331, 0, 0, 13332, 0, 11291, 1202, 0, 0, 13001, 0, 0, 13002, 0, 0, 1202, 0, 0, 1202, 0, 0, 13333, 0, 20271, 13334, 0, 20272, 13335, 0, 10203};
 const ItemControl kControls1025[] = {
-    {11291, 3086, 42, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmDriverVersion
+    {0, 3086, 62, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1025_3086, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {11291, 2361, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x20000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmDriverVersion
 };
 
@@ -377,11 +404,41 @@ const ItemControl kControls1027[] = {
 // 1030 QMD_IDD_DIALOG_COVER
 const ItemControl kControls1030[] = {
     {10125, 2440, 47, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverInputTray
+    {0, 2458, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2459, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2460, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2461, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2541, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2542, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2543, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2567, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2717, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2809, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2462, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2463, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2464, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2465, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2544, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2545, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2546, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2568, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2768, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // 1031 QMD_IDD_DIALOG_MARK
 const ItemControl kControls1031[] = {
     {10123, 2443, 47, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMPInputTray
+    {0, 2518, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2519, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2520, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2521, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2547, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2548, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2549, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2569, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2718, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2810, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2463, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // 1032 QMD_IDD_DIALOG_SAVE_PRESET
@@ -503,6 +560,17 @@ const ItemControl kControls1042[] = {
 // 1043 QMD_IDD_DIALOG_BACKCOVER
 const ItemControl kControls1043[] = {
     {10127, 2752, 47, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBackCoverInputTray
+    {0, 2754, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2760, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2761, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2762, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2763, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2764, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2765, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2766, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2719, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2811, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2463, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // 1044 QMD_IDD_DIALOG_CHAPTER
@@ -520,13 +588,26 @@ const ItemControl kControls1044[] = {
     {11026, 3459, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray5
     {11027, 3460, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray6
     {11028, 3461, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray7
+    {0, 2772, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2782, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2783, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2784, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2785, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2786, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2787, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2788, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2720, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2812, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2463, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // 1065 QMD_IDD_DIALOG_HIDDEN_FUNC
+const uint16_t kData1065_3119[] = {349, 350, 351, 352, 353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 365, 366, 367, 368, 369, 370, 371, 372, 373, 374, 375, 376, 377, 378, 379, 380, 447, 448, 449, 450, 451, 452, 453, 454, 455, 456, 457, 458, 459, 460, 461, 462, 463, 464, 465, 466, 467, 468, 469, 470, 471, 472, 473, 474, 475, 476, 477, 478, 615, 616, 617, 618, 619, 620, 621, 622, 623, 624, 625, 626, 627, 628, 629, 630, 631, 632, 633, 634, 635, 636, 637, 638, 639, 640, 641, 642, 643, 644, 645, 646};
 const ItemControl kControls1065[] = {
     {10450, 3120, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHidden2Func3
     {10451, 3121, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHidden2Func4
     {10452, 3122, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmHidden2Func5
+    {11599, 3119, 49, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1065_3119, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_HIDDEN_FUNC
 };
 
 // 4004 QMD_IDD_DIALOG_USER_TTF
@@ -535,6 +616,7 @@ const ItemControl kControls4004[] = {
     {10018, 2290, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_dmTTOption
     {10018, 2384, 48, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_dmTTOption
     {10018, 2385, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmTTOption
+    {0, 2291, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // 4005 QMD_IDD_DIALOG_PASSWORD_INPUT
@@ -548,9 +630,26 @@ const ItemControl kControls4010[] = {
     {10132, 2574, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmICMIntent
 };
 
+// 4011 QMD_IDD_CMMADDPROFILE
+const ItemControl kControls4011[] = {
+    {0, 2823, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2825, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2826, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+};
+
+// 4012 QMD_IDD_CMMMODPROFILE
+const ItemControl kControls4012[] = {
+    {0, 2823, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2825, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2826, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+};
+
 // 4014 QMD_IDD_DIALOG_REVERSECOVER
 const ItemControl kControls4014[] = {
     {10408, 2846, 47, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmReverseCoverInputTray
+    {0, 2847, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2848, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2463, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // 4015 QMD_IDD_DIALOG_CREATE_MIDFILES
@@ -615,9 +714,10 @@ const ItemControl kControls4024[] = {
 };
 
 // 4027 QMD_IDD_DIALOG_VERSION2
+const uint16_t kData4027_3086[] = {4, 10, 13331, 0, 0, 13332, 0, 11291, 1202, 0, 0, 13001, 0, 0, 13002, 0, 0, 1202, 0, 0, 1202, 0, 0, 13333, 0, 20271, 13334, 0, 20272, 13335, 0, 10203};
 const ItemControl kControls4027[] = {
     {11291, 3085, 3, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x20000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmDriverVersion
-    {11291, 3086, 42, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmDriverVersion
+    {0, 3086, 62, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData4027_3086, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // 4029 QMD_IDD_DIALOG_DISKLIMIT
@@ -647,21 +747,33 @@ const ItemControl kControls4031[] = {
     {20434, 3148, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLockDstResolutionBoth
     {20417, 3467, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLockInfoLockSmallPaperTray
     {20427, 3468, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLock001InfoBitHeaderFooter
+    {0, 3142, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 3144, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 3146, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 3154, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 3150, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 3158, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+};
+
+// 4032 QMD_IDD_DIALOG_LIMITATION_STATUS
+const uint16_t kData4032_3164[] = {4, 176, 1001, 0, 10013, 1002, 0, 10054, 1003, 0, 10053, 13377, 0, 10007, 13378, 0, 10008, 13379, 0, 0, 13380, 0, 10342, 13381, 0, 10343, 13382, 0, 10046, 13383, 0, 0, 13384, 0, 10346, 13385, 0, 10347, 13617, 0, 10012, 1004, 0, 10209, 13400, 0, 10205, 13386, 0, 10202, 13387, 0, 10202, 13391, 0, 10204, 13388, 0, 10202, 13393, 0, 10206, 13389, 0, 10202, 13394, 0, 10206, 13401, 10607, 0, 13390, 0, 10202, 13395, 0, 10206, 13402, 10607, 0, 253, 10055, 10087, 13403, 0, 10089, 13404, 10088, 0, 1009, 10065, 0, 1010, 0, 10125, 1011, 0, 10124, 1145, 0, 10404, 1015, 10064, 0, 1016, 0, 10123, 1017, 0, 10122, 1145, 0, 10406, 1126, 10066, 0, 1127, 0, 10127, 1128, 0, 10126, 1145, 0, 10405, 1129, 10069, 0, 254, 10056, 0, 1201, 0, 10091, 1201, 0, 10974, 1020, 10093, 0, 255, 10058, 10975, 256, 10060, 0, 1021, 0, 10118, 1022, 0, 10949, 1023, 0, 10965, 1024, 0, 10971, 1025, 0, 10958, 1027, 0, 10957, 1028, 0, 10966, 1029, 0, 10964, 1030, 0, 10959, 1031, 10960, 0, 1032, 10955, 0, 1033, 10961, 0, 13405, 11127, 0, 1021, 0, 10118, 13406, 0, 10950, 1030, 0, 10959, 1034, 0, 10972, 1031, 10960, 0, 1032, 10955, 0, 1033, 10961, 0, 1035, 0, 10118, 1036, 10955, 0, 1033, 10961, 0, 258, 10067, 0, 1037, 0, 0, 1038, 0, 10115, 1039, 0, 10116, 1040, 10100, 0, 1043, 0, 10108, 1044, 0, 10109, 1041, 10101, 0, 1043, 0, 10110, 1044, 0, 10111, 1042, 10102, 0, 1043, 0, 10112, 1044, 0, 10113, 1045, 0, 0, 1046, 0, 10095, 1047, 0, 10096, 1048, 0, 10096, 1049, 0, 10097, 1050, 0, 10097, 1051, 0, 0, 1052, 0, 10098, 1053, 0, 10099, 13405, 10103, 0, 13163, 10079, 0, 13164, 0, 10513, 13167, 10516, 11139, 13166, 10514, 0, 13179, 10515, 0, 13168, 0, 10524, 13169, 0, 10525, 13170, 0, 10526, 13173, 0, 10523, 13171, 0, 10527, 13172, 0, 10528, 13178, 0, 10529, 13176, 10519, 0, 13177, 10520, 0, 13174, 10517, 0, 13175, 10518, 0, 257, 10061, 0, 259, 10063, 10977, 260, 10062, 10976, 1054, 10183, 0, 1055, 10184, 0, 1056, 10187, 0, 13040, 10389, 0, 1057, 10193, 0, 1202, 0, 0, 13410, 0, 10036, 13411, 0, 10202, 13414, 0, 10602, 13415, 10194, 0, 13416, 0, 10679, 13417, 0, 10680, 13418, 0, 10227, 13419, 0, 0, 13420, 10215, 0, 13421, 10212, 0, 13422, 10211, 0, 13423, 10213, 0, 13424, 10217, 0, 13425, 10218, 0, 13426, 10219, 0, 13427, 10220, 0, 13428, 0, 10119, 13439, 10386, 10403, 13441, 0, 10173, 13619, 10394, 0, 13442, 0, 0, 13443, 0, 20012, 13449, 10530, 0, 13450, 10531, 0, 13455, 10601, 0, 13458, 20356, 0, 13571, 20358, 0, 1202, 0, 0, 13459, 0, 10177, 13460, 0, 10178, 13461, 0, 10947, 240, 0, 10152, 388, 0, 10182, 241, 0, 10181, 1101, 10135, 0, 1105, 10174, 0, 1106, 10175, 0, 1149, 10068, 10200, 13041, 10167, 0, 1202, 0, 0, 1112, 0, 0, 244, 0, 10137, 1114, 0, 10138, 1115, 0, 10139, 1121, 0, 0, 1122, 0, 0, 244, 0, 10987, 1114, 0, 10990, 1115, 0, 10993, 1123, 0, 0, 244, 0, 10988, 1114, 0, 10991, 1115, 0, 10994, 1124, 0, 0, 244, 0, 10989, 1114, 0, 10992, 1115, 0, 10995};
+const ItemControl kControls4032[] = {
+    {0, 3164, 62, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData4032_3164, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // PageId, PageSymbol, PageFlags, PageName, PageHelpId, Controls, -, ControlCount, PageWindow, PageModal
 const PageRecord kRows[] = {
-    {1001, 9101, 0x1, "QMD_IDD_PRESET", 20101, const_cast<ItemControl *>(kControls1001), 0, 8, nullptr, 0},
+    {1001, 9101, 0x1, "QMD_IDD_PRESET", 20101, const_cast<ItemControl *>(kControls1001), 0, 11, nullptr, 0},
     {1002, 9102, 0x11, "QMD_IDD_BASIC", 22001, const_cast<ItemControl *>(kControls1002), 0, 20, nullptr, 0},
     {1003, 9103, 0x11, "QMD_IDD_EDIT", 22101, const_cast<ItemControl *>(kControls1003), 0, 35, nullptr, 0},
     {1004, 9104, 0x11, "QMD_IDD_FINISH", 22201, const_cast<ItemControl *>(kControls1004), 0, 25, nullptr, 0},
     {1005, 9105, 0x11, "QMD_IDD_OTHERS", 22301, const_cast<ItemControl *>(kControls1005), 0, 22, nullptr, 0},
     {1006, 9106, 0x1, "QMD_IDD_PRINTQUALITY", 22401, const_cast<ItemControl *>(kControls1006), 0, 15, nullptr, 0},
-    {1007, 9107, 0x4, "QMD_IDD_MAINTENANCE", 20201, const_cast<ItemControl *>(kControls1007), 0, 8, nullptr, 0},
+    {1007, 9107, 0x4, "QMD_IDD_MAINTENANCE", 20201, const_cast<ItemControl *>(kControls1007), 0, 10, nullptr, 0},
     {1008, 9108, 0x2, "QMD_IDD_USER_CODE", 22501, const_cast<ItemControl *>(kControls1008), 0, 2, nullptr, 0},
-    {1009, 9109, 0x4, "QMD_IDD_TTF", 23201, const_cast<ItemControl *>(kControls1009), 0, 4, nullptr, 0},
-    {1010, 9110, 0x5, "QMD_IDD_DIALOG_INIT", 22601, const_cast<ItemControl *>(kControls1010), 0, 28, nullptr, 0},
-    {1011, 9111, 0x6, "QMD_IDD_DIALOG_OPTION", 22701, const_cast<ItemControl *>(kControls1011), 0, 32, nullptr, 0},
+    {1009, 9109, 0x4, "QMD_IDD_TTF", 23201, const_cast<ItemControl *>(kControls1009), 0, 6, nullptr, 0},
+    {1010, 9110, 0x5, "QMD_IDD_DIALOG_INIT", 22601, const_cast<ItemControl *>(kControls1010), 0, 37, nullptr, 0},
+    {1011, 9111, 0x6, "QMD_IDD_DIALOG_OPTION", 22701, const_cast<ItemControl *>(kControls1011), 0, 35, nullptr, 0},
     {1012, 9112, 0x4, "QMD_IDD_DIALOG_SCALE", 0, nullptr, 0, 0, nullptr, 0},
     {1013, 9113, 0x4, "QMD_IDD_DIALOG_UNIT", 0, nullptr, 0, 0, nullptr, 0},
     {1014, 9114, 0x4, "QMD_IDD_DIALOG_NUP", 0, nullptr, 0, 0, nullptr, 0},
@@ -670,7 +782,7 @@ const PageRecord kRows[] = {
     {1017, 9117, 0x4, "QMD_IDD_DIALOG_FREESIZE", 23901, const_cast<ItemControl *>(kControls1017), 0, 16, nullptr, 0},
     {1018, 9118, 0x4, "QMD_IDD_DIALOG_SORT", 0, nullptr, 0, 0, nullptr, 0},
     {1019, 9119, 0x4, "QMD_IDD_DIALOG_PRINTTYPE", 0, const_cast<ItemControl *>(kControls1019), 0, 20, nullptr, 0},
-    {1020, 9120, 0x4, "QMD_IDD_DIALOG_STATUS", 0, nullptr, 0, 0, nullptr, 0},
+    {1020, 9120, 0x4, "QMD_IDD_DIALOG_STATUS", 0, const_cast<ItemControl *>(kControls1020), 0, 1, nullptr, 0},
     {1021, 9121, 0x20, "QMD_IDD_DIALOG_USER_PQC", 0, const_cast<ItemControl *>(kControls1021), 0, 6, nullptr, 0},
     {1022, 9122, 0x4, "QMD_IDD_DIALOG_STAMP_CHAR", 0, const_cast<ItemControl *>(kControls1022), 0, 7, nullptr, 0},
     {1023, 9123, 0x4, "QMD_IDD_DIALOG_STAMP_IMAGE", 0, const_cast<ItemControl *>(kControls1023), 0, 4, nullptr, 0},
@@ -680,8 +792,8 @@ const PageRecord kRows[] = {
     {1027, 9127, 0x4, "QMD_IDD_DIALOG_USERCODE_INPUT", 0, const_cast<ItemControl *>(kControls1027), 0, 1, nullptr, 0},
     {1028, 9128, 0x4, "QMD_IDD_DIALOG_USERCODE_CONFIRMATION", 0, nullptr, 0, 0, nullptr, 0},
     {1029, 9129, 0x20, "QMD_IDD_DIALOG_USER_OTHERS", 0, nullptr, 0, 0, nullptr, 0},
-    {1030, 9130, 0x4, "QMD_IDD_DIALOG_COVER", 24012, const_cast<ItemControl *>(kControls1030), 0, 1, nullptr, 0},
-    {1031, 9131, 0x4, "QMD_IDD_DIALOG_MARK", 0, const_cast<ItemControl *>(kControls1031), 0, 1, nullptr, 0},
+    {1030, 9130, 0x4, "QMD_IDD_DIALOG_COVER", 24012, const_cast<ItemControl *>(kControls1030), 0, 20, nullptr, 0},
+    {1031, 9131, 0x4, "QMD_IDD_DIALOG_MARK", 0, const_cast<ItemControl *>(kControls1031), 0, 12, nullptr, 0},
     {1032, 9132, 0x4, "QMD_IDD_DIALOG_SAVE_PRESET", 0, const_cast<ItemControl *>(kControls1032), 0, 2, nullptr, 0},
     {1033, 9133, 0x4, "QMD_IDD_DIALOG_SAVE_QUALITY", 0, const_cast<ItemControl *>(kControls1033), 0, 1, nullptr, 0},
     {1034, 9134, 0x4, "QMD_IDD_DIALOG_SHIFT", 0, nullptr, 0, 0, nullptr, 0},
@@ -693,23 +805,23 @@ const PageRecord kRows[] = {
     {1040, 9140, 0x4, "QMD_IDD_DIALOG_COMMAND", 0, const_cast<ItemControl *>(kControls1040), 0, 6, nullptr, 0},
     {1041, 9141, 0x4, "QMD_IDD_DIALOG_FREESIZE_INPUT", 0, const_cast<ItemControl *>(kControls1041), 0, 20, nullptr, 0},
     {1042, 9142, 0x11, "QMD_IDD_CVRMARK", 24001, const_cast<ItemControl *>(kControls1042), 0, 23, nullptr, 0},
-    {1043, 9143, 0x4, "QMD_IDD_DIALOG_BACKCOVER", 24014, const_cast<ItemControl *>(kControls1043), 0, 1, nullptr, 0},
-    {1044, 9144, 0x4, "QMD_IDD_DIALOG_CHAPTER", 24013, const_cast<ItemControl *>(kControls1044), 0, 13, nullptr, 0},
-    {1065, 9165, 0x4, "QMD_IDD_DIALOG_HIDDEN_FUNC", 0, const_cast<ItemControl *>(kControls1065), 0, 3, nullptr, 0},
+    {1043, 9143, 0x4, "QMD_IDD_DIALOG_BACKCOVER", 24014, const_cast<ItemControl *>(kControls1043), 0, 12, nullptr, 0},
+    {1044, 9144, 0x4, "QMD_IDD_DIALOG_CHAPTER", 24013, const_cast<ItemControl *>(kControls1044), 0, 24, nullptr, 0},
+    {1065, 9165, 0x4, "QMD_IDD_DIALOG_HIDDEN_FUNC", 0, const_cast<ItemControl *>(kControls1065), 0, 4, nullptr, 0},
     {4001, 9201, 0x100, "QMD_FILEOPEN", 0, nullptr, 0, 0, nullptr, 0},
     {4002, 9202, 0x200, "QMD_RSTOPENSAVE", 0, nullptr, 0, 0, nullptr, 0},
     {4003, 9203, 0x400, "QMD_FILEREFER", 0, nullptr, 0, 0, nullptr, 0},
-    {4004, 9204, 0x4, "QMD_IDD_DIALOG_USER_TTF", 0, const_cast<ItemControl *>(kControls4004), 0, 4, nullptr, 0},
+    {4004, 9204, 0x4, "QMD_IDD_DIALOG_USER_TTF", 0, const_cast<ItemControl *>(kControls4004), 0, 5, nullptr, 0},
     {4005, 9205, 0x4, "QMD_IDD_DIALOG_PASSWORD_INPUT", 0, const_cast<ItemControl *>(kControls4005), 0, 1, nullptr, 0},
     {4006, 9206, 0x4, "QMD_IDD_DIALOG_JOBLOAD", 23701, nullptr, 0, 0, nullptr, 0},
     {4007, 9207, 0x800, "QMD_QPOSAVE", 0, nullptr, 0, 0, nullptr, 0},
     {4008, 9208, 0x1000, "QMD_QPOREFER", 0, nullptr, 0, 0, nullptr, 0},
     {4009, 9209, 0x2000, "QMD_FILESAVE", 0, nullptr, 0, 0, nullptr, 0},
     {4010, 9210, 0x4, "QMD_IDD_DIALOG_USER_ICMMODE", 23403, const_cast<ItemControl *>(kControls4010), 0, 2, nullptr, 0},
-    {4011, 9211, 0x4, "QMD_IDD_CMMADDPROFILE", 0, nullptr, 0, 0, nullptr, 0},
-    {4012, 9212, 0x4, "QMD_IDD_CMMMODPROFILE", 0, nullptr, 0, 0, nullptr, 0},
+    {4011, 9211, 0x4, "QMD_IDD_CMMADDPROFILE", 0, const_cast<ItemControl *>(kControls4011), 0, 3, nullptr, 0},
+    {4012, 9212, 0x4, "QMD_IDD_CMMMODPROFILE", 0, const_cast<ItemControl *>(kControls4012), 0, 3, nullptr, 0},
     {4013, 9213, 0x4, "QMD_IDD_CMMDELPROFILE", 0, nullptr, 0, 0, nullptr, 0},
-    {4014, 9214, 0x4, "QMD_IDD_DIALOG_REVERSECOVER", 0, const_cast<ItemControl *>(kControls4014), 0, 1, nullptr, 0},
+    {4014, 9214, 0x4, "QMD_IDD_DIALOG_REVERSECOVER", 0, const_cast<ItemControl *>(kControls4014), 0, 4, nullptr, 0},
     {4015, 9215, 0x8000, "QMD_IDD_DIALOG_CREATE_MIDFILES", 0, const_cast<ItemControl *>(kControls4015), 0, 1, nullptr, 0},
     {4016, 9216, 0x4, "QMD_IDD_DIALOG_LAYOUT_PRESET", 0, const_cast<ItemControl *>(kControls4016), 0, 4, nullptr, 0},
     {4017, 9217, 0x4, "QMD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 21501, const_cast<ItemControl *>(kControls4017), 0, 7, nullptr, 0},
@@ -726,8 +838,8 @@ const PageRecord kRows[] = {
     {4028, 9228, 0x4, "QMD_IDD_DIALOG_CUSTOM_MEDIA", 0, nullptr, 0, 0, nullptr, 0},
     {4029, 9229, 0x4, "QMD_IDD_DIALOG_DISKLIMIT", 0, const_cast<ItemControl *>(kControls4029), 0, 1, nullptr, 0},
     {4030, 9230, 0x4, "QMD_IDD_DIALOG_MASTER", 23801, const_cast<ItemControl *>(kControls4030), 0, 4, nullptr, 0},
-    {4031, 9231, 0x4, "QMD_IDD_DIALOG_LIMITATION", 26201, const_cast<ItemControl *>(kControls4031), 0, 12, nullptr, 0},
-    {4032, 9232, 0x4, "QMD_IDD_DIALOG_LIMITATION_STATUS", 0, nullptr, 0, 0, nullptr, 0},
+    {4031, 9231, 0x4, "QMD_IDD_DIALOG_LIMITATION", 26201, const_cast<ItemControl *>(kControls4031), 0, 18, nullptr, 0},
+    {4032, 9232, 0x4, "QMD_IDD_DIALOG_LIMITATION_STATUS", 0, const_cast<ItemControl *>(kControls4032), 0, 1, nullptr, 0},
     {4033, 9233, 0x4, "QMD_IDD_DIALOG_PRESET_EXPORT", 0, nullptr, 0, 0, nullptr, 0},
     {4034, 9234, 0x4, "QMD_IDD_DIALOG_PRESET_IMPORT", 0, nullptr, 0, 0, nullptr, 0},
     {4035, 9235, 0x4, "QMD_IDD_DIALOG_PERFECTBIND", 0, nullptr, 0, 0, nullptr, 0},

@@ -71,6 +71,16 @@ const PageRecord *PageOfItem(uint16_t item) {
   return nullptr;
 }
 
+// The two resource libraries the build generated: the language resources
+// (strings, dialogs, pictures of its ranges) and the picture library.
+::testing::AssertionResult ParseBuiltLibraries(plat::ResourceTable &language, plat::ResourceTable &pictures) {
+  std::string error;
+  for (auto [name, table] : {std::pair{uigen::kLanguageLibraryName, &language}, {uigen::kPictureLibraryName, &pictures}})
+    if (!plat::ResourceFileParse(ReadText(vorntest::ModelBuiltFile(name)), name, *table, &error))
+      return ::testing::AssertionFailure() << name << ": " << error;
+  return ::testing::AssertionSuccess();
+}
+
 struct Compiled {
   MdCompileState *state = nullptr;
   Compiled() {
@@ -200,6 +210,18 @@ TEST(UiPagesTest, EveryControlThePagesNameIsOnItsPage) {
       {1023, 2339, 61}, {1023, 2347, 21}, {1024, 2352, 63}, {1024, 2357, 21}, {1024, 2505, 21}, {1024, 2605, 63},
       {1024, 2647, 43}, {1037, 2581, 21}, {1037, 2584, 61}, {4017, 2948, 43}, {4017, 2973, 21}, {1040, 2669, 41},
       {1040, 2674, 41},
+      // Preset tab buttons and output tray, preset manager, fonts, colour profiles, options, limitation.
+      {1001, 2011, 43}, {1001, 2034, 21}, {1001, 3010, 21}, {1007, 2148, 62}, {1007, 2705, 21}, {1009, 2383, 1},
+      {1009, 2386, 21}, {4004, 2291, 1},  {4011, 2823, 61}, {4011, 2825, 61}, {4011, 2826, 21}, {4012, 2826, 21},
+      {1011, 2173, 41}, {1011, 2175, 41}, {1011, 2617, 43}, {1011, 2706, 1},  {4031, 3142, 1},  {4031, 3144, 1},
+      {4031, 3146, 1},  {4031, 3150, 1},  {4031, 3154, 1},  {4031, 3158, 21}, {1020, 2248, 62}, {4032, 3164, 62},
+      {1025, 3086, 62}, {4027, 3086, 62}, {1065, 3119, 49},
+      // Tray pictures: the start-up dialog's and the cover, slip-sheet, back-cover, chapter and reverse-cover dialogs'.
+      {1010, 2410, 1}, {1010, 2411, 1}, {1010, 2412, 1}, {1010, 2413, 1}, {1010, 2538, 1}, {1010, 2539, 1},
+      {1010, 2540, 1}, {1010, 2566, 1}, {1010, 2770, 1}, {1030, 2458, 1}, {1030, 2459, 1}, {1030, 2462, 1},
+      {1030, 2463, 1}, {1031, 2518, 1}, {1031, 2519, 1}, {1031, 2463, 1}, {1043, 2754, 1}, {1043, 2760, 1},
+      {1043, 2463, 1}, {1044, 2772, 1}, {1044, 2782, 1}, {1044, 2463, 1}, {4014, 2847, 1}, {4014, 2848, 1},
+      {4014, 2463, 1},
   };
   for (const auto &n : named) {
     const ItemControl *c = Control(Page(n.page), n.control);
@@ -252,7 +274,10 @@ TEST(UiPagesTest, ControlsAgreeWithTheDataFileAndTheModelDatabase) {
         symbolsShown.insert(uint16_t(c.Symbol));
       }
       const MdKeyword *k = c.Symbol ? MdCompileFindKeyword(compiled.state, uint16_t(c.Symbol)) : nullptr;
-      if (c.Type == 41) {
+      if (c.Type == 41 && !k) {
+        // A radio list without a keyword holds the id of its selected button.
+        EXPECT_EQ(std::string(ControlFindById(uint16_t(c.Symbol))->name).rfind("QMD_RADIOLIST_", 0), 0u);
+      } else if (c.Type == 41) {
         // A radio button stands for the option whose id is its control id.
         ASSERT_NE(k, nullptr);
         ASSERT_EQ(k->optionsForm, MD_FORM_LIST);
@@ -294,12 +319,8 @@ TEST(UiPagesTest, ListsPicturesAndHotSpotsHaveWhatTheyName) {
     if (kCellSizeTable[i].controlId == 2001) EXPECT_EQ(kCellSizeTable[i].width * 1000 + kCellSizeTable[i].height, 108107);
 
   // Each picture is in the library its range names, and only there.
-  std::string error;
   plat::ResourceTable language, pictures;
-  ASSERT_TRUE(plat::ResourceFileParse(ReadText(vorntest::ModelBuiltFile(uigen::kLanguageLibraryName)), "language",
-                                      language, &error)) << error;
-  ASSERT_TRUE(plat::ResourceFileParse(ReadText(vorntest::ModelBuiltFile(uigen::kPictureLibraryName)), "pictures",
-                                      pictures, &error)) << error;
+  ASSERT_TRUE(ParseBuiltLibraries(language, pictures));
   EXPECT_EQ(language.dialogs.size(), 80u);
   for (int i = 0; i < kPictureCount; ++i) {
     const uint16_t id = kPictureTable[i].id;
@@ -320,6 +341,87 @@ TEST(UiPagesTest, ListsPicturesAndHotSpotsHaveWhatTheyName) {
   EXPECT_EQ(OptionTableGet2(0)[3].condItem, ControlFindByName("QMD_qdmSourceOptionTypeBank")->itemId);
   EXPECT_EQ(OptionTableGet2(0)[3].optionId, 5);
   EXPECT_EQ(OptionTableGet3(0)[23].right, 45);
+}
+
+TEST(UiPagesTest, StatusListsNameTheirLabelsAndSettings) {
+  auto sym = [](const char *name) { return name ? ControlFindByName(name)->symbol : uint16_t(0); };
+  // {page, control, entries, one entry by index: label, switch, value}
+  const struct {
+    uint16_t page, control, count, index, label;
+    const char *switchName, *valueName;
+  } lists[] = {
+      {1007, 2148, 99, 0, 1001, nullptr, "QMD_dmDefaultSource"},
+      {1007, 2148, 99, 4, 253, "QMD_qdmFuncSelectScale", "QMD_qdmScaleType"},
+      {1007, 2148, 99, 98, 1057, "QMD_qdmExtOutputEMFSpool", nullptr},
+      {1020, 2248, 26, 6, 1149, "QMD_qdmFuncSelectTonerSave", "QMD_qdmTonerSave"},
+      {1020, 2248, 26, 25, 1115, nullptr, "QMD_wdmContrastImage"},
+      {4032, 3164, 176, 5, 13379, nullptr, nullptr},
+      {4032, 3164, 176, 140, 13443, nullptr, "QMD_qdmPrinterMemory"},
+      {1025, 3086, 10, 7, 13333, nullptr, "QMD_qdmSystemVersion"},
+      {4027, 3086, 10, 1, 13332, nullptr, "QMD_wdmDriverVersion"},
+  };
+  for (const auto &l : lists) {
+    SCOPED_TRACE(std::to_string(l.page) + " " + std::to_string(l.control));
+    const ItemControl *c = Control(Page(l.page), l.control);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->TypeData, nullptr);
+    ASSERT_EQ(c->TypeData[0], 4);
+    ASSERT_EQ(c->TypeData[1], l.count);
+    const uint16_t *e = c->TypeData + 2 + 3 * l.index;
+    EXPECT_EQ(e[0], l.label);
+    EXPECT_EQ(e[1], sym(l.switchName));
+    EXPECT_EQ(e[2], sym(l.valueName));
+    for (int i = 0; i < l.count; ++i) {
+      const uint16_t *row = c->TypeData + 2 + 3 * i;
+      EXPECT_TRUE(Source().strings.count(row[0])) << "label " << row[0];
+      for (uint16_t s : {row[1], row[2]})
+        if (s) EXPECT_NE(ControlFindById(s), nullptr) << "symbol " << s;
+    }
+  }
+  // The summaries are read-only multi-line edits, as the text building expects.
+  for (const uigen::PageSpec &page : Source().pages)
+    for (const uigen::ControlSpec &c : page.controls)
+      if (c.typeData.size() > 1 && c.typeData[0] == 4 && c.type == 62)
+        EXPECT_EQ(c.style & 0x804, 0x804u) << page.id << " " << c.id;
+}
+
+TEST(UiPagesTest, TheCheckListSwitchesTheServiceFunctions) {
+  const ItemControl *list = Control(Page(1065), 3119);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Type, 49);
+  EXPECT_EQ(ItemOfSymbol(list->Symbol), 1599);
+  ASSERT_NE(list->TypeData, nullptr);
+  // Rows in order: the three banks of 32 hidden-function switches, no kind word.
+  int row = 0;
+  for (uint16_t first : {349, 447, 615})
+    for (uint16_t i = 0; i < 32; ++i, ++row) EXPECT_EQ(list->TypeData[row], first + i) << row;
+}
+
+TEST(UiPagesTest, OptionsShownAsPicturesHaveTheirPictures) {
+  Compiled compiled;
+  ASSERT_NE(compiled.state, nullptr);
+  std::set<uint16_t> table;
+  for (int i = 0; i < kPictureCount; ++i) table.insert(kPictureTable[i].id);
+  plat::ResourceTable language, pictures;
+  ASSERT_TRUE(ParseBuiltLibraries(language, pictures));
+  auto inLibrary = [&](uint16_t id) {
+    const int library = uigen::PictureLibraryOf(id);
+    return library >= 0 && (library == 0 ? language : pictures).bitmaps.count(id) && table.count(id);
+  };
+  int shown = 0;
+  for (int p = 0; p < kPageTable.count; ++p)
+    for (int i = 0; i < kPageTable.rows[p].ControlCount; ++i) {
+      const ItemControl &c = kPageTable.rows[p].Controls[i];
+      const bool pictured = c.Type == 2 || c.Type == 3 || (c.Type == 47 && (c.CtlFlags & 0x8000000));
+      const MdKeyword *k = pictured && c.Symbol ? MdCompileFindKeyword(compiled.state, uint16_t(c.Symbol)) : nullptr;
+      if (!k || k->optionsForm != MD_FORM_LIST) continue;
+      // The picture of an option is the one whose id is the option id.
+      for (auto *o = static_cast<const MdOption *>(k->options); o; o = o->next, ++shown)
+        EXPECT_TRUE(inLibrary(o->id)) << c.ControlId << ": no picture " << o->id;
+    }
+  EXPECT_GE(shown, 72);  // sources, output trays, layouts, two-sided, quality, staple, punch, fold
+  // Pictures that controls draw by fixed id: check-list boxes, tray-table orientations, marks.
+  for (uint16_t id : {7001, 7002, 7003, 7004, 6193, 6194, 7445, 7452}) EXPECT_TRUE(inLibrary(id)) << id;
 }
 
 TEST(UiPagesTest, EveryFixedIdIsBoundToAnOptionOfTheSameSetting) {

@@ -321,6 +321,9 @@ TEST_F(CmmTest, JudgeItems) {
   // the index is -1, which counts as built in.
   EXPECT_EQ(HookGetVirtualItemValue(context, 1333), 1u);
   EXPECT_EQ(HookGetVirtualItemValue(context, 1334), 0u);
+  // 1335: the add-profile dialog has its path edit (the model's own pages do).
+  EXPECT_EQ(HookGetVirtualItemValue(context, 1335), 1u);
+  InstallDialogs(false);
   EXPECT_EQ(HookGetVirtualItemValue(context, 1335), 0u);
   InstallDialogs();
   EXPECT_EQ(HookGetVirtualItemValue(context, 1335), 1u);

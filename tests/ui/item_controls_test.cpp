@@ -61,10 +61,10 @@ class ItemControlsTest : public ModelContextTest {
 TEST_F(ItemControlsTest, ItemsThroughControls) {
   ItemRuntimeDescriptor *descriptor = nullptr;
   const WORD symbol = WORD(controls_[0].Symbol);
-  // Option 3031 of dmDefaultSource stands for the stored value 1.
-  ItemSetByControl(context_, &controls_[0], 3031);
+  // Option 6402 of dmDefaultSource stands for the stored value 1.
+  ItemSetByControl(context_, &controls_[0], 6402);
   EXPECT_EQ(ItemGetValue(context_, kItemDefaultSource), 1u);
-  EXPECT_EQ(ItemGetOptionIdByControlId(context_, symbol, &descriptor), 3031u);
+  EXPECT_EQ(ItemGetOptionIdByControlId(context_, symbol, &descriptor), 6402u);
   EXPECT_EQ(descriptor, ItemFindDescriptor(context_, kItemDefaultSource));
   EXPECT_EQ(ItemGetOptionIdByControlId(context_, 0x7FFF, &descriptor), 0u);
   EXPECT_EQ(descriptor, nullptr);
