@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data/model_tables.h"
 #include "model/model_queries.h"
 #include "model/condition_evaluator.h"
 #include "model/feature_switches.h"
@@ -16,6 +17,7 @@
 #include "settings/fixed_tables.h"
 #include "settings/ini_access.h"
 #include "settings/item_rules.h"
+#include "settings/item_store.h"
 #include "settings/names.h"
 #include "settings/paths.h"
 #include "settings/settings_file_applicability.h"
@@ -30,6 +32,7 @@ constexpr UINT kPath = 260;
 constexpr DWORD kMaxEntries = 65534;
 constexpr DWORD kAbsentCount = 0xFFFF;
 constexpr DWORD kPresetCheckFlags = RST_READ | RST_PRESET | RST_COMPLETE;
+constexpr WORD kItemPresetNo = 37;  // qdmPresetNo
 
 void Key(LPWSTR key32, int n) {
   char ansi[32];
@@ -59,6 +62,19 @@ bool WorkCopyCurrent(LPCWSTR work, DriverContext *context) {
   uint32_t offset = 0;
   const char *body = IniTextFindSection(section, text.data);
   return RstCheckHeader(work, section, kPresetCheckFlags, context, body, nullptr, &offset, FALSE) != 0;
+}
+
+// The data-file option behind the preset choice of the document sheet: the
+// control that places qdmPresetNo on its page, and the keyword bound to it
+// (or named by its symbol when no sheet has bound one yet). A model whose
+// pages do not show the choice has no option to ask.
+const MdImKeyword *PresetControlOption(DriverContext *context) {
+  const ItemPageControlRow *row = ItemPageControlFind(kItemPresetNo);
+  const PageRecord *page = row ? GroupFind(context, row->page) : nullptr;
+  const ItemControl *control = page ? GroupFindOptionByKey(context, page, row->control) : nullptr;
+  if (!control) return nullptr;
+  if (control->Node) return static_cast<const MdImKeyword *>(control->Node);
+  return MdFindKeywordNode(WORD(control->Symbol), context);
 }
 
 bool SameNoCase(LPCWSTR a, LPCWSTR b) { return a && b && lstrcmpiW(a, b) == 0; }
@@ -119,8 +135,7 @@ BOOL PresetFileAcceptable(LPCWSTR file, DriverContext *context) {
   RstImportFile(context->printer, file, kPresetCheckFlags & ~RST_READ, context);
   BOOL accept = TRUE;
   if (!(LastImportStatus(context) & 1)) {
-    const ItemPageControlRow *row = ItemPageControlFind(37);  // qdmPresetNo
-    const MdImKeyword *keyword = row ? MdFindKeyword(row->item, context) : nullptr;
+    const MdImKeyword *keyword = PresetControlOption(context);
     if (keyword && MdKeywordConditionalValue(keyword, context) > 0) accept = FALSE;
   }
   std::memcpy(context->settings, kept, bytes);

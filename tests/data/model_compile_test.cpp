@@ -103,7 +103,9 @@ TEST(ModelCompileTest, EveryKeywordAndOptionResolves) {
     int areas = 0;
     for (auto *p = o->pageValues; p; p = p->next) ++areas;
     EXPECT_EQ(areas, custom ? 0 : 6) << row->name;
-    if (!custom) EXPECT_GT(o->pageMM[0], 0) << row->name;
+    if (!custom) {
+      EXPECT_GT(o->pageMM[0], 0) << row->name;
+    }
   }
   const NamedControlRow *source = ControlFindByName("QMD_dmDefaultSource");
   MdKeyword *sk = MdCompileFindKeyword(c.state, source->symbol);
@@ -148,7 +150,9 @@ TEST(ModelCompileTest, EveryRuleReferenceResolves) {
             break;
           case MD_RULE_ACTION:
             EXPECT_NE(e->id, 0) << t[i];
-            if (t[i + 1] != "0") EXPECT_NE(e->value, 0) << t[i + 1];
+            if (t[i + 1] != "0") {
+              EXPECT_NE(e->value, 0) << t[i + 1];
+            }
             break;
           case MD_RULE_TRANSACT:
             EXPECT_NE(e->ref[0], 0u) << t[i];
@@ -194,7 +198,9 @@ void WalkBlock(const MdCommandBlock *block, int *items) {
         EXPECT_NE(e->symbol, 0);
         ++*items;
       }
-      if (e->kind == 2) EXPECT_NE(e->stringId, 0);
+      if (e->kind == 2) {
+        EXPECT_NE(e->stringId, 0);
+      }
       if (e->kind == 3) {
         ASSERT_NE(e->nested, nullptr);
         EXPECT_NE(e->nested->condition & 0xFFFF, 0u) << "a condition of the header names no Judge";
@@ -211,8 +217,12 @@ TEST(ModelCompileTest, CommandGroupsHoldTheJobHeader) {
     ASSERT_NE(c.state->header->groups[g], nullptr) << g;
     int items = 0;
     WalkBlock(c.state->header->groups[g], &items);
-    if (g == MD_GROUP_JOBSTART) EXPECT_GE(items, 20);
-    if (g == MD_GROUP_PAGESTART) EXPECT_EQ(items, 4);
+    if (g == MD_GROUP_JOBSTART) {
+      EXPECT_GE(items, 20);
+    }
+    if (g == MD_GROUP_PAGESTART) {
+      EXPECT_EQ(items, 4);
+    }
   }
 }
 

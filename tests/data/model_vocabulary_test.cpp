@@ -202,7 +202,9 @@ TEST(ModelVocabularyTest, ValueMapsTranslateEveryOptionOfTheItem) {
     }
   }
   for (const ItemDescriptor &d : kItemRows)
-    if (d.valueMap) EXPECT_TRUE(pickItems.count(uint32_t(d.id))) << "value map without options: " << d.id;
+    if (d.valueMap) {
+      EXPECT_TRUE(pickItems.count(uint32_t(d.id))) << "value map without options: " << d.id;
+    }
 }
 
 TEST(ModelVocabularyTest, FixedOptionNumbersAreKept) {

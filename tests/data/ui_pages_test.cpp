@@ -162,7 +162,9 @@ TEST(UiPagesTest, PageIdsAndFlagsAreThoseOfThePageTable) {
     ASSERT_NE(named, nullptr) << p.PageName;
     EXPECT_EQ(named->symbol, uint16_t(p.PageSymbol));
     EXPECT_TRUE(symbols.insert(p.PageSymbol).second) << p.PageName;
-    if (i) EXPECT_LT(kPageTable.rows[i - 1].PageId, p.PageId);
+    if (i) {
+      EXPECT_LT(kPageTable.rows[i - 1].PageId, p.PageId);
+    }
   }
   const std::pair<uint16_t, const char *> names[] = {
       {1001, "QMD_IDD_PRESET"},          {1002, "QMD_IDD_BASIC"},          {1003, "QMD_IDD_EDIT"},
@@ -286,7 +288,9 @@ TEST(UiPagesTest, ControlsAgreeWithTheDataFileAndTheModelDatabase) {
         EXPECT_TRUE(found) << "no option " << c.ControlId;
       }
       for (uint16_t s : {c.TipStringId, c.NoteStringId, c.LockStringId})
-        if (s) EXPECT_TRUE(Source().strings.count(s)) << "string " << s;
+        if (s) {
+          EXPECT_TRUE(Source().strings.count(s)) << "string " << s;
+        }
     }
   }
   // Every keyword a user sets has a control, or is listed with its reason.
@@ -311,12 +315,17 @@ TEST(UiPagesTest, ListsPicturesAndHotSpotsHaveWhatTheyName) {
   for (int p = 0; p < kPageTable.count; ++p)
     for (int i = 0; i < kPageTable.rows[p].ControlCount; ++i) {
       const ItemControl &c = kPageTable.rows[p].Controls[i];
-      if (c.Type >= 47 && c.Type <= 50) EXPECT_TRUE(cells.count(c.ControlId)) << "no cell size for " << c.ControlId;
-      if (c.TypeData && c.TypeData[0] == 3 && c.TypeData[3])
+      if (c.Type >= 47 && c.Type <= 50) {
+        EXPECT_TRUE(cells.count(c.ControlId)) << "no cell size for " << c.ControlId;
+      }
+      if (c.TypeData && c.TypeData[0] == 3 && c.TypeData[3]) {
         EXPECT_TRUE(Source().art.count(c.TypeData[3])) << "track picture " << c.TypeData[3];
+      }
     }
   for (int i = 0; i < kCellSizeCount; ++i)
-    if (kCellSizeTable[i].controlId == 2001) EXPECT_EQ(kCellSizeTable[i].width * 1000 + kCellSizeTable[i].height, 108107);
+    if (kCellSizeTable[i].controlId == 2001) {
+      EXPECT_EQ(kCellSizeTable[i].width * 1000 + kCellSizeTable[i].height, 108107);
+    }
 
   // Each picture is in the library its range names, and only there.
   plat::ResourceTable language, pictures;
@@ -443,10 +452,16 @@ TEST(UiPagesTest, EveryFixedIdIsBoundToAnOptionOfTheSameSetting) {
     EXPECT_TRUE(seen.insert({r.kind, r.id}).second) << "bound twice";
     const OptionValueRow *option = optionRow(r.option);
     ASSERT_NE(option, nullptr) << r.option;
-    if (kindItem.count(r.kind)) EXPECT_EQ(option->itemId, kindItem.at(r.kind));
+    if (kindItem.count(r.kind)) {
+      EXPECT_EQ(option->itemId, kindItem.at(r.kind));
+    }
     EXPECT_EQ(VocabularyBoundOption(r.kind, r.id), uint16_t(option->valueIndex));
-    if (r.kind == kBindLoadShare || r.kind == kBindOptionText) EXPECT_EQ(uint16_t(option->valueIndex), r.id);
-    if (r.kind == kBindOptionText) EXPECT_TRUE(Source().strings.count(r.stringId)) << r.stringId;
+    if (r.kind == kBindLoadShare || r.kind == kBindOptionText) {
+      EXPECT_EQ(uint16_t(option->valueIndex), r.id);
+    }
+    if (r.kind == kBindOptionText) {
+      EXPECT_TRUE(Source().strings.count(r.stringId)) << r.stringId;
+    }
   }
   for (const HotSpotRow *h = OptionTableGet2(0); h->optionId; ++h)
     EXPECT_NE(VocabularyBoundOption(kBindPaperSourceSpot, h->optionId), 0) << h->optionId;

@@ -26,9 +26,10 @@ class EncoderTest : public GrDeviceTest {
     EXPECT_NE(r, nullptr);
     if (!r) return {};
     const GrChunk *c = Buffer()->Current;
-    if (c == &Buffer()->FirstChunk.header)
+    if (c == &Buffer()->FirstChunk.header) {
       for (const BYTE *p = c->fill; p < c->end && p < c->fill + 64; ++p)
         EXPECT_EQ(*p, kCanary) << "written past the reservation at +" << (p - r);
+    }
     const DWORD n = DWORD(c->fill - r);
     return Bytes(r, n);
   }

@@ -17,7 +17,9 @@ TEST(TextGeometry, TheTablesFollowTheirFormulas) {
   for (int i = 0; i < 450; ++i)
     EXPECT_EQ(kGrTangentTable[i], Round(std::tan(i / 10.0 * M_PI / 180) * 32767)) << i;
   for (int k = 0; k < 91; ++k) {
-    if (k != 21) EXPECT_EQ(kGrSineTable[k], Round(std::sin(k * M_PI / 180) * 16384)) << k;
+    if (k != 21) {
+      EXPECT_EQ(kGrSineTable[k], Round(std::sin(k * M_PI / 180) * 16384)) << k;
+    }
   }
   EXPECT_EQ(kGrTangentTable[1], 57);
   EXPECT_EQ(kGrTangentTable[449], 32653);

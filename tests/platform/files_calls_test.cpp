@@ -164,7 +164,9 @@ TEST_F(FileCallsTest, SharingModesHoldBetweenProcesses) {
       else EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
     }
     EXPECT_EQ(bool(WritePrivateProfileStringW(u"S", u"k", u"2", u"C:\\Data\\s.ini")), c.rewrites);
-    if (!c.rewrites) EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    if (!c.rewrites) {
+      EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    }
     if (!c.deletes) {
       EXPECT_FALSE(DeleteFileW(u"C:\\Data\\s.ini"));
       EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));

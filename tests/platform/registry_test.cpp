@@ -91,7 +91,9 @@ TEST_F(Registry, TypedValuesKeepTheirBytes) {
     ASSERT_EQ(RegQueryValueExW(k, c.name, nullptr, &type, buf, &size), ERROR_SUCCESS);
     EXPECT_EQ(type, c.type);
     ASSERT_EQ(size, c.size);
-    if (c.size) EXPECT_EQ(std::memcmp(buf, c.data, c.size), 0);
+    if (c.size) {
+      EXPECT_EQ(std::memcmp(buf, c.data, c.size), 0);
+    }
   }
   // Overwrite changes type and size; delete removes.
   ASSERT_EQ(SetDword(k, u"sz", 7), ERROR_SUCCESS);

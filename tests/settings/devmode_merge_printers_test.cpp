@@ -129,7 +129,9 @@ TEST_F(DevmodeMergeOnPrinters, DefaultsComeFromTheStoredDevmode) {
       // public fields stay as far as they are valid).
       EXPECT_TRUE(DmIsOwnDevmode(built, kDmTotalSize));
       EXPECT_EQ(reinterpret_cast<DEVMODEW *>(built)->dmOrientation, 2);
-      if (c.taken) EXPECT_EQ(DWORD(ItemGetValue(context, kItemGamma)), 7u);
+      if (c.taken) {
+        EXPECT_EQ(DWORD(ItemGetValue(context, kItemGamma)), 7u);
+      }
       // The version text lies beyond the stored devmode: always the model's.
       WCHAR version[32] = {};
       ItemGetString(context, ItemFindDescriptor(context, dmi::DriverVersion), version, 32);

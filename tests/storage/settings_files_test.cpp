@@ -119,7 +119,9 @@ TEST_F(SettingsFilesTest, HeaderAcceptsMinorAndRefusesOthers) {
     EXPECT_EQ(LastImportStatus(context_), c.status);
     // A refused file moves nothing, printer-level items included.
     EXPECT_EQ(ItemGetValue(context_, kOrientation), c.status ? 1u : 2u);
-    if (c.status) EXPECT_EQ(ItemGetValue(context_, kAuthMode), 0u);
+    if (c.status) {
+      EXPECT_EQ(ItemGetValue(context_, kAuthMode), 0u);
+    }
   }
 }
 

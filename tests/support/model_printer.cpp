@@ -4,9 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "plat/files.h"
-#include "plat/handles.h"
-#include "plat/spooler.h"
+#include "model_install.h"
 
 namespace vorntest {
 
@@ -23,50 +21,18 @@ std::string ReadHostFile(const std::string &path) {
   return text.str();
 }
 
-bool WriteMachineFile(const char16_t *target, const std::string &bytes) {
-  HANDLE file = CreateFileW(target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  BOOL ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
-  CloseHandle(file);
-  return ok;
+// The model's files from the source tree, the generated ones from the build.
+bool TreeFile(const ModelFileRow &file, std::string *bytes) {
+  *bytes = ReadHostFile(file.generated ? ModelBuiltFile(file.name) : ModelSourceFile(file.name));
+  return !bytes->empty();
 }
 
-// Copies a model file (a path of the source or build tree) to a Windows path, once.
-bool InstallShippedFile(const std::string &path, const char16_t *target) {
-  if (GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES) return true;
-  const std::string bytes = ReadHostFile(path);
-  return !bytes.empty() && WriteMachineFile(target, bytes);
-}
-
-// The language library holds the strings and the generated dialog
-// templates; the picture library the generated artwork; the help-string
-// library is named after the help file the driver names.
-bool InstallLanguageLibraries() {
-  return InstallShippedFile(ModelBuiltFile("QL730dus.dll"), kModelStringLibrary) &&
-         InstallShippedFile(ModelBuiltFile("QL73CdXX.dll"), kModelPictureLibrary) &&
-         InstallShippedFile(ModelSourceFile("KT5AE1us.str"), kModelHelpStringLibrary);
-}
-
-bool InstallDriver(const char16_t *dataFileName) {
-  plat::DriverSpec driver;
-  driver.name = kModelDriverName;
-  driver.driverPath = u"vorngr.dll";
-  driver.configFile = u"vornui.dll";
-  driver.dataFile = dataFileName;
-  driver.helpFile = kModelHelpFile;
-  return plat::SpoolerInstallDriver(driver) == ERROR_SUCCESS;
-}
-
-HANDLE InstallAndOpen(const char16_t *printerName) {
-  plat::PrinterSpec printer;
-  printer.name = printerName;
-  printer.driver.name = kModelDriverName;
-  DWORD rc = plat::SpoolerInstallPrinter(printer);
-  if (rc != ERROR_SUCCESS && rc != ERROR_PRINTER_ALREADY_EXISTS) return nullptr;
-  HANDLE handle = nullptr;
-  if (!OpenPrinterW(const_cast<LPWSTR>(printerName), &handle, nullptr)) return nullptr;
-  return handle;
+bool InstallDriver(const char16_t *dataFileName, const std::string *dataText) {
+  ModelDriverSetup setup;
+  setup.source = TreeFile;
+  setup.dataFileName = dataFileName;
+  setup.dataText = dataText;
+  return ModelInstallDriver(setup);
 }
 
 std::vector<std::string> Lines(const std::string &text) {
@@ -99,16 +65,11 @@ bool FindStatement(const std::vector<std::string> &lines, const std::string &sta
 
 }  // namespace
 
-bool InstallModelDriver() {
-  if (!plat::EnsureStandardDirectories()) return false;
-  if (!InstallShippedFile(ModelSourceFile("KT5AE100.VRD"), kModelDataFile)) return false;
-  if (!InstallLanguageLibraries()) return false;
-  return InstallDriver(u"KT5AE100.VRD");
-}
+bool InstallModelDriver() { return InstallDriver(kModelInstallDataFile, nullptr); }
 
 HANDLE OpenModelPrinter(const char16_t *printerName) {
   if (!InstallModelDriver()) return nullptr;
-  return InstallAndOpen(printerName);
+  return ModelInstallPrinter(printerName);
 }
 
 bool ApplyModelVariant(const std::string &edits, std::string &text) {
@@ -134,8 +95,6 @@ bool ApplyModelVariant(const std::string &edits, std::string &text) {
 }
 
 HANDLE OpenModelVariantPrinter(const std::string &variant, const char16_t *printerName) {
-  if (!plat::EnsureStandardDirectories()) return nullptr;
-  if (!InstallLanguageLibraries()) return nullptr;
   const std::string edits = ReadHostFile(std::string(VORN_SOURCE_DIR "/tests/model/variants/") + variant + ".vrd");
   std::string text = ReadHostFile(ModelSourceFile("KT5AE100.VRD"));
   if (edits.empty() || text.empty() || !ApplyModelVariant(edits, text)) return nullptr;
@@ -144,9 +103,8 @@ HANDLE OpenModelVariantPrinter(const std::string &variant, const char16_t *print
   std::u16string name;
   for (char c : variant) name.push_back(char16_t(c));
   name += u".VRD";
-  const std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + name;
-  if (!WriteMachineFile(path.c_str(), text) || !InstallDriver(name.c_str())) return nullptr;
-  return InstallAndOpen(printerName);
+  if (!InstallDriver(name.c_str(), &text)) return nullptr;
+  return ModelInstallPrinter(printerName);
 }
 
 }  // namespace vorntest

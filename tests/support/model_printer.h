@@ -24,8 +24,9 @@ std::string ModelSourceFile(const std::string &name);
 // A model file that the build generates (<build>/model/<name>).
 std::string ModelBuiltFile(const std::string &name);
 
-// Copies the shipped data file and the string library of language "us" into
-// the driver directory and installs the driver; idempotent. False on failure.
+// Installs the model driver from the source and build trees through the
+// installer the demo printer uses (ModelInstallDriver); files already in the
+// driver directory are kept. False on failure.
 bool InstallModelDriver();
 // Installs a printer of the model driver (once) and opens a new handle to
 // it; null on failure. The handle stays open until the process ends.

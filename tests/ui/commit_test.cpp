@@ -72,7 +72,9 @@ TEST_F(CommitTest, WriteBackByMode) {
     EXPECT_EQ(DocumentWriteBack(context_), 1);
     EXPECT_EQ(Dm(out)->dmSize == 220, c.written);
     EXPECT_EQ(out[DmTotalSize()], 0xAB);  // nothing beyond the devmode
-    if (c.written) EXPECT_EQ(out[285], c.exported ? 0 : 9);
+    if (c.written) {
+      EXPECT_EQ(out[285], c.exported ? 0 : 9);
+    }
     EXPECT_EQ(Called("JobCtlClearKinds(14495)"), c.flags & 3 ? true : false);
   }
 }

@@ -163,6 +163,7 @@ TEST_F(DriverEnvTest, HelpPathTakesOnlyAPlainFileName) {
   const Case cases[] = {
       {u"", u"QL730dus.chm"},  // the resource library's name (HTML help in this model)
       {u"KT5AE1us.chm", u"KT5AE1us.chm"},
+      {u"KT5AE1us", u"KT5AE1us"},  // a name without an extension is taken as it is
       {u"..\\..\\evil.chm", u"QL730dus.chm"},
       {u"C:\\Other\\KT5AE1us.chm", u"QL730dus.chm"},
       {u"sub\\KT5AE1us.chm", u"QL730dus.chm"},

@@ -70,7 +70,9 @@ TEST_F(ExportsReliabilityTest, BadDevmodesGetTheDocumentedAnswers) {
           // The whole input buffer is the caller's size only when it says so.
           const BOOL ok = UiConvertDevMode(name_.data(), reinterpret_cast<DEVMODEW *>(in.data()),
                                            reinterpret_cast<DEVMODEW *>(out.data()), &size, mode);
-          if (!ok) EXPECT_NE(GetLastError(), 0u);
+          if (!ok) {
+            EXPECT_NE(GetLastError(), 0u);
+          }
           EXPECT_FALSE(SpoolerSetupActive());
         }
       }

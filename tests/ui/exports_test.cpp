@@ -24,7 +24,9 @@ class ExportsTest : public ExportTest {
   LONG NoDialog(DEVMODEW *out, DEVMODEW *in, DWORD mode) {
     DOCUMENTPROPERTYHEADER header{sizeof header, 0, printer_, name_.data(), in, out, 0, mode};
     const LONG result = UiDocumentPropertySheets(nullptr, reinterpret_cast<LONG_PTR>(&header));
-    if (result != -1) EXPECT_EQ(header.cbOut, DmTotalSize());
+    if (result != -1) {
+      EXPECT_EQ(header.cbOut, DmTotalSize());
+    }
     return result;
   }
 };

@@ -142,7 +142,9 @@ TEST_F(ItemControlsTest, StateFlagsAndTheirSetters) {
     context_->settings[c.offset] = BYTE(c.value ^ 1);
     c.set(context_);
     EXPECT_EQ(context_->settings[c.offset], c.value) << c.offset;
-    if (c.get) EXPECT_EQ(c.get(context_), c.value) << c.offset;
+    if (c.get) {
+      EXPECT_EQ(c.get(context_), c.value) << c.offset;
+    }
   }
   context_->settings[DM_OFS_BI_DIRECT] = 1;
   context_->settings[DM_OFS_PRESENT_UI_MODE] = 3;

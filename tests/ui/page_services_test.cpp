@@ -212,6 +212,18 @@ TEST_F(PageFormStringsTest, OneEscapeWithThreeRowsAndTheEndRow) {
   EXPECT_EQ(end.text[0], 0);
 }
 
+// A help file named without an extension: its help-string library is
+// named "dll", the whole name replaced, which the loader finds as "dll.dll".
+TEST_F(PageFormStringsTest, AHelpFileWithoutAnExtensionNamesTheLibraryDll) {
+  const std::u16string directory = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  ASSERT_TRUE(CopyFileW(kModelHelpStringLibrary, (directory + u"dll.dll").c_str(), FALSE));
+  SetHelpFileName(printer_, u"KT5AE1us");
+  const auto sent = Send(printer_, kUiTestPrinter);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(std::u16string(Row(sent[0], 0).text), u"Page %d");
+  EXPECT_EQ(std::u16string(Row(sent[0], 2).text), u"P. %d");
+}
+
 TEST_F(PageFormStringsTest, WithoutALoadableLibraryTheTextsStayEmpty) {
   // None stored; one naming another folder; one without an extension.
   const std::u16string names[] = {u"", u"..\\3\\KT5AE1us.chm", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KT5AE1us.chm",

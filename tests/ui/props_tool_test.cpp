@@ -9,6 +9,15 @@
 #include <vector>
 
 #include "machine_fixture.h"
+#include "plat/files.h"
+#include "plat/handles.h"
+#include "plat/spooler.h"
+#include "plat/wstr.h"
+#include "settings/driver_context.h"
+#include "settings/ini_access.h"
+#include "settings/names.h"
+#include "settings/paths.h"
+#include "storage/saved_lists.h"
 #include "vorn_tool.h"
 
 namespace vorntest {
@@ -54,6 +63,30 @@ TEST_F(PropsToolTest, SettingsExportedAndImportedOnAFreshMachine) {
   out.clear();
   ASSERT_EQ(Run("settings import --printer \"VORN Demo\" 'C:\\_vorn\\a.rst'", &out), 0) << out;
   EXPECT_NE(out.find("LastImportStatus"), std::string::npos) << out;
+}
+
+// The demo printer's install registers the shipped presets that apply to
+// it (no duplex unit, and a driver the third preset disables: the first).
+TEST_F(PropsToolTest, TheDemoPrinterListsTheShippedPresetsThatApply) {
+  std::string out;
+  ASSERT_EQ(Run("props caps \"VORN Demo\"", &out), 0) << out;
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"VORN Demo"), &printer, nullptr));
+  DriverContext *context = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+  ASSERT_NE(context, nullptr);
+  WCHAR folder[260] = {}, key[LIST_KEY_CHARS], entry[260] = {};
+  ASSERT_NE(GetSettingsDirectory(folder, 260, context), 0u);
+  const std::u16string settings = folder;
+  EXPECT_EQ(PresetGetCount(context), 1);
+  IniGetString(GetIniSectionName(context), PresetFormatKey(key, 0, PRESET_KEY_PATH), u"", entry, 260,
+               GetDriverIniPath(context));
+  EXPECT_EQ(std::u16string(entry), settings + u"\\VORNP01.rsr");
+  for (const char16_t *work : {u"\\VORNP01.rsr", u"\\VORNP02.rsr", u"\\VORNP03.rsr"})
+    EXPECT_NE(GetFileAttributesW((settings + work).c_str()), INVALID_FILE_ATTRIBUTES) << plat::WideToUtf8(work);
+  // The printer's own copy of the setup file records the finished pass.
+  EXPECT_EQ(IniGetInt(u"us", u"DrvInstPresetDone", 0, (settings + u"\\VORNDEF.rst").c_str()), 1u);
+  ContextDestroy(context, CONTEXT_DISPOSE_NOW);
+  ClosePrinter(printer);
 }
 
 }  // namespace

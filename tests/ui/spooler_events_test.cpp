@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "export_fixture.h"
+#include "plat/gdi.h"
 #include "plat/security.h"
+#include "plat/ui_surface.h"
 #include "settings/names.h"
 #include "ui/framework/spooler_events.h"
 
@@ -31,29 +33,45 @@ class SpoolerEventsTest : public ExportTest {
     ASSERT_TRUE(GetDriverIniPathForPrinter(path, 0, printer_));
     WriteFile(path, "[x]\n");
   }
+  bool HasPrinterData(LPCWSTR name) {
+    DWORD type = 0, needed = 0;
+    const DWORD rc = GetPrinterDataW(printer_, const_cast<LPWSTR>(name), &type, nullptr, 0, &needed);
+    return rc == ERROR_MORE_DATA || rc == ERROR_SUCCESS;
+  }
   void SetVersion(std::vector<BYTE> &dm, uint32_t version) { std::memcpy(dm.data() + 357, &version, 4); }
 };
 
 TEST_F(SpoolerEventsTest, DocumentEventsByCode) {
+  // A document start hands the page-form strings to the rendering library:
+  // one escape 122 on the document's device context.
   struct Case {
     INT code;
     INT answer;
     const char *call;
-  } cases[] = {{0, 0, nullptr},  {1, 1, nullptr},  {2, 1, nullptr},
-               {3, 0, nullptr},  {4, 0, nullptr},  {5, 1, "UiSendStringsToGraphics()"},
-               {0x10005, 1, "UiSendStringsToGraphics()"}, {6, 1, "InstUpgradeCheck(1)"},
-               {7, 0, nullptr},  {12, 0, nullptr}, {13, 1, "PageInitHook(101)"},
-               {14, 0, nullptr}, {100, 0, nullptr}};
+    size_t escapes;
+  } cases[] = {{0, 0, nullptr, 0},        {1, 1, nullptr, 0},  {2, 1, nullptr, 0},
+               {3, 0, nullptr, 0},        {4, 0, nullptr, 0},  {5, 1, "InstUpgradeCheck(1)", 1},
+               {0x10005, 1, "InstUpgradeCheck(1)", 1}, {6, 1, "InstUpgradeCheck(1)", 0},
+               {7, 0, nullptr, 0},        {12, 0, nullptr, 0}, {13, 1, "PageInitHook(101)", 0},
+               {14, 0, nullptr, 0},       {100, 0, nullptr, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.code);
     ExportStandInReset();
-    EXPECT_EQ(UiDocumentEvent(printer_, nullptr, c.code, 0, nullptr, 0, nullptr), c.answer);
+    HDC dc = CreateDCW(nullptr, name_.c_str(), nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(UiDocumentEvent(printer_, dc, c.code, 0, nullptr, 0, nullptr), c.answer);
     if (c.call) {
       EXPECT_TRUE(Called(c.call));
     } else {
       EXPECT_TRUE(ExportStandInLog().empty());
     }
+    const std::vector<plat::ui::PrinterEscape> sent = plat::ui::PrinterDCEscapes(dc);
+    EXPECT_EQ(sent.size(), c.escapes);
+    for (const plat::ui::PrinterEscape &e : sent) EXPECT_EQ(e.escape, 122);
+    DeleteDC(dc);
   }
+  // Without a device context the strings go nowhere, and the event still answers.
+  EXPECT_EQ(UiDocumentEvent(printer_, nullptr, 5, 0, nullptr, 0, nullptr), 1);
 }
 
 TEST_F(SpoolerEventsTest, PrinterEventsOpenWithTheirRightsInOrder) {
@@ -115,7 +133,9 @@ TEST_F(SpoolerEventsTest, UpgradeLevels) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
   EXPECT_FALSE(UiUpgradePrinter(1, nullptr));
   EXPECT_TRUE(UiUpgradePrinter(1, reinterpret_cast<LPBYTE>(&info)));
-  EXPECT_TRUE(Called("InstWriteDriverFileNames()"));
+  // The upgrade writes the driver's file names into printer data.
+  EXPECT_TRUE(HasPrinterData(u"SPLUserModePrinterDriver"));
+  EXPECT_TRUE(HasPrinterData(u"DriverIniFileName"));
   EXPECT_EQ(Rights(), (std::vector<ACCESS_MASK>{0xF000C}));
   ExportStandInAnswer("InstUpgradeCheck", 0);
   EXPECT_FALSE(UiUpgradePrinter(1, reinterpret_cast<LPBYTE>(&info)));

@@ -1,6 +1,7 @@
 // The user interface's static tables and locale languages.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "data/model_tables.h"
@@ -43,6 +44,76 @@ TEST(UiTables, FinisherAndNupRows) {
   EXPECT_FALSE(PageIsSheetable(1020));
   EXPECT_FALSE(PageIsSheetable(1025));
   EXPECT_TRUE(PageIsSheetable(1021));
+}
+
+// The option dialog's fix-up rules, row by row, with their lists.
+TEST(UiTables, OptionRules) {
+  struct Row {
+    uint16_t key, item;
+    int32_t value;
+    std::vector<std::pair<uint16_t, int32_t>> on, off;
+    uint32_t rebuild;
+  };
+  const uint16_t fin[] = {10090, 10091, 10092, 10093, 10098, 10099, 10100, 10101};
+  auto othersOff = [&](uint16_t self) {
+    std::vector<std::pair<uint16_t, int32_t>> list;
+    if (self != 10061) list.push_back({10061, 0});
+    for (uint16_t item : fin)
+      if (item != self) list.push_back({item, 0});
+    return list;
+  };
+  const Row rows[] = {
+      {146, 10014, 1, {}, {}, 0},
+      {145, 10070, 1, {}, {}, 0},
+      {273, 10020, 1, {{10019, 0}}, {{10018, 0}}, 1},
+      {272, 10021, 1, {}, {}, 1},
+      {421, 10018, 1, {}, {}, 1},
+      {365, 10019, 1, {{10020, 0}}, {{10018, 0}}, 1},
+      {333, 10056, 1, {}, {}, 0},
+      {617, 10012, 617, {}, {{10012, 617}}, 0},
+      {619, 10012, 619, {}, {{10012, 619}}, 0},
+      {13731, 10061, 1, othersOff(10061), {}, 0},
+      {13608, 10093, 1, othersOff(10093), {}, 0},
+      {13609, 10090, 1, othersOff(10090), {}, 0},
+      {13610, 10091, 1, othersOff(10091), {}, 0},
+      {13611, 10092, 1, othersOff(10092), {}, 0},
+      {13612, 10101, 1, othersOff(10101), {}, 0},
+      {13613, 10098, 1, othersOff(10098), {}, 0},
+      {13614, 10099, 1, othersOff(10099), {}, 0},
+      {13615, 10100, 1, othersOff(10100), {}, 0},
+  };
+  auto list = [](const OptionSetting *s) {
+    std::vector<std::pair<uint16_t, int32_t>> out;
+    for (; s && s->item; ++s) out.push_back({s->item, s->optionId});
+    return out;
+  };
+  const OptionRule *table = OptionRuleTableGet();
+  ASSERT_EQ(table, kOptionRuleTable);
+  int n = 0;
+  for (const OptionRule *r = table; r->key; ++r, ++n) {
+    ASSERT_LT(n, 18);
+    SCOPED_TRACE(r->key);
+    const Row &want = rows[n];
+    EXPECT_EQ(r->key, want.key);
+    EXPECT_EQ(r->item, want.item);
+    EXPECT_EQ(r->value, want.value);
+    EXPECT_EQ(r->item2, 0);
+    EXPECT_EQ(r->disableWhen, nullptr);
+    EXPECT_EQ(list(r->onList), want.on);
+    EXPECT_EQ(list(r->offList), want.off);
+    EXPECT_EQ(r->rebuildTrays != 0, want.rebuild != 0);
+    EXPECT_NE(r->redrawList, 0u);
+    // Only the first large-capacity tray needs another option.
+    EXPECT_EQ(r->requirements != nullptr, r->key == 421);
+  }
+  EXPECT_EQ(n, 18);
+  const OptionRequirement *needs = table[4].requirements;
+  ASSERT_NE(needs, nullptr);
+  EXPECT_EQ(needs[0].item, 10020);
+  EXPECT_EQ(needs[0].ruleKey, 273);
+  EXPECT_EQ(needs[1].item, 10023);
+  EXPECT_EQ(needs[1].ruleKey, 365);
+  EXPECT_EQ(needs[2].item, 0);
 }
 
 TEST(UiLanguages, OnlyTheChineseRowsMatchALocale) {

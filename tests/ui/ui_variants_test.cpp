@@ -9,14 +9,22 @@
 #include "ui_printer_fixture.h"
 #include "settings/checked_writes.h"
 #include "settings/context_cache.h"
+#include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
+#include "settings/ini_access.h"
 #include "settings/item_store.h"
+#include "settings/names.h"
 #include "settings/paper_setters.h"
+#include "settings/paths.h"
 #include "settings/settings_variants.h"
 #include "ui/framework/ui_context.h"
 #include "ui/framework/ui_library_variants.h"
 #include "ui/framework/ui_rules.h"
 #include "ui/framework/ui_variants.h"
+#include "ui/setup/setup_services.h"
+#include "storage/saved_lists.h"
+#include "storage/settings_files.h"
+#include "plat/files.h"
 
 namespace vorntest {
 namespace {
@@ -74,6 +82,44 @@ TEST_F(UiVariantsTest, ValueCheckHasNoFixedAcceptance) {
   // keyword both builds accept a value the model lists.
   UiVariantsInstall();
   EXPECT_EQ(ItemValueAllowed(179, ItemGetValue(context_, 179), context_), ITEM_CHECK_ALLOWED);
+}
+
+// Quality macro 160 names the quality set listed as number 128: only the
+// interface library's build takes it, and it loads the file through the
+// set-up's loader.
+TEST_F(UiVariantsTest, QualityMacro160LoadsTheSetListedAs128) {
+  constexpr WORD kDitherLine = 988;  // wdmDitherTypeLine, a quality item of the work area
+  WCHAR folder[260] = {};
+  ASSERT_NE(GetSettingsDirectory(folder, 260, context_), 0u);
+  CreateDirectoryW(folder, nullptr);
+  const std::u16string file = std::u16string(folder) + u"\\q128.rsq";
+  ItemSetValue(context_, kDitherLine, 2);
+  ASSERT_EQ(RstSaveSettingsFile(printer_, file.c_str(), LIST_CLASS_QUALITY, context_), 1);
+  WCHAR key[LIST_KEY_CHARS];
+  ASSERT_TRUE(IniWriteString(GetIniSectionName(context_), QualityFormatKey(key, 128), file.c_str(),
+                             GetDriverIniPath(context_)));
+  struct Case {
+    const char *what;
+    ULONG_PTR use, macro;
+    void (*load)(DriverContext *);
+    ULONG_PTR dither;
+    int loaderCalls;
+  } cases[] = {
+      {"the interface build takes 160", 1, 160, UiQualityMacroLoad, 2, 1},
+      {"the library's build does not", 1, 160, DmUserMacroQualityImport, 0, 0},
+      {"no user macro in use", 0, 160, UiQualityMacroLoad, 0, 0},
+      {"161 names no quality set", 1, 161, UiQualityMacroLoad, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetupStandInReset();
+    ItemSetValue(context_, kDitherLine, 0);
+    ItemSetValue(context_, 176, c.use);    // qdmUseUserMacro
+    ItemSetValue(context_, 179, c.macro);  // qdmUserPrintMacro
+    c.load(context_);
+    EXPECT_EQ(ItemGetValue(context_, kDitherLine), c.dither);
+    EXPECT_EQ(SetupStandInCalls("RstLoadSettingsFile"), c.loaderCalls);
+  }
 }
 
 TEST_F(UiVariantsTest, FreeSizeDimsTurnsTheDevmodesOwnPairInLandscape) {

@@ -7,6 +7,7 @@
 #include "model/model_queries.h"
 #include "plat/memory.h"
 #include "plat/spooler.h"
+#include "settings/default_section.h"
 #include "settings/devmode_exchange.h"
 #include "settings/devmode_items.h"
 #include "settings/devmode_merge.h"
@@ -21,6 +22,7 @@
 #include "settings/spooler_query.h"
 #include "settings/sync.h"
 #include "storage/item_persistence.h"
+#include "ui/framework/driver_env.h"
 #include "ui/framework/export_services.h"
 #include "ui/framework/incoming_devmode.h"
 #include "ui/framework/spooler_events.h"
@@ -184,7 +186,7 @@ BOOL ConvertPath(LPWSTR name, const DEVMODEW *in, DEVMODEW *out, LONG limit) {
   s.context = UiContextOpen(s.printer, s.printer, nullptr, kOpenConvert, UI_KIND_SHEET);
   if (!s.context) return FALSE;
   JobCtlInitPrinter(s.context);
-  PrnStorePrinterName(s.context);
+  PrnStorePrinterName(s.printer);
   const int installType = ConvertSetUp(s.context, s.printer, name, in, out, state);
   setup.End();
   if (installType == 0) return FALSE;

@@ -32,9 +32,6 @@ void InstRefreshPresets(DriverContext *context, DWORD mode);
 void ReloadUserLists(HANDLE printer, DriverContext *context);
 void WorkDirReset(DriverContext *context);
 int SyncFetchDevmode(DriverContext *context, BYTE *devmode, BYTE *serverType);
-BOOL InstWriteDriverFileNames(DriverContext *context);
-void PrnStorePrinterName(DriverContext *context);
-void LockDefaultsRebuild(DriverContext *context);
 
 // The job-control exchange.
 void JobCtlBeginChange(DriverContext *context);
@@ -54,8 +51,7 @@ BOOL UiReloadDeviceSettings(HANDLE printer, DriverContext *context);
 // 10418, "qdmLock001InfoBit" for 10426); 1 when it was read.
 int LockReadInfoBits(HANDLE printer, BYTE *bits, WORD itemId);
 
-// The pages and the rendering library.
-void UiSendStringsToGraphics(HANDLE printer, HANDLE deviceContext);
+// The pages.
 LONG_PTR PageInitHook(HANDLE deviceContext, UINT message, HANDLE printer);
 
 // Tests: the calls made so far as "Name(arg,...)", and answers to give.

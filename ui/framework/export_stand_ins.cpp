@@ -112,12 +112,6 @@ int SyncFetchDevmode(DriverContext *, BYTE *, BYTE *serverType) {
   if (serverType) *serverType = 0;
   return Answer("SyncFetchDevmode", 0);
 }
-BOOL InstWriteDriverFileNames(DriverContext *) {
-  Record("InstWriteDriverFileNames");
-  return Answer("InstWriteDriverFileNames", 1);
-}
-void PrnStorePrinterName(DriverContext *) { Record("PrnStorePrinterName"); }
-void LockDefaultsRebuild(DriverContext *) { Record("LockDefaultsRebuild"); }
 
 void JobCtlBeginChange(DriverContext *) { Record("JobCtlBeginChange"); }
 void JobCtlEndChange(DriverContext *) { Record("JobCtlEndChange"); }
@@ -153,7 +147,6 @@ int LockReadInfoBits(HANDLE printer, BYTE *bits, WORD itemId) {
   return 1;
 }
 
-void UiSendStringsToGraphics(HANDLE, HANDLE) { Record("UiSendStringsToGraphics"); }
 LONG_PTR PageInitHook(HANDLE, UINT message, HANDLE) {
   Record("PageInitHook", {message});
   return 0;

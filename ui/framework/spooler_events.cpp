@@ -11,8 +11,10 @@
 #include "settings/spooler_query.h"
 #include "settings/sync.h"
 #include "ui/framework/device_caps.h"
+#include "ui/framework/driver_env.h"
 #include "ui/framework/export_services.h"
 #include "ui/framework/incoming_devmode.h"
+#include "ui/framework/page_form_strings.h"
 #include "ui/framework/ui_context.h"
 #include "ui/setup/setup_services.h"
 
@@ -149,7 +151,7 @@ INT UiDocumentEvent(HANDLE printer, HANDLE deviceContext, INT event, ULONG, void
       return 1;
     case 5:
       InstUpgradeCheck(printer, 1, nullptr);
-      UiSendStringsToGraphics(printer, deviceContext);
+      UiSendStringsToGraphics(printer, static_cast<HDC>(deviceContext));
       return 1;
     case 6:
       InstUpgradeCheck(printer, 1, nullptr);
@@ -183,7 +185,7 @@ BOOL UiUpgradePrinter(DWORD level, LPBYTE info) {
   if (InstUpgradeCheck(printer.get(), 1, nullptr) != 1) return FALSE;
   DriverContext *context = UiContextOpen(printer.get(), printer.get(), nullptr, 0, UI_KIND_SHEET);
   if (!context) return FALSE;
-  const BOOL written = InstWriteDriverFileNames(context);
+  const BOOL written = InstWriteDriverFileNames(printer.get(), context);
   ContextRelease(context);
   return written ? TRUE : FALSE;
 }

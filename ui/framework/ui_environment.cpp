@@ -67,6 +67,7 @@ WORD LanguageToWindowsPrimaryId(DWORD languageId) { return LanguageToWindowsLang
 const HelpTopicRow *UiGetHelpTopicTable() { return kHelpTopicRows; }
 const CellSizeRow *UiGetControlSizeTable() { return kCellSizeTable; }
 const PictureRow *UiGetPictureLayoutTable(DWORD) { return kPictureTable; }
+const OptionRule *OptionRuleTableGet() { return kOptionRuleTable; }
 
 BOOL EnvIsExplorerHost() {
   WCHAR host[kPathChars + 1] = {};

@@ -10,6 +10,7 @@ struct FinisherCodeRow;
 struct HelpTopicRow;
 struct HotSpotRow;
 struct NupRow;
+struct OptionRule;
 struct PictureRow;
 struct PRINTER_INFO_2W;
 
@@ -34,6 +35,8 @@ WORD LanguageToWindowsPrimaryId(DWORD languageId);
 const HelpTopicRow *UiGetHelpTopicTable();
 const CellSizeRow *UiGetControlSizeTable();
 const PictureRow *UiGetPictureLayoutTable(DWORD unused);
+// The option dialog's fix-up rules, ended by a row with key 0.
+const OptionRule *OptionRuleTableGet();
 const HotSpotRow *OptionTableGet2(DWORD unused);
 const HotSpotRow *OptionTableGet3(DWORD unused);
 

@@ -1,0 +1,124 @@
+#include "model_install.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "plat/files.h"
+#include "plat/handles.h"
+#include "plat/spooler.h"
+#include "settings/driver_context.h"
+#include "settings/ini_access.h"
+#include "settings/names.h"
+#include "settings/paths.h"
+#include "storage/preset_install.h"
+#include "storage/saved_lists.h"
+
+namespace {
+
+constexpr char16_t kSetupFile[] = u"VORNDEF.rst";
+
+// The data file comes first: a variant takes its place.
+const ModelFileRow kModelFiles[] = {
+    {"KT5AE100.VRD", kModelInstallDataFile, false},
+    // The language library (strings and dialog templates) and the picture
+    // library are generated from data/.
+    {"QL730dus.dll", u"QL730dus.dll", true},
+    {"QL73CdXX.dll", u"QL73CdXX.dll", true},
+    // The help-string library is named after the help file the driver names.
+    {"KT5AE1us.str", u"KT5AE1us.dll", false},
+    {"KT5AE172.ini", u"KT5AE172.ini", false},
+    // The shipped presets, their setup file and the quality-set copy.
+    {"VORNDEF.rst", kSetupFile, false},
+    {"VORNP01.rsd", u"VORNP01.rsd", false},
+    {"VORNP02.rsd", u"VORNP02.rsd", false},
+    {"VORNP03.rsd", u"VORNP03.rsd", false},
+    {"VORNP01.rsq", u"VORNP01.rsq", false},
+};
+constexpr int kModelFileCount = int(sizeof kModelFiles / sizeof kModelFiles[0]);
+
+std::u16string DriverFile(const char16_t *name) { return std::u16string(kModelInstallDriverDirectory) + name; }
+
+bool WriteMachineFile(const std::u16string &target, const std::string &bytes) {
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+bool CopyComponents(const std::string &folder) {
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::is_directory(folder, error)) return true;
+  for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string name = entry.path().filename().string();
+    if (!WriteMachineFile(DriverFile(std::u16string(name.begin(), name.end()).c_str()), bytes)) return false;
+  }
+  return true;
+}
+
+bool InstallFile(const ModelDriverSetup &setup, const ModelFileRow &row) {
+  const std::u16string target = DriverFile(row.installedName);
+  if (!setup.replaceFiles && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  std::string bytes;
+  return setup.source(row, &bytes) && !bytes.empty() && WriteMachineFile(target, bytes);
+}
+
+}  // namespace
+
+const ModelFileRow *ModelInstallFiles(int *count) {
+  if (count) *count = kModelFileCount;
+  return kModelFiles;
+}
+
+bool ModelInstallDriver(const ModelDriverSetup &setup) {
+  if (!setup.source || !setup.dataFileName || !plat::EnsureStandardDirectories()) return false;
+  for (int i = setup.dataText ? 1 : 0; i < kModelFileCount; ++i) {
+    if (!InstallFile(setup, kModelFiles[i])) return false;
+  }
+  if (setup.dataText && !WriteMachineFile(DriverFile(setup.dataFileName), *setup.dataText)) return false;
+  if (!CopyComponents(setup.componentFolder)) return false;
+  plat::DriverSpec driver;
+  driver.name = kModelInstallDriverName;
+  driver.driverPath = u"vorngr.dll";
+  driver.configFile = u"vornui.dll";
+  driver.dataFile = setup.dataFileName;
+  driver.helpFile = u"KT5AE1us.chm";
+  return plat::SpoolerInstallDriver(driver) == ERROR_SUCCESS;
+}
+
+HANDLE ModelInstallPrinter(const char16_t *printerName, DWORD attributes) {
+  if (!printerName) return nullptr;
+  plat::PrinterSpec printer;
+  printer.name = printerName;
+  printer.driver.name = kModelInstallDriverName;
+  printer.attributes = attributes;
+  const DWORD rc = plat::SpoolerInstallPrinter(printer);
+  if (rc != ERROR_SUCCESS && rc != ERROR_PRINTER_ALREADY_EXISTS) return nullptr;
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(printerName), &handle, nullptr)) return nullptr;
+  return handle;
+}
+
+bool ModelInstallPresets(HANDLE printer) {
+  DriverContext *context = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+  if (!context) return false;
+  bool done = false;
+  WCHAR folder[MAX_PATH + 1] = {};
+  if (GetSettingsDirectory(folder, MAX_PATH, context) != 0) {
+    CreateDirectoryW(folder, nullptr);
+    const std::u16string setup = std::u16string(folder) + u"\\" + kSetupFile;
+    // The printer's own copy: the install pass marks it done.
+    done = CopyFileW(DriverFile(kSetupFile).c_str(), setup.c_str(), FALSE) &&
+           IniWriteString(GetIniSectionName(context), u"DefaultRst", setup.c_str(), GetDriverIniPath(context)) &&
+           PresetInstallFiles(setup.c_str(), SettingsLangSection(context),
+                              PRESET_INST_REGISTER | PRESET_INST_COPY | PRESET_INST_CHECKED | PRESET_INST_INSTALL,
+                              context, 0, nullptr) == 1;
+  }
+  ContextDestroy(context, CONTEXT_DISPOSE_NOW);
+  return done;
+}
