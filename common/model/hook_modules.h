@@ -120,6 +120,10 @@ struct HookWordEvent {  // 12, 21, 54: one 32-bit in/out word
 struct HookPointerEvent {  // 30, 33: one reference-sized word
   void *word;
 };
+struct HookDeviceRefreshEvent {  // 17
+  void *uiState;    // the user interface's state
+  LONGLONG result;  // out
+};
 struct HookPassEndEvent {  // 18, 23
   DWORD area;
   DWORD passMode;

@@ -10,6 +10,7 @@
 #include "model/model_queries.h"
 #include "settings/fixed_tables.h"
 #include "settings/item_store.h"
+#include "storage/bidi_query.h"
 
 namespace {
 
@@ -121,8 +122,12 @@ DWORD LimitCommandHook(DriverContext *context, WORD code, void *state) {
 
 DWORD LimitEventHook(DriverContext *context, DWORD code, void *record, void *state) {
   switch (code) {
-    // Event 17 (device refresh with the user interface's state) needs the
-    // device query's refresh, which this library does not carry yet.
+    case HOOK_EVT_DEVICE_REFRESH:
+      if (record) {
+        auto *event = static_cast<HookDeviceRefreshEvent *>(record);
+        event->result = BidiRefreshWithUi(context, event->uiState);
+      }
+      return 1;
     case HOOK_EVT_OPTION_ANSWER:  // fetch the extended tray answers too
       if (record) static_cast<HookWordEvent *>(record)->word = 1;
       return 1;

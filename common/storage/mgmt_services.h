@@ -30,3 +30,9 @@ struct MgmtApiTable {
 // 0 on any failure, with the local value left alone.
 int PrnDataReadRemote(HANDLE printer, LPCWSTR valueName, DWORD *type, void *buffer, DWORD size, DWORD *needed,
                       DWORD localType, MgmtApiTable *remote);
+
+// What the printer set-up interface hands to the callbacks of its table of
+// per-printer files while it copies a server's configuration.
+struct ServerSyncState {
+  WCHAR serverPrinterName[260];
+};

@@ -97,8 +97,9 @@ TEST_F(LimitModule, AnswersItsEvents) {
   HookPointerEvent pointer{&word};
   EXPECT_EQ(LimitEventHook(context, HOOK_EVT_LIST_RESOLUTIONS, &pointer, nullptr), 1u);
   EXPECT_EQ(pointer.word, nullptr);
-  // The device refresh belongs to the device query and is not answered yet.
-  EXPECT_EQ(LimitEventHook(context, HOOK_EVT_DEVICE_REFRESH, nullptr, nullptr), 0u);
+  // The device refresh is answered (the device query's own tests cover what
+  // it does); without a record there is nothing to report into.
+  EXPECT_EQ(LimitEventHook(context, HOOK_EVT_DEVICE_REFRESH, nullptr, nullptr), 1u);
   for (DWORD code : {1u, 2u, 22u, 26u, 33u, 59u, 60u}) {
     EXPECT_EQ(LimitEventHook(context, code, nullptr, nullptr), 0u) << code;
   }

@@ -27,10 +27,11 @@ void PrinterTest::TearDown() {
   MachineTest::TearDown();
 }
 
-HANDLE PrinterTest::InstallPrinter(const WString &name, const WString &server) {
+HANDLE PrinterTest::InstallPrinter(const WString &name, const WString &server, DWORD attributes) {
   plat::PrinterSpec spec;
   spec.name = name;
   spec.serverName = server;
+  spec.attributes = attributes;
   spec.driver.name = kTestDriverName;
   spec.driver.driverPath = u"vorngr.dll";
   // Contexts compile the model from the driver's data file: ship it.

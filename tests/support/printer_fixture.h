@@ -21,8 +21,9 @@ class PrinterTest : public MachineTest {
   void TearDown() override;
 
   // Installs a queue of the test driver (a connection when a server such as
-  // "\\srv" is given) and opens it with the rights the user has.
-  HANDLE InstallPrinter(const WString &name, const WString &server = WString());
+  // "\\srv" is given) with the spooler attributes given and opens it with
+  // the rights the user has.
+  HANDLE InstallPrinter(const WString &name, const WString &server = WString(), DWORD attributes = 0);
   // A context of that kind on the printer (open mode 0).
   DriverContext *MakeContext(HANDLE printer, DWORD kind = 0);
 

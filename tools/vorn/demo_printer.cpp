@@ -93,6 +93,7 @@ bool VornEnsureDemoPrinter() {
   plat::PrinterSpec printer;
   printer.name = kVornDemoPrinter;
   printer.driver.name = kDriverName;
+  printer.attributes = 0x800;  // the port speaks bidi: the driver may ask the device
   const DWORD rc = plat::SpoolerInstallPrinter(printer);
   return rc == ERROR_SUCCESS || rc == ERROR_PRINTER_ALREADY_EXISTS;
 }

@@ -1,0 +1,95 @@
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "bidi_device.h"
+#include "bidi_device_internal.h"
+#include "plat/files.h"
+
+namespace {
+
+bool Number(std::istringstream &in, uint32_t *value) {
+  long long v = 0;
+  if (!(in >> v) || v < 0 || v > 0xFFFFFFFFLL) return false;
+  *value = uint32_t(v);
+  return true;
+}
+
+std::string Rest(std::istringstream &in) {
+  std::string text;
+  std::getline(in >> std::ws, text);
+  while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+bool Hex(const std::string &text, std::vector<uint8_t> *bytes) {
+  if (text.size() % 2) return false;
+  for (size_t i = 0; i < text.size(); i += 2) {
+    char pair[3] = {text[i], text[i + 1], 0};
+    char *end = nullptr;
+    long v = std::strtol(pair, &end, 16);
+    if (*end) return false;
+    bytes->push_back(uint8_t(v));
+  }
+  return true;
+}
+
+bool Line(const std::string &line, BidiDevice *device) {
+  std::istringstream in(line);
+  std::string word;
+  if (!(in >> word) || word[0] == '#') return true;
+  uint32_t a = 0, b = 0, c = 0, d = 0;
+  if (word == "model") {
+    device->model = Rest(in);
+  } else if (word == "supported") {
+    if (!Number(in, &a)) return false;
+    device->supported = a != 0;
+  } else if (word == "tray") {
+    if (!Number(in, &a) || !Number(in, &b) || !Number(in, &c) || !Number(in, &d)) return false;
+    device->trays.push_back(a);
+    device->paper.push_back(b);
+    device->media.push_back(c);
+    device->attributes.push_back(d);
+  } else if (word == "option") {
+    if (!Number(in, &a)) return false;
+    device->options.push_back(a);
+  } else if (word == "memory") {
+    if (!Number(in, &device->memory)) return false;
+    device->hasMemory = true;
+  } else if (word == "memorytype") {
+    if (!Number(in, &device->memoryType)) return false;
+    device->hasMemoryType = true;
+  } else if (word == "system") {
+    device->system = Rest(in);
+  } else if (word == "emulation") {
+    device->emulation = Rest(in);
+  } else if (word == "other") {
+    device->other = Rest(in);
+  } else if (word == "raw") {
+    long long count = 0;
+    std::string hex;
+    if (!Number(in, &a) || !(in >> count)) return false;
+    in >> hex;
+    BidiRaw raw{int32_t(count), {}};
+    if (!Hex(hex, &raw.bytes)) return false;
+    device->raw[a] = raw;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BidiDeviceRead(BidiDevice *device) {
+  std::string host;
+  if (!plat::ToHostPath(BIDI_DEVICE_FILE, host)) return false;
+  std::ifstream file(host);
+  if (!file) return false;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (!Line(line, device)) return false;
+  }
+  return true;
+}

@@ -1,0 +1,48 @@
+// vorn bidi as a user runs it: a refresh against the shipped sample device.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "machine_fixture.h"
+#include "vorn_tool.h"
+
+namespace {
+
+class VornBidi : public vorntest::MachineTest {
+ protected:
+  int Run(const std::string &arguments, std::string *out) { return vorntest::RunVorn(arguments, out); }
+};
+
+TEST_F(VornBidi, RefreshesAgainstTheSampleDeviceAndSaysWhereItIsStored) {
+  std::string out;
+  ASSERT_EQ(Run("bidi --printer \"VORN Demo\" --device " VORN_SOURCE_DIR
+                "/platform/components/bidi/sample_device.txt",
+                &out),
+            0)
+      << out;
+  for (const char *line : {"refresh: the device answered\n", "memory\n", " 262144\n", "stored in the printer data\n",
+                           "1.02.00\n", "VORN 3.1\n", "sample device\n"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  }
+  EXPECT_NE(out.find("(rotated)"), std::string::npos) << out;
+  EXPECT_NE(out.find("locked"), std::string::npos) << out;
+}
+
+TEST_F(VornBidi, ArgumentErrorsNameTheirArgument) {
+  const struct {
+    const char *arguments;
+    const char *message;
+  } cases[] = {
+      {"bidi --device x", "--printer NAME is required"},
+      {"bidi --printer \"VORN Demo\" --device /nonexistent/device.txt", "--device /nonexistent/device.txt: cannot be read"},
+      {"bidi --printer Nobody", "--printer Nobody: no such printer"},
+      {"bidi --printer \"VORN Demo\" --fast", "unexpected argument '--fast'"},
+  };
+  for (const auto &c : cases) {
+    std::string out;
+    EXPECT_EQ(Run(c.arguments, &out), 1) << c.arguments;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+}
+
+}  // namespace
