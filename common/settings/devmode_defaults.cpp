@@ -73,15 +73,15 @@ void SetFaceNames(DriverContext *context) {
 
 // The stored devmode was taken: its area-3 model items and the version
 // text still need their defaults.
-void CompleteStoredDefaults(DriverContext *context, WORD mode) {
+void CompleteStoredDefaults(DriverContext *context, WORD mode, bool modelItems) {
   DmWriteAreaOffsets(context->settings);
-  for (int row = 0; row < context->items->count; ++row) {
+  for (int row = 0; modelItems && row < context->items->count; ++row) {
     const ItemRuntimeDescriptor &d = context->items->rows[row];
     const WORD id = ItemId(d);
     if (ItemArea(d) != kItemAreaWork || id < 743) continue;
     ItemSetFromOptionOrResource(context, id, DWORD(MdKeywordValue(id, context)));
   }
-  SetDriverVersion(context);
+  if (modelItems) SetDriverVersion(context);
   if (mode == 1) DmPrepareItems(context->settings, context, 1);
 }
 
@@ -140,7 +140,9 @@ void DmLoadPrinterDevmode(DriverContext *context) {
   GlobalFree(info);
 }
 
-BYTE *DmBuildDefault(DriverContext *context, WORD openMode) {
+BYTE *DmBuildDefault(DriverContext *context, WORD openMode) { return DmBuildDefaultWith(context, openMode, true); }
+
+BYTE *DmBuildDefaultWith(DriverContext *context, WORD openMode, bool completeStored) {
   if (!context || !context->items || !context->constants) return nullptr;
   auto *buffer = static_cast<BYTE *>(ZeroAlloc(DmSettingsBufferSize()));
   if (!buffer) return nullptr;
@@ -149,7 +151,7 @@ BYTE *DmBuildDefault(DriverContext *context, WORD openMode) {
   ResourceMissMemo memo(context);
   const bool stored = DmTakePrinterDefault(context) != FALSE;
   if (stored && openMode != 3) {
-    CompleteStoredDefaults(context, openMode);
+    CompleteStoredDefaults(context, openMode, completeStored);
   } else {
     DmSetDefaults(context);
     DmLoadPrinterDevmode(context);

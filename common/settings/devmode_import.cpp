@@ -80,19 +80,40 @@ void TakeModelDims(DriverContext *context, DEVMODEW *target) {
   }
 }
 
-void ImportCustomSize(DriverContext *context, DEVMODEW *target, const DEVMODEW *source) {
+void TurnForLandscape(DEVMODEW *target) {
+  constexpr SHORT kLandscape = 2;
+  if (target->dmOrientation == kLandscape) std::swap(target->dmPaperLength, target->dmPaperWidth);
+}
+
+// The custom size items follow the devmode's length and width.
+void StoreCustomSize(DriverContext *context, const DEVMODEW *dm) {
+  ItemSetValue(context, dmi::PaperFreeSizeLength, DWORD(SignedFromDisplay(UNIT_TENTH_MM, WORD(dm->dmPaperLength))));
+  ItemSetValue(context, dmi::PaperFreeSizeWidth, DWORD(SignedFromDisplay(UNIT_TENTH_MM, WORD(dm->dmPaperWidth))));
+}
+
+// Oriented: the size arrives turned to the page, and a custom paper code
+// of the caller's is kept (any other becomes 256).
+void ImportCustomSize(DriverContext *context, DEVMODEW *target, const DEVMODEW *source, bool oriented) {
   target->dmPaperSize = source->dmPaperSize;
+  if (oriented && !IsCustomPaperCode(DWORD(WORD(source->dmPaperSize)))) target->dmPaperSize = 256;
   target->dmPaperLength = source->dmPaperLength;
   target->dmPaperWidth = source->dmPaperWidth;
   SetBit(target, DM_PAPERLENGTH | DM_PAPERWIDTH, true);
   SetBit(target, DM_PAPERSIZE, Get(context, dmi::Hidden2Func24) != 0);
+  if (oriented) TurnForLandscape(target);
   HookDevmodeEvent event{target, 0};
   HookBroadcastEvent(context, HOOK_EVT_CUSTOM_SIZE_FIRST + 6, &event);
-  ItemSetValue(context, dmi::PaperFreeSizeLength, DWORD(SignedFromDisplay(UNIT_TENTH_MM, WORD(source->dmPaperLength))));
-  ItemSetValue(context, dmi::PaperFreeSizeWidth, DWORD(SignedFromDisplay(UNIT_TENTH_MM, WORD(source->dmPaperWidth))));
+  StoreCustomSize(context, oriented ? target : source);
 }
 
-void ImportPaperSize(DriverContext *context, DEVMODEW *target, const DEVMODEW *source) {
+bool HasCustomDims(const DEVMODEW *dm, DWORD f, bool oriented) {
+  const DWORD both = DM_PAPERLENGTH | DM_PAPERWIDTH;
+  if ((f & both) != both || dm->dmPaperLength < 1 || dm->dmPaperWidth < 1) return false;
+  if (!(f & DM_PAPERSIZE)) return true;
+  return oriented && IsCustomPaperCode(DWORD(WORD(dm->dmPaperSize)));
+}
+
+void ImportPaperSize(DriverContext *context, DEVMODEW *target, const DEVMODEW *source, bool oriented) {
   const DWORD paper = DWORD(WORD(source->dmPaperSize));
   const bool shortOver = Get(context, dmi::FuncSelectFreeShortOver) != 0;
   if (IsFreeSizePaperId(paper)) {
@@ -107,6 +128,7 @@ void ImportPaperSize(DriverContext *context, DEVMODEW *target, const DEVMODEW *s
       target->dmPaperWidth = SHORT(LengthToDisplayUnits(UNIT_TENTH_MM, DWORD(record.width), 1200));
       target->dmPaperLength = SHORT(LengthToDisplayUnits(UNIT_TENTH_MM, DWORD(record.length), 1200));
       SetBit(target, DM_PAPERLENGTH | DM_PAPERWIDTH, true);
+      if (oriented) TurnForLandscape(target);
     }
   } else if (DmIsValidPaperSize(LONG(paper), context)) {
     target->dmPaperSize = source->dmPaperSize;
@@ -137,20 +159,30 @@ void ImportFormName(DEVMODEW *target, const DEVMODEW *source) {
   SetBit(target, DM_FORMNAME, true);
 }
 
-void ImportPaper(DriverContext *context, DEVMODEW *target, const DEVMODEW *source, DWORD f) {
+void ImportOrientationOnly(DriverContext *context, DEVMODEW *target, bool oriented) {
+  const bool freeSize = IsFreeSizePaperId(DWORD(WORD(target->dmPaperSize)));
+  if (oriented && HasCustomDims(target, target->dmFields, true)) {
+    TurnForLandscape(target);
+    StoreCustomSize(context, target);
+  } else if (target->dmFields & DM_PAPERSIZE) {
+    if (!freeSize)
+      TakeModelDims(context, target);
+    else if (oriented)
+      TurnForLandscape(target);
+  }
+}
+
+void ImportPaper(DriverContext *context, DEVMODEW *target, const DEVMODEW *source, DWORD f, bool oriented) {
   if (source->dmPaperSize == 256) {
     f = (f & ~DWORD(DM_PAPERSIZE)) | DM_PAPERLENGTH | DM_PAPERWIDTH;
     if (Get(context, dmi::FuncSelectFreeShortOver) == 1) f = (f & ~DWORD(DM_PAPERLENGTH | DM_PAPERWIDTH)) | DM_PAPERSIZE;
   }
-  const DWORD both = DM_PAPERLENGTH | DM_PAPERWIDTH;
-  if ((f & both) == both && !(f & DM_PAPERSIZE) && source->dmPaperLength >= 1 && source->dmPaperWidth >= 1) {
-    ImportCustomSize(context, target, source);
+  if (HasCustomDims(source, f, oriented)) {
+    ImportCustomSize(context, target, source, oriented);
   } else if (f & DM_PAPERSIZE) {
-    ImportPaperSize(context, target, source);
+    ImportPaperSize(context, target, source, oriented);
   } else if (f & DM_ORIENTATION) {
-    if ((target->dmFields & DM_PAPERSIZE) && !IsFreeSizePaperId(DWORD(WORD(target->dmPaperSize)))) {
-      TakeModelDims(context, target);
-    }
+    ImportOrientationOnly(context, target, oriented);
   } else if (f & DM_FORMNAME) {
     ImportFormName(target, source);
   }
@@ -197,6 +229,10 @@ void ImportChecked(DriverContext *context, DEVMODEW *target, const CheckedField 
 }  // namespace
 
 void DmPublicToItems(BYTE *targetBytes, const BYTE *sourceBytes, DriverContext *context) {
+  DmPublicToItemsWith(targetBytes, sourceBytes, context, false);
+}
+
+void DmPublicToItemsWith(BYTE *targetBytes, const BYTE *sourceBytes, DriverContext *context, bool orientedPaper) {
   if (!targetBytes || !sourceBytes || !context || !context->constants) return;
   DEVMODEW *target = Dm(targetBytes);
   const DEVMODEW *source = Dm(sourceBytes);
@@ -208,7 +244,7 @@ void DmPublicToItems(BYTE *targetBytes, const BYTE *sourceBytes, DriverContext *
   SetBit(target, DM_DEFAULTSOURCE, true);
   if (!DmIsValidOrientation(target->dmOrientation, context)) ResetField(context, dmi::Orientation, kMcDefaultOrientation);
   SetBit(target, DM_ORIENTATION, true);
-  ImportPaper(context, target, source, f);
+  ImportPaper(context, target, source, f, orientedPaper);
   ImportCounts(context, target);
   if (!DmIsValidMediaType(LONG(target->dmMediaType), context)) target->dmMediaType = DWORD(Slot(context, kMcDefaultMediaType));
   DmImportPrintQuality(targetBytes, sourceBytes, context);

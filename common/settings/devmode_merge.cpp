@@ -190,9 +190,10 @@ int DmMergeWith(const DmMergeSteps *steps, DriverContext *context, const BYTE *d
   // The environment is kept before anything of the caller's reaches the
   // context (an upgrade works in the context's own devmode).
   DmMergeState state{};
-  steps->saveState(context, &state);
+  if (!steps->stateAfterClassify) steps->saveState(context, &state);
   if (devmode) TakeCallerDevmode(devmode, scratch);
   steps->classify(context, scratch);
+  if (steps->stateAfterClassify) steps->saveState(context, &state);
   steps->takePrivate(context, scratch, &state, flags);
   steps->modelBits(context, flags);
   steps->serverLocks(context, flags);

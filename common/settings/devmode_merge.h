@@ -44,6 +44,9 @@ struct DmMergeSteps {
   void (*publicApply)(DriverContext *context, const BYTE *scratch);
   void (*finish)(DriverContext *context, DWORD flags);
   void (*finalRefresh)(DriverContext *context);
+  // The environment is saved after the classification, so that an
+  // upgraded devmode of the caller brings its own.
+  bool stateAfterClassify;
 };
 const DmMergeSteps *DmMergeStepTable();
 int DmMergeWith(const DmMergeSteps *steps, DriverContext *context, const BYTE *devmode, DWORD flags);
@@ -51,6 +54,9 @@ int DmMergeWith(const DmMergeSteps *steps, DriverContext *context, const BYTE *d
 // --- Defaults ------------------------------------------------------------------
 // A new zero-filled settings buffer holding the context's defaults, or null.
 BYTE *DmBuildDefault(DriverContext *context, WORD openMode);
+// Without completeStored a printer's stored default devmode keeps its own
+// work-area model items and driver version.
+BYTE *DmBuildDefaultWith(DriverContext *context, WORD openMode, bool completeStored);
 void DmSetDefaults(DriverContext *context);
 void DmSetItemDefaults(DriverContext *context);
 void DmLoadPrinterDevmode(DriverContext *context);
@@ -61,6 +67,10 @@ void DmResetItem(DriverContext *context, ItemRuntimeDescriptor *descriptor);
 // target and source are devmodes of this driver's shape; target is the
 // context's own.
 void DmPublicToItems(BYTE *target, const BYTE *source, DriverContext *context);
+// With orientedPaper the paper fields arrive turned to the page: custom
+// and free sizes exchange length and width in landscape, and a custom
+// paper code given with its size is kept.
+void DmPublicToItemsWith(BYTE *target, const BYTE *source, DriverContext *context, bool orientedPaper);
 void DmImportPrintQuality(BYTE *target, const BYTE *source, DriverContext *context);
 void DmPublicApplyToItems(BYTE *target, const BYTE *source, DriverContext *context);
 void DmUserMacroQualityImport(DriverContext *context);

@@ -120,6 +120,9 @@ bool CopyPageTable(DriverContext *context, const PageTable *source) {
 
 void FreePageTable(DriverContext *context) {
   PageTable *table = context->pages;
+  // A shared template table belongs to the process.
+  if (table == CfgGetTemplateContext()->pageTable) table = nullptr;
+  context->pages = nullptr;
   if (!table) return;
   if (table->rows) {
     auto *rows = const_cast<PageRecord *>(table->rows);
@@ -172,9 +175,11 @@ bool LoadModelAndSettings(DriverContext *context, WORD creationMode, const Conte
   // Every condition of the model runs on the evaluator stack: a context
   // without one is not created.
   bool loaded = context->image && MdEvalStackInit(context) == 0 &&
-                (context->settings = DmBuildDefault(context, context->work->openMode)) != nullptr;
+                (context->settings = (steps && steps->buildDefault ? steps->buildDefault : DmBuildDefault)(
+                     context, context->work->openMode)) != nullptr;
   if (loaded) {
-    if (context->work->openMode == 0 || (creationMode & CONTEXT_LOAD_STORED_ITEMS)) ItemsLoadWithBidiIni(context);
+    if (context->work->openMode == 0 || (creationMode & CONTEXT_LOAD_STORED_ITEMS))
+      (steps && steps->loadItems ? steps->loadItems : ItemsLoadWithBidiIni)(context);
     if (steps && steps->itemsLoaded) steps->itemsLoaded(context);
     ContextLoadBase(context);
   }
@@ -198,7 +203,10 @@ DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, 
   if (context->constants && t->modelConstants) *context->constants = *t->modelConstants;
   // Every table and buffer below is assumed present by the rest of the
   // settings library, so a missing one fails the creation.
-  bool built = context->constants && CopyItemTable(context, t->itemTable) && CopyPageTable(context, t->pageTable) &&
+  const bool sharePages = steps && steps->sharePageTable;
+  if (sharePages) context->pages = const_cast<PageTable *>(t->pageTable);
+  bool built = context->constants && CopyItemTable(context, t->itemTable) &&
+               (sharePages || CopyPageTable(context, t->pageTable)) &&
                BuildWorkArea(context, creationMode, kind, info, steps);
   if (!built) {
     ContextDestroy(context, CONTEXT_DISPOSE_NOW);

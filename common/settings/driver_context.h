@@ -70,6 +70,12 @@ struct ContextBuildSteps {
   LPCWSTR (*languageCode)(DriverContext *context);
   // Runs after the stored items are loaded, before the base copy is taken.
   void (*itemsLoaded)(DriverContext *context);
+  // The default devmode and the item load at creation (null: the library's).
+  BYTE *(*buildDefault)(DriverContext *context, WORD openMode);
+  int (*loadItems)(DriverContext *context);
+  // The context refers to the template's page table instead of a copy of
+  // its own; freeing the context leaves that table alone.
+  bool sharePageTable;
 };
 // ContextCreateEx with a deliverable's steps.
 DriverContext *ContextCreateWith(HANDLE printer, HANDLE printer2, void *callerData, WORD creationMode,

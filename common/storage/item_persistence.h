@@ -36,6 +36,9 @@ int ItemsLoadGroup(HANDLE printer, int group, DriverContext *context);
 // Loads every stored item value, then takes over the per-printer bidi INI
 // copy into printer data where this user may write it. 1.
 int ItemsLoadWithBidiIni(DriverContext *context);
+// Without migrate the bidi INI copy is imported but never moved into
+// printer data nor deleted.
+int ItemsLoadWithBidiIniWith(DriverContext *context, bool migrate);
 
 // Store pass over one area (1-3). 1 when every item that the pass wrote was
 // written, 0 when any write failed (the pass still writes the others).

@@ -28,7 +28,7 @@ int StoreBidiDeviceItems(HANDLE printer, DriverContext *context) {
   return result;
 }
 
-void LoadWithBidiCopy(HANDLE printer, DriverContext *context) {
+void LoadWithBidiCopy(HANDLE printer, DriverContext *context, bool migrate) {
   ItemsLoadGroup(printer, -1, context);
   if (!context->settings || !context->items || DmGetServerClientMode(context) == 1 || !BidiIniFlagOn(context)) {
     return;
@@ -36,17 +36,19 @@ void LoadWithBidiCopy(HANDLE printer, DriverContext *context) {
   // The import takes only what a device answer writes.
   BidiIniImport(context);
   // The copy goes only once printer data holds everything it carried.
-  if (BidiDataWritable(context) && StoreBidiDeviceItems(printer, context)) BidiIniDeleteSection(context);
+  if (migrate && BidiDataWritable(context) && StoreBidiDeviceItems(printer, context)) BidiIniDeleteSection(context);
 }
 
 }  // namespace
 
-int ItemsLoadWithBidiIni(DriverContext *context) {
+int ItemsLoadWithBidiIni(DriverContext *context) { return ItemsLoadWithBidiIniWith(context, true); }
+
+int ItemsLoadWithBidiIniWith(DriverContext *context, bool migrate) {
   if (!context) return 1;
   HANDLE printer = context->printer;
   // What a new context loads is where it starts from, not a change.
   const DWORD dirty = context->work ? context->work->dirty : 0;
-  LoadWithBidiCopy(printer, context);
+  LoadWithBidiCopy(printer, context, migrate);
   if (context->work) context->work->dirty = dirty;
   return 1;
 }

@@ -1,0 +1,84 @@
+// Enabling and disabling a physical device for a job's devmode, beside the
+// library's context creation and destruction on the same printer measured
+// in the same run; the counter "x_context" is the ratio of one enable and
+// disable to one creation and destruction. Cold: the context cache is
+// emptied before each enable; warm: the device gets its parked context.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "bench_model_printer.h"
+#include "data/settings_sizes.h"
+#include "device_enable.h"
+#include "plat/machine.h"
+#include "rendering_variants.h"
+#include "settings/context_cache.h"
+#include "settings/driver_context.h"
+
+namespace {
+
+HANDLE Prepare() {
+  HANDLE printer = bench::PrepareModelMachine();
+  plat::MachineSetTick(1000);  // cache entries never age during a run
+  static int module;
+  GrSetModuleHandle(reinterpret_cast<HMODULE>(&module));
+  GrVariantsInstall();
+  return printer;
+}
+
+std::vector<BYTE> JobDevmode(HANDLE printer) {
+  DriverContext *context = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+  std::vector<BYTE> devmode(context->settings, context->settings + DmTotalSize());
+  ContextDestroy(context, CONTEXT_DISPOSE_NOW);
+  return devmode;
+}
+
+double Nanoseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
+
+// One library creation and destruction of a context of the printer.
+double ContextNanoseconds(HANDLE printer) {
+  constexpr int kRounds = 20;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRounds; ++i)
+    ContextDestroy(ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr), CONTEXT_DISPOSE_NOW);
+  return Nanoseconds(std::chrono::steady_clock::now() - start) / kRounds;
+}
+
+void EnableDisable(HANDLE printer, std::vector<BYTE> &devmode) {
+  GDIINFO gdi;
+  DEVINFO dev;
+  DHPDEV device = DrvEnablePDEV(reinterpret_cast<DEVMODEW *>(devmode.data()), nullptr, 0, nullptr, sizeof gdi,
+                                reinterpret_cast<ULONG *>(&gdi), sizeof dev, &dev, nullptr, nullptr, printer);
+  benchmark::DoNotOptimize(device);
+  DrvDisablePDEV(device);
+}
+
+void Run(benchmark::State &state, bool cold) {
+  HANDLE printer = Prepare();
+  if (!printer) return state.SkipWithError("the model's printer could not be prepared");
+  std::vector<BYTE> devmode = JobDevmode(printer);
+  ContextCachePurge(TRUE);
+  EnableDisable(printer, devmode);  // the first enable settles the printer's stored files
+  std::chrono::steady_clock::duration total{};
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      ContextCachePurge(TRUE);
+      state.ResumeTiming();
+    }
+    auto start = std::chrono::steady_clock::now();
+    EnableDisable(printer, devmode);
+    total += std::chrono::steady_clock::now() - start;
+  }
+  ContextCachePurge(TRUE);
+  state.counters["x_context"] = Nanoseconds(total) / double(state.iterations()) / ContextNanoseconds(printer);
+}
+
+void BM_DeviceEnableCold(benchmark::State &state) { Run(state, true); }
+BENCHMARK(BM_DeviceEnableCold);
+
+void BM_DeviceEnableWarm(benchmark::State &state) { Run(state, false); }
+BENCHMARK(BM_DeviceEnableWarm);
+
+}  // namespace

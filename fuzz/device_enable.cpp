@@ -1,0 +1,88 @@
+// A job's devmode of any size, version and family handed to the device
+// enable and to the rendering merge: the device reads the caller's bytes
+// only as far as their size fields say, its context keeps a devmode of
+// this driver, and a device with a broken magic word is refused.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "data/settings_sizes.h"
+#include "device_enable.h"
+#include "fuzz_machine.h"
+#include "plat/spooler.h"
+#include "rendering_context.h"
+#include "rendering_variants.h"
+#include "settings/devmode_layout.h"
+#include "settings/devmode_merge.h"
+#include "settings/driver_context.h"
+
+namespace {
+
+HANDLE Printer() { return vornfuzz::ModelContext()->printer; }
+
+void CheckOwn(const DriverContext *context) {
+  if (!DmIsOwnDevmode(context->settings, DmTotalSize())) std::abort();
+}
+
+// Every device entry refuses a device whose magic words do not both hold.
+void CheckRefusesBroken(GrPdev *device) {
+  int engine = 0;
+  for (DWORD *word : {&device->Magic, &device->MagicEnd}) {
+    const DWORD kept = *word;
+    *word ^= 1;
+    const HDEV before = device->EngineDevice;
+    if (DrvEnableSurface(device) != nullptr) std::abort();
+    DrvCompletePDEV(device, &engine);
+    if (device->EngineDevice != before) std::abort();
+    DrvDisableSurface(device);
+    DrvDisablePDEV(device);
+    *word = kept;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  vornfuzz::ModelContext();
+  GrVariantsInstall();
+  static int module;
+  GrSetModuleHandle(reinterpret_cast<HMODULE>(&module));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const uint8_t selector = vornfuzz::TakeByte(data, size);
+  if (size < offsetof(DEVMODEW, dmFields)) return 0;
+  // The engine hands over as many bytes as the header claims: what the
+  // input lacks of that is zero, what it has beyond is cut off.
+  DEVMODEW head;
+  std::memcpy(&head, data, offsetof(DEVMODEW, dmFields));
+  const size_t stated = size_t(head.dmSize) + head.dmDriverExtra;
+  std::vector<uint8_t> devmode(std::max<size_t>(stated, offsetof(DEVMODEW, dmFields)), 0);
+  std::memcpy(devmode.data(), data, std::min(size, devmode.size()));
+  auto *dm = reinterpret_cast<DEVMODEW *>(devmode.data());
+
+  if (selector & 1) {
+    GDIINFO gdi;
+    DEVINFO dev;
+    HSURF patterns[2];
+    auto *device = static_cast<GrPdev *>(DrvEnablePDEV(dm, nullptr, 2, patterns, sizeof gdi,
+                                                       reinterpret_cast<ULONG *>(&gdi), sizeof dev, &dev, nullptr,
+                                                       nullptr, Printer()));
+    if (device == nullptr) return 0;
+    CheckOwn(device->Context);
+    CheckRefusesBroken(device);
+    DrvDisablePDEV(device);
+    return 0;
+  }
+  // The merge on its own, with the flag sets of this library; loads of
+  // stored items are left out to keep each run short.
+  DriverContext *context = ContextCreate(Printer(), Printer(), nullptr, 0x10000);
+  if (context == nullptr) std::abort();
+  const DWORD kFlagSets[] = {0x10008, 0x20008, 0x10000008, 0x2000000};
+  GrDmMerge(context, devmode.data(), kFlagSets[(selector >> 1) % 4] | MERGE_NO_LOAD);
+  CheckOwn(context);
+  ContextRelease(context);
+  return 0;
+}

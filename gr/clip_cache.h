@@ -1,0 +1,18 @@
+// The one-entry cache of the clip last sent on the page.
+#pragma once
+
+#include "gr_pdev.h"
+
+struct ClipState {
+  LONG Valid;
+  DWORD ClipId;
+  void *Record;
+  LONG Kind;  // 0 none, 1 rectangle, 3 complex
+  LONG Bounds[4];
+};
+
+// A new state from the device heap with Valid 0; null when the heap is out.
+ClipState *GrClipCacheCreate(GrPdev *device);
+void GrClipCacheFree(GrPdev *device, ClipState *state);
+// The next rectangle or complex clip is sent again.
+void GrClipCacheInvalidate(ClipState *state);

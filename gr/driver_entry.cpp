@@ -1,0 +1,112 @@
+#include "driver_entry.h"
+
+#include "device_enable.h"
+#include "font_queries.h"
+#include "model/model_image_cache.h"
+#include "rendering_variants.h"
+#include "settings/context_cache.h"
+#include "settings/sync.h"
+
+namespace {
+
+constexpr DWORD kQueryBytes = 4;
+
+template <typename F>
+PFN Fn(F f) {
+  return reinterpret_cast<PFN>(f);
+}
+
+// Engine index and procedure, in the order the engine is given them; the
+// entries without drawing yet refuse.
+DRVFN kTable[GR_ENTRY_COUNT] = {
+    {0, Fn(DrvEnablePDEV)},
+    {2, Fn(DrvDisablePDEV)},
+    {1, Fn(DrvCompletePDEV)},
+    {7, nullptr},
+    {3, Fn(DrvEnableSurface)},
+    {4, Fn(DrvDisableSurface)},
+    {33, nullptr},
+    {32, nullptr},
+    {35, nullptr},
+    {34, nullptr},
+    {57, nullptr},
+    {58, nullptr},
+    {18, nullptr},
+    {20, nullptr},
+    {14, nullptr},
+    {15, nullptr},
+    {16, nullptr},
+    {12, nullptr},
+    {24, nullptr},
+    {37, nullptr},
+    {13, nullptr},
+    {19, nullptr},
+    {26, Fn(DrvQueryFont)},
+    {28, Fn(DrvQueryFontData)},
+    {27, Fn(DrvQueryFontTree)},
+    {64, nullptr},
+    {65, nullptr},
+    {69, nullptr},
+    {53, Fn(DrvQueryAdvanceWidths)},
+    {23, nullptr},
+};
+
+const DRVFN *Table() {
+  static const bool filled = [] {
+    for (DRVFN &entry : kTable)
+      if (entry.pfn == nullptr) entry.pfn = grpending::Entry(entry.iFunc);
+    return true;
+  }();
+  (void)filled;
+  return kTable;
+}
+
+}  // namespace
+
+const DRVFN *GrEntryTable() { return Table(); }
+
+void GrProcessAttach(HMODULE module) {
+  GrSetModuleHandle(module);
+  SyncInit();
+  GrVariantsInstall();
+}
+
+void GrProcessDetach() {
+  MdImageCacheFreeAll();
+  ContextCachePurge(TRUE);
+  SyncTerm();
+}
+
+BOOL GrQueryDriverInfo(DWORD query, void *buffer, DWORD bufferSize, DWORD *needed) {
+  if (query != DRVQUERY_USERMODE) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (needed) *needed = kQueryBytes;
+  if (buffer == nullptr || bufferSize < kQueryBytes) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  *static_cast<DWORD *>(buffer) = TRUE;
+  return TRUE;
+}
+
+BOOL GrEnableDriver(ULONG engineVersion, ULONG dataSize, DRVENABLEDATA *data) {
+  if (engineVersion < DDI_DRIVER_VERSION_MIN) {
+    SetLastError(ERROR_BAD_DRIVER_LEVEL);
+    return FALSE;
+  }
+  if (dataSize < sizeof(DRVENABLEDATA) || data == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  data->iDriverVersion = GR_DRIVER_VERSION;
+  data->c = GR_ENTRY_COUNT;
+  data->pdrvfn = const_cast<DRVFN *>(Table());
+  // Prepares the sections when the attach step did not; ready ones stay.
+  for (int section = 1; section <= 2; ++section) {
+    SyncEnter(section);
+    SyncLeave(section);
+  }
+  return TRUE;
+}
