@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "exclude/include/vornexc.h"
 #include "machine_fixture.h"
 #include "model_printer.h"
+#include "plat/files.h"
 #include "plat/modules.h"
 #include "plat/profile_ini.h"
 #include "plat/spooler.h"
@@ -37,6 +39,8 @@ class ApiTest : public MachineTest {
     // job-control plug-in answers the devmode output.
     ASSERT_TRUE(plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "vornui.dll"));
     ASSERT_TRUE(plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "TVNJC64.DLL"));
+    // The driver's work directory, which holds the per-printer INI.
+    CreateDirectoryW(u"C:\\_vorn", nullptr);
   }
   void TearDown() override {
     for (DrvApiHandle h : handles_) VORNDrvDisable(h);
@@ -66,7 +70,21 @@ class ApiTest : public MachineTest {
   }
   static DriverContext *Context(DrvApiHandle h) { return ApiContextOf(h); }
   // The per-printer settings INI of a handle's printer.
-  static std::u16string DriverIni(DrvApiHandle h) { return GetDriverIniPath(Context(h)); }
+  // (The context holds no printer between operations: the fixture's lends
+  // its handle for the path.)
+  std::u16string DriverIni(DrvApiHandle h) {
+    PrinterLent lent(Context(h), printer_);
+    return GetDriverIniPath(Context(h));
+  }
+  std::u16string SectionName(DrvApiHandle h) {
+    PrinterLent lent(Context(h), printer_);
+    return GetIniSectionName(Context(h));
+  }
+  struct PrinterLent {
+    PrinterLent(DriverContext *c, HANDLE p) : context(c) { context->printer = context->printer2 = p; }
+    ~PrinterLent() { context->printer = context->printer2 = nullptr; }
+    DriverContext *context;
+  };
   static std::u16string IniText(const std::u16string &path, const char16_t *section, const char16_t *key) {
     char16_t buffer[300] = {};
     GetPrivateProfileStringW(section, key, u"", buffer, 300, path.c_str());
