@@ -11,3 +11,4 @@ int VornCmdDecode(int argc, char **argv);
 int VornCmdProps(int argc, char **argv);
 int VornCmdDevmode(int argc, char **argv);
 int VornCmdSettings(int argc, char **argv);
+int VornCmdApi(int argc, char **argv);
