@@ -7,6 +7,7 @@
 #include "model/condition_evaluator.h"
 #include "plat/files.h"
 #include "plat/handles.h"
+#include "plat/memory.h"
 #include "storage/saved_lists.h"
 
 namespace vorntest {
@@ -153,6 +154,16 @@ TEST_F(ApiEnableTest, LoadShareRowsBelongToTheHandle) {
   }
   ApiGetLoadShareTable(nullptr, rows);
   for (const ApiLoadShareRow &row : rows) EXPECT_EQ(row.usable, 0u);
+}
+
+TEST_F(ApiEnableTest, AvailabilityCoversEverySettingIdAtAnyLevel) {
+  for (const char16_t *level : {u"2", u"18"}) {
+    SetApiKey(u"VORNAPIVer", level);
+    DrvApiHandle h = Enable();
+    ASSERT_NE(h, 0u);
+    ApiState *state = Context(h)->work->apiState;
+    EXPECT_EQ(GlobalSize(state->Availability), SIZE_T(269) * 8 * sizeof(ApiAvailabilitySlot));
+  }
 }
 
 TEST_F(ApiEnableTest, SecondEnableReplacesTheProcessLevels) {
