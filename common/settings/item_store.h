@@ -69,12 +69,6 @@ ULONG_PTR ItemReadLockedValue(DriverContext *context, const ItemRuntimeDescripto
 // flag; returns the new change mask when the item has change groups, else 0.
 DWORD ItemSetValue(DriverContext *context, WORD itemId, ULONG_PTR value);
 DWORD ItemWriteValue(DriverContext *context, ItemRuntimeDescriptor *descriptor, ULONG_PTR value);
-// A value read from an item's bytes at p (as ItemReadValue reads them); 0
-// for null.
-ULONG_PTR ItemReadAt(BYTE *p, const ItemRuntimeDescriptor *descriptor);
-// Writes into the current settings without change marks, dirty flag or
-// follow-on writes: a value put back rather than changed.
-void ItemWriteUnmarked(DriverContext *context, const ItemRuntimeDescriptor *descriptor, ULONG_PTR value);
 // Writes into the base copy; no marks.
 void ItemSetBaseValue(DriverContext *context, WORD itemId, ULONG_PTR value);
 void ItemWriteBaseValue(DriverContext *context, const ItemRuntimeDescriptor *descriptor, ULONG_PTR value);
