@@ -207,6 +207,15 @@ DWORD ItemSetValue(DriverContext *context, WORD itemId, ULONG_PTR value) {
   return ItemWriteValue(context, ItemFindDescriptor(context, itemId), value);
 }
 
+ULONG_PTR ItemReadAt(BYTE *p, const ItemRuntimeDescriptor *descriptor) {
+  return descriptor ? ReadAt(p, *descriptor) : 0;
+}
+
+void ItemWriteUnmarked(DriverContext *context, const ItemRuntimeDescriptor *descriptor, ULONG_PTR value) {
+  BYTE *p = descriptor ? ItemCurrentAddress(context, descriptor) : nullptr;
+  if (p) WriteAt(p, *descriptor, value);
+}
+
 void ItemWriteBaseValue(DriverContext *context, const ItemRuntimeDescriptor *descriptor, ULONG_PTR value) {
   BYTE *p = ItemBaseAddress(context, descriptor);
   if (p) WriteAt(p, *descriptor, value);

@@ -14,3 +14,10 @@ BYTE *ItemAddressIn(BYTE *buffer, DWORD bufferBytes, const ItemRuntimeDescriptor
 
 // Bytes of each settings buffer of the context (fixed at its creation).
 DWORD ContextSettingsBytes(const DriverContext *context);
+
+// A value read from an item's bytes at p (as ItemReadValue reads them); 0
+// for null.
+ULONG_PTR ItemReadAt(BYTE *p, const ItemRuntimeDescriptor *descriptor);
+// Writes into the current settings without change marks, dirty flag or
+// follow-on writes: a value put back rather than changed.
+void ItemWriteUnmarked(DriverContext *context, const ItemRuntimeDescriptor *descriptor, ULONG_PTR value);

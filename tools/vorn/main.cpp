@@ -11,6 +11,7 @@ const VornCommand kCommands[] = {
     {"props", VornCmdProps, "props template FILE ID [--png OUT] | caps PRINTER | defaults PRINTER [--out FILE]: the printer interface"},
     {"devmode", VornCmdDevmode, "devmode --printer NAME [--merge FILE]: the default devmode, or what a merge changes"},
     {"bidi", VornCmdBidi, "bidi --printer NAME [--device FILE] [--short]: ask the device and show what it set"},
+    {"api", VornCmdApi, "api [--lib FILE] [-e COMMANDS | SCRIPT]: call the application interface as an application does"},
     {"settings", VornCmdSettings, "settings export|import --printer NAME [--flags N] FILE: write or read a settings file"},
 };
 

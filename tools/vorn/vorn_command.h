@@ -12,3 +12,4 @@ int VornCmdProps(int argc, char **argv);
 int VornCmdDevmode(int argc, char **argv);
 int VornCmdSettings(int argc, char **argv);
 int VornCmdBidi(int argc, char **argv);
+int VornCmdApi(int argc, char **argv);

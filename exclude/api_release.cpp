@@ -1,0 +1,29 @@
+#include "exclude/api_release.h"
+
+#include <cstring>
+
+#include "plat/memory.h"
+#include "settings/api_state.h"
+#include "settings/context_cache.h"
+#include "settings/driver_context.h"
+#include "settings/work_area.h"
+
+void ApiFreeZeroed(void *block) {
+  if (!block) return;
+  volatile BYTE *bytes = static_cast<volatile BYTE *>(block);
+  for (SIZE_T i = 0, n = GlobalSize(block); i < n; ++i) bytes[i] = 0;
+  GlobalFree(block);
+}
+
+void ApiReleaseContext(DriverContext *context) {
+  if (!context) return;
+  if (context->work && context->work->apiState) {
+    ApiState *state = context->work->apiState;
+    GlobalFree(state->Availability);
+    ApiFreeZeroed(state->Snapshot);
+    GlobalFree(state);
+    context->work->apiState = nullptr;
+  }
+  ContextRelease(context);
+  ContextCachePurge(TRUE);
+}
