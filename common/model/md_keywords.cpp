@@ -188,6 +188,22 @@ int32_t CountGroups(const char *p) {
   return groups;
 }
 
+// A deep copy of a command pair; null for none or when memory runs out.
+MdCommandPair *CopyPair(const MdCommandPair *pair) {
+  if (pair == nullptr) return nullptr;
+  auto *copy = MdNew<MdCommandPair>();
+  if (copy == nullptr) return nullptr;
+  copy->first = pair->first ? MdCopyText(pair->first) : nullptr;
+  copy->second = pair->second ? MdCopyText(pair->second) : nullptr;
+  if ((pair->first && !copy->first) || (pair->second && !copy->second)) {
+    std::free(copy->first);
+    std::free(copy->second);
+    std::free(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
 }  // namespace
 
 int MdKwOpenUI(MdCompileState *state, StatementReader *reader) {
@@ -207,7 +223,15 @@ int MdKwOpenUI(MdCompileState *state, StatementReader *reader) {
     // A variant: the same control again, sharing the first keyword's options.
     *keyword = *base;
     keyword->ownsOptions = false;
-    keyword->ownsPair = false;
+    // The variant starts with its own copy of the base's command pair: the
+    // base may replace (and free) its pair later in the file.
+    keyword->pair = CopyPair(base->pair);
+    keyword->ownsPair = keyword->pair != nullptr;
+    if (base->pair != nullptr && keyword->pair == nullptr) {
+      std::free(openName);
+      std::free(keyword);
+      return 0;
+    }
     keyword->sharedFrom = uint16_t(MdParseInt(reader->second.bytes, nullptr));
     keyword->next = nullptr;
   } else {

@@ -1,6 +1,7 @@
 // UI keywords: OpenUI, CloseUI, option and default lines and the value
 // statements of a keyword.
 #include "md_fixture.h"
+#include "model/model_image.h"
 
 namespace {
 
@@ -131,9 +132,27 @@ TEST_F(CompilerKeywordsTest, VariantSharesOptionsAndKeepsItsOwnDefaultAndCommand
   EXPECT_STREQ(k[0]->pair->second, "base2");
   EXPECT_STREQ(k[1]->pair->first, "var1");
   EXPECT_EQ(k[1]->pair->second, nullptr);
-  EXPECT_EQ(k[2]->pair, k[0]->pair);
+  ASSERT_NE(k[2]->pair, nullptr);
+  EXPECT_STREQ(k[2]->pair->first, "base1");
+  EXPECT_STREQ(k[2]->pair->second, "base2");
   // Only the base takes the slot.
   EXPECT_EQ(c->header->slots[MdSlotIndex(7)], k[0]);
+}
+
+// A variant whose number reads as 0 is found as the base when a later line
+// addresses the open keyword, so the base's pair is replaced while the
+// variant still holds the command it started with.
+TEST_F(CompilerKeywordsTest, VariantKeepsItsCommandWhenTheBaseReplacesIts) {
+  Compiled c("*OpenUI *QMD_A: PickOne\n*QMD_A V1: \"a\"\n*OptionCommand: {\"base1\" \"base2\"}\n*CloseUI\n"
+             "*OpenUI *QMD_A V1: PickOne\n*OptionCommand: {\"new1\" \"new2\"}\n*CloseUI\n");
+  auto k = c.Keywords();
+  ASSERT_EQ(k.size(), 2u);
+  ASSERT_NE(k[1]->pair, nullptr);
+  EXPECT_NE(k[1]->pair, k[0]->pair);
+  std::vector<std::string> texts;
+  for (const MdKeyword *keyword : k) texts.push_back(std::string(keyword->pair->first) + "|" + keyword->pair->second);
+  EXPECT_EQ(texts, (std::vector<std::string>{"new1|new2", "base1|base2"}));
+  EXPECT_GT(MdImageSize(c.state), 0u);
 }
 
 TEST_F(CompilerKeywordsTest, IdentitySharesAnotherKeywordAndTakesItsOwnSlot) {
