@@ -189,16 +189,15 @@ int32_t CountGroups(const char *p) {
 }
 
 // A deep copy of a command pair; null for none or when memory runs out.
-MdCommandPair *CopyPair(const MdCommandPair *pair) {
+MdCommandPair *CopyPair(MdCompileState *state, const MdCommandPair *pair) {
   if (pair == nullptr) return nullptr;
-  auto *copy = MdNew<MdCommandPair>();
+  auto *copy = MdNew<MdCommandPair>(state);
   if (copy == nullptr) return nullptr;
   copy->first = pair->first ? MdCopyText(pair->first) : nullptr;
   copy->second = pair->second ? MdCopyText(pair->second) : nullptr;
   if ((pair->first && !copy->first) || (pair->second && !copy->second)) {
     std::free(copy->first);
     std::free(copy->second);
-    std::free(copy);
     return nullptr;
   }
   return copy;
@@ -225,11 +224,10 @@ int MdKwOpenUI(MdCompileState *state, StatementReader *reader) {
     keyword->ownsOptions = false;
     // The variant starts with its own copy of the base's command pair: the
     // base may replace (and free) its pair later in the file.
-    keyword->pair = CopyPair(base->pair);
+    keyword->pair = CopyPair(state, base->pair);
     keyword->ownsPair = keyword->pair != nullptr;
     if (base->pair != nullptr && keyword->pair == nullptr) {
       std::free(openName);
-      std::free(keyword);
       return 0;
     }
     keyword->sharedFrom = uint16_t(MdParseInt(reader->second.bytes, nullptr));
