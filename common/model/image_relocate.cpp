@@ -106,6 +106,19 @@ struct Relocator {
     return Claim::kNew;
   }
 
+  // The length of the claimed record that starts at `offset`.
+  uint64_t ClaimedLength(uint64_t offset) const {
+    const uint8_t *map = tags.data();
+    uint64_t end = offset + 1;
+    const uint64_t continued = 0x0101010101010101ull * T_CONTINUED;
+    for (uint64_t word; end + 8 <= size; end += 8) {
+      std::memcpy(&word, map + end, 8);
+      if (word != continued) break;
+    }
+    while (end < size && map[end] == T_CONTINUED) ++end;
+    return end - offset;
+  }
+
   // A record that only this reference may reach.
   bool TakeOwn(uint64_t offset, uint64_t length, Tag tag) {
     if (Take(offset, length, tag) != Claim::kNew) return Fail();
@@ -191,7 +204,9 @@ struct Relocator {
       Fail();
       return;
     }
-    uint32_t bytes = MdExprCheckedSize(base + offset, size - offset);
+    // An expression already claimed was checked then; its claim gives its
+    // length, and Take confirms that the reference names its start.
+    uint64_t bytes = tags[offset] == T_EXPR ? ClaimedLength(offset) : MdExprCheckedSize(base + offset, size - offset);
     if (bytes == 0 || Take(offset, bytes, T_EXPR) == Claim::kBad) {
       Fail();
       return;

@@ -72,7 +72,7 @@ MdCommandBlock *MdParseCmdBlock(MdCompileState *state, MdTokenBuffer *value, boo
 }
 
 static MdCommandBlock *ParseBlock(MdCompileState *state, MdTokenBuffer *value, bool elseAllowed) {
-  auto *block = MdNew<MdCommandBlock>();
+  auto *block = MdNew<MdCommandBlock>(state);
   if (block == nullptr) return nullptr;
   ReadEntries(state, value, &block->thenList);
   if (elseAllowed) {
@@ -95,10 +95,7 @@ static MdCommandBlock *ParseBlock(MdCompileState *state, MdTokenBuffer *value, b
       if (MdSkipPast(value, '{')) ReadEntries(state, value, &block->elseList);
     }
   }
-  if (block->thenList == nullptr && block->elseList == nullptr) {
-    std::free(block);
-    return nullptr;
-  }
+  if (block->thenList == nullptr && block->elseList == nullptr) return nullptr;
   return block;
 }
 
@@ -110,14 +107,11 @@ MdCommandEntry *MdParseCommandIf(MdCompileState *state, MdTokenBuffer *value) {
   uint32_t code = MdRuleRefCode(word);
   if ((code & 0xFFFF0000u) == MD_REF_JUDGE) condition = uint16_t(code);
   else if (code == MD_REF_NAME) condition = uint16_t(MdSymFind(state, word, MD_SYM_JUDGE));
-  auto *entry = MdNew<MdCommandEntry>();
+  auto *entry = MdNew<MdCommandEntry>(state);
   if (entry == nullptr) return nullptr;
   if (end != '{' && !MdSkipPast(value, '{')) return entry;
   MdCommandBlock *nested = MdParseCmdBlock(state, value, condition != 0);
-  if (nested == nullptr) {
-    std::free(entry);
-    return nullptr;
-  }
+  if (nested == nullptr) return nullptr;
   nested->condition = condition;
   entry->kind = 3;
   entry->nested = nested;
@@ -136,7 +130,7 @@ MdCommandEntry *MdParseCommandType(MdCompileState *state, MdTokenBuffer *value) 
       while (MdCursorByte(value) != 0 && !MdIsClass(MdCursorByte(value), MD_CC_LINEEND)) ++value->length;
       return nullptr;
     }
-    auto *entry = MdNew<MdCommandEntry>();
+    auto *entry = MdNew<MdCommandEntry>(state);
     if (entry == nullptr) return nullptr;
     entry->kind = 1;
     entry->symbol = int16_t(symbol);
@@ -152,13 +146,13 @@ MdCommandEntry *MdParseCommandType(MdCompileState *state, MdTokenBuffer *value) 
     char *id = MdNextWord(value, nullptr);
     int32_t number = id ? MdParseNumberLoose(id) : 0;
     if (number == 0) return nullptr;
-    auto *entry = MdNew<MdCommandEntry>();
+    auto *entry = MdNew<MdCommandEntry>(state);
     if (entry == nullptr) return nullptr;
     entry->kind = 2;
     entry->stringId = number;
     return entry;
   }
-  auto *entry = MdNew<MdCommandEntry>();
+  auto *entry = MdNew<MdCommandEntry>(state);
   if (entry != nullptr) entry->kind = 4;
   return entry;
 }
@@ -228,7 +222,7 @@ int MdKwExcDepDLLName(MdCompileState *state, StatementReader *reader) {
 int MdKwCommandString(MdCompileState *state, StatementReader *reader) {
   char *text = MdQuotedCopy(Value(reader), nullptr);
   if (text == nullptr) return 0;
-  auto *record = MdNew<MdCommandString>();
+  auto *record = MdNew<MdCommandString>(state);
   if (record == nullptr) {
     std::free(text);
     return 0;
@@ -250,7 +244,6 @@ int MdKwCommandGroup(MdCompileState *state, StatementReader *reader) {
   if (group == 0) return 1;
   if (end != '{' && !MdSkipPast(value, '{')) return 1;
   MdCommandBlock *&field = state->header->groups[kGroupField[group]];
-  MdFreeCommandBlock(field);
   field = MdParseCmdBlock(state, value, false);
   return 1;
 }

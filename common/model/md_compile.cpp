@@ -31,9 +31,9 @@ int MdSlotIndex(uint32_t itemId) {
 }
 
 MdCompileState *MdCompileStateCreate() {
-  auto *state = MdNew<MdCompileState>();
+  auto *state = static_cast<MdCompileState *>(std::calloc(1, sizeof(MdCompileState)));
   if (state == nullptr) return nullptr;
-  state->header = MdNew<MdBuildHeader>();
+  state->header = MdNew<MdBuildHeader>(state);
   if (state->header == nullptr) {
     std::free(state);
     return nullptr;
@@ -64,11 +64,6 @@ void MdFreeOptions(MdKeyword *keyword) {
     for (auto *option = static_cast<MdOption *>(keyword->options); option != nullptr;) {
       MdOption *next = option->next;
       std::free(option->command);
-      for (MdPageValue *pv = option->pageValues; pv != nullptr;) {
-        MdPageValue *pvNext = pv->next;
-        std::free(pv);
-        pv = pvNext;
-      }
       std::free(option->papers);
       for (int32_t i = 0; i < option->count; ++i) {
         if (option->firstNames) std::free(option->firstNames[i]);
@@ -76,16 +71,12 @@ void MdFreeOptions(MdKeyword *keyword) {
       }
       std::free(option->firstNames);
       std::free(option->secondNames);
-      std::free(option);
       option = next;
     }
   } else if (form == MD_FORM_BOOLEAN) {
     auto *value = static_cast<MdBoolValue *>(keyword->options);
     std::free(value->trueCommand);
     std::free(value->falseCommand);
-    std::free(value);
-  } else {
-    std::free(keyword->options);
   }
   keyword->options = nullptr;
 }
@@ -94,39 +85,12 @@ static void FreePair(MdCommandPair *pair) {
   if (pair == nullptr) return;
   std::free(pair->first);
   std::free(pair->second);
-  std::free(pair);
-}
-
-void MdFreeCommandBlock(MdCommandBlock *block) {
-  if (block == nullptr) return;
-  for (MdCommandEntry *list : {block->thenList, block->elseList}) {
-    while (list != nullptr) {
-      MdCommandEntry *next = list->next;
-      MdFreeCommandBlock(list->nested);
-      std::free(list);
-      list = next;
-    }
-  }
-  std::free(block);
 }
 
 void MdFreeFontList(MdFontEntry *list, uint32_t count) {
   if (list == nullptr) return;
   for (uint32_t i = 0; i < count; ++i) std::free(list[i].name);
   std::free(list);
-}
-
-static void FreeRules(MdRule *rule) {
-  while (rule != nullptr) {
-    MdRule *next = rule->next;
-    for (MdRuleEntry *entry = rule->entries; entry != nullptr;) {
-      MdRuleEntry *entryNext = entry->next;
-      std::free(entry);
-      entry = entryNext;
-    }
-    std::free(rule);
-    rule = next;
-  }
 }
 
 void MdCompileStateFree(MdCompileState *state) {
@@ -136,40 +100,30 @@ void MdCompileStateFree(MdCompileState *state) {
       MdKeyword *next = keyword->next;
       MdFreeOptions(keyword);
       if (keyword->ownsPair) FreePair(keyword->pair);
-      std::free(keyword);
       keyword = next;
     }
     std::free(header->uiResDllName);
     std::free(header->excDepDllName);
-    for (MdCommandBlock *block : header->groups) MdFreeCommandBlock(block);
     MdFreeFontList(header->deviceFonts, header->deviceFontCount);
     MdFreeFontList(header->fontCartridges, header->fontCartridgeCount);
     MdNumberIndexFree(&header->byItemId);
-    std::free(header);
   }
   for (MdCommandString *cs = state->commandStrings; cs != nullptr;) {
     MdCommandString *next = cs->next;
     std::free(cs->text);
-    std::free(cs);
     cs = next;
   }
   for (MdJudge *judge = state->judges; judge != nullptr;) {
     MdJudge *next = judge->next;
     std::free(judge->cells);
-    std::free(judge);
     judge = next;
-  }
-  for (MdRule *rule : state->rules) FreeRules(rule);
-  for (MdExclusive *ex = state->exclusives; ex != nullptr;) {
-    MdExclusive *next = ex->next;
-    std::free(ex);
-    ex = next;
   }
   MdCompileEnd(state);
   MdNumberIndexFree(&state->keywordBySymbol);
   MdNumberIndexFree(&state->keywordByVariant);
   MdNumberIndexFree(&state->judgeByNumber);
   std::free(state->openName);
+  MdArenaFree(&state->records);
   std::free(state);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "model/md_arena.h"
 #include "model/md_index.h"
 #include "model/md_reader.h"
 
@@ -237,6 +238,7 @@ struct MdCompileState {
   bool outOfMemory;                // a look-up could not grow: the compile fails
   uint32_t dropped;      // statements dropped (logged with their lines)
   int blockDepth;        // nesting of the command block being read
+  MdArena records;       // every record made with MdNew
 };
 
 using MdStatementHandler = int (*)(MdCompileState *state, StatementReader *reader);
@@ -314,11 +316,11 @@ MdFontEntry *MdParseIdList(MdTokenBuffer *value, uint32_t *count);
 
 // Freeing helpers shared by the handlers.
 void MdFreeOptions(MdKeyword *keyword);
-void MdFreeCommandBlock(MdCommandBlock *block);
 void MdFreeFontList(MdFontEntry *list, uint32_t count);
 
-// A zero-filled record of the compiler (all of them are plain data).
+// A zero-filled record of the compiler (all of them are plain data), kept
+// until the compile state is freed; null when memory ran out.
 template <class T>
-inline T *MdNew() {
-  return static_cast<T *>(std::calloc(1, sizeof(T)));
+inline T *MdNew(MdCompileState *state) {
+  return static_cast<T *>(MdArenaZeroed(&state->records, sizeof(T)));
 }

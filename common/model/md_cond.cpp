@@ -205,7 +205,6 @@ void MdCompileEnd(MdCompileState *state) {
     for (MdSymbol *symbol = state->symbols[t]; symbol != nullptr;) {
       MdSymbol *next = symbol->next;
       std::free(symbol->name);
-      std::free(symbol);
       symbol = next;
     }
     state->symbols[t] = state->lastSymbol[t] = nullptr;
@@ -215,13 +214,10 @@ void MdCompileEnd(MdCompileState *state) {
 
 void MdSymAdd(MdCompileState *state, const char *name, uint16_t number, int table) {
   if (name == nullptr || *name == 0 || table < 0 || table > 5) return;
-  auto *symbol = MdNew<MdSymbol>();
+  auto *symbol = MdNew<MdSymbol>(state);
   if (symbol == nullptr) return;
   symbol->name = MdCopyText(name);
-  if (symbol->name == nullptr) {
-    std::free(symbol);
-    return;
-  }
+  if (symbol->name == nullptr) return;
   symbol->number = number;
   if (state->lastSymbol[table]) state->lastSymbol[table]->next = symbol;
   else state->symbols[table] = symbol;

@@ -5,13 +5,13 @@
 
 namespace {
 
-// FNV-1a over the text, measuring it on the way.
+// FNV-1a over the text, measuring it on the way; never 0 (an empty slot).
 uint32_t HashName(const char *name, uint32_t *length) {
   uint32_t h = 2166136261u;
   const char *p = name;
   for (; *p; ++p) h = (h ^ uint8_t(*p)) * 16777619u;
   *length = uint32_t(p - name);
-  return h;
+  return h ? h : 1;
 }
 
 uint32_t HashNumber(uint64_t key) {
@@ -52,7 +52,7 @@ Key KeyOf(const char *name) {
 }
 
 bool SameName(const MdNameIndex::Slot &slot, const Key &key) {
-  if (slot.hash != key.hash || slot.length != key.length) return false;
+  if (slot.length != key.length) return false;
   for (uint32_t i = 0; i < MdNameIndex::kHeadBytes / 8; ++i)
     if (slot.head[i] != key.head[i]) return false;
   return key.length <= MdNameIndex::kHeadBytes ||
@@ -60,20 +60,47 @@ bool SameName(const MdNameIndex::Slot &slot, const Key &key) {
                      key.length - MdNameIndex::kHeadBytes) == 0;
 }
 
-// The slot of a name, or the empty slot where it would go.
-MdNameIndex::Slot *NameSlot(const MdNameIndex *index, const Key &key) {
+// The position of a name's slot, or of the empty slot where it would go.
+uint32_t NameSlot(const MdNameIndex *index, const Key &key) {
   uint32_t mask = index->capacity - 1;
   for (uint32_t at = key.hash & mask;; at = (at + 1) & mask) {
-    MdNameIndex::Slot &slot = index->slots[at];
-    if (slot.name == nullptr || SameName(slot, key)) return &slot;
+    uint32_t hash = index->hashes[at];
+    if (hash == 0 || (hash == key.hash && SameName(index->slots[at], key))) return at;
   }
 }
 
 // The empty slot where a name known to be absent goes (re-placing on growth).
-MdNameIndex::Slot *FreeSlot(const MdNameIndex *index, uint32_t hash) {
+uint32_t FreeSlot(const MdNameIndex *index, uint32_t hash) {
   uint32_t mask = index->capacity - 1;
   for (uint32_t at = hash & mask;; at = (at + 1) & mask)
-    if (index->slots[at].name == nullptr) return &index->slots[at];
+    if (index->hashes[at] == 0) return at;
+}
+
+// Doubles the name table once it is half full, slots and hashes together.
+bool ReserveName(MdNameIndex *index) {
+  if (index->capacity != 0 && index->count + 1 <= index->capacity / 2) return true;
+  uint32_t capacity = index->capacity ? index->capacity * 2 : 64;
+  if (capacity == 0 || capacity > (1u << 30)) return false;
+  auto *slots = static_cast<MdNameIndex::Slot *>(std::malloc(size_t(capacity) * sizeof(MdNameIndex::Slot)));
+  auto *hashes = static_cast<uint32_t *>(std::calloc(capacity, sizeof(uint32_t)));
+  if (slots == nullptr || hashes == nullptr) {
+    std::free(slots);
+    std::free(hashes);
+    return false;
+  }
+  MdNameIndex old = *index;
+  index->slots = slots;
+  index->hashes = hashes;
+  index->capacity = capacity;
+  for (uint32_t i = 0; i < old.capacity; ++i) {
+    if (old.hashes[i] == 0) continue;
+    uint32_t at = FreeSlot(index, old.hashes[i]);
+    index->hashes[at] = old.hashes[i];
+    index->slots[at] = old.slots[i];
+  }
+  std::free(old.slots);
+  std::free(old.hashes);
+  return true;
 }
 
 MdNumberIndex::Slot *NumberSlot(const MdNumberIndex *index, uint64_t stored) {
@@ -82,10 +109,6 @@ MdNumberIndex::Slot *NumberSlot(const MdNumberIndex *index, uint64_t stored) {
     MdNumberIndex::Slot &slot = index->slots[at];
     if (slot.key == 0 || slot.key == stored) return &slot;
   }
-}
-
-void PlaceName(MdNameIndex *index, const MdNameIndex::Slot &slot) {
-  if (slot.name != nullptr) *FreeSlot(index, slot.hash) = slot;
 }
 
 void PlaceNumber(MdNumberIndex *index, const MdNumberIndex::Slot &slot) {
@@ -107,12 +130,14 @@ bool PutNumber(MdNumberIndex *index, uint64_t key, uint64_t value, bool replace)
 }  // namespace
 
 bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value) {
-  if (name == nullptr || !Reserve(index, PlaceName)) return false;
+  if (name == nullptr || !ReserveName(index)) return false;
   const Key key = KeyOf(name);
-  MdNameIndex::Slot *slot = NameSlot(index, key);
-  if (slot->name == nullptr) {
-    *slot = {name, key.length, key.hash, value, {}};
-    std::memcpy(slot->head, key.head, sizeof key.head);
+  uint32_t at = NameSlot(index, key);
+  if (index->hashes[at] == 0) {
+    MdNameIndex::Slot &slot = index->slots[at];
+    slot = {name, key.length, value, {}};
+    std::memcpy(slot.head, key.head, sizeof key.head);
+    index->hashes[at] = key.hash;
     ++index->count;
   }
   return true;
@@ -120,14 +145,15 @@ bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value) {
 
 bool MdNameIndexFind(const MdNameIndex *index, const char *name, uint64_t *value) {
   if (name == nullptr || index->count == 0) return false;
-  const MdNameIndex::Slot *slot = NameSlot(index, KeyOf(name));
-  if (slot->name == nullptr) return false;
-  if (value) *value = slot->value;
+  uint32_t at = NameSlot(index, KeyOf(name));
+  if (index->hashes[at] == 0) return false;
+  if (value) *value = index->slots[at].value;
   return true;
 }
 
 void MdNameIndexFree(MdNameIndex *index) {
   std::free(index->slots);
+  std::free(index->hashes);
   *index = {};
 }
 

@@ -12,13 +12,16 @@ struct MdNameIndex {
   // name that fits compares them in place, without reaching for the text.
   static constexpr uint32_t kHeadBytes = 16;
   struct Slot {
-    const char *name;  // null: empty
-    uint32_t length;
-    uint32_t hash;
+    const char *name;  // meaningful only where the slot's hash is not 0
+    uint64_t length;
     uint64_t value;
     uint64_t head[kHeadBytes / 8];
   };
   Slot *slots;
+  // Each slot's hash, never 0, or 0 for an empty slot: a look-up probes this
+  // small array and reaches for a slot only when the hash matches, so a name
+  // that is not there (most of the names tried) touches no slot at all.
+  uint32_t *hashes;
   uint32_t capacity;  // a power of two, or 0
   uint32_t count;
 };

@@ -76,9 +76,9 @@ MdKeyword *OpenVariant(MdCompileState *state) { return state->openName ? state->
 // The option data of a keyword in the form asked for, created when missing;
 // null when the keyword holds data of another form or memory runs out.
 template <class T>
-T *OptionRecord(MdKeyword *keyword, uint16_t form) {
+T *OptionRecord(MdCompileState *state, MdKeyword *keyword, uint16_t form) {
   if (keyword->options != nullptr) return keyword->optionsForm == form ? static_cast<T *>(keyword->options) : nullptr;
-  T *record = MdNew<T>();
+  T *record = MdNew<T>(state);
   if (record == nullptr) return nullptr;
   keyword->options = record;
   keyword->optionsForm = form;
@@ -94,7 +94,7 @@ MdOption *FindOption(MdKeyword *keyword, uint16_t id) {
 }
 
 // Appends an option unless its id is already listed; false when dropped.
-bool AddOption(MdKeyword *keyword, uint16_t id, char *command) {
+bool AddOption(MdCompileState *state, MdKeyword *keyword, uint16_t id, char *command) {
   if (keyword->options != nullptr && keyword->optionsForm != MD_FORM_LIST) {
     std::free(command);
     return false;
@@ -107,7 +107,7 @@ bool AddOption(MdKeyword *keyword, uint16_t id, char *command) {
     }
     last = option;
   }
-  auto *option = MdNew<MdOption>();
+  auto *option = MdNew<MdOption>(state);
   if (option == nullptr) {
     std::free(command);
     return false;
@@ -154,12 +154,12 @@ void IdListOptions(MdCompileState *state, MdKeyword *keyword, MdTokenBuffer *val
     uint16_t id = 0;
     if (name == nullptr || !MdFindOptionValue(state, name, &id)) return;
     if (!braced) {
-      AddOption(keyword, id, nullptr);
+      AddOption(state, keyword, id, nullptr);
       if (end == '}') return;
       continue;
     }
     char *command = CommandAfterWord(value, end, &end);
-    AddOption(keyword, id, command);
+    AddOption(state, keyword, id, command);
     while (IsBlank(MdCursorByte(value)) || MdIsClass(MdCursorByte(value), MD_CC_LINEEND)) ++value->length;
     if (MdCursorByte(value) != '}') return;
     ++value->length;
@@ -189,16 +189,15 @@ int32_t CountGroups(const char *p) {
 }
 
 // A deep copy of a command pair; null for none or when memory runs out.
-MdCommandPair *CopyPair(const MdCommandPair *pair) {
+MdCommandPair *CopyPair(MdCompileState *state, const MdCommandPair *pair) {
   if (pair == nullptr) return nullptr;
-  auto *copy = MdNew<MdCommandPair>();
+  auto *copy = MdNew<MdCommandPair>(state);
   if (copy == nullptr) return nullptr;
   copy->first = pair->first ? MdCopyText(pair->first) : nullptr;
   copy->second = pair->second ? MdCopyText(pair->second) : nullptr;
   if ((pair->first && !copy->first) || (pair->second && !copy->second)) {
     std::free(copy->first);
     std::free(copy->second);
-    std::free(copy);
     return nullptr;
   }
   return copy;
@@ -212,10 +211,9 @@ int MdKwOpenUI(MdCompileState *state, StatementReader *reader) {
   uint16_t symbol = 0, itemId = 0;
   if (!MdFindControl(state, option + 1, &symbol, &itemId)) return 0;
   char *openName = MdCopyText(option + 1);
-  MdKeyword *keyword = MdNew<MdKeyword>();
+  MdKeyword *keyword = MdNew<MdKeyword>(state);
   if (openName == nullptr || keyword == nullptr) {
     std::free(openName);
-    std::free(keyword);
     return 0;
   }
   MdBuildHeader *header = state->header;
@@ -226,11 +224,10 @@ int MdKwOpenUI(MdCompileState *state, StatementReader *reader) {
     keyword->ownsOptions = false;
     // The variant starts with its own copy of the base's command pair: the
     // base may replace (and free) its pair later in the file.
-    keyword->pair = CopyPair(base->pair);
+    keyword->pair = CopyPair(state, base->pair);
     keyword->ownsPair = keyword->pair != nullptr;
     if (base->pair != nullptr && keyword->pair == nullptr) {
       std::free(openName);
-      std::free(keyword);
       return 0;
     }
     keyword->sharedFrom = uint16_t(MdParseInt(reader->second.bytes, nullptr));
@@ -295,10 +292,10 @@ int MdOptionLine(MdCompileState *state, StatementReader *reader) {
     uint16_t id = 0;
     if (!MdFindOptionValue(state, option, &id)) return 0;
     char *command = value->bytes[0] ? MdQuotedCopy(value, nullptr) : nullptr;
-    return AddOption(keyword, id, command) ? 1 : 0;
+    return AddOption(state, keyword, id, command) ? 1 : 0;
   }
   if (option[0] != 0) {
-    auto *record = OptionRecord<MdBoolValue>(keyword, MD_FORM_BOOLEAN);
+    auto *record = OptionRecord<MdBoolValue>(state, keyword, MD_FORM_BOOLEAN);
     if (record == nullptr) return 0;
     if (value->bytes[0] == 0) return 1;
     char *command = MdQuotedCopy(value, nullptr);
@@ -325,11 +322,11 @@ int MdDefaultLine(MdCompileState *state, StatementReader *reader) {
   if (keyword->type & MD_TYPE_PICKONE) {
     if (MdFindOptionValue(state, text, &id)) keyword->defaultValue = id;
   } else if (keyword->type & MD_TYPE_BOOLEAN) {
-    if (auto *record = OptionRecord<MdBoolValue>(keyword, MD_FORM_BOOLEAN))
+    if (auto *record = OptionRecord<MdBoolValue>(state, keyword, MD_FORM_BOOLEAN))
       record->current = MdLookupWord(kBoolWords, text);
   } else if (keyword->type & MD_TYPE_STRING) {
     if (MdFindOptionValue(state, text, &id)) {
-      if (auto *record = OptionRecord<MdStringValue>(keyword, MD_FORM_STRING)) record->defaultId = id;
+      if (auto *record = OptionRecord<MdStringValue>(state, keyword, MD_FORM_STRING)) record->defaultId = id;
     }
   }
   return 1;
@@ -339,7 +336,7 @@ int MdKwNumericValue(MdCompileState *state, StatementReader *reader) {
   MdKeyword *keyword = OpenKeyword(state);
   MdTokenBuffer *value = Value(reader);
   if (keyword == nullptr || value->bytes[0] == 0) return 0;
-  auto *record = OptionRecord<MdNumericValue>(keyword, MD_FORM_NUMERIC);
+  auto *record = OptionRecord<MdNumericValue>(state, keyword, MD_FORM_NUMERIC);
   if (record == nullptr) return 0;
   *record = MdNumericValue{};
   while (IsBlank(MdCursorByte(value))) ++value->length;
@@ -372,7 +369,7 @@ int MdKwStringValue(MdCompileState *state, StatementReader *reader) {
   MdKeyword *keyword = OpenKeyword(state);
   MdTokenBuffer *value = Value(reader);
   if (keyword == nullptr || value->bytes[0] == 0) return 0;
-  auto *record = OptionRecord<MdStringValue>(keyword, MD_FORM_STRING);
+  auto *record = OptionRecord<MdStringValue>(state, keyword, MD_FORM_STRING);
   if (record == nullptr) return 0;
   record->length = record->charClass = record->flags = 0;
   uint8_t end = 0;
@@ -449,7 +446,7 @@ int MdKwPageValue(MdCompileState *state, StatementReader *reader) {
       if (end == 0 || end == '"') break;
     }
   }
-  auto *stored = MdNew<MdPageValue>();
+  auto *stored = MdNew<MdPageValue>(state);
   if (stored == nullptr) return 0;
   *stored = record;
   MdPageValue **tail = &option->pageValues;
@@ -530,7 +527,7 @@ int MdKwOptionCommand(MdCompileState *state, StatementReader *reader) {
   MdKeyword *keyword = OpenVariant(state);
   MdTokenBuffer *value = Value(reader);
   if (keyword == nullptr || value->bytes[0] == 0 || !MdSkipPast(value, '{')) return 0;
-  auto *pair = MdNew<MdCommandPair>();
+  auto *pair = MdNew<MdCommandPair>(state);
   if (pair == nullptr) return 0;
   uint8_t end = 0;
   pair->first = MdQuotedCopy(value, &end);
@@ -538,7 +535,6 @@ int MdKwOptionCommand(MdCompileState *state, StatementReader *reader) {
   if (keyword->ownsPair && keyword->pair != nullptr) {
     std::free(keyword->pair->first);
     std::free(keyword->pair->second);
-    std::free(keyword->pair);
   }
   keyword->pair = pair;
   keyword->ownsPair = true;

@@ -91,22 +91,11 @@ const int kTokensPerEntry[MD_RULE_KINDS] = {4, 2, 2, 4, 6};
 const int kSymbolTable[MD_RULE_KINDS] = {MD_SYM_ITEM, MD_SYM_ACTION, MD_SYM_TRANSACT, MD_SYM_ALERTACTION,
                                          MD_SYM_ALERT};
 
-void FreeEntries(MdRuleEntry *entry) {
-  while (entry != nullptr) {
-    MdRuleEntry *next = entry->next;
-    std::free(entry);
-    entry = next;
-  }
-}
-
 int RuleStatement(MdCompileState *state, StatementReader *reader, int kind) {
-  auto *rule = MdNew<MdRule>();
+  auto *rule = MdNew<MdRule>(state);
   if (rule == nullptr) return 0;
   rule->number = RuleNumber(state, reader->option.bytes, kSymbolTable[kind]);
-  if (rule->number == 0) {
-    std::free(rule);
-    return 0;
-  }
+  if (rule->number == 0) return 0;
   MdExprSource source{reader->value.bytes, 0};
   char token[kMdTokenSize];
   int depth = 0;
@@ -130,7 +119,7 @@ int RuleStatement(MdCompileState *state, StatementReader *reader, int kind) {
       continue;
     }
     if (position == 0) {
-      auto *fresh = MdNew<MdRuleEntry>();
+      auto *fresh = MdNew<MdRuleEntry>(state);
       if (fresh == nullptr) break;
       if (entry) entry->next = fresh;
       else rule->entries = fresh;
@@ -139,19 +128,11 @@ int RuleStatement(MdCompileState *state, StatementReader *reader, int kind) {
     FillEntry(state, kind, entry, position, token);
     position = (position + 1) % kTokensPerEntry[kind];
   }
-  FreeEntries(rule->entries);
-  std::free(rule);
   return 0;
 }
 
-void FreeExclusives(MdCompileState *state) {
-  for (MdExclusive *ex = state->exclusives; ex != nullptr;) {
-    MdExclusive *next = ex->next;
-    std::free(ex);
-    ex = next;
-  }
-  state->exclusives = state->lastExclusive = nullptr;
-}
+// A record list cut short by lack of memory is dropped whole.
+void DropExclusives(MdCompileState *state) { state->exclusives = state->lastExclusive = nullptr; }
 
 }  // namespace
 
@@ -164,7 +145,7 @@ int MdKwJudge(MdCompileState *state, StatementReader *reader) {
     std::free(cells);
     return 0;
   }
-  auto *judge = MdNew<MdJudge>();
+  auto *judge = MdNew<MdJudge>(state);
   if (judge == nullptr) {
     std::free(cells);
     return 0;
@@ -206,9 +187,9 @@ int MdKwExclusive(MdCompileState *state, StatementReader *reader) {
       continue;
     }
     if (position == 0) {
-      record = MdNew<MdExclusive>();
+      record = MdNew<MdExclusive>(state);
       if (record == nullptr) {
-        FreeExclusives(state);
+        DropExclusives(state);
         return 0;
       }
       if (state->lastExclusive) state->lastExclusive->next = record;

@@ -1,0 +1,49 @@
+#include "model/md_arena.h"
+
+#include <cstdlib>
+
+struct MdArenaBlock {
+  MdArenaBlock *next;
+  size_t size;
+};
+
+namespace {
+
+constexpr size_t kAlign = alignof(std::max_align_t);
+// Blocks stay well below the size the C library would map afresh (and the
+// kernel zero) for every compile.
+constexpr size_t kBlock = 64 * 1024;
+constexpr size_t kLargest = 16 * 1024 * 1024;
+// The block's own record, rounded up so that pieces after it stay aligned.
+constexpr size_t kHead = (sizeof(MdArenaBlock) + kAlign - 1) / kAlign * kAlign;
+
+}  // namespace
+
+void *MdArenaZeroed(MdArena *arena, size_t size) {
+  size = (size + kAlign - 1) / kAlign * kAlign;
+  if (size == 0 || size > kLargest) return nullptr;
+  if (size > arena->left) {
+    // A record larger than a block gets a block of its own.
+    size_t bytes = size > kBlock - kHead ? size + kHead : kBlock;
+    auto *block = static_cast<MdArenaBlock *>(std::calloc(1, bytes));
+    if (block == nullptr) return nullptr;
+    block->next = arena->blocks;
+    block->size = bytes;
+    arena->blocks = block;
+    arena->at = reinterpret_cast<unsigned char *>(block) + kHead;
+    arena->left = bytes - kHead;
+  }
+  void *piece = arena->at;
+  arena->at += size;
+  arena->left -= size;
+  return piece;
+}
+
+void MdArenaFree(MdArena *arena) {
+  for (MdArenaBlock *block = arena->blocks; block != nullptr;) {
+    MdArenaBlock *next = block->next;
+    std::free(block);
+    block = next;
+  }
+  *arena = {};
+}
