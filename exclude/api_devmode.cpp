@@ -10,7 +10,7 @@
 #include "exclude/api_levels.h"
 #include "exclude/api_merge.h"
 #include "exclude/api_release.h"
-#include "exclude/bidi_stand_in.h"
+#include "storage/bidi_query.h"
 #include "model/feature_switches.h"
 #include "plat/spooler.h"
 #include "settings/change_masks.h"
