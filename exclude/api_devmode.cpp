@@ -15,6 +15,7 @@
 #include "plat/spooler.h"
 #include "settings/change_masks.h"
 #include "settings/default_section.h"
+#include "settings/devmode_items.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
 #include "settings/hook_dispatch.h"
@@ -36,10 +37,6 @@ namespace {
 constexpr LONG kFailed = -1;
 constexpr DWORD kJobControlFlags = 14495;
 constexpr WORD kItemUiModeChange = 36;
-constexpr WORD kItemPaperSize = 8;
-constexpr WORD kItemFuncSelectMargin = 67;
-constexpr WORD kItemUseUserMacro = 176;
-constexpr WORD kItemUserPrintMacro = 179;
 constexpr DWORD kMaskUiChanged = 0x4000000;
 
 // The steps of modes 1 and 2 that depend on the level and the mode bits.
@@ -57,7 +54,7 @@ void DeviceOptionSteps(DriverContext *context, LONG mode) {
 void LocalePaper(DriverContext *context) {
   if (context->constants->slot[kMcDriverType].value != 1) return;
   const DWORD country = context->work ? context->work->localeClass : 0;
-  ItemSetValue(context, kItemPaperSize, country == 1 || country == 2 || country == 5 ? 1 : 9);
+  ItemSetValue(context, dmi::PaperSize, country == 1 || country == 2 || country == 5 ? 1 : 9);
 }
 
 void ModeRebuild(DriverContext *context, HANDLE printer, LONG mode) {
@@ -116,7 +113,7 @@ void ModeRefresh(DriverContext *context, LONG mode) {
     DmRefreshAll(context->settings, context, 3);
   }
   ApiMergeKeepFinishing(context, nullptr);
-  if (ItemGetValue(context, kItemUseUserMacro) == 1 && ItemGetValue(context, kItemUserPrintMacro) == 160)
+  if (ItemGetValue(context, dmi::UseUserMacro) == 1 && ItemGetValue(context, dmi::UserPrintMacro) == 160)
     QualityListSave(context, 128);
 }
 
@@ -147,8 +144,8 @@ void ApiDevmodeResetUi(DriverContext *context, LONG mode) {
   ChangeMaskClear(context, kMaskUiChanged);
   if (!(mode & VORN_DM_REFRESH)) {
     if (mode & VORN_DM_REBUILD) {
-      ItemSetValue(context, kItemUseUserMacro, 0);
-      ItemSetValue(context, kItemUserPrintMacro, 0);
+      ItemSetValue(context, dmi::UseUserMacro, 0);
+      ItemSetValue(context, dmi::UserPrintMacro, 0);
     } else if ((mode & VORN_DM_NEW_DEFAULT) && ApiGetLevel() < 6) {
       ApiKeepUserQualityPlanes(context);
     }
@@ -157,8 +154,8 @@ void ApiDevmodeResetUi(DriverContext *context, LONG mode) {
 }
 
 void ApiKeepUserQualityPlanes(DriverContext *context) {
-  const ULONG_PTR set = ItemGetValue(context, kItemUserPrintMacro);
-  if (ItemGetValue(context, kItemUseUserMacro) != 1 || set < 32 || set > 39) return;
+  const ULONG_PTR set = ItemGetValue(context, dmi::UserPrintMacro);
+  if (ItemGetValue(context, dmi::UseUserMacro) != 1 || set < 32 || set > 39) return;
   HistoryPush(context);
   QualityListLoad(context, int(set - 32));
   ULONG_PTR planes[4];

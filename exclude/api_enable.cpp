@@ -14,6 +14,7 @@
 #include "plat/profile_ini.h"
 #include "plat/spooler.h"
 #include "settings/api_state.h"
+#include "settings/devmode_items.h"
 #include "settings/devmode_layout.h"
 #include "settings/driver_context.h"
 #include "settings/fixed_tables.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr int kEnableNameChars = 261;
 constexpr WORD kItemShiftDir = 95;
 constexpr WORD kItemShiftMarginX = 96;
-constexpr WORD kItemPresetNo = 37;
 constexpr WORD kItemWmKind = 117;
 constexpr WORD kItemWmCharName = 951;
 constexpr WORD kItemChapterMax = 1014;
@@ -220,7 +220,7 @@ DrvApiHandle ApiEnable(LPCSTR printerName) {
       StampSave(context, kStampFromScratch);
       HistoryPop(context, TRUE);
     }
-    ApiBindPresetControl(context, kItemPresetNo);
+    ApiBindPresetControl(context, dmi::PresetNo);
     DWORD usable[kApiLoadShareRows] = {};
     ApiLoadShareMarkUsable(context, usable);
     handle = ApiHandleAdd(context, usable);

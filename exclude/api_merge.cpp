@@ -12,6 +12,7 @@
 #include "model/rule_walker.h"
 #include "plat/memory.h"
 #include "plat/spooler.h"
+#include "settings/devmode_items.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
 #include "settings/fixed_tables.h"
@@ -26,10 +27,8 @@ constexpr DWORD kMergeOwnFlags = 0x2260000A;
 constexpr DWORD kFieldPaperSize = 0x2;
 constexpr DWORD kFieldPaperLength = 0x4;
 constexpr DWORD kFieldPaperWidth = 0x8;
-constexpr WORD kItemMediaType = 54;
 constexpr WORD kItemAdjustMode = 128;
 constexpr WORD kItemCollate = 19;
-constexpr WORD kItemFuncSelectSort = 61;
 
 // Finishing functions and the type item each keeps.
 struct KeptType {
@@ -106,8 +105,8 @@ void ApiMergeDevmode(DriverContext *context, const BYTE *devmode) {
   }
   const ItemPageControlRow *rows = CfgGetItemGroupOptionTable();
   for (DWORD i = 0, n = CfgItemGroupOptionCount(); rows && i < n; ++i) {
-    if (rows[i].item != kItemMediaType) continue;
-    if (const MdImKeyword *node = MdFindKeywordPaper(kItemMediaType, context)) MdRunRules(node, context);
+    if (rows[i].item != dmi::QdmMediaType) continue;
+    if (const MdImKeyword *node = MdFindKeywordPaper(dmi::QdmMediaType, context)) MdRunRules(node, context);
   }
   GlobalFree(copy);
 }
@@ -126,7 +125,7 @@ void ApiMergeKeepFinishing(DriverContext *context, const BYTE *devmode) {
   if (adjusting) ItemSetValue(context, kItemAdjustMode, 1);
   for (int i = 0; i < 4; ++i)
     if (held[i] && SecondRuleHolds(context, kKeptTypes[i].function)) ItemSetValue(context, kKeptTypes[i].type, kept[i]);
-  ItemSetValue(context, kItemCollate, ItemGetValue(context, kItemFuncSelectSort) != 0 ? 1 : 0);
+  ItemSetValue(context, kItemCollate, ItemGetValue(context, dmi::FuncSelectSort) != 0 ? 1 : 0);
 }
 
 void ApiResetMargins(DriverContext *context) {

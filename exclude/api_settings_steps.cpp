@@ -13,6 +13,7 @@
 #include "model/model_queries.h"
 #include "plat/memory.h"
 #include "plat/spooler.h"
+#include "settings/devmode_items.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "settings/os_query.h"
@@ -22,13 +23,8 @@
 
 namespace {
 
-constexpr WORD kItemPaperSize = 8;
-constexpr WORD kItemOutPaperSize = 46;
-constexpr WORD kItemFuncSelectMargin = 67;
 constexpr WORD kItemAdjustMode = 128;
 constexpr WORD kItemAdjustObject = 129;
-constexpr WORD kItemUseUserMacro = 176;
-constexpr WORD kItemUserPrintMacro = 179;
 constexpr DWORD kPaperComputed = 883;
 
 BYTE *CopyOf(const BYTE *source, DWORD bytes) {
@@ -65,14 +61,14 @@ void ApiRestoreWorkSettings(DriverContext *context, BYTE *copy, BOOL restore) {
 }
 
 int ApiMarginResetNeeded(DriverContext *context, DWORD settingId, const void *structure) {
-  return (settingId == 14 || settingId == 15) && ItemGetValue(context, kItemFuncSelectMargin) != 0 ? 1 : 0;
+  return (settingId == 14 || settingId == 15) && ItemGetValue(context, dmi::FuncSelectMargin) != 0 ? 1 : 0;
 }
 
 void ApiApplyCustomPaper(DriverContext *context, const BYTE *structure) {
   if (!context || !context->settings || !structure) return;
   DWORD paper = 0;
   std::memcpy(&paper, structure + 4, sizeof paper);
-  ItemSetValue(context, kItemPaperSize, paper);
+  ItemSetValue(context, dmi::PaperSize, paper);
   auto *dm = reinterpret_cast<DEVMODEW *>(context->settings);
   dm->dmPaperWidth = Load16(structure + 8);
   dm->dmPaperLength = Load16(structure + 12);
@@ -85,9 +81,9 @@ int ApiRefreshPaperCheck(DriverContext *context) {
   if ((dm->dmFields & 0xC) == 0xC) {
     DmSetPaperDotSizes(context->settings, context);
   } else {
-    DmApplyPaperSize(DWORD(dm->dmPaperSize), kItemPaperSize, context, context->settings);
+    DmApplyPaperSize(DWORD(dm->dmPaperSize), dmi::PaperSize, context, context->settings);
   }
-  DmApplyOutPaperSize(DWORD(ItemGetValue(context, kItemOutPaperSize)), kItemOutPaperSize, context, context->settings);
+  DmApplyOutPaperSize(DWORD(ItemGetValue(context, dmi::OutPaperSize)), dmi::OutPaperSize, context, context->settings);
   return CondEvaluate(context, kPaperComputed) ? 1 : 0;
 }
 
@@ -115,7 +111,7 @@ int ApiStoreAsAction(DriverContext *context, ItemRuntimeDescriptor *descriptor, 
 }
 
 int ApiCustomQualityInUse(DriverContext *context) {
-  return ItemGetValue(context, kItemUseUserMacro) != 0 && ItemGetValue(context, kItemUserPrintMacro) == 160 ? 1 : 0;
+  return ItemGetValue(context, dmi::UseUserMacro) != 0 && ItemGetValue(context, dmi::UserPrintMacro) == 160 ? 1 : 0;
 }
 
 WORD ApiQualityCompanionFor(DriverContext *context, WORD itemId, DWORD object) {
