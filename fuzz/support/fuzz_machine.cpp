@@ -46,6 +46,12 @@ void MachineSetUp() {
   if (!CreateDirectoryW(kScratch, nullptr)) Broken("scratch folder");
 }
 
+void ApiSetUp() {
+  MachineSetUp();
+  if (!plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "vornui.dll")) Broken("vornui.dll");
+  CreateDirectoryW(u"C:\\_vorn", nullptr);
+}
+
 DriverContext *ModelContext() {
   MachineSetUp();
   if (context) return context;
