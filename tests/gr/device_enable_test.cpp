@@ -13,10 +13,15 @@
 #include "rendering_context.h"
 #include "rendering_variants.h"
 #include "settings/context_cache.h"
+#include "settings/devmode_layout.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "settings/work_area.h"
+#include "storage/plugin_lists.h"
+#include "storage/saved_lists.h"
+#include "settings/change_masks.h"
+#include "plat/files.h"
 
 namespace {
 
@@ -159,6 +164,29 @@ TEST_F(DeviceEnableTest, TheContextParkedInTheCacheHoldsNoPassword) {
   ContextRelease(parked);
 }
 
+// Without a driver directory no plug-in list is read: an empty directory
+// would name "\VORNPLUG.ini" at the root of the drive.
+TEST_F(DeviceEnableTest, WithoutADriverDirectoryNoPluginListIsRead) {
+  const std::string ini =
+      "[iVORNFilter]\r\nCount=1\r\nPluginID0=org.example.filter\r\n[org.example.filter]\r\nName=Filter\r\n";
+  WriteFile(u"C:\\VORNPLUG.ini", ini);
+  WriteFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VORNPLUG.ini", ini);
+  Devmode devmode = JobDevmode();
+  GrPdev *device = Enable(&devmode);
+  ASSERT_NE(device, nullptr);
+  // The driver directory's list is read.
+  ASSERT_NE(device->FilterList, nullptr);
+  EXPECT_EQ(device->FiltersOn, 1);
+  PluginListFree(device->FilterList);
+  device->FilterList = nullptr;
+  // A printer without driver information gives no directory.
+  device->Printer = nullptr;
+  GrReadPdevOptions(device);
+  EXPECT_EQ(device->FilterList, nullptr);
+  EXPECT_EQ(device->FiltersOn, 0);
+  device->Printer = printer_;
+}
+
 class RenderingMergeTest : public DeviceEnableTest {
  protected:
   DriverContext *Rendering() {
@@ -258,6 +286,64 @@ TEST_F(RenderingMergeTest, TheImageFormRuleAppliesAtDocumentStartOnly) {
       EXPECT_EQ(Item(context, 46), 1024u);
     else
       EXPECT_NE(Item(context, 46), 1024u);
+  }
+}
+
+TEST_F(RenderingMergeTest, AnOlderConvertibleDevmodeBringsItsStateItems) {
+  constexpr size_t kVersionAt = 357;  // the private part's settings version
+  constexpr WORD kPrintLog = 729, kGamma = 402;
+  struct Case {
+    const char *name;
+    int versionBack;  // how much older the incoming devmode is
+    DWORD printLog;   // the state item after the merge
+  } cases[] = {{"own version", 0, 0}, {"older minor version", 5, 1}};
+  for (const Case &c : cases) {
+    DriverContext *context = Rendering();
+    ASSERT_NE(context, nullptr);
+    uint32_t current = 0;
+    std::memcpy(&current, context->settings + kVersionAt, 4);
+    Devmode job = JobDevmode([](DriverContext *incoming) {
+      ItemSetValue(incoming, kPrintLog, 1);
+      ItemSetValue(incoming, kGamma, 7);
+    });
+    const uint32_t version = current - uint32_t(c.versionBack);
+    std::memcpy(job.data() + kVersionAt, &version, 4);
+    ItemSetValue(context, kPrintLog, 0);
+    ItemSetValue(context, kGamma, 5);
+    ASSERT_EQ(GrDmMerge(context, job.data(), 0x10008), 1) << c.name;
+    EXPECT_EQ(Item(context, kGamma), 7u) << c.name;
+    EXPECT_EQ(Item(context, kPrintLog), c.printLog) << c.name;
+    uint32_t stamped = 0;
+    std::memcpy(&stamped, context->settings + kVersionAt, 4);
+    EXPECT_EQ(stamped, current) << c.name;
+    EXPECT_TRUE(DmIsOwnDevmode(context->settings, DmTotalSize())) << c.name;
+  }
+}
+
+TEST_F(RenderingMergeTest, AFreeSizeInLandscapeArrivesTurned) {
+  DriverContext *context = Rendering();
+  ASSERT_NE(context, nullptr);
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\_vorn", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  // Slot 1 holds a 4800 x 9600 (1/1200 inch) paper.
+  ItemSetString(context, ItemFindDescriptor(context, 935), u"Tall");
+  ItemSetValue(context, 936, 4800);
+  ItemSetValue(context, 937, 9600);
+  ItemSetValue(context, 939, 1);
+  ASSERT_EQ(FreeSizeSave(context, 1), 1);
+  for (SHORT orientation : {SHORT(1), SHORT(2)}) {
+    Devmode job = JobDevmode();
+    DEVMODEW *dm = Dm(job.data());
+    dm->dmFields = (dm->dmFields & ~0xFu) | 0x3;
+    dm->dmPaperSize = 385;
+    dm->dmOrientation = orientation;
+    ChangeMaskClear(context, CHANGE_MASK_FREE_SIZES_LOADED);
+    ASSERT_EQ(GrDmMerge(context, job.data(), 0x10008), 1);
+    const DEVMODEW *merged = Dm(context->settings);
+    const bool turned = orientation == 2;
+    // 4800 and 9600 in tenths of a millimetre, rounded up.
+    EXPECT_EQ(merged->dmPaperWidth, turned ? 2032 : 1016) << orientation;
+    EXPECT_EQ(merged->dmPaperLength, turned ? 1016 : 2032) << orientation;
+    EXPECT_EQ(Item(context, 40) > Item(context, 41), !turned) << orientation;
   }
 }
 
