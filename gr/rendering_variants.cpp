@@ -10,6 +10,12 @@ BOOL ApplyFreeSizePaper(DWORD paperId, WORD itemId, DriverContext *context, BYTE
   return GrDmApplyFreeSizePaper(paperId, itemId, context, devmode);
 }
 
+// The rendering import names no user-set list; its result is not passed on.
+int QualityListLoadByKeyNoName(DriverContext *context, LPCWSTR key) {
+  GrQualityListLoadByKey(context, key);
+  return 0;
+}
+
 SettingsVariants BuildVariants() {
   SettingsVariants v{};
   v.contextCreate = GrContextCreateEx;
@@ -20,6 +26,7 @@ SettingsVariants BuildVariants() {
   v.resetItems = GrResetItemsToModelDefaults;
   v.importFile = GrRstImportFile;
   v.applyOutPaper = GrDmApplyFreeSizeOutPaper;
+  v.qualityListLoadByKey = QualityListLoadByKeyNoName;
   v.hookModules = GrHookModuleTable();
   return v;
 }

@@ -10,6 +10,7 @@
 #include "settings/driver_context.h"
 #include "settings/paper_setters.h"
 #include "settings/resource_strings.h"
+#include "storage/saved_lists.h"
 #include "storage/settings_files.h"
 
 namespace {
@@ -30,6 +31,7 @@ constexpr SettingsVariants kLibraryVariants = {
     DmEnvRefresh,
     RstImportFileLibrary,
     DmApplyOutPaperSizeLibrary,
+    QualityListLoadByKey,
     nullptr,  // the library's hook table
 };
 
@@ -65,6 +67,7 @@ void SettingsVariantsInstall(const SettingsVariants *variants) {
   Keep(merged.recordEnvironment, variants->recordEnvironment);
   Keep(merged.importFile, variants->importFile);
   Keep(merged.applyOutPaper, variants->applyOutPaper);
+  Keep(merged.qualityListLoadByKey, variants->qualityListLoadByKey);
   Keep(merged.hookModules, variants->hookModules);
   gCurrent.store(&kLibraryVariants, std::memory_order_release);
   gInstalled = merged;

@@ -42,6 +42,8 @@ struct SettingsVariants {
   int (*importFile)(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
   // An output paper applied to the items (DmApplyOutPaperSize ends here).
   BOOL (*applyOutPaper)(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode);
+  // A quality list named by its INI key imported (QualityListLoad ends here).
+  int (*qualityListLoadByKey)(DriverContext *context, LPCWSTR key);
   // The hook-module table each new context copies (HOOK_MODULE_COUNT rows;
   // null: the library's).
   const HookModule *hookModules;

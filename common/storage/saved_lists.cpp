@@ -8,6 +8,7 @@
 #include "model/hook_modules.h"
 #include "plat/memory.h"
 #include "settings/change_masks.h"
+#include "settings/settings_variants.h"
 #include "settings/driver_context.h"
 #include "settings/fixed_tables.h"
 #include "settings/hook_dispatch.h"
@@ -202,7 +203,7 @@ int QualityListLoadByKey(DriverContext *context, LPCWSTR key) {
 
 int QualityListLoad(DriverContext *context, int n) {
   WCHAR key[LIST_KEY_CHARS];
-  return QualityListLoadByKey(context, QualityFormatKey(key, n));
+  return SettingsVariantsGet().qualityListLoadByKey(context, QualityFormatKey(key, n));
 }
 
 int QualityListExport(DriverContext *context, LPCWSTR key) {

@@ -277,6 +277,16 @@ TEST_F(RenderingVariantsTest, AQualitySetLoadsWithoutTheUserSetName) {
     EXPECT_EQ(Item(context_, kDstResolution), taken ? saved : saved + 1) << taken;
     EXPECT_EQ(ItemText(kUserSetName), u"x");
   }
+  // The library's load by number reaches the installed build's version;
+  // without it the library names the user set.
+  for (bool rendering : {true, false}) {
+    if (!rendering) GrVariantsRemove();
+    ItemSetValue(context_, kDstResolution, saved + 1);
+    ItemSetString(context_, ItemFindDescriptor(context_, kUserSetName), u"x");
+    QualityListLoad(context_, 0);
+    EXPECT_EQ(Item(context_, kDstResolution), saved) << rendering;
+    EXPECT_EQ(ItemText(kUserSetName), rendering ? u"x" : u"Photo") << rendering;
+  }
 }
 
 TEST_F(RenderingVariantsTest, APlainImportStoresTheSourceSlotUnderItsOwnName) {
