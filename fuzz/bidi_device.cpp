@@ -16,7 +16,7 @@
 #include "settings/work_area.h"
 #include "storage/bidi_query.h"
 
-extern "C" BOOL TavenInitializeBidiApiV2W(BidiApiTable *table);
+extern "C" BOOL TavenInitializeBidiApiV2W(void *table);
 
 namespace {
 

@@ -150,7 +150,7 @@ void GrOutputEndDoc(GrPdev *device) {
     if (device->FilterDisposeInterface) device->FilterDisposeInterface(device->Filter);
     device->Filter = nullptr;
   } else {
-    if (auto end = reinterpret_cast<GrSplClose>(Proc(device, "DrvSplEndDoc"))) end(r.SpoolHandle);
+    if (auto end = reinterpret_cast<GrSplSpool>(Proc(device, "DrvSplEndDoc"))) end(r.SpoolHandle);
     if (auto close = reinterpret_cast<GrSplClose>(Proc(device, "DrvSplClose"))) close(r.SpoolHandle);
   }
   if (r.Library && FreeLibrary(r.Library)) r.Library = nullptr;

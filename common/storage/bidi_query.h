@@ -62,7 +62,9 @@ struct BidiApiTable {
 };
 static_assert(sizeof(BidiApiTable) == 72);
 
-using BidiInitializeFn = BOOL (*)(BidiApiTable *table);
+// The library fills a table it knows only as memory of the caller's: called
+// through an untyped pointer, as it defines the export.
+using BidiInitializeFn = BOOL (*)(void *table);
 
 // --- Refresh ---------------------------------------------------------------
 

@@ -122,10 +122,11 @@ extern "C" int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR, WORD capability, LPW
   HMODULE module = LoadConfigFile(use.get());
   if (!module) return spool::Fail(ERROR_MOD_NOT_FOUND), -1;
   int result = -1;
-  using Fn = DWORD (*)(HANDLE, LPWSTR, WORD, void *, const DEVMODEW *);
+  using Fn = DWORD (*)(HANDLE, LPWSTR, WORD, void *, DEVMODEW *);
   WString name(device);
   if (auto fn = reinterpret_cast<Fn>(GetProcAddress(module, "DrvDeviceCapabilities")))
-    result = int(fn(use.get(), name.data(), capability, output, devmode));
+    // The export's type takes a writable devmode; it only reads it.
+    result = int(fn(use.get(), name.data(), capability, output, const_cast<DEVMODEW *>(devmode)));
   FreeLibrary(module);
   return result;
 }

@@ -136,7 +136,9 @@ struct DLLVERSIONINFO {
 };
 static_assert(sizeof(DLLVERSIONINFO) == 20);
 
-LONG DllGetVersion(DLLVERSIONINFO *info) {
+// Callers pass their own copy of the record: the export takes it untyped.
+LONG DllGetVersion(void *record) {
+  auto *info = static_cast<DLLVERSIONINFO *>(record);
   if (!info || info->cbSize < sizeof(DLLVERSIONINFO)) return LONG(0x80070057);
   info->dwMajorVersion = g_ccMajor;
   info->dwMinorVersion = g_ccMinor;

@@ -10,6 +10,7 @@
 #include "machine_fixture.h"
 #include "plat/files.h"
 #include "plat/modules.h"
+#include "plat/propsheet.h"
 
 namespace vorntest {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(VornuiLibraryTest, LoadsAnswersAndUnloads) {
   ASSERT_NE(module, nullptr);
   for (const std::string &name : kExports) EXPECT_NE(GetProcAddress(module, name.c_str()), nullptr) << name;
   // Entry points not filled yet answer their failure value.
-  using Sheets = LONG (*)(void *, LONG_PTR);
+  using Sheets = LONG (*)(PROPSHEETUI_INFO *, LONG_PTR);
   auto sheets = reinterpret_cast<Sheets>(GetProcAddress(module, "DrvDocumentPropertySheets"));
   ASSERT_NE(sheets, nullptr);
   EXPECT_EQ(sheets(nullptr, 0), -1);

@@ -216,7 +216,10 @@ EXPORT BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
   return reason != DLL_PROCESS_ATTACH || !Fails("load");
 }
 
-EXPORT BOOL TavenInitializeBidiApiV2W(BidiTable *table) {
+// The caller's table is plain memory to this library, so the export takes it
+// untyped, as the caller calls it.
+EXPORT BOOL TavenInitializeBidiApiV2W(void *memory) {
+  auto *table = static_cast<BidiTable *>(memory);
   if (!table) return FALSE;
   if (Fails("export")) {
     SetLastError(ERROR_PROC_NOT_FOUND);
