@@ -4,6 +4,7 @@
 #include "api_fixture.h"
 #include "exclude/api_shared.h"
 #include "plat/files.h"
+#include "plat/fonts.h"
 #include "plat/handles.h"
 #include "settings/item_store.h"
 #include "settings/state_flags.h"
@@ -145,6 +146,35 @@ TEST_F(ApiSharedTest, OverlayPathsAndFileKinds) {
   EXPECT_EQ(ApiFileKindValid(Ctx(), 3, "ov\\set.QPO"), 0);  // not absolute
   EXPECT_EQ(ApiFileKindValid(Ctx(), 2, "C:\\ov\\set.QPO"), 0);  // not a bitmap
   EXPECT_EQ(ApiFileKindValid(Ctx(), 4, "C:\\ov\\set.QPO"), 0);
+}
+
+TEST_F(ApiSharedTest, FontCheckFindsTrueTypeFamiliesByTheirExactName) {
+  EXPECT_EQ(ApiFontInstalled(Ctx(), "Arial"), 1);  // the machine's standard set
+  const std::u16string face31(31, u'F');
+  ASSERT_TRUE(plat::MachineFontsSave({{u"Vorn Sans", TRUETYPE_FONTTYPE, 0, 0},
+                                      {u"Vorn Bitmap", RASTER_FONTTYPE, 0, 0},
+                                      {u"Vorn Device", DEVICE_FONTTYPE | TRUETYPE_FONTTYPE, 0, 0},
+                                      {u"@Vorn Gothic", TRUETYPE_FONTTYPE, 0, 0},
+                                      {face31, TRUETYPE_FONTTYPE, 0, 0}}));
+  const struct {
+    const char *face;
+    int installed;
+  } cases[] = {
+      {"Vorn Sans", 1},
+      {"vorn sans", 0},     // the exact name only
+      {"Vorn", 0},          // nor a part of one
+      {"Vorn Bitmap", 0},   // not a TrueType family
+      {"Vorn Device", 1},   // a TrueType family that the device also has
+      {"@Vorn Gothic", 0},  // vertical faces are passed over
+      {"Arial", 0},         // no longer installed
+      {"", 0},
+      {nullptr, 0},
+  };
+  for (const auto &c : cases) EXPECT_EQ(ApiFontInstalled(Ctx(), c.face), c.installed) << (c.face ? c.face : "null");
+  EXPECT_EQ(ApiFontInstalled(Ctx(), std::string(31, 'F').c_str()), 1);
+  // 32 characters do not fit a face name, so no face is meant, even one
+  // whose first 31 characters match.
+  EXPECT_EQ(ApiFontInstalled(Ctx(), std::string(32, 'F').c_str()), 0);
 }
 
 }  // namespace
