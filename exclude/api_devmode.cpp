@@ -117,7 +117,19 @@ void ModeRefresh(DriverContext *context, LONG mode) {
     QualityListSave(context, 128);
 }
 
+// A devmode handed to an application names its printer, as the public
+// part's device name does everywhere on the platform: a name that neither
+// the stored settings nor a merged devmode gave is the handle's printer
+// name, cut to the field's 31 characters.
+void NameThePrinter(DriverContext *context) {
+  auto *dm = reinterpret_cast<DEVMODEW *>(context->settings);
+  if (dm->dmDeviceName[0] || !context->work) return;
+  const WCHAR *name = context->work->printerName;
+  for (size_t i = 0; i + 1 < sizeof dm->dmDeviceName / sizeof(WCHAR) && name[i]; ++i) dm->dmDeviceName[i] = name[i];
+}
+
 LONG CopyOut(DriverContext *context, BYTE *out) {
+  NameThePrinter(context);
   if (out) std::memcpy(out, context->settings, DmTotalSize());
   return LONG(DmTotalSize());
 }

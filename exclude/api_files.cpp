@@ -3,10 +3,13 @@
 #include "exclude/api_shared.h"
 #include "plat/codepage.h"
 #include "plat/files.h"
+#include "plat/fonts.h"
+#include "plat/gdi.h"
 #include "plat/handles.h"
 #include "settings/paths.h"
 #include "settings/resource_strings.h"
 #include "settings/text_checks.h"
+#include "plat/window.h"
 
 namespace {
 
@@ -38,7 +41,37 @@ bool Probe(const std::u16string &path, DWORD *error) {
   return true;
 }
 
+// One family of the enumeration: a TrueType face of the searched name,
+// vertical ("@") faces passed over. Stops the enumeration once found.
+struct FaceSearch {
+  WCHAR face[LF_FACESIZE];
+  bool found;
+};
+
+int FindTrueTypeFace(const LOGFONTW *font, const TEXTMETRICW *, DWORD fontType, LPARAM data) {
+  auto *search = reinterpret_cast<FaceSearch *>(data);
+  if (!(fontType & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == u'@') return 1;
+  for (int i = 0; i < LF_FACESIZE; ++i) {
+    if (font->lfFaceName[i] != search->face[i]) return 1;
+    if (!search->face[i]) break;
+  }
+  search->found = true;
+  return 0;
+}
+
 }  // namespace
+
+int ApiFontInstalled(DriverContext *, LPCSTR faceName) {
+  FaceSearch search{};
+  // A name that does not fit a face name's 32 characters names no face.
+  if (!faceName || MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, faceName, -1, search.face, LF_FACESIZE) <= 0) return 0;
+  HWND desktop = GetDesktopWindow();
+  HDC dc = GetDC(desktop);
+  if (!dc) return 0;
+  EnumFontFamiliesW(dc, nullptr, FindTrueTypeFace, reinterpret_cast<LPARAM>(&search));
+  ReleaseDC(desktop, dc);
+  return search.found ? 1 : 0;
+}
 
 int ApiFileKindValid(DriverContext *context, int kind, LPCSTR path) {
   const std::u16string wide = Wide(path);

@@ -113,4 +113,20 @@ const std::vector<uint8_t> &PrinterSecurityDescriptor();
 // removal (4), unless the events are switched off.
 void SendPrinterEvent(WStringView printerName, INT event);
 
+// The printer's configuration file for the length of one call: the file
+// the process keeps loaded (spooler_config_modules.cpp), or none (null)
+// when the driver names none or it cannot be loaded.
+class ConfigModuleUse {
+ public:
+  explicit ConfigModuleUse(HANDLE printer);
+  ~ConfigModuleUse();
+  ConfigModuleUse(const ConfigModuleUse &) = delete;
+  ConfigModuleUse &operator=(const ConfigModuleUse &) = delete;
+  HMODULE get() const { return module_; }
+
+ private:
+  HMODULE module_ = nullptr;
+  void *kept_ = nullptr;  // the kept entry; null when the call loaded its own
+};
+
 }  // namespace plat::spool

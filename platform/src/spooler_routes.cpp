@@ -1,5 +1,6 @@
 // Applications' and the spooler's calls into a printer's configuration
-// file, and the spooler acting as itself while it serves a client.
+// file (kept loaded for the process: spooler_config_modules.cpp), and the
+// spooler acting as itself while it serves a client.
 #include <atomic>
 #include <mutex>
 
@@ -15,19 +16,6 @@ using namespace plat;
 namespace {
 
 std::atomic<bool> gDriverEvents{true};
-
-// The configuration file of the printer's driver, loaded; null when the
-// driver names none or it cannot be loaded.
-HMODULE LoadConfigFile(HANDLE printer) {
-  DWORD needed = 0;
-  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
-  if (needed == 0) return nullptr;
-  std::vector<BYTE> block(needed);
-  if (!GetPrinterDriverW(printer, nullptr, 2, block.data(), needed, &needed)) return nullptr;
-  const auto *info = reinterpret_cast<const DRIVER_INFO_2W *>(block.data());
-  if (!info->pConfigFile || !info->pConfigFile[0]) return nullptr;
-  return LoadLibraryW(info->pConfigFile);
-}
 
 // Opens the printer by name when no handle is given; closes what it opened.
 class PrinterUse {
@@ -67,11 +55,10 @@ void SendEvent(WStringView printerName, INT event) {
   WString name(printerName);
   PrinterUse printer(nullptr, name.c_str());
   if (!printer.get()) return;
-  HMODULE module = LoadConfigFile(printer.get());
-  if (!module) return;
+  ConfigModuleUse module(printer.get());
+  if (!module.get()) return;
   using EventFn = BOOL (*)(LPWSTR, INT, DWORD, LPARAM);
-  if (auto fn = reinterpret_cast<EventFn>(GetProcAddress(module, "DrvPrinterEvent"))) fn(name.data(), event, 0, 0);
-  FreeLibrary(module);
+  if (auto fn = reinterpret_cast<EventFn>(GetProcAddress(module.get(), "DrvPrinterEvent"))) fn(name.data(), event, 0, 0);
 }
 
 }  // namespace plat::spool
@@ -98,7 +85,8 @@ extern "C" LONG DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceNa
                                     DWORD mode) {
   PrinterUse use(printer, deviceName);
   if (!use.get()) return -1;
-  HMODULE module = LoadConfigFile(use.get());
+  spool::ConfigModuleUse config(use.get());
+  HMODULE module = config.get();
   if (!module) return spool::Fail(ERROR_MOD_NOT_FOUND), -1;
   LONG result = -1;
   if (mode & DM_PROMPT) {
@@ -111,7 +99,6 @@ extern "C" LONG DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceNa
     if (auto fn = reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(module, "DrvDocumentPropertySheets")))
       result = fn(nullptr, reinterpret_cast<LPARAM>(&header));
   }
-  FreeLibrary(module);
   return result < 0 ? -1 : result;
 }
 
@@ -119,7 +106,8 @@ extern "C" int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR, WORD capability, LPW
                                    const DEVMODEW *devmode) {
   PrinterUse use(nullptr, device);
   if (!use.get()) return -1;
-  HMODULE module = LoadConfigFile(use.get());
+  spool::ConfigModuleUse config(use.get());
+  HMODULE module = config.get();
   if (!module) return spool::Fail(ERROR_MOD_NOT_FOUND), -1;
   int result = -1;
   using Fn = DWORD (*)(HANDLE, LPWSTR, WORD, void *, DEVMODEW *);
@@ -127,6 +115,5 @@ extern "C" int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR, WORD capability, LPW
   if (auto fn = reinterpret_cast<Fn>(GetProcAddress(module, "DrvDeviceCapabilities")))
     // The export's type takes a writable devmode; it only reads it.
     result = int(fn(use.get(), name.data(), capability, output, const_cast<DEVMODEW *>(devmode)));
-  FreeLibrary(module);
   return result;
 }

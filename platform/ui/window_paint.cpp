@@ -161,7 +161,8 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT *paint) {
 }
 
 HDC GetDC(HWND window) {
-  if (!window) {
+  // The desktop window's DC is the screen's.
+  if (!window || window == GetDesktopWindow()) {
     static std::vector<uint32_t> screen(1024 * 768, 0);
     PixelBuffer buf{screen.data(), 1024, 768, 1024};
     return SurfaceDCCreate(buf, POINT{0, 0}, RECT{0, 0, 1024, 768});

@@ -3,6 +3,7 @@
 #include "api_fixture.h"
 #include "data/item_descriptor.h"
 #include "job_control_plugin.h"
+#include "plat/machine.h"
 #include "plat/modules.h"
 #include "plat/printer_ui.h"
 #include "settings/item_store.h"
@@ -201,6 +202,73 @@ TEST_F(ApiDevmodeTest, JobControlValuesComeFromThePlugin) {
   ItemGetString(Ctx(), ItemFindDescriptor(Ctx(), 203), text, 16);
   EXPECT_EQ(std::u16string(text), code);
   FreeLibrary(plugin);
+}
+
+// The print-notification component of the machine, counting its calls.
+int gCapabilityCalls = 0;
+int NotifyCapability(const char *, uint32_t *flags) {
+  ++gCapabilityCalls;
+  *flags = 0x3;
+  return 0;
+}
+int NotifyValue(uint32_t *flags) {
+  *flags = 0x1;
+  return 0;
+}
+
+TEST_F(ApiDevmodeTest, PrintNotificationBitCountsFromLevelTen) {
+  static const plat::ModuleExport exports[] = {
+      {"XMGetPrintNotificationCapability", reinterpret_cast<FARPROC>(NotifyCapability)},
+      {"XMGetPrintNotificationValue", reinterpret_cast<FARPROC>(NotifyValue)},
+  };
+  ASSERT_TRUE(plat::ModuleRegisterInProcess(u"XMPNInf.dll", exports, 2));
+  struct Case {
+    LONG level, mode;
+    int calls;
+  };
+  // Modes 1, 2 and 4 each ask with the bit from level 10 on; never without
+  // it or below level 10.
+  const Case cases[] = {{9, 0x21, 0}, {9, 0x22, 0}, {10, 0x21, 1}, {10, 0x22, 1}, {10, 0x24, 1},
+                        {10, 0x1, 0},  {18, 0x61, 1}, {18, 0x20, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " mode " << std::hex << c.mode);
+    VornApiLevelRecord record{sizeof record, c.level};
+    ASSERT_EQ(VORNDrvInit(handle_, &record), 1);
+    gCapabilityCalls = 0;
+    VORNDrvGetDevmode(handle_, c.mode, nullptr);
+    EXPECT_EQ(gCapabilityCalls, c.calls);
+    if (c.calls) EXPECT_EQ(ItemGetValue(Ctx(), 562) + ItemGetValue(Ctx(), 563), 2u);  // both notices supported
+  }
+  plat::ModuleUnregisterInProcess(u"XMPNInf.dll");
+}
+
+TEST_F(ApiDevmodeTest, RebuildTakesTheLocalesPaper) {
+  // Country codes starting with 1, 2 or 5 print on letter paper (1), the
+  // others on A4 (9); mode 2 keeps the printer's default paper.
+  const std::pair<DWORD, ULONG_PTR> cases[] = {{1, 1}, {27, 1}, {55, 1}, {49, 9}, {81, 9}, {33, 9}};
+  for (auto [country, paper] : cases) {
+    SCOPED_TRACE(country);
+    SetMachine([country](plat::MachineProfile &p) { p.country = country; });
+    std::vector<BYTE> out(kSize);
+    ASSERT_EQ(VORNDrvGetDevmode(handle_, 1, out.data()), kSize);
+    EXPECT_EQ(ItemGetValue(Ctx(), 8), paper);
+    EXPECT_EQ(ULONG_PTR(Dm(out)->dmPaperSize), paper);
+  }
+}
+
+TEST_F(ApiDevmodeTest, OutputNamesItsPrinter) {
+  for (LONG mode : {1, 2, 4}) {
+    std::vector<BYTE> out(kSize);
+    ASSERT_EQ(VORNDrvGetDevmode(handle_, mode, out.data()), kSize);
+    EXPECT_EQ(std::u16string(Dm(out)->dmDeviceName), u"Office") << mode;
+  }
+  // A caller's devmode without a name gets the printer's.
+  std::vector<BYTE> caller(Ctx()->settings, Ctx()->settings + kSize);
+  std::memset(Dm(caller)->dmDeviceName, 0, sizeof Dm(caller)->dmDeviceName);
+  std::memset(Ctx()->settings, 0, 64);
+  std::vector<BYTE> out(kSize);
+  ASSERT_EQ(VORNDrvGetDevmodeEx(handle_, 8, out.data(), caller.data()), kSize);
+  EXPECT_EQ(std::u16string(Dm(out)->dmDeviceName), u"Office");
 }
 
 }  // namespace

@@ -148,12 +148,25 @@ TEST_F(ApiEnableTest, LoadShareRowsBelongToTheHandle) {
     EXPECT_EQ(rows[i].apiValue, expected[i].api);
     EXPECT_EQ(rows[i].loadShare, expected[i].loadShare);
     EXPECT_EQ(ApiLoadShareOptionId(i), expected[i].option);
-    // Usable exactly when the option's condition answers 0.
-    const LONG answer = MdEvalKeywordOptionCond(227, expected[i].option, Context(h));
-    EXPECT_EQ(rows[i].usable, answer == 0 ? 1u : 0u) << answer;
+    // The model's load-share options have rules that restrict none of
+    // them: each condition answers 0, and every row is usable.
+    EXPECT_EQ(MdEvalKeywordOptionCond(227, expected[i].option, Context(h)), 0);
+    EXPECT_EQ(rows[i].usable, 1u);
   }
   ApiGetLoadShareTable(nullptr, rows);
   for (const ApiLoadShareRow &row : rows) EXPECT_EQ(row.usable, 0u);
+}
+
+TEST_F(ApiEnableTest, LoadShareRowsFollowTheOptionRules) {
+  ASSERT_NE(OpenModelVariantPrinter("load_share_rules", u"Load share"), nullptr);
+  DrvApiHandle h = Enable("Load share");
+  ASSERT_NE(h, 0u);
+  ApiLoadShareRow rows[kApiLoadShareRows];
+  ApiGetLoadShareTable(Context(h), rows);
+  // Rows in table order: options 2669, 2672 (restricted), 2670, 2673, 2671,
+  // 2674 (no entry).
+  const DWORD usable[] = {1, 0, 1, 1, 1, 0};
+  for (int i = 0; i < kApiLoadShareRows; ++i) EXPECT_EQ(rows[i].usable, usable[i]) << i;
 }
 
 TEST_F(ApiEnableTest, AvailabilityCoversEverySettingIdAtAnyLevel) {

@@ -1,9 +1,12 @@
 // The routines the capability and setting handlers share: tables, option
 // lists, companions, settings copies and the paper, file and
 // terminal-server steps.
+#include <functional>
+
 #include "api_fixture.h"
 #include "exclude/api_shared.h"
 #include "plat/files.h"
+#include "plat/fonts.h"
 #include "plat/handles.h"
 #include "settings/item_store.h"
 #include "settings/state_flags.h"
@@ -145,6 +148,90 @@ TEST_F(ApiSharedTest, OverlayPathsAndFileKinds) {
   EXPECT_EQ(ApiFileKindValid(Ctx(), 3, "ov\\set.QPO"), 0);  // not absolute
   EXPECT_EQ(ApiFileKindValid(Ctx(), 2, "C:\\ov\\set.QPO"), 0);  // not a bitmap
   EXPECT_EQ(ApiFileKindValid(Ctx(), 4, "C:\\ov\\set.QPO"), 0);
+}
+
+// The model's rules as the availability tests read them: the duplex
+// switch is disabled without its unit (second condition), punching hidden
+// without a punching unit (first condition), tray 3 without the bank, and
+// labels disabled while printing on both sides.
+TEST_F(ApiSharedTest, AvailabilityFollowsTheInstalledOptions) {
+  struct Case {
+    const char *what;
+    std::function<int()> call;
+    int bare;       // nothing installed, one-sided
+    int equipped;   // duplex unit, finisher with punching and bank
+    int twoSided;   // equipped and printing on both sides
+  };
+  DriverContext *c = Ctx();
+  const Case cases[] = {
+      {"duplex, first rule", [c] { return ItemAvailable(c, 58, 0, 0x1); }, 1, 1, 1},
+      {"duplex, second rule", [c] { return ItemAvailable(c, 58, 0, 0x2); }, 0, 1, 1},
+      {"duplex, no rule asked", [c] { return ItemAvailable(c, 58, 0, 0); }, 1, 1, 1},
+      {"punch, first rule", [c] { return ItemAvailable(c, 62, 0, 0x1); }, 0, 1, 1},
+      {"tray 3", [c] { return ItemAvailable(c, 13, 6404, 0x1); }, 0, 1, 1},
+      {"tray 1", [c] { return ItemAvailable(c, 13, 6402, 0x3); }, 1, 1, 1},
+      {"labels, second rule", [c] { return ItemAvailable(c, 54, 3103, 0x2); }, 1, 1, 0},
+      {"labels, first rule", [c] { return ItemAvailable(c, 54, 3103, 0x1); }, 1, 1, 1},
+      {"item without keyword", [c] { return ItemAvailable(c, 9999, 0, 0); }, 0, 0, 0},
+      {"duplex offered", [c] { return ApiItemOffered(c, 58); }, 1, 1, 1},
+      {"punch offered", [c] { return ApiItemOffered(c, 62); }, 0, 1, 1},
+      {"duplex on its page", [c] { return ApiItemOfferedInGroup(c, 58, 1003); }, 1, 1, 1},
+      {"duplex on another page", [c] { return ApiItemOfferedInGroup(c, 58, 1004); }, 0, 0, 0},
+      {"no page", [c] { return ApiItemOfferedInGroup(c, 58, 0); }, 0, 0, 0},
+      {"duplex control, second rule", [c] { return ApiGroupOptionAvailable(c, 1003, 3307, 0x2); }, 0, 1, 1},
+      {"duplex control, no rule", [c] { return ApiGroupOptionAvailable(c, 1003, 3307, 0); }, 1, 1, 1},
+      {"punch control, first rule", [c] { return ApiGroupOptionAvailable(c, 1004, 3324, 0x1); }, 0, 1, 1},
+      {"control not on the page", [c] { return ApiGroupOptionAvailable(c, 1004, 3307, 0); }, 0, 0, 0},
+  };
+  auto install = [c](ULONG_PTR on) {
+    for (WORD unit : {WORD(10014), WORD(10091), WORD(10020)}) ItemSetValue(c, unit, on);  // duplex, punch, bank
+  };
+  for (int column = 0; column < 3; ++column) {
+    install(column > 0);
+    ItemSetValue(c, 58, column == 2);
+    for (const Case &k : cases) {
+      const int expected = column == 0 ? k.bare : column == 1 ? k.equipped : k.twoSided;
+      EXPECT_EQ(k.call(), expected) << k.what << ", column " << column;
+    }
+  }
+}
+
+TEST_F(ApiSharedTest, OptionIdForAnApiNumber) {
+  // The paper source's rows carry the API numbers of the sources.
+  EXPECT_EQ(ApiOptionIdForValue(Ctx(), 13, 1), 6402);
+  EXPECT_EQ(ApiOptionIdForValue(Ctx(), 13, 2), 6404);
+  EXPECT_EQ(ApiOptionIdForValue(Ctx(), 54, 262), 3103);
+  EXPECT_EQ(ApiOptionIdForValue(Ctx(), 54, 9999), 0);
+  EXPECT_EQ(ApiOptionIdForValue(Ctx(), 9999, 1), 0);  // no governing node
+}
+
+TEST_F(ApiSharedTest, FontCheckFindsTrueTypeFamiliesByTheirExactName) {
+  EXPECT_EQ(ApiFontInstalled(Ctx(), "Arial"), 1);  // the machine's standard set
+  const std::u16string face31(31, u'F');
+  ASSERT_TRUE(plat::MachineFontsSave({{u"Vorn Sans", TRUETYPE_FONTTYPE, 0, 0},
+                                      {u"Vorn Bitmap", RASTER_FONTTYPE, 0, 0},
+                                      {u"Vorn Device", DEVICE_FONTTYPE | TRUETYPE_FONTTYPE, 0, 0},
+                                      {u"@Vorn Gothic", TRUETYPE_FONTTYPE, 0, 0},
+                                      {face31, TRUETYPE_FONTTYPE, 0, 0}}));
+  const struct {
+    const char *face;
+    int installed;
+  } cases[] = {
+      {"Vorn Sans", 1},
+      {"vorn sans", 0},     // the exact name only
+      {"Vorn", 0},          // nor a part of one
+      {"Vorn Bitmap", 0},   // not a TrueType family
+      {"Vorn Device", 1},   // a TrueType family that the device also has
+      {"@Vorn Gothic", 0},  // vertical faces are passed over
+      {"Arial", 0},         // no longer installed
+      {"", 0},
+      {nullptr, 0},
+  };
+  for (const auto &c : cases) EXPECT_EQ(ApiFontInstalled(Ctx(), c.face), c.installed) << (c.face ? c.face : "null");
+  EXPECT_EQ(ApiFontInstalled(Ctx(), std::string(31, 'F').c_str()), 1);
+  // 32 characters do not fit a face name, so no face is meant, even one
+  // whose first 31 characters match.
+  EXPECT_EQ(ApiFontInstalled(Ctx(), std::string(32, 'F').c_str()), 0);
 }
 
 }  // namespace

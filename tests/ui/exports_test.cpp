@@ -4,6 +4,8 @@
 // side through the configuration file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "export_fixture.h"
@@ -166,6 +168,33 @@ TEST_F(ExportsTest, DocumentPropertiesFromTheApplicationReachTheLibrary) {
   EXPECT_EQ(DeviceCapabilitiesW(name_.c_str(), nullptr, 9, nullptr, nullptr), 1016);
   EXPECT_GT(DeviceCapabilitiesW(name_.c_str(), nullptr, 2, nullptr, nullptr), 0);
   EXPECT_EQ(DeviceCapabilitiesW(u"No Such Printer", nullptr, 9, nullptr, nullptr), -1);
+}
+
+TEST_F(ExportsTest, SpoolerKeepsTheConfigurationLibraryUntilItsFileChanges) {
+  ASSERT_TRUE(plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "vornui.dll"));
+  EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, name_.data(), nullptr, nullptr, 0), 1236);
+  // Loaded once and kept for the calls that follow.
+  HMODULE kept = GetModuleHandleW(u"vornui.dll");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NE(GetProcAddress(kept, "DrvDocumentPropertySheets"), nullptr);
+  EXPECT_GT(DeviceCapabilitiesW(name_.c_str(), nullptr, 2, nullptr, nullptr), 0);
+  EXPECT_EQ(GetModuleHandleW(u"vornui.dll"), kept);
+
+  // Another file takes the configuration file's place: the next call loads
+  // it (the job-control plug-in has no document properties to answer).
+  const std::string other = Root() + "/other-config";
+  std::filesystem::create_directories(other);
+  std::filesystem::copy_file(VORN_BUILD_DIR "/components/TVNJC64.DLL", other + "/vornui.dll");
+  ASSERT_TRUE(plat::ModuleInstallComponent(other, "vornui.dll"));
+  EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, name_.data(), nullptr, nullptr, 0), -1);
+  HMODULE replaced = GetModuleHandleW(u"vornui.dll");
+  ASSERT_NE(replaced, nullptr);
+  EXPECT_NE(GetProcAddress(replaced, "JCGetInterface"), nullptr);
+  EXPECT_EQ(GetProcAddress(replaced, "DrvDocumentPropertySheets"), nullptr);
+
+  // The machine's reload lets every kept file go.
+  plat::MachineReload();
+  EXPECT_EQ(GetModuleHandleW(u"vornui.dll"), nullptr);
 }
 
 }  // namespace

@@ -355,6 +355,12 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, LPCWSTR face);
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW *metrics);
+// The machine's font families (plat/fonts.h: the catalogue and the font
+// types), one call per family, or only those of `family` (compared without
+// case) when given. Stops when the callback answers 0; answers the last
+// callback answer, 1 when no family is reported, 0 for a DC that is not one.
+using FONTENUMPROCW = int (*)(const LOGFONTW *font, const TEXTMETRICW *metrics, DWORD fontType, LONG_PTR data);
+int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW callback, LONG_PTR data);
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
 BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, int *fit, int *dx, LPSIZE size);
 UINT SetTextAlign(HDC dc, UINT align);
