@@ -164,7 +164,6 @@ const CapCase kCases[] = {
     {90, 128, ""},
     {91, 192, ""},
     {92, 3, "0 1 2"},
-    {93, 0, ""},
     {94, 1, ""},
     {95, 1, ""},
     {96, 1, ""},
@@ -260,6 +259,19 @@ TEST_F(ApiCapsTest, EveryCapabilityOnTheModelPrinter) {
     EXPECT_EQ(r.answer, c.answer);
     EXPECT_EQ(r.entries, c.entries);
   }
+  // The load-share values: the usable rows of the handle's table in row order.
+  ApiLoadShareRow rows[kApiLoadShareRows];
+  ApiGetLoadShareTable(Context(h), rows);
+  std::string usable;
+  LONG count = 0;
+  for (const ApiLoadShareRow &row : rows) {
+    if (!row.usable) continue;
+    usable += (usable.empty() ? "" : " ") + std::to_string(row.apiValue);
+    ++count;
+  }
+  const Rendered loadShare = Render(h, 93);
+  EXPECT_EQ(loadShare.answer, count);
+  EXPECT_EQ(loadShare.entries, usable);
 }
 
 TEST_F(ApiCapsTest, TheColourPrinterAnswersWhereTheModelAnswersZero) {
