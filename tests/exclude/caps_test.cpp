@@ -475,6 +475,23 @@ TEST_F(ApiCapsTest, AggregateRecordAtEachLevelMatchesTheSingleAnswers) {
   }
 }
 
+TEST_F(ApiCapsTest, AFailedAggregateFreesWhatItGathered) {
+  // A paper source without its value record: the source names cannot be
+  // filled, so a record whose setting 2 is supported fails as a whole.
+  ASSERT_NE(OpenModelVariantPrinter("option_without_record", u"Odd"), nullptr);
+  DrvApiHandle h = EnablePrinterAt("Odd", 18);
+  ASSERT_NE(h, 0u);
+  SupportEverySetting();
+  const LONG count = VORNDrvGetCaps(h, 3, nullptr);
+  ASSERT_GT(count, 0);
+  std::vector<char> names(size_t(count) * 24);
+  ASSERT_EQ(VORNDrvGetCaps(h, 3, names.data()), -1);
+  ApiSetLastError(h, 15);
+  EXPECT_EQ(VORNDrvGetCaps(h, VORN_CAP_AGGREGATE, nullptr), 0);
+  EXPECT_EQ(VORNDrvGetLastError(h), 100);
+  EXPECT_EQ(ApiIssuedRecordCount(), 0);  // the lists gathered before are freed (the leak check sees the rest)
+}
+
 TEST_F(ApiCapsTest, ReleaseFreesOnlyRecordsThisLibraryIssued) {
   DrvApiHandle h = EnableAt(18);
   ASSERT_NE(h, 0u);
