@@ -1,5 +1,7 @@
 #include "exclude/api_caps.h"
 
+#include "exclude/api_allcaps.h"
+#include "exclude/api_cap_dispatch.h"
 #include "exclude/api_features.h"
 #include "exclude/api_handles.h"
 #include "exclude/api_levels.h"
@@ -10,26 +12,6 @@
 namespace {
 
 constexpr LONG kFailed = -1;
-
-// Runs a capability whose row this library answers, with the printer open
-// for the call.
-LONG Dispatch(DriverContext *context, DWORD id) {
-  HANDLE printer = nullptr;
-  if (!ApiOpenPrinter(context, &printer, nullptr)) {
-    ApiStoreError(context, VORN_API_GENERAL);
-    return kFailed;
-  }
-  LONG result = kFailed;
-  if (id == VORN_CAP_SPECIAL_4) {
-    result = ApiCapabilityUserStamps(context);
-  } else if (id == VORN_CAP_SPECIAL_5) {
-    result = ApiCapabilityHeaderFooterLock(context);
-  } else {
-    ApiStoreError(context, VORN_API_GENERAL);  // no row for the id
-  }
-  ApiClosePrinter(context, printer);
-  return result;
-}
 
 // The set and get cores find no row yet: general failure.
 LONG NoSettingRow(DrvApiHandle handle, DWORD id) {
@@ -52,16 +34,18 @@ LONG ApiCapabilityHeaderFooterLock(DriverContext *context) {
   return 0;
 }
 
-LONG ApiGetCaps(DrvApiHandle handle, DWORD id, void *buffer) {
+LONG ApiGetCapsBounded(DrvApiHandle handle, DWORD id, void *buffer, DWORD capacity) {
   DriverContext *context = ApiContextOf(handle);
   if (!context) return kFailed;
   if (id == VORN_CAP_SETTING_MASK) return ApiSettingSupportMask(static_cast<BYTE *>(buffer));
-  if (id == VORN_CAP_AGGREGATE || id == VORN_CAP_AGGREGATE_FREE) {
-    ApiStoreError(context, VORN_API_GENERAL);  // no aggregate record yet
-    return kFailed;
-  }
+  if (id == VORN_CAP_AGGREGATE) return ApiGetAllCaps(handle);
+  if (id == VORN_CAP_AGGREGATE_FREE) return ApiFreeAllCaps(buffer);
   if (!ApiIsSupported(0, id)) return 0;
-  return Dispatch(context, id);
+  return ApiCapabilityDispatch(handle, id, buffer, capacity);
+}
+
+LONG ApiGetCaps(DrvApiHandle handle, DWORD id, void *buffer) {
+  return ApiGetCapsBounded(handle, id, buffer, kApiCapUnbounded);
 }
 
 LONG ApiSetStatus(DrvApiHandle handle, DWORD id, void *structure, BYTE *changedMap, DWORD version) {

@@ -1,7 +1,6 @@
-// The capability and setting calls as far as this library answers them:
-// the handle and support checks, the setting mask, the two special
-// capabilities that the shared routines answer, and "no row" for ids whose
-// handlers the tables do not hold.
+// The capability and setting calls: the handle and support checks, the
+// setting mask, the aggregate record and the capability dispatch; "no row"
+// for setting ids whose handlers the tables do not hold.
 #pragma once
 
 #include "exclude/include/vornexc.h"
@@ -10,6 +9,9 @@
 struct DriverContext;
 
 LONG ApiGetCaps(DrvApiHandle handle, DWORD id, void *buffer);
+// The same with the number of entries that a list's buffer holds (the
+// aggregate knows it; applications never say).
+LONG ApiGetCapsBounded(DrvApiHandle handle, DWORD id, void *buffer, DWORD capacity);
 LONG ApiSetStatus(DrvApiHandle handle, DWORD id, void *structure, BYTE *changedMap, DWORD version);
 LONG ApiGetStatus(DrvApiHandle handle, DWORD id, void *structure, DWORD version);
 

@@ -70,6 +70,12 @@ ApiState *ApiStateOfContext(DriverContext *context) {
   return context && context->work ? context->work->apiState : nullptr;
 }
 
+DrvApiHandle ApiHandleOfContext(DriverContext *context) {
+  for (const HandleEntry &entry : gHandles)
+    if (context && entry.context == context) return entry.id;
+  return 0;
+}
+
 ApiState *ApiStateOf(DrvApiHandle handle) { return ApiStateOfContext(ApiContextOf(handle)); }
 
 int ApiHandleCount() { return int(gHandles.size()); }

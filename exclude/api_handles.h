@@ -38,6 +38,8 @@ void ApiHandleRemove(DrvApiHandle handle);
 DriverContext *ApiContextOf(DrvApiHandle handle);
 ApiState *ApiStateOf(DrvApiHandle handle);
 ApiState *ApiStateOfContext(DriverContext *context);
+// The open handle whose context it is; 0 for none.
+DrvApiHandle ApiHandleOfContext(DriverContext *context);
 // Open handles (tests and the harness).
 int ApiHandleCount();
 

@@ -25,14 +25,12 @@ constexpr LevelRow kCapabilityLevels[kApiMaxLevel + 1] = {
     {117, 282}, {123, 282}, {127, 282}, {127, 282}, {127, 282},
 };
 
-constexpr ApiCapabilityRow kSpecialRows[] = {
-    {0x30000, 1, 1, 0},
-    {0x40000, 1, 1, 0},
-    {0x50000, 1, 1, 0},
-};
-
 LONG Range(const LevelRow *table, LONG level, int index) {
-  if (index != 0 && index != 1) return LONG(sizeof kSpecialRows / sizeof kSpecialRows[0]);
+  if (index != 0 && index != 1) {
+    int specials = 0;
+    ApiSpecialCapabilityRows(&specials);
+    return specials;
+  }
   if (level < 0) level = 0;
   if (level > kApiMaxLevel) level = kApiMaxLevel;
   return index == 0 ? table[level].low : table[level].high;
@@ -61,8 +59,10 @@ bool ApiSettingVisible(LONG level, DWORD id) { return Visible(kSettingLevels, le
 bool ApiCapabilityVisible(LONG level, DWORD id) { return Visible(kCapabilityLevels, level, id); }
 
 const ApiCapabilityRow *ApiFindSpecialCapability(DWORD id) {
-  for (const ApiCapabilityRow &row : kSpecialRows)
-    if (id != 0 && row.id == id) return &row;
+  int count = 0;
+  const ApiCapabilityRow *rows = ApiSpecialCapabilityRows(&count);
+  for (int i = 0; i < count; ++i)
+    if (id != 0 && rows[i].id == id) return &rows[i];
   return nullptr;
 }
 

@@ -20,12 +20,17 @@ struct ApiLevelState {
   BYTE settingMap[kApiMapBytes];
 };
 
-// A row of the capability table; the three special rows are its own.
+struct ApiCapCall;
+
+// A row of the capability table (the three special rows included): the
+// item that the dispatch's gate tests for the gated ids, and the handler,
+// null in unsupported rows.
 struct ApiCapabilityRow {
   DWORD id;
   DWORD supported;
   DWORD kind;
   WORD item;
+  LONG (*query)(const ApiCapCall &call);
 };
 
 // A row of the setting table.

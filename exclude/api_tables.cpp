@@ -6,18 +6,11 @@
 
 namespace {
 
-// No capability or setting has its handler yet: both tables are empty, so
-// every id answers "no row".
-constexpr std::span<const ApiCapabilityRow> kCapabilityRows{};
+// No setting has its handler yet: the table is empty, so every id answers
+// "no row". (The capability table is its own file.)
 constexpr std::span<const ApiSettingRow> kSettingRows{};
 
 }  // namespace
-
-const ApiCapabilityRow *ApiCapabilityRowFor(DWORD id) {
-  for (const ApiCapabilityRow &row : kCapabilityRows)
-    if (row.id == id) return &row;
-  return nullptr;
-}
 
 const ApiSettingRow *ApiSettingRowFor(DWORD id) {
   for (const ApiSettingRow &row : kSettingRows)

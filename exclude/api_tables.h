@@ -11,3 +11,5 @@ struct ApiSettingRow;
 // The row of an id, or none.
 const ApiCapabilityRow *ApiCapabilityRowFor(DWORD id);
 const ApiSettingRow *ApiSettingRowFor(DWORD id);
+// The rows of 0x30000, 0x40000 and 0x50000, found at every level.
+const ApiCapabilityRow *ApiSpecialCapabilityRows(int *count);

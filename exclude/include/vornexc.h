@@ -4,6 +4,7 @@
 // fixed-width standard types, so that a program needs nothing else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Names one open settings handle; 0 is never issued and means none.
@@ -62,6 +63,695 @@ enum : uint32_t {
   VORN_CAP_AGGREGATE = 0x80000001u,
   VORN_CAP_AGGREGATE_FREE = 0x80000002u,
 };
+
+// How a capability answers (VORNDrvGetCaps): a single value, two 16-bit
+// halves packed into the answer (high: length or vertical, low: width or
+// horizontal; also written to the data pointer), two 32-bit values written
+// to the data pointer (answer 1), or a list fetched in two calls (a null
+// data pointer answers the number of entries, a buffer of that many entries
+// of entrySize bytes receives them). Name lists hold zero-terminated ANSI
+// texts in slots of entrySize bytes.
+enum : uint8_t {
+  VORN_CAP_FORM_SINGLE = 0,
+  VORN_CAP_FORM_PAIR16 = 1,
+  VORN_CAP_FORM_PAIR32 = 2,
+  VORN_CAP_FORM_VALUES = 3,
+  VORN_CAP_FORM_NAMES = 4,
+};
+struct VornCapForm {
+  uint32_t id;
+  uint8_t form;
+  uint16_t entrySize;
+};
+// Every capability that does not answer a single value.
+inline constexpr VornCapForm kVornCapForms[] = {
+    {2, VORN_CAP_FORM_VALUES, 4},    {3, VORN_CAP_FORM_NAMES, 24},    {4, VORN_CAP_FORM_VALUES, 4},
+    {5, VORN_CAP_FORM_NAMES, 64},    {6, VORN_CAP_FORM_VALUES, 4},    {7, VORN_CAP_FORM_NAMES, 64},
+    {10, VORN_CAP_FORM_VALUES, 4},   {11, VORN_CAP_FORM_NAMES, 64},   {12, VORN_CAP_FORM_VALUES, 8},
+    {13, VORN_CAP_FORM_PAIR16, 4},   {14, VORN_CAP_FORM_PAIR16, 4},   {15, VORN_CAP_FORM_VALUES, 4},
+    {16, VORN_CAP_FORM_NAMES, 64},   {18, VORN_CAP_FORM_VALUES, 4},   {20, VORN_CAP_FORM_PAIR16, 4},
+    {21, VORN_CAP_FORM_PAIR16, 4},   {30, VORN_CAP_FORM_VALUES, 4},   {32, VORN_CAP_FORM_VALUES, 4},
+    {33, VORN_CAP_FORM_NAMES, 64},   {39, VORN_CAP_FORM_VALUES, 4},   {40, VORN_CAP_FORM_VALUES, 4},
+    {41, VORN_CAP_FORM_VALUES, 4},   {45, VORN_CAP_FORM_VALUES, 4},   {47, VORN_CAP_FORM_VALUES, 4},
+    {54, VORN_CAP_FORM_VALUES, 4},   {56, VORN_CAP_FORM_VALUES, 4},   {61, VORN_CAP_FORM_VALUES, 4},
+    {66, VORN_CAP_FORM_VALUES, 4},   {67, VORN_CAP_FORM_VALUES, 4},   {75, VORN_CAP_FORM_VALUES, 4},
+    {77, VORN_CAP_FORM_VALUES, 4},   {85, VORN_CAP_FORM_VALUES, 4},   {86, VORN_CAP_FORM_NAMES, 64},
+    {92, VORN_CAP_FORM_VALUES, 4},   {93, VORN_CAP_FORM_VALUES, 4},   {103, VORN_CAP_FORM_VALUES, 4},
+    {104, VORN_CAP_FORM_VALUES, 4},  {105, VORN_CAP_FORM_VALUES, 4},  {106, VORN_CAP_FORM_VALUES, 4},
+    {107, VORN_CAP_FORM_VALUES, 4},  {109, VORN_CAP_FORM_VALUES, 4},  {124, VORN_CAP_FORM_PAIR32, 8},
+    {125, VORN_CAP_FORM_PAIR32, 8},  {127, VORN_CAP_FORM_NAMES, 260}, {266, VORN_CAP_FORM_VALUES, 4},
+    {267, VORN_CAP_FORM_NAMES, 64},  {268, VORN_CAP_FORM_VALUES, 4},  {269, VORN_CAP_FORM_NAMES, 64},
+    {271, VORN_CAP_FORM_VALUES, 4},  {272, VORN_CAP_FORM_NAMES, 64},  {275, VORN_CAP_FORM_VALUES, 4},
+    {277, VORN_CAP_FORM_VALUES, 4},  {278, VORN_CAP_FORM_VALUES, 4},  {279, VORN_CAP_FORM_NAMES, 64},
+    {281, VORN_CAP_FORM_VALUES, 4},  {282, VORN_CAP_FORM_NAMES, 64},
+};
+// The form of a capability id; single values answer {id, SINGLE, 4}.
+constexpr VornCapForm VornCapFormOf(uint32_t id) {
+  for (const VornCapForm &form : kVornCapForms)
+    if (form.id == id) return form;
+  return VornCapForm{id, VORN_CAP_FORM_SINGLE, 4};
+}
+
+// The aggregate record that VORNDrvGetCaps answers for VORN_CAP_AGGREGATE:
+// the answer's 32 bits are its address (it lies below 2 GB); the lists it
+// points to may lie anywhere. Give it back with VORN_CAP_AGGREGATE_FREE and
+// the address as the data pointer. A field stays 0 when the setting it
+// belongs to is not supported, below the API level it needs, or when a list
+// is empty. Little-endian, 64-bit addresses.
+struct VornAllCapsRecord {
+  uint8_t *settingMask;
+  int32_t cap1;
+  int32_t cap2Count;
+  int32_t *cap2Entries;
+  int32_t cap3Count;
+  uint32_t reserved28;
+  char *cap3Entries;
+  int32_t cap4Count;
+  uint32_t reserved44;
+  int32_t *cap4Entries;
+  int32_t cap5Count;
+  uint32_t reserved60;
+  char *cap5Entries;
+  int32_t cap6Count;
+  uint32_t reserved76;
+  int32_t *cap6Entries;
+  int32_t cap7Count;
+  uint32_t reserved92;
+  char *cap7Entries;
+  int32_t cap8;
+  int32_t cap9;
+  int32_t cap10Count;
+  uint32_t reserved116;
+  int32_t *cap10Entries;
+  int32_t cap11Count;
+  uint32_t reserved132;
+  char *cap11Entries;
+  int32_t cap12Count;
+  uint32_t reserved148;
+  int32_t *cap12Entries;
+  uint16_t cap13[2];
+  uint16_t cap14[2];
+  int32_t cap15Count;
+  uint32_t reserved172;
+  int32_t *cap15Entries;
+  int32_t cap16Count;
+  uint32_t reserved188;
+  char *cap16Entries;
+  int32_t cap17;
+  int32_t cap18Count;
+  int32_t *cap18Entries;
+  int32_t cap19;
+  uint16_t cap20[2];
+  uint16_t cap21[2];
+  int32_t cap22;
+  int32_t cap23;
+  int32_t cap24;
+  int32_t cap25;
+  int32_t cap26;
+  int32_t cap27;
+  int32_t cap28;
+  int32_t cap29;
+  int32_t cap30Count;
+  int32_t *cap30Entries;
+  int32_t cap31;
+  int32_t cap32Count;
+  int32_t *cap32Entries;
+  int32_t cap33Count;
+  uint32_t reserved292;
+  char *cap33Entries;
+  int32_t cap34;
+  int32_t cap35;
+  int32_t cap36;
+  int32_t cap37;
+  int32_t cap38;
+  int32_t cap39Count;
+  int32_t *cap39Entries;
+  int32_t cap40Count;
+  uint32_t reserved340;
+  int32_t *cap40Entries;
+  int32_t cap41Count;
+  uint32_t reserved356;
+  int32_t *cap41Entries;
+  int32_t cap42;
+  int32_t cap43;
+  int32_t cap44;
+  int32_t cap45Count;
+  int32_t *cap45Entries;
+  int32_t cap46;
+  int32_t cap47Count;
+  int32_t *cap47Entries;
+  int32_t cap48;
+  int32_t cap49;
+  int32_t cap50;
+  int32_t cap51;
+  int32_t cap52;
+  int32_t cap53;
+  int32_t cap54Count;
+  uint32_t reserved436;
+  int32_t *cap54Entries;
+  int32_t cap55;
+  int32_t cap56Count;
+  int32_t *cap56Entries;
+  int32_t cap57;
+  int32_t cap66Count;
+  int32_t *cap66Entries;
+  int32_t cap67Count;
+  uint32_t reserved484;
+  int32_t *cap67Entries;
+  int32_t cap60;
+  int32_t cap257;
+  int32_t cap61Count;
+  uint32_t reserved508;
+  int32_t *cap61Entries;
+  int32_t cap62;
+  int32_t cap258;
+  int32_t cap259;
+  int32_t cap63;
+  int32_t cap260;
+  int32_t cap261;
+  int32_t cap64;
+  int32_t cap262;
+  int32_t cap263;
+  int32_t cap65;
+  int32_t cap264;
+  int32_t cap265;
+  int32_t cap266Count;
+  uint32_t reserved572;
+  int32_t *cap266Entries;
+  int32_t cap267Count;
+  uint32_t reserved588;
+  char *cap267Entries;
+  int32_t cap268Count;
+  uint32_t reserved604;
+  int32_t *cap268Entries;
+  int32_t cap269Count;
+  uint32_t reserved620;
+  char *cap269Entries;
+  int32_t cap270;
+  int32_t cap271Count;
+  int32_t *cap271Entries;
+  int32_t cap272Count;
+  uint32_t reserved652;
+  char *cap272Entries;
+  int32_t cap69;
+  int32_t cap273;
+  int32_t cap274;
+  int32_t cap275Count;
+  int32_t *cap275Entries;
+  int32_t cap70;
+  int32_t cap71;
+  int32_t cap72;
+  int32_t cap73;
+  int32_t cap74;
+  int32_t cap75Count;
+  int32_t *cap75Entries;
+  int32_t cap76;
+  int32_t cap77Count;
+  int32_t *cap77Entries;
+  int32_t cap78;
+  int32_t cap79;
+  int32_t cap80;
+  int32_t cap81;
+  int32_t cap82;
+  int32_t cap83;
+  int32_t cap276;
+  int32_t cap277Count;
+  int32_t *cap277Entries;
+  int32_t cap278Count;
+  uint32_t reserved780;
+  int32_t *cap278Entries;
+  int32_t cap279Count;
+  uint32_t reserved796;
+  char *cap279Entries;
+  int32_t cap280;
+  int32_t cap281Count;
+  int32_t *cap281Entries;
+  int32_t cap282Count;
+  uint32_t reserved828;
+  char *cap282Entries;
+  int32_t cap85Count;
+  uint32_t reserved844;
+  int32_t *cap85Entries;
+  int32_t cap86Count;
+  uint32_t reserved860;
+  char *cap86Entries;
+  int32_t cap84;
+  int32_t cap87;
+  int32_t cap88;
+  int32_t cap89;
+  int32_t cap90;
+  int32_t cap91;
+  int32_t cap92Count;
+  uint32_t reserved900;
+  int32_t *cap92Entries;
+  int32_t cap93Count;
+  uint32_t reserved916;
+  int32_t *cap93Entries;
+  int32_t cap94;
+  int32_t cap95;
+  int32_t cap96;
+  int32_t cap97;
+  int32_t cap98;
+  int32_t cap99;
+  int32_t cap100;
+  int32_t cap101;
+  int32_t cap102;
+  int32_t cap103Count;
+  int32_t *cap103Entries;
+  int32_t cap104Count;
+  uint32_t reserved980;
+  int32_t *cap104Entries;
+  int32_t cap105Count;
+  uint32_t reserved996;
+  int32_t *cap105Entries;
+  int32_t cap106Count;
+  uint32_t reserved1012;
+  int32_t *cap106Entries;
+  int32_t cap107Count;
+  uint32_t reserved1028;
+  int32_t *cap107Entries;
+  int32_t cap108;
+  int32_t cap109Count;
+  int32_t *cap109Entries;
+  int32_t cap110;
+  int32_t cap111;
+  int32_t cap112;
+  int32_t cap113;
+  int32_t cap114;
+  int32_t cap115;
+  int32_t cap116;
+  int32_t cap117;
+  int32_t cap118;
+  int32_t cap119;
+  int32_t cap120;
+  int32_t cap121;
+  int32_t cap122;
+  int32_t cap123;
+  int32_t cap124[2];
+  int32_t cap125[2];
+  int32_t cap126;
+  int32_t cap127Count;
+  char *cap127Entries;
+};
+static_assert(sizeof(void *) == 8 && sizeof(VornAllCapsRecord) == 1144);
+static_assert(offsetof(VornAllCapsRecord, settingMask) == 0);
+static_assert(offsetof(VornAllCapsRecord, cap1) == 8);
+static_assert(offsetof(VornAllCapsRecord, cap2Count) == 12);
+static_assert(offsetof(VornAllCapsRecord, cap2Entries) == 16);
+static_assert(offsetof(VornAllCapsRecord, cap3Count) == 24);
+static_assert(offsetof(VornAllCapsRecord, reserved28) == 28);
+static_assert(offsetof(VornAllCapsRecord, cap3Entries) == 32);
+static_assert(offsetof(VornAllCapsRecord, cap4Count) == 40);
+static_assert(offsetof(VornAllCapsRecord, reserved44) == 44);
+static_assert(offsetof(VornAllCapsRecord, cap4Entries) == 48);
+static_assert(offsetof(VornAllCapsRecord, cap5Count) == 56);
+static_assert(offsetof(VornAllCapsRecord, reserved60) == 60);
+static_assert(offsetof(VornAllCapsRecord, cap5Entries) == 64);
+static_assert(offsetof(VornAllCapsRecord, cap6Count) == 72);
+static_assert(offsetof(VornAllCapsRecord, reserved76) == 76);
+static_assert(offsetof(VornAllCapsRecord, cap6Entries) == 80);
+static_assert(offsetof(VornAllCapsRecord, cap7Count) == 88);
+static_assert(offsetof(VornAllCapsRecord, reserved92) == 92);
+static_assert(offsetof(VornAllCapsRecord, cap7Entries) == 96);
+static_assert(offsetof(VornAllCapsRecord, cap8) == 104);
+static_assert(offsetof(VornAllCapsRecord, cap9) == 108);
+static_assert(offsetof(VornAllCapsRecord, cap10Count) == 112);
+static_assert(offsetof(VornAllCapsRecord, reserved116) == 116);
+static_assert(offsetof(VornAllCapsRecord, cap10Entries) == 120);
+static_assert(offsetof(VornAllCapsRecord, cap11Count) == 128);
+static_assert(offsetof(VornAllCapsRecord, reserved132) == 132);
+static_assert(offsetof(VornAllCapsRecord, cap11Entries) == 136);
+static_assert(offsetof(VornAllCapsRecord, cap12Count) == 144);
+static_assert(offsetof(VornAllCapsRecord, reserved148) == 148);
+static_assert(offsetof(VornAllCapsRecord, cap12Entries) == 152);
+static_assert(offsetof(VornAllCapsRecord, cap13) == 160);
+static_assert(offsetof(VornAllCapsRecord, cap14) == 164);
+static_assert(offsetof(VornAllCapsRecord, cap15Count) == 168);
+static_assert(offsetof(VornAllCapsRecord, reserved172) == 172);
+static_assert(offsetof(VornAllCapsRecord, cap15Entries) == 176);
+static_assert(offsetof(VornAllCapsRecord, cap16Count) == 184);
+static_assert(offsetof(VornAllCapsRecord, reserved188) == 188);
+static_assert(offsetof(VornAllCapsRecord, cap16Entries) == 192);
+static_assert(offsetof(VornAllCapsRecord, cap17) == 200);
+static_assert(offsetof(VornAllCapsRecord, cap18Count) == 204);
+static_assert(offsetof(VornAllCapsRecord, cap18Entries) == 208);
+static_assert(offsetof(VornAllCapsRecord, cap19) == 216);
+static_assert(offsetof(VornAllCapsRecord, cap20) == 220);
+static_assert(offsetof(VornAllCapsRecord, cap21) == 224);
+static_assert(offsetof(VornAllCapsRecord, cap22) == 228);
+static_assert(offsetof(VornAllCapsRecord, cap23) == 232);
+static_assert(offsetof(VornAllCapsRecord, cap24) == 236);
+static_assert(offsetof(VornAllCapsRecord, cap25) == 240);
+static_assert(offsetof(VornAllCapsRecord, cap26) == 244);
+static_assert(offsetof(VornAllCapsRecord, cap27) == 248);
+static_assert(offsetof(VornAllCapsRecord, cap28) == 252);
+static_assert(offsetof(VornAllCapsRecord, cap29) == 256);
+static_assert(offsetof(VornAllCapsRecord, cap30Count) == 260);
+static_assert(offsetof(VornAllCapsRecord, cap30Entries) == 264);
+static_assert(offsetof(VornAllCapsRecord, cap31) == 272);
+static_assert(offsetof(VornAllCapsRecord, cap32Count) == 276);
+static_assert(offsetof(VornAllCapsRecord, cap32Entries) == 280);
+static_assert(offsetof(VornAllCapsRecord, cap33Count) == 288);
+static_assert(offsetof(VornAllCapsRecord, reserved292) == 292);
+static_assert(offsetof(VornAllCapsRecord, cap33Entries) == 296);
+static_assert(offsetof(VornAllCapsRecord, cap34) == 304);
+static_assert(offsetof(VornAllCapsRecord, cap35) == 308);
+static_assert(offsetof(VornAllCapsRecord, cap36) == 312);
+static_assert(offsetof(VornAllCapsRecord, cap37) == 316);
+static_assert(offsetof(VornAllCapsRecord, cap38) == 320);
+static_assert(offsetof(VornAllCapsRecord, cap39Count) == 324);
+static_assert(offsetof(VornAllCapsRecord, cap39Entries) == 328);
+static_assert(offsetof(VornAllCapsRecord, cap40Count) == 336);
+static_assert(offsetof(VornAllCapsRecord, reserved340) == 340);
+static_assert(offsetof(VornAllCapsRecord, cap40Entries) == 344);
+static_assert(offsetof(VornAllCapsRecord, cap41Count) == 352);
+static_assert(offsetof(VornAllCapsRecord, reserved356) == 356);
+static_assert(offsetof(VornAllCapsRecord, cap41Entries) == 360);
+static_assert(offsetof(VornAllCapsRecord, cap42) == 368);
+static_assert(offsetof(VornAllCapsRecord, cap43) == 372);
+static_assert(offsetof(VornAllCapsRecord, cap44) == 376);
+static_assert(offsetof(VornAllCapsRecord, cap45Count) == 380);
+static_assert(offsetof(VornAllCapsRecord, cap45Entries) == 384);
+static_assert(offsetof(VornAllCapsRecord, cap46) == 392);
+static_assert(offsetof(VornAllCapsRecord, cap47Count) == 396);
+static_assert(offsetof(VornAllCapsRecord, cap47Entries) == 400);
+static_assert(offsetof(VornAllCapsRecord, cap48) == 408);
+static_assert(offsetof(VornAllCapsRecord, cap49) == 412);
+static_assert(offsetof(VornAllCapsRecord, cap50) == 416);
+static_assert(offsetof(VornAllCapsRecord, cap51) == 420);
+static_assert(offsetof(VornAllCapsRecord, cap52) == 424);
+static_assert(offsetof(VornAllCapsRecord, cap53) == 428);
+static_assert(offsetof(VornAllCapsRecord, cap54Count) == 432);
+static_assert(offsetof(VornAllCapsRecord, reserved436) == 436);
+static_assert(offsetof(VornAllCapsRecord, cap54Entries) == 440);
+static_assert(offsetof(VornAllCapsRecord, cap55) == 448);
+static_assert(offsetof(VornAllCapsRecord, cap56Count) == 452);
+static_assert(offsetof(VornAllCapsRecord, cap56Entries) == 456);
+static_assert(offsetof(VornAllCapsRecord, cap57) == 464);
+static_assert(offsetof(VornAllCapsRecord, cap66Count) == 468);
+static_assert(offsetof(VornAllCapsRecord, cap66Entries) == 472);
+static_assert(offsetof(VornAllCapsRecord, cap67Count) == 480);
+static_assert(offsetof(VornAllCapsRecord, reserved484) == 484);
+static_assert(offsetof(VornAllCapsRecord, cap67Entries) == 488);
+static_assert(offsetof(VornAllCapsRecord, cap60) == 496);
+static_assert(offsetof(VornAllCapsRecord, cap257) == 500);
+static_assert(offsetof(VornAllCapsRecord, cap61Count) == 504);
+static_assert(offsetof(VornAllCapsRecord, reserved508) == 508);
+static_assert(offsetof(VornAllCapsRecord, cap61Entries) == 512);
+static_assert(offsetof(VornAllCapsRecord, cap62) == 520);
+static_assert(offsetof(VornAllCapsRecord, cap258) == 524);
+static_assert(offsetof(VornAllCapsRecord, cap259) == 528);
+static_assert(offsetof(VornAllCapsRecord, cap63) == 532);
+static_assert(offsetof(VornAllCapsRecord, cap260) == 536);
+static_assert(offsetof(VornAllCapsRecord, cap261) == 540);
+static_assert(offsetof(VornAllCapsRecord, cap64) == 544);
+static_assert(offsetof(VornAllCapsRecord, cap262) == 548);
+static_assert(offsetof(VornAllCapsRecord, cap263) == 552);
+static_assert(offsetof(VornAllCapsRecord, cap65) == 556);
+static_assert(offsetof(VornAllCapsRecord, cap264) == 560);
+static_assert(offsetof(VornAllCapsRecord, cap265) == 564);
+static_assert(offsetof(VornAllCapsRecord, cap266Count) == 568);
+static_assert(offsetof(VornAllCapsRecord, reserved572) == 572);
+static_assert(offsetof(VornAllCapsRecord, cap266Entries) == 576);
+static_assert(offsetof(VornAllCapsRecord, cap267Count) == 584);
+static_assert(offsetof(VornAllCapsRecord, reserved588) == 588);
+static_assert(offsetof(VornAllCapsRecord, cap267Entries) == 592);
+static_assert(offsetof(VornAllCapsRecord, cap268Count) == 600);
+static_assert(offsetof(VornAllCapsRecord, reserved604) == 604);
+static_assert(offsetof(VornAllCapsRecord, cap268Entries) == 608);
+static_assert(offsetof(VornAllCapsRecord, cap269Count) == 616);
+static_assert(offsetof(VornAllCapsRecord, reserved620) == 620);
+static_assert(offsetof(VornAllCapsRecord, cap269Entries) == 624);
+static_assert(offsetof(VornAllCapsRecord, cap270) == 632);
+static_assert(offsetof(VornAllCapsRecord, cap271Count) == 636);
+static_assert(offsetof(VornAllCapsRecord, cap271Entries) == 640);
+static_assert(offsetof(VornAllCapsRecord, cap272Count) == 648);
+static_assert(offsetof(VornAllCapsRecord, reserved652) == 652);
+static_assert(offsetof(VornAllCapsRecord, cap272Entries) == 656);
+static_assert(offsetof(VornAllCapsRecord, cap69) == 664);
+static_assert(offsetof(VornAllCapsRecord, cap273) == 668);
+static_assert(offsetof(VornAllCapsRecord, cap274) == 672);
+static_assert(offsetof(VornAllCapsRecord, cap275Count) == 676);
+static_assert(offsetof(VornAllCapsRecord, cap275Entries) == 680);
+static_assert(offsetof(VornAllCapsRecord, cap70) == 688);
+static_assert(offsetof(VornAllCapsRecord, cap71) == 692);
+static_assert(offsetof(VornAllCapsRecord, cap72) == 696);
+static_assert(offsetof(VornAllCapsRecord, cap73) == 700);
+static_assert(offsetof(VornAllCapsRecord, cap74) == 704);
+static_assert(offsetof(VornAllCapsRecord, cap75Count) == 708);
+static_assert(offsetof(VornAllCapsRecord, cap75Entries) == 712);
+static_assert(offsetof(VornAllCapsRecord, cap76) == 720);
+static_assert(offsetof(VornAllCapsRecord, cap77Count) == 724);
+static_assert(offsetof(VornAllCapsRecord, cap77Entries) == 728);
+static_assert(offsetof(VornAllCapsRecord, cap78) == 736);
+static_assert(offsetof(VornAllCapsRecord, cap79) == 740);
+static_assert(offsetof(VornAllCapsRecord, cap80) == 744);
+static_assert(offsetof(VornAllCapsRecord, cap81) == 748);
+static_assert(offsetof(VornAllCapsRecord, cap82) == 752);
+static_assert(offsetof(VornAllCapsRecord, cap83) == 756);
+static_assert(offsetof(VornAllCapsRecord, cap276) == 760);
+static_assert(offsetof(VornAllCapsRecord, cap277Count) == 764);
+static_assert(offsetof(VornAllCapsRecord, cap277Entries) == 768);
+static_assert(offsetof(VornAllCapsRecord, cap278Count) == 776);
+static_assert(offsetof(VornAllCapsRecord, reserved780) == 780);
+static_assert(offsetof(VornAllCapsRecord, cap278Entries) == 784);
+static_assert(offsetof(VornAllCapsRecord, cap279Count) == 792);
+static_assert(offsetof(VornAllCapsRecord, reserved796) == 796);
+static_assert(offsetof(VornAllCapsRecord, cap279Entries) == 800);
+static_assert(offsetof(VornAllCapsRecord, cap280) == 808);
+static_assert(offsetof(VornAllCapsRecord, cap281Count) == 812);
+static_assert(offsetof(VornAllCapsRecord, cap281Entries) == 816);
+static_assert(offsetof(VornAllCapsRecord, cap282Count) == 824);
+static_assert(offsetof(VornAllCapsRecord, reserved828) == 828);
+static_assert(offsetof(VornAllCapsRecord, cap282Entries) == 832);
+static_assert(offsetof(VornAllCapsRecord, cap85Count) == 840);
+static_assert(offsetof(VornAllCapsRecord, reserved844) == 844);
+static_assert(offsetof(VornAllCapsRecord, cap85Entries) == 848);
+static_assert(offsetof(VornAllCapsRecord, cap86Count) == 856);
+static_assert(offsetof(VornAllCapsRecord, reserved860) == 860);
+static_assert(offsetof(VornAllCapsRecord, cap86Entries) == 864);
+static_assert(offsetof(VornAllCapsRecord, cap84) == 872);
+static_assert(offsetof(VornAllCapsRecord, cap87) == 876);
+static_assert(offsetof(VornAllCapsRecord, cap88) == 880);
+static_assert(offsetof(VornAllCapsRecord, cap89) == 884);
+static_assert(offsetof(VornAllCapsRecord, cap90) == 888);
+static_assert(offsetof(VornAllCapsRecord, cap91) == 892);
+static_assert(offsetof(VornAllCapsRecord, cap92Count) == 896);
+static_assert(offsetof(VornAllCapsRecord, reserved900) == 900);
+static_assert(offsetof(VornAllCapsRecord, cap92Entries) == 904);
+static_assert(offsetof(VornAllCapsRecord, cap93Count) == 912);
+static_assert(offsetof(VornAllCapsRecord, reserved916) == 916);
+static_assert(offsetof(VornAllCapsRecord, cap93Entries) == 920);
+static_assert(offsetof(VornAllCapsRecord, cap94) == 928);
+static_assert(offsetof(VornAllCapsRecord, cap95) == 932);
+static_assert(offsetof(VornAllCapsRecord, cap96) == 936);
+static_assert(offsetof(VornAllCapsRecord, cap97) == 940);
+static_assert(offsetof(VornAllCapsRecord, cap98) == 944);
+static_assert(offsetof(VornAllCapsRecord, cap99) == 948);
+static_assert(offsetof(VornAllCapsRecord, cap100) == 952);
+static_assert(offsetof(VornAllCapsRecord, cap101) == 956);
+static_assert(offsetof(VornAllCapsRecord, cap102) == 960);
+static_assert(offsetof(VornAllCapsRecord, cap103Count) == 964);
+static_assert(offsetof(VornAllCapsRecord, cap103Entries) == 968);
+static_assert(offsetof(VornAllCapsRecord, cap104Count) == 976);
+static_assert(offsetof(VornAllCapsRecord, reserved980) == 980);
+static_assert(offsetof(VornAllCapsRecord, cap104Entries) == 984);
+static_assert(offsetof(VornAllCapsRecord, cap105Count) == 992);
+static_assert(offsetof(VornAllCapsRecord, reserved996) == 996);
+static_assert(offsetof(VornAllCapsRecord, cap105Entries) == 1000);
+static_assert(offsetof(VornAllCapsRecord, cap106Count) == 1008);
+static_assert(offsetof(VornAllCapsRecord, reserved1012) == 1012);
+static_assert(offsetof(VornAllCapsRecord, cap106Entries) == 1016);
+static_assert(offsetof(VornAllCapsRecord, cap107Count) == 1024);
+static_assert(offsetof(VornAllCapsRecord, reserved1028) == 1028);
+static_assert(offsetof(VornAllCapsRecord, cap107Entries) == 1032);
+static_assert(offsetof(VornAllCapsRecord, cap108) == 1040);
+static_assert(offsetof(VornAllCapsRecord, cap109Count) == 1044);
+static_assert(offsetof(VornAllCapsRecord, cap109Entries) == 1048);
+static_assert(offsetof(VornAllCapsRecord, cap110) == 1056);
+static_assert(offsetof(VornAllCapsRecord, cap111) == 1060);
+static_assert(offsetof(VornAllCapsRecord, cap112) == 1064);
+static_assert(offsetof(VornAllCapsRecord, cap113) == 1068);
+static_assert(offsetof(VornAllCapsRecord, cap114) == 1072);
+static_assert(offsetof(VornAllCapsRecord, cap115) == 1076);
+static_assert(offsetof(VornAllCapsRecord, cap116) == 1080);
+static_assert(offsetof(VornAllCapsRecord, cap117) == 1084);
+static_assert(offsetof(VornAllCapsRecord, cap118) == 1088);
+static_assert(offsetof(VornAllCapsRecord, cap119) == 1092);
+static_assert(offsetof(VornAllCapsRecord, cap120) == 1096);
+static_assert(offsetof(VornAllCapsRecord, cap121) == 1100);
+static_assert(offsetof(VornAllCapsRecord, cap122) == 1104);
+static_assert(offsetof(VornAllCapsRecord, cap123) == 1108);
+static_assert(offsetof(VornAllCapsRecord, cap124) == 1112);
+static_assert(offsetof(VornAllCapsRecord, cap125) == 1120);
+static_assert(offsetof(VornAllCapsRecord, cap126) == 1128);
+static_assert(offsetof(VornAllCapsRecord, cap127Count) == 1132);
+static_assert(offsetof(VornAllCapsRecord, cap127Entries) == 1136);
+
+// The record's capability fields in the order the library asks them:
+// {capability, setting id that must be supported (mask of id 0), lowest
+// API level, offset of the answer (lists: of the number of entries, the
+// address following at the next 8-byte boundary)}. Their forms are those
+// of VornCapFormOf.
+struct VornAllCapsField {
+  uint16_t id;
+  uint16_t setting;
+  uint8_t level;
+  uint16_t offset;
+};
+inline constexpr VornAllCapsField kVornAllCapsFields[] = {
+    {1, 1, 0, offsetof(VornAllCapsRecord, cap1)},
+    {2, 2, 0, offsetof(VornAllCapsRecord, cap2Count)},
+    {3, 2, 0, offsetof(VornAllCapsRecord, cap3Count)},
+    {4, 3, 0, offsetof(VornAllCapsRecord, cap4Count)},
+    {5, 3, 0, offsetof(VornAllCapsRecord, cap5Count)},
+    {127, 3, 16, offsetof(VornAllCapsRecord, cap127Count)},
+    {6, 4, 0, offsetof(VornAllCapsRecord, cap6Count)},
+    {7, 4, 0, offsetof(VornAllCapsRecord, cap7Count)},
+    {8, 5, 0, offsetof(VornAllCapsRecord, cap8)},
+    {107, 5, 14, offsetof(VornAllCapsRecord, cap107Count)},
+    {9, 6, 0, offsetof(VornAllCapsRecord, cap9)},
+    {10, 7, 0, offsetof(VornAllCapsRecord, cap10Count)},
+    {11, 7, 0, offsetof(VornAllCapsRecord, cap11Count)},
+    {12, 7, 0, offsetof(VornAllCapsRecord, cap12Count)},
+    {13, 7, 0, offsetof(VornAllCapsRecord, cap13)},
+    {14, 7, 0, offsetof(VornAllCapsRecord, cap14)},
+    {124, 7, 16, offsetof(VornAllCapsRecord, cap124)},
+    {125, 7, 16, offsetof(VornAllCapsRecord, cap125)},
+    {15, 8, 0, offsetof(VornAllCapsRecord, cap15Count)},
+    {16, 8, 0, offsetof(VornAllCapsRecord, cap16Count)},
+    {17, 9, 0, offsetof(VornAllCapsRecord, cap17)},
+    {18, 10, 0, offsetof(VornAllCapsRecord, cap18Count)},
+    {19, 11, 0, offsetof(VornAllCapsRecord, cap19)},
+    {20, 11, 0, offsetof(VornAllCapsRecord, cap20)},
+    {21, 11, 0, offsetof(VornAllCapsRecord, cap21)},
+    {22, 12, 0, offsetof(VornAllCapsRecord, cap22)},
+    {23, 13, 0, offsetof(VornAllCapsRecord, cap23)},
+    {24, 14, 0, offsetof(VornAllCapsRecord, cap24)},
+    {105, 14, 14, offsetof(VornAllCapsRecord, cap105Count)},
+    {106, 14, 14, offsetof(VornAllCapsRecord, cap106Count)},
+    {25, 15, 0, offsetof(VornAllCapsRecord, cap25)},
+    {26, 15, 0, offsetof(VornAllCapsRecord, cap26)},
+    {27, 15, 0, offsetof(VornAllCapsRecord, cap27)},
+    {28, 15, 0, offsetof(VornAllCapsRecord, cap28)},
+    {29, 15, 0, offsetof(VornAllCapsRecord, cap29)},
+    {103, 15, 14, offsetof(VornAllCapsRecord, cap103Count)},
+    {104, 15, 14, offsetof(VornAllCapsRecord, cap104Count)},
+    {30, 16, 0, offsetof(VornAllCapsRecord, cap30Count)},
+    {31, 17, 0, offsetof(VornAllCapsRecord, cap31)},
+    {32, 17, 0, offsetof(VornAllCapsRecord, cap32Count)},
+    {33, 17, 0, offsetof(VornAllCapsRecord, cap33Count)},
+    {34, 18, 0, offsetof(VornAllCapsRecord, cap34)},
+    {35, 18, 0, offsetof(VornAllCapsRecord, cap35)},
+    {36, 18, 0, offsetof(VornAllCapsRecord, cap36)},
+    {37, 18, 0, offsetof(VornAllCapsRecord, cap37)},
+    {38, 18, 0, offsetof(VornAllCapsRecord, cap38)},
+    {39, 19, 0, offsetof(VornAllCapsRecord, cap39Count)},
+    {40, 20, 0, offsetof(VornAllCapsRecord, cap40Count)},
+    {41, 21, 0, offsetof(VornAllCapsRecord, cap41Count)},
+    {42, 22, 0, offsetof(VornAllCapsRecord, cap42)},
+    {43, 23, 0, offsetof(VornAllCapsRecord, cap43)},
+    {44, 24, 0, offsetof(VornAllCapsRecord, cap44)},
+    {45, 25, 0, offsetof(VornAllCapsRecord, cap45Count)},
+    {46, 26, 0, offsetof(VornAllCapsRecord, cap46)},
+    {47, 27, 0, offsetof(VornAllCapsRecord, cap47Count)},
+    {48, 28, 0, offsetof(VornAllCapsRecord, cap48)},
+    {101, 28, 14, offsetof(VornAllCapsRecord, cap101)},
+    {102, 28, 14, offsetof(VornAllCapsRecord, cap102)},
+    {49, 29, 0, offsetof(VornAllCapsRecord, cap49)},
+    {50, 30, 0, offsetof(VornAllCapsRecord, cap50)},
+    {51, 31, 0, offsetof(VornAllCapsRecord, cap51)},
+    {52, 32, 0, offsetof(VornAllCapsRecord, cap52)},
+    {53, 33, 0, offsetof(VornAllCapsRecord, cap53)},
+    {54, 34, 0, offsetof(VornAllCapsRecord, cap54Count)},
+    {55, 35, 0, offsetof(VornAllCapsRecord, cap55)},
+    {56, 13, 0, offsetof(VornAllCapsRecord, cap56Count)},
+    {57, 36, 0, offsetof(VornAllCapsRecord, cap57)},
+    {66, 20, 6, offsetof(VornAllCapsRecord, cap66Count)},
+    {67, 21, 6, offsetof(VornAllCapsRecord, cap67Count)},
+    {60, 38, 6, offsetof(VornAllCapsRecord, cap60)},
+    {257, 257, 6, offsetof(VornAllCapsRecord, cap257)},
+    {61, 39, 6, offsetof(VornAllCapsRecord, cap61Count)},
+    {62, 40, 6, offsetof(VornAllCapsRecord, cap62)},
+    {258, 40, 6, offsetof(VornAllCapsRecord, cap258)},
+    {259, 40, 6, offsetof(VornAllCapsRecord, cap259)},
+    {63, 41, 6, offsetof(VornAllCapsRecord, cap63)},
+    {260, 41, 6, offsetof(VornAllCapsRecord, cap260)},
+    {261, 41, 6, offsetof(VornAllCapsRecord, cap261)},
+    {64, 42, 6, offsetof(VornAllCapsRecord, cap64)},
+    {262, 42, 6, offsetof(VornAllCapsRecord, cap262)},
+    {263, 42, 6, offsetof(VornAllCapsRecord, cap263)},
+    {65, 43, 6, offsetof(VornAllCapsRecord, cap65)},
+    {264, 43, 6, offsetof(VornAllCapsRecord, cap264)},
+    {265, 43, 6, offsetof(VornAllCapsRecord, cap265)},
+    {270, 258, 6, offsetof(VornAllCapsRecord, cap270)},
+    {266, 259, 6, offsetof(VornAllCapsRecord, cap266Count)},
+    {267, 259, 6, offsetof(VornAllCapsRecord, cap267Count)},
+    {268, 260, 6, offsetof(VornAllCapsRecord, cap268Count)},
+    {269, 260, 6, offsetof(VornAllCapsRecord, cap269Count)},
+    {271, 261, 6, offsetof(VornAllCapsRecord, cap271Count)},
+    {272, 261, 6, offsetof(VornAllCapsRecord, cap272Count)},
+    {69, 45, 6, offsetof(VornAllCapsRecord, cap69)},
+    {273, 263, 6, offsetof(VornAllCapsRecord, cap273)},
+    {274, 264, 6, offsetof(VornAllCapsRecord, cap274)},
+    {275, 264, 6, offsetof(VornAllCapsRecord, cap275Count)},
+    {70, 46, 6, offsetof(VornAllCapsRecord, cap70)},
+    {71, 47, 6, offsetof(VornAllCapsRecord, cap71)},
+    {72, 48, 6, offsetof(VornAllCapsRecord, cap72)},
+    {73, 49, 6, offsetof(VornAllCapsRecord, cap73)},
+    {74, 50, 6, offsetof(VornAllCapsRecord, cap74)},
+    {75, 51, 6, offsetof(VornAllCapsRecord, cap75Count)},
+    {76, 19, 6, offsetof(VornAllCapsRecord, cap76)},
+    {77, 16, 6, offsetof(VornAllCapsRecord, cap77Count)},
+    {78, 16, 6, offsetof(VornAllCapsRecord, cap78)},
+    {79, 47, 6, offsetof(VornAllCapsRecord, cap79)},
+    {80, 52, 6, offsetof(VornAllCapsRecord, cap80)},
+    {81, 53, 6, offsetof(VornAllCapsRecord, cap81)},
+    {82, 54, 6, offsetof(VornAllCapsRecord, cap82)},
+    {84, 55, 6, offsetof(VornAllCapsRecord, cap84)},
+    {85, 56, 6, offsetof(VornAllCapsRecord, cap85Count)},
+    {86, 56, 6, offsetof(VornAllCapsRecord, cap86Count)},
+    {87, 57, 6, offsetof(VornAllCapsRecord, cap87)},
+    {88, 58, 6, offsetof(VornAllCapsRecord, cap88)},
+    {89, 59, 6, offsetof(VornAllCapsRecord, cap89)},
+    {90, 59, 6, offsetof(VornAllCapsRecord, cap90)},
+    {91, 59, 6, offsetof(VornAllCapsRecord, cap91)},
+    {92, 60, 6, offsetof(VornAllCapsRecord, cap92Count)},
+    {93, 61, 6, offsetof(VornAllCapsRecord, cap93Count)},
+    {94, 62, 6, offsetof(VornAllCapsRecord, cap94)},
+    {95, 63, 6, offsetof(VornAllCapsRecord, cap95)},
+    {96, 64, 6, offsetof(VornAllCapsRecord, cap96)},
+    {97, 65, 6, offsetof(VornAllCapsRecord, cap97)},
+    {98, 66, 6, offsetof(VornAllCapsRecord, cap98)},
+    {99, 67, 6, offsetof(VornAllCapsRecord, cap99)},
+    {100, 67, 6, offsetof(VornAllCapsRecord, cap100)},
+    {108, 68, 6, offsetof(VornAllCapsRecord, cap108)},
+    {109, 68, 6, offsetof(VornAllCapsRecord, cap109Count)},
+    {110, 69, 6, offsetof(VornAllCapsRecord, cap110)},
+    {111, 70, 6, offsetof(VornAllCapsRecord, cap111)},
+    {112, 71, 6, offsetof(VornAllCapsRecord, cap112)},
+    {113, 71, 6, offsetof(VornAllCapsRecord, cap113)},
+    {114, 71, 6, offsetof(VornAllCapsRecord, cap114)},
+    {115, 71, 6, offsetof(VornAllCapsRecord, cap115)},
+    {116, 71, 6, offsetof(VornAllCapsRecord, cap116)},
+    {117, 72, 6, offsetof(VornAllCapsRecord, cap117)},
+    {118, 73, 6, offsetof(VornAllCapsRecord, cap118)},
+    {119, 74, 6, offsetof(VornAllCapsRecord, cap119)},
+    {120, 75, 6, offsetof(VornAllCapsRecord, cap120)},
+    {121, 76, 6, offsetof(VornAllCapsRecord, cap121)},
+    {122, 77, 6, offsetof(VornAllCapsRecord, cap122)},
+    {123, 78, 6, offsetof(VornAllCapsRecord, cap123)},
+    {83, 10, 6, offsetof(VornAllCapsRecord, cap83)},
+    {276, 265, 6, offsetof(VornAllCapsRecord, cap276)},
+    {277, 266, 6, offsetof(VornAllCapsRecord, cap277Count)},
+    {278, 267, 6, offsetof(VornAllCapsRecord, cap278Count)},
+    {279, 267, 6, offsetof(VornAllCapsRecord, cap279Count)},
+    {280, 268, 6, offsetof(VornAllCapsRecord, cap280)},
+    {281, 269, 6, offsetof(VornAllCapsRecord, cap281Count)},
+    {282, 269, 6, offsetof(VornAllCapsRecord, cap282Count)},
+    {126, 79, 6, offsetof(VornAllCapsRecord, cap126)},
+};
+static_assert(sizeof kVornAllCapsFields / sizeof kVornAllCapsFields[0] == 150);
 
 extern "C" {
 int32_t VORNDrvCheckAPIVer(const char *printerName);

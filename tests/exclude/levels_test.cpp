@@ -143,7 +143,8 @@ TEST_F(ApiLevelsTest, UnsupportedCapabilityAnswersZeroWithoutACode) {
   DrvApiHandle h = EnableAt(18);
   ASSERT_NE(h, 0u);
   ApiSetLastError(h, 15);
-  EXPECT_EQ(VORNDrvGetCaps(h, 40, nullptr), 0);
+  EXPECT_EQ(VORNDrvGetCaps(h, 58, nullptr), 0);   // a row without handler
+  EXPECT_EQ(VORNDrvGetCaps(h, 273, nullptr), 0);  // not in this build's map
   EXPECT_EQ(VORNDrvGetCaps(h, 5000, nullptr), 0);
   EXPECT_EQ(VORNDrvGetLastError(h), 15);
 }
@@ -157,7 +158,7 @@ TEST_F(ApiLevelsTest, SpecialCapabilitiesFollowLevelAndFeatureBits) {
   VORNDrvInit(h, &record);
   EXPECT_EQ(VORNDrvGetCaps(h, 0x40000, nullptr), 0);
   EXPECT_EQ(VORNDrvGetCaps(h, 0x50000, nullptr), 0);  // below 18
-  EXPECT_EQ(VORNDrvGetCaps(h, 0x30000, nullptr), -1);  // no row yet
+  EXPECT_EQ(VORNDrvGetCaps(h, 0x30000, nullptr), 0);  // a monochrome machine
 }
 
 TEST_F(ApiLevelsTest, UnsupportedSettingStoresCodeTwo) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -53,6 +54,107 @@ void PrintDevmode(ApiSession &s, const uint8_t *dm, long size) {
                i16(76), i16(78), i16(80), i16(82), i16(86), i16(90), i16(94), i16(100));
 }
 
+// Entries of a filled list, one line each (names as text, values as
+// numbers; capability 12 as width x length pairs).
+void PrintEntries(ApiSession &s, const VornCapForm &form, const uint8_t *entries, long count) {
+  for (long i = 0; i < count; ++i) {
+    const uint8_t *entry = entries + size_t(i) * form.entrySize;
+    if (form.form == VORN_CAP_FORM_NAMES) {
+      std::fprintf(s.out, "  [%ld] \"%.*s\"\n", i, int(strnlen(reinterpret_cast<const char *>(entry), form.entrySize)),
+                  reinterpret_cast<const char *>(entry));
+    } else if (form.entrySize == 8) {
+      int32_t pair[2];
+      std::memcpy(pair, entry, sizeof pair);
+      std::fprintf(s.out, "  [%ld] %d x %d\n", i, pair[0], pair[1]);
+    } else {
+      int32_t value;
+      std::memcpy(&value, entry, sizeof value);
+      std::fprintf(s.out, "  [%ld] %d\n", i, value);
+    }
+  }
+}
+
+void PrintHalves(ApiSession &s, const VornCapForm &form, const uint8_t *halves, const char *indent) {
+  if (form.form == VORN_CAP_FORM_PAIR16) {
+    uint16_t two[2];
+    std::memcpy(two, halves, sizeof two);
+    std::fprintf(s.out, "%shalves %u %u\n", indent, two[0], two[1]);
+  } else {
+    int32_t two[2];
+    std::memcpy(two, halves, sizeof two);
+    std::fprintf(s.out, "%shalves %d %d\n", indent, two[0], two[1]);
+  }
+}
+
+bool Caps(ApiSession &s, DrvApiHandle h, uint32_t id, bool fill) {
+  const VornCapForm form = VornCapFormOf(id);
+  if (id == VORN_CAP_SETTING_MASK) {
+    std::vector<uint8_t> mask(4096, 0);
+    const long size = s.x.caps(h, 0, nullptr);
+    const long result = size > 0 && size <= long(mask.size()) ? s.x.caps(h, 0, mask.data()) : size;
+    PrintResult(s, result, h);
+    if (result > 0) PrintMask(s, mask.data(), result);
+    return true;
+  }
+  const bool list = form.form == VORN_CAP_FORM_VALUES || form.form == VORN_CAP_FORM_NAMES;
+  if (!list) {
+    // Singles ignore the data; ranges also write their two halves there.
+    uint8_t halves[8] = {};
+    PrintResult(s, s.x.caps(h, id, form.form == VORN_CAP_FORM_SINGLE && id < 0x80000000u ? nullptr : halves), h);
+    if (form.form == VORN_CAP_FORM_PAIR16 || form.form == VORN_CAP_FORM_PAIR32) PrintHalves(s, form, halves, "");
+    return true;
+  }
+  const long count = s.x.caps(h, id, nullptr);
+  PrintResult(s, count, h);
+  if (!fill || count <= 0) return true;
+  // Exactly the entries the count asked for.
+  std::vector<uint8_t> entries(size_t(count) * form.entrySize, 0);
+  const long filled = s.x.caps(h, id, entries.data());
+  std::fprintf(s.out, "fill ");
+  PrintResult(s, filled, h);
+  if (filled > 0) PrintEntries(s, form, entries.data(), filled < count ? filled : count);
+  return true;
+}
+
+// The aggregate record, field by field in the library's order, then given
+// back.
+bool AllCaps(ApiSession &s, DrvApiHandle h) {
+  const long address = s.x.caps(h, VORN_CAP_AGGREGATE, nullptr);
+  std::fprintf(s.out, "record %s LastError %d\n", address ? "issued" : "0", s.x.lastError(h));
+  if (!address) return true;
+  auto *record = reinterpret_cast<const VornAllCapsRecord *>(uintptr_t(uint32_t(address)));
+  const uint8_t *bytes = reinterpret_cast<const uint8_t *>(record);
+  std::string mask;
+  for (int i = 0; i < 8; ++i) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", record->settingMask ? record->settingMask[i] : 0);
+    mask += hex;
+  }
+  std::fprintf(s.out, "mask %s...\n", mask.c_str());
+  for (const VornAllCapsField &field : kVornAllCapsFields) {
+    const VornCapForm form = VornCapFormOf(field.id);
+    const uint8_t *at = bytes + field.offset;
+    if (form.form == VORN_CAP_FORM_SINGLE) {
+      int32_t value;
+      std::memcpy(&value, at, sizeof value);
+      std::fprintf(s.out, "cap %u: %d\n", field.id, value);
+    } else if (form.form == VORN_CAP_FORM_PAIR16 || form.form == VORN_CAP_FORM_PAIR32) {
+      std::fprintf(s.out, "cap %u: ", field.id);
+      PrintHalves(s, form, at, "");
+    } else {
+      int32_t count;
+      std::memcpy(&count, at, sizeof count);
+      const uint8_t *entries;
+      std::memcpy(&entries, bytes + ((field.offset + 4 + 7) & ~7), sizeof entries);
+      std::fprintf(s.out, "cap %u: %d entries\n", field.id, count);
+      if (count > 0 && entries) PrintEntries(s, form, entries, count);
+    }
+  }
+  std::fprintf(s.out, "release ");
+  PrintResult(s, s.x.caps(h, VORN_CAP_AGGREGATE_FREE, const_cast<VornAllCapsRecord *>(record)), h);
+  return true;
+}
+
 bool Run(ApiSession &s, const Words &w) {
   const std::string &verb = w[0];
   auto args = [&](size_t n, const char *usage) {
@@ -97,16 +199,15 @@ bool Run(ApiSession &s, const Words &w) {
     return true;
   }
   if (verb == "caps") {
-    if (!args(2, "caps HANDLE ID") || !Handle(s, w[1], &h)) return false;
+    const bool fill = w.size() == 4 && w[3] == "fill";
+    if ((w.size() != 3 && !fill) || !Handle(s, w[1], &h)) return args(2, "caps HANDLE ID [fill]");
     if (!Number(w[2], &n) || n < 0 || n > 0xFFFFFFFFll)
       return Error(s, "capability id expected, not '" + w[2] + "'");
-    std::vector<uint8_t> buffer(4096, 0);
-    const long size = s.x.caps(h, uint32_t(n), n == 0 ? nullptr : buffer.data());
-    long result = size;
-    if (n == 0 && size > 0 && size <= long(buffer.size())) result = s.x.caps(h, 0, buffer.data());
-    PrintResult(s, result, h);
-    if (n == 0 && result > 0) PrintMask(s, buffer.data(), result);
-    return true;
+    return Caps(s, h, uint32_t(n), fill);
+  }
+  if (verb == "allcaps") {
+    if (!args(1, "allcaps HANDLE") || !Handle(s, w[1], &h)) return false;
+    return AllCaps(s, h);
   }
   if (verb == "devmode" || verb == "devmodeex") {
     if (!args(verb == "devmode" ? 2 : 3, "devmode HANDLE MODE | devmodeex HANDLE MODE CALLER(none|h:current)") ||

@@ -25,3 +25,11 @@ LPVOID HeapAlloc(HHEAP heap, DWORD flags, SIZE_T bytes);
 BOOL HeapFree(HHEAP heap, DWORD flags, LPVOID block);
 SIZE_T HeapSize(HHEAP heap, DWORD flags, LPCVOID block);
 }
+
+namespace plat {
+// A zero-filled block whose every byte lies below 2 GB, so that its address
+// passes through a signed 32-bit result; null when no such memory can be
+// had. Only LowFree releases it.
+void *LowAlloc(SIZE_T bytes);
+void LowFree(void *block);
+}  // namespace plat

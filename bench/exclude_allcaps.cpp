@@ -1,0 +1,105 @@
+// The aggregate capability record at API level 18 on the model printer
+// (VORNDrvGetCaps 0x80000001, then its release), beside its reference in
+// the same run: a raw loop of as many OpenPrinterW/ClosePrinter pairs as
+// the record's capability dispatches open the printer. The counter
+// "x_open_close" is the ratio (goal 3 or less); "dispatches" and
+// "list_loads" tell what one record asks.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "bench_model_printer.h"
+#include "exclude/api_levels.h"
+#include "exclude/include/vornexc.h"
+#include "plat/modules.h"
+
+namespace {
+
+constexpr char kPrinter[] = "Caps printer";
+constexpr char16_t kPrinterW[] = u"Caps printer";
+
+HANDLE PrepareMachine() {
+  static HANDLE printer = nullptr;
+  if (printer) return printer;
+  if (!bench::PrepareModelMachine()) return nullptr;
+  if (!plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "vornui.dll")) return nullptr;
+  plat::PrinterSpec spec;
+  spec.name = kPrinterW;
+  spec.driver.name = u"KESSO 6340 VORN CAPS";
+  spec.driver.driverPath = u"vorngr.dll";
+  spec.driver.configFile = u"vornui.dll";
+  spec.driver.dataFile = u"KT5AE100.VRD";
+  if (plat::SpoolerInstallPrinter(spec) != ERROR_SUCCESS) return nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(kPrinterW), &printer, nullptr)) printer = nullptr;
+  return printer;
+}
+
+// The handle at level 18 with every setting id supported: the setting
+// table has no rows yet, and without them the record would hold only its
+// mask.
+DrvApiHandle EnableAll() {
+  DrvApiHandle handle = VORNDrvEnable(kPrinter);
+  VornApiLevelRecord record{sizeof record, 18};
+  VORNDrvInit(handle, &record);
+  auto &levels = const_cast<ApiLevelState &>(ApiLevels());
+  for (DWORD id = 1; id <= kApiMaxSettingId; ++id) ApiMaskSet(levels.settingMap, id);
+  return handle;
+}
+
+// Dispatches and list fills that one record made, read back from it.
+void CountWork(const VornAllCapsRecord *record, int *dispatches, int *lists) {
+  const BYTE *bytes = reinterpret_cast<const BYTE *>(record);
+  *dispatches = *lists = 0;
+  for (const VornAllCapsField &field : kVornAllCapsFields) {
+    if (!ApiMaskHas(record->settingMask, field.setting)) continue;
+    const VornCapForm form = VornCapFormOf(field.id);
+    ++*dispatches;
+    if (form.form != VORN_CAP_FORM_VALUES && form.form != VORN_CAP_FORM_NAMES) continue;
+    int32_t count = 0;
+    std::memcpy(&count, bytes + field.offset, sizeof count);
+    if (count > 0) ++*dispatches, ++*lists;
+  }
+  // Capabilities that ask another through the exports: 86 (85), 277-279 (276).
+  *dispatches += 2 * 4;
+}
+
+template <typename Fn>
+double NanosecondsPer(int rounds, Fn fn) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < rounds; ++i) fn();
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+void BM_AllCaps(benchmark::State &state) {
+  if (!PrepareMachine()) return state.SkipWithError("no printer");
+  const DrvApiHandle handle = EnableAll();
+  if (!handle) return state.SkipWithError("enable failed");
+  auto once = [&] {
+    const int32_t address = VORNDrvGetCaps(handle, VORN_CAP_AGGREGATE, nullptr);
+    VORNDrvGetCaps(handle, VORN_CAP_AGGREGATE_FREE, reinterpret_cast<void *>(uintptr_t(uint32_t(address))));
+    return address;
+  };
+  for (auto _ : state) {
+    if (!once()) return state.SkipWithError("no record");
+  }
+  const int32_t address = VORNDrvGetCaps(handle, VORN_CAP_AGGREGATE, nullptr);
+  int dispatches = 0, lists = 0;
+  CountWork(reinterpret_cast<const VornAllCapsRecord *>(uintptr_t(uint32_t(address))), &dispatches, &lists);
+  VORNDrvGetCaps(handle, VORN_CAP_AGGREGATE_FREE, reinterpret_cast<void *>(uintptr_t(uint32_t(address))));
+  const double record = NanosecondsPer(5, once);
+  const double pairs = NanosecondsPer(5, [&] {
+    for (int i = 0; i < dispatches; ++i) {
+      HANDLE printer = nullptr;
+      OpenPrinterW(const_cast<LPWSTR>(kPrinterW), &printer, nullptr);
+      ClosePrinter(printer);
+    }
+  });
+  state.counters["dispatches"] = dispatches;
+  state.counters["list_loads"] = lists;
+  state.counters["x_open_close"] = record / pairs;
+  VORNDrvDisable(handle);
+}
+BENCHMARK(BM_AllCaps)->Unit(benchmark::kMillisecond);
+
+}  // namespace
