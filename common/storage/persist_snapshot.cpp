@@ -85,7 +85,10 @@ struct Snapshot {
   uint64_t generation = 0;
   bool dataFetched = false;
   bool dataUsable = false;
-  std::vector<BYTE> dataBlock;
+  // The listed key as the spooler wrote it (not cleared first: the call
+  // writes every byte that the records point to).
+  std::unique_ptr<BYTE[]> dataBlock;
+  DWORD dataBytes = 0;
   NameMap<const PRINTER_ENUM_VALUESW *> dataValues;
   std::vector<std::unique_ptr<Section>> sections;
 
@@ -105,14 +108,18 @@ struct Snapshot {
     dataValues.clear();
     if (counters) ++counters->printerDataKeyReads;
     // A first guess that holds the usual key, so that one call does.
-    DWORD needed = DWORD(std::max<size_t>(dataBlock.size(), kFirstDataBytes)), count = 0;
+    DWORD needed = std::max(dataBytes, kFirstDataBytes), count = 0;
     DWORD rc = ERROR_MORE_DATA;
     for (int tries = 0; rc == ERROR_MORE_DATA && tries < 4; ++tries) {
-      dataBlock.assign(needed, 0);
-      rc = EnumPrinterDataExW(printer, kDataKey, dataBlock.data(), needed, &needed, &count);
+      if (needed != dataBytes) {
+        dataBlock.reset(new (std::nothrow) BYTE[needed]);
+        dataBytes = dataBlock ? needed : 0;
+      }
+      if (!dataBlock) return;
+      rc = EnumPrinterDataExW(printer, kDataKey, dataBlock.get(), needed, &needed, &count);
     }
     if (rc != ERROR_SUCCESS) return;
-    const auto *records = reinterpret_cast<const PRINTER_ENUM_VALUESW *>(dataBlock.data());
+    const auto *records = reinterpret_cast<const PRINTER_ENUM_VALUESW *>(dataBlock.get());
     for (DWORD i = 0; i < count; ++i) {
       if (records[i].pValueName) dataValues.emplace(WStringView(records[i].pValueName), &records[i]);
     }
