@@ -7,6 +7,7 @@
 #include "data/model_constants.h"
 #include "data/template_context.h"
 #include "model/model_image_cache.h"
+#include "plat/local_writes.h"
 #include "plat/memory.h"
 #include "plat/spooler.h"
 #include "plat/wstr.h"
@@ -153,8 +154,18 @@ BOOL GetDriverDirectoryOf(HANDLE printer, LPWSTR destination260) {
 
 LPCWSTR GetDriverDirectory(DriverContext *context) {
   if (!context || !context->work) return u"";
-  GetDriverDirectoryFor(context->printer, context->work->driverDirectory);
-  return context->work->driverDirectory;
+  WorkArea &w = *context->work;
+  // Every load pass asks (through the common INI's path); the spooler is
+  // asked again only after this process changed printers or drivers.
+  const uint64_t now = plat::LocalWriteGeneration() + 1;
+  if (w.driverDirectoryGeneration != now || w.driverDirectoryPrinter != context->printer) {
+    GetDriverDirectoryFor(context->printer, w.driverDirectoryKept);
+    w.driverDirectoryPrinter = context->printer;
+    w.driverDirectoryGeneration = now;
+  }
+  // The caller may build a file's path in the returned buffer.
+  CopyOut(w.driverDirectory, 260, w.driverDirectoryKept);
+  return w.driverDirectory;
 }
 
 LPCWSTR GetDriverDirFilePath(DriverContext *context, LPCWSTR name) {

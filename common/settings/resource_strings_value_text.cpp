@@ -3,7 +3,6 @@
 // user's tray names, user paper sizes with their dimensions, the display
 // unit, colour-profile names, the permitted range of a custom size and the
 // custom media names).
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -135,13 +134,55 @@ void Replace(LPWSTR buffer, DWORD capacity, const char16_t *text) {
 }
 
 // The name of the current display unit, at most 16 characters.
-std::u16string UnitName(DriverContext *context) {
-  WCHAR name[kUnitNameChars + 1] = {};
+struct UnitNameText {
+  WCHAR text[kUnitNameChars + 1] = {};
+};
+UnitNameText UnitName(DriverContext *context) {
+  UnitNameText name;
   HMODULE library = ResLoadDll(context);
   if (library)
-    LoadStringW(library, IsDisplayUnitMillimetre(context) ? kStringMillimetre : kStringInch, name,
+    LoadStringW(library, IsDisplayUnitMillimetre(context) ? kStringMillimetre : kStringInch, name.text,
                 kUnitNameChars + 1);
   return name;
+}
+
+// Writes a number as printf's "%0<digits>ld" does (the sign counts in the
+// width) and returns the end. Every capability list of the papers builds a
+// size text, so this costs no formatting call.
+char16_t *PutNumber(char16_t *out, long value, int digits) {
+  char16_t reversed[24];
+  int n = 0;
+  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    reversed[n++] = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  int width = n;
+  if (value < 0) {
+    *out++ = u'-';
+    ++width;
+  }
+  for (; width < digits; ++width) *out++ = u'0';
+  while (n > 0) *out++ = reversed[--n];
+  return out;
+}
+
+// "(w.f x l.f" with one decimal in millimetres, two in inches.
+void SizeFigures(LPWSTR out, LONG width, LONG length, bool millimetre) {
+  const long scale = millimetre ? 10 : 100;
+  const int decimals = millimetre ? 1 : 2;
+  char16_t *p = out;
+  *p++ = u'(';
+  p = PutNumber(p, long(width / scale), 0);
+  *p++ = u'.';
+  p = PutNumber(p, long(width % scale), decimals);
+  for (char16_t c : u" x ") {
+    if (c) *p++ = c;
+  }
+  p = PutNumber(p, long(length / scale), 0);
+  *p++ = u'.';
+  p = PutNumber(p, long(length % scale), decimals);
+  *p = 0;
 }
 
 void TrayLabel(DriverContext *context, const ValueTextRow &row, LPWSTR buffer, DWORD capacity) {
@@ -181,15 +222,10 @@ void SizeText(DriverContext *context, const ValueTextRow &row, LPWSTR buffer, DW
   }
   width = ItemGetDisplayLength(context, 0, width);
   length = ItemGetDisplayLength(context, 0, length);
-  char text[64];
-  if (IsDisplayUnitMillimetre(context))
-    std::snprintf(text, sizeof text, "(%ld.%01d x %ld.%01d", long(width / 10), int(width % 10), long(length / 10),
-                  int(length % 10));
-  else
-    std::snprintf(text, sizeof text, "(%ld.%02d x %ld.%02d", long(width / 100), int(width % 100),
-                  long(length / 100), int(length % 100));
-  Append(buffer, capacity, plat::AnsiToWide(text).c_str());
-  Append(buffer, capacity, UnitName(context).c_str());
+  WCHAR figures[64];
+  SizeFigures(figures, width, length, IsDisplayUnitMillimetre(context) != FALSE);
+  Append(buffer, capacity, figures);
+  Append(buffer, capacity, UnitName(context).text);
   Append(buffer, capacity, u")");
   if (LanguageIdInList(context)) DecimalPointToComma(buffer);
 }
@@ -275,7 +311,7 @@ void AppendValueText(DriverContext *context, DWORD stringId, LPWSTR buffer, DWOR
       SizeText(context, *row, buffer, capacity);
       break;
     case kUnitName:
-      Replace(buffer, capacity, UnitName(context).c_str());
+      Replace(buffer, capacity, UnitName(context).text);
       break;
     case kProfileName: {
       HookValueTextEvent event{WORD(stringId), buffer, capacity};

@@ -4,6 +4,7 @@
 // cleared with memset.
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 
 #include "plat/base.h"
@@ -121,6 +122,13 @@ struct WorkArea {
   WCHAR commonIniPath[260];
   WCHAR driverDirectory[260];
   WCHAR modelName[33];
+  // The directory of the context's driver as the spooler last answered it,
+  // for that printer handle while this process's change count (plat
+  // LocalWriteGeneration + 1; 0 = never asked) has not moved: the driver a
+  // context runs keeps its files where they were when it was asked.
+  WCHAR driverDirectoryKept[260];
+  HANDLE driverDirectoryPrinter;
+  uint64_t driverDirectoryGeneration;
 
   // Item persistence: scratch for values up to 1044 bytes, and counters.
   BYTE valueScratch[1044];

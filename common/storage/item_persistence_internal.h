@@ -2,6 +2,7 @@
 // driver INI path of a pass, and the temporary key and type of a descriptor.
 #pragma once
 
+#include "data/item_descriptor.h"
 #include "plat/base.h"
 
 struct DriverContext;
@@ -33,7 +34,15 @@ struct DescriptorSwap {
   ULONGLONG storageClass;
   ULONGLONG layout;
 };
-DescriptorSwap DescriptorSwapBegin(ItemRuntimeDescriptor *descriptor);
-void DescriptorSwapEnd(const DescriptorSwap &swap);
+// Inline: the load and store passes take one for every row of the table.
+inline DescriptorSwap DescriptorSwapBegin(ItemRuntimeDescriptor *d) {
+  return DescriptorSwap{d, d->storageKey, d->iniSection, d->storageClass, d->layout};
+}
+inline void DescriptorSwapEnd(const DescriptorSwap &swap) {
+  swap.descriptor->storageKey = swap.storageKey;
+  swap.descriptor->iniSection = swap.iniSection;
+  swap.descriptor->storageClass = swap.storageClass;
+  swap.descriptor->layout = swap.layout;
+}
 // Gives the descriptor the packed key and value type (size and area stay).
 void DescriptorSetPacked(ItemRuntimeDescriptor *descriptor, LPCWSTR key, DWORD type);

@@ -200,17 +200,6 @@ void PersistDriverIniPath(DriverContext *context, LPWSTR destination260) {
 
 BOOL PersistIniPathUsable(LPCWSTR path) { return path && path[0] && path[1] == u':'; }
 
-DescriptorSwap DescriptorSwapBegin(ItemRuntimeDescriptor *d) {
-  return DescriptorSwap{d, d->storageKey, d->iniSection, d->storageClass, d->layout};
-}
-
-void DescriptorSwapEnd(const DescriptorSwap &swap) {
-  swap.descriptor->storageKey = swap.storageKey;
-  swap.descriptor->iniSection = swap.iniSection;
-  swap.descriptor->storageClass = swap.storageClass;
-  swap.descriptor->layout = swap.layout;
-}
-
 void DescriptorSetPacked(ItemRuntimeDescriptor *d, LPCWSTR key, DWORD type) {
   d->storageKey = key;
   d->layout = ItemLayout(ItemSize(*d), type, ItemArea(*d));

@@ -17,28 +17,47 @@ constexpr char16_t kDataKey[] = u"PrinterDriverData";
 constexpr DWORD kFirstSectionChars = 4096;
 constexpr DWORD kFirstDataBytes = 16384;
 
+// plat::FoldCase of a plain-ASCII character: nearly every name is ASCII,
+// and the platform's is a call per character.
+constexpr char16_t AsciiFold(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+
 // Names compared as the spooler and the profile calls compare them, looked
 // up without a folded copy of each name asked for.
 struct FoldedHash {
   using is_transparent = void;
   size_t operator()(WStringView s) const {
     size_t h = 1469598103934665603ull;
-    for (char16_t c : s) h = (h ^ plat::FoldCase(c)) * 1099511628211ull;
+    for (char16_t c : s) h = (h ^ (c < 0x80 ? AsciiFold(c) : plat::FoldCase(c))) * 1099511628211ull;
     return h;
   }
 };
 struct FoldedEqual {
   using is_transparent = void;
-  bool operator()(WStringView a, WStringView b) const { return plat::EqualNoCase(a, b); }
+  // plat::EqualNoCase with the plain-ASCII case done here.
+  bool operator()(WStringView a, WStringView b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const char16_t x = a[i], y = b[i];
+      if (x == y) continue;
+      if (x < 0x80 && y < 0x80) {
+        if (AsciiFold(x) != AsciiFold(y)) return false;
+      } else if (plat::FoldCase(x) != plat::FoldCase(y)) {
+        return false;
+      }
+    }
+    return true;
+  }
 };
+// Keys are views into the bytes the snapshot holds (the data block, a
+// section's text), which live as long as the map.
 template <typename T>
-using NameMap = std::unordered_map<WString, T, FoldedHash, FoldedEqual>;
+using NameMap = std::unordered_map<WStringView, T, FoldedHash, FoldedEqual>;
 
-WString Trimmed(WStringView s) {
+WStringView Trimmed(WStringView s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == u' ' || s[b] == u'\t')) ++b;
   while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t')) --e;
-  return WString(s.substr(b, e - b));
+  return s.substr(b, e - b);
 }
 
 // Copies as the profile call does: cut to size - 1 characters.
@@ -54,7 +73,8 @@ struct Section {
   WString name;
   bool usable = false;  // false: the file could not be read; each key is asked for
   DWORD lastError = ERROR_SUCCESS;
-  NameMap<WString> values;  // key -> value as read, the first one of a name wins
+  std::vector<char16_t> text;  // the section as read; the views below point into it
+  NameMap<WStringView> values;  // key -> value as read, the first one of a name wins
 };
 
 }  // namespace
@@ -65,7 +85,10 @@ struct Snapshot {
   uint64_t generation = 0;
   bool dataFetched = false;
   bool dataUsable = false;
-  std::vector<BYTE> dataBlock;
+  // The listed key as the spooler wrote it (not cleared first: the call
+  // writes every byte that the records point to).
+  std::unique_ptr<BYTE[]> dataBlock;
+  DWORD dataBytes = 0;
   NameMap<const PRINTER_ENUM_VALUESW *> dataValues;
   std::vector<std::unique_ptr<Section>> sections;
 
@@ -85,15 +108,21 @@ struct Snapshot {
     dataValues.clear();
     if (counters) ++counters->printerDataKeyReads;
     // A first guess that holds the usual key, so that one call does.
-    DWORD needed = DWORD(std::max<size_t>(dataBlock.size(), kFirstDataBytes)), count = 0;
+    DWORD needed = std::max(dataBytes, kFirstDataBytes), count = 0;
     DWORD rc = ERROR_MORE_DATA;
     for (int tries = 0; rc == ERROR_MORE_DATA && tries < 4; ++tries) {
-      dataBlock.assign(needed, 0);
-      rc = EnumPrinterDataExW(printer, kDataKey, dataBlock.data(), needed, &needed, &count);
+      if (needed != dataBytes) {
+        dataBlock.reset(new (std::nothrow) BYTE[needed]);
+        dataBytes = dataBlock ? needed : 0;
+      }
+      if (!dataBlock) return;
+      rc = EnumPrinterDataExW(printer, kDataKey, dataBlock.get(), needed, &needed, &count);
     }
     if (rc != ERROR_SUCCESS) return;
-    const auto *records = reinterpret_cast<const PRINTER_ENUM_VALUESW *>(dataBlock.data());
-    for (DWORD i = 0; i < count; ++i) dataValues.emplace(WString(records[i].pValueName), &records[i]);
+    const auto *records = reinterpret_cast<const PRINTER_ENUM_VALUESW *>(dataBlock.get());
+    for (DWORD i = 0; i < count; ++i) {
+      if (records[i].pValueName) dataValues.emplace(WStringView(records[i].pValueName), &records[i]);
+    }
     dataUsable = true;
   }
 
@@ -102,7 +131,8 @@ struct Snapshot {
     s->file = file;
     s->name = name;
     ++counters->iniSectionReads;
-    std::vector<char16_t> text(kFirstSectionChars);
+    std::vector<char16_t> &text = s->text;
+    text.assign(kFirstSectionChars, 0);
     DWORD n = 0;
     for (;;) {
       SetLastError(ERROR_SUCCESS);
@@ -117,7 +147,7 @@ struct Snapshot {
     for (const char16_t *p = text.data(); s->usable && *p; p += std::char_traits<char16_t>::length(p) + 1) {
       WStringView line(p);
       size_t eq = line.find(u'=');
-      if (eq != WStringView::npos) s->values.emplace(WString(line.substr(0, eq)), WString(line.substr(eq + 1)));
+      if (eq != WStringView::npos) s->values.emplace(line.substr(0, eq), line.substr(eq + 1));
     }
     sections.push_back(std::move(s));
     return *sections.back();
@@ -146,7 +176,7 @@ Snapshot *ActiveFor(HANDLE printer) {
   return s;
 }
 
-WString Unquoted(WString v) {
+WStringView Unquoted(WStringView v) {
   if (v.size() >= 2 && (v[0] == u'"' || v[0] == u'\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
   return v;
 }
@@ -196,13 +226,13 @@ bool PersistSnapshotProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultV
   s->Revalidate();
   Section &found = s->SectionOf(file, section);
   if (!found.usable) return false;
-  auto it = found.values.find(WStringView(Trimmed(key)));
+  auto it = found.values.find(Trimmed(key));
   if (it != found.values.end()) {
     length = CopyCut(Unquoted(it->second), buffer, size);
   } else {
     // The default loses its trailing blanks, as the profile call has it.
-    WString def = defaultValue ? WString(defaultValue) : WString();
-    while (!def.empty() && (def.back() == u' ' || def.back() == u'\t')) def.pop_back();
+    WStringView def = defaultValue ? WStringView(defaultValue) : WStringView();
+    while (!def.empty() && (def.back() == u' ' || def.back() == u'\t')) def.remove_suffix(1);
     length = CopyCut(def, buffer, size);
   }
   SetLastError(found.lastError);

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -108,14 +107,49 @@ std::string MachineRoot() {
   return RootLocked();
 }
 
-MachineProfile MachineGet() {
-  std::lock_guard<std::mutex> g(g_lock);
+namespace {
+// The version facts of the profile, without its texts.
+struct MachineVersion {
+  DWORD osMajor;
+  DWORD osMinor;
+  DWORD osBuild;
+  DWORD platformId;
+  BYTE productType;
+  WORD servicePackMajor;
+  bool terminalServer;
+};
+
+const MachineProfile &ProfileLocked() {
   if (!g_profile) {
     std::ifstream in(ProfilePath(RootLocked()));
     g_profile = in ? ParseProfile(in) : MachineProfile{};
   }
   return *g_profile;
 }
+}  // namespace
+
+MachineProfile MachineGet() {
+  std::lock_guard<std::mutex> g(g_lock);
+  return ProfileLocked();
+}
+
+namespace {
+// The code pages are asked for by every text conversion, the version by
+// every size question of the settings: both are read in place, without a
+// copy of the profile's texts.
+UINT MachineCodePage(bool oem) {
+  std::lock_guard<std::mutex> g(g_lock);
+  const MachineProfile &p = ProfileLocked();
+  return oem ? p.oemCodePage : p.ansiCodePage;
+}
+
+MachineVersion MachineVersionGet() {
+  std::lock_guard<std::mutex> g(g_lock);
+  const MachineProfile &p = ProfileLocked();
+  return MachineVersion{p.osMajor, p.osMinor, p.osBuild, p.platformId, p.productType, p.servicePackMajor,
+                        p.terminalServer};
+}
+}  // namespace
 
 bool MachineSave(const MachineProfile &profile) {
   std::lock_guard<std::mutex> g(g_lock);
@@ -225,8 +259,8 @@ extern "C" void GetSystemTime(SYSTEMTIME *time) {
   if (time) FillTime(time, false);
 }
 
-extern "C" UINT GetACP() { return MachineGet().ansiCodePage; }
-extern "C" UINT GetOEMCP() { return MachineGet().oemCodePage; }
+extern "C" UINT GetACP() { return plat::MachineCodePage(false); }
+extern "C" UINT GetOEMCP() { return plat::MachineCodePage(true); }
 extern "C" DWORD GetUserDefaultLCID() { return MachineGet().locale; }
 extern "C" DWORD GetSystemDefaultLCID() { return MachineGet().locale; }
 extern "C" WORD GetUserDefaultLangID() { return WORD(MachineGet().locale & 0xFFFF); }
@@ -263,7 +297,7 @@ extern "C" BOOL GetVersionExW(void *info) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
-  plat::MachineProfile p = MachineGet();
+  const plat::MachineVersion p = plat::MachineVersionGet();
   DWORD sz = v->dwOSVersionInfoSize;
   std::memset(v, 0, sz);
   v->dwOSVersionInfoSize = sz;
@@ -272,11 +306,15 @@ extern "C" BOOL GetVersionExW(void *info) {
   v->dwBuildNumber = p.osBuild;
   v->dwPlatformId = p.platformId;
   if (p.servicePackMajor) {
-    // Plain ASCII, written in place: the version is asked for on every
-    // size question of the settings and should cost no allocation.
-    char text[32];
-    int n = std::snprintf(text, sizeof text, "Service Pack %u", unsigned(p.servicePackMajor));
-    for (int i = 0; i < n && i < 127; ++i) v->szCSDVersion[i] = char16_t(text[i]);
+    // Written in place: the version is asked for on every size question of
+    // the settings and should cost no allocation or formatting call.
+    constexpr char16_t kPrefix[] = u"Service Pack ";
+    int n = 0;
+    for (; kPrefix[n]; ++n) v->szCSDVersion[n] = kPrefix[n];
+    char16_t digits[8];
+    int count = 0;
+    for (unsigned left = p.servicePackMajor; left != 0; left /= 10) digits[count++] = char16_t(u'0' + left % 10);
+    while (count > 0) v->szCSDVersion[n++] = digits[--count];
   }
   if (sz == sizeof(OSVERSIONINFOEXW)) {
     v->wServicePackMajor = p.servicePackMajor;

@@ -155,14 +155,23 @@ std::vector<std::pair<WString, IniSpan>> IniSections(const IniDocument &doc) {
 }
 
 bool IniFindSection(const IniDocument &doc, WStringView name, IniSpan &span) {
+  // The first section of the name, up to the next header: found in one walk
+  // without listing every section (each profile call asks).
   WString wanted = IniTrim(name);
-  for (const auto &[n, s] : IniSections(doc)) {
-    if (EqualNoCase(n, wanted)) {
-      span = s;
+  WString header;
+  bool found = false;
+  for (size_t i = 0; i < doc.lines.size(); ++i) {
+    if (!IniHeaderName(doc.lines[i].text, header)) continue;
+    if (found) {
+      span.end = i;
       return true;
     }
+    if (EqualNoCase(header, wanted)) {
+      span = IniSpan{i, doc.lines.size()};
+      found = true;
+    }
   }
-  return false;
+  return found;
 }
 
 void IniInsertLine(IniDocument &doc, size_t at, WString text) {

@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,9 @@
 //           at once agree on which one created it.
 // Inside a process one record per name keeps the owning thread and its
 // depth; threads of the process wait on it before they touch the file.
+// Byte 0 is read and written through a shared mapping of the file's first
+// page: the same bytes every process sees, without a call per look (the
+// lock calls around it order it).
 
 namespace {
 
@@ -37,6 +42,7 @@ struct Mutex {
   std::string path;  // lock file; empty for an unnamed mutex
   std::string file;  // its name in the lock folder
   int fd = -1;
+  volatile char *mark = nullptr;  // byte 0 mapped; null: read and written by call
   pid_t pid = 0;     // the process that opened fd (a forked child reopens)
   int handles = 0;   // open handles of this process
   DWORD owner = 0;   // owning thread, also set while it waits for the file
@@ -62,6 +68,19 @@ struct ThreadEnd {
   }
 };
 thread_local ThreadEnd t_end;
+
+// This process's id, kept (a forked child learns its own at once), so that
+// the fork test of every wait and release costs no call.
+pid_t g_pid = 0;
+pid_t SelfPid() {
+  pid_t pid = __atomic_load_n(&g_pid, __ATOMIC_ACQUIRE);
+  if (pid == 0) {
+    pid = ::getpid();
+    __atomic_store_n(&g_pid, pid, __ATOMIC_RELEASE);
+  }
+  return pid;
+}
+void ForgetPidInChild() { __atomic_store_n(&g_pid, 0, __ATOMIC_RELEASE); }
 
 void NoteOwned(Mutex *m, DWORD self) {
   g_owned[self].insert(m);
@@ -103,6 +122,30 @@ char ReadMark(int fd) {
   return ::pread(fd, &mark, 1, kOwnByte) == 1 ? mark : 0;
 }
 
+void WriteMark(const Mutex *m, char mark) {
+  if (m->mark) {
+    *m->mark = mark;
+  } else {
+    WriteMark(m->fd, mark);
+  }
+}
+
+char ReadMark(const Mutex *m) { return m->mark ? *m->mark : ReadMark(m->fd); }
+
+// Maps byte 0 of a lock file that holds it; a file that does not keeps the
+// calls.
+void MapMark(Mutex *m) {
+  struct stat st {};
+  if (::fstat(m->fd, &st) != 0 || st.st_size < 1) return;
+  void *page = ::mmap(nullptr, 1, PROT_READ | PROT_WRITE, MAP_SHARED, m->fd, 0);
+  if (page != MAP_FAILED) m->mark = static_cast<volatile char *>(page);
+}
+
+void UnmapMark(Mutex *m) {
+  if (m->mark) ::munmap(const_cast<char *>(m->mark), 1);
+  m->mark = nullptr;
+}
+
 // The thread's mutexes are freed for the next waiter, who is told they were
 // abandoned: a named one keeps its mark in the file (read by the next owner
 // in any process), an unnamed one its flag. Mutexes a forked child only
@@ -114,7 +157,7 @@ void AbandonOwned(DWORD thread) {
   for (Mutex *m : it->second) {
     if (m->owner != thread || m->depth == 0) continue;
     if (m->fd >= 0) {
-      if (m->pid != ::getpid()) continue;
+      if (m->pid != SelfPid()) continue;
       LockRange(m->fd, kOwnByte, F_UNLCK, false);
     } else {
       m->abandoned = true;
@@ -209,14 +252,16 @@ bool OpenLockFile(Mutex *m, bool create, bool *existed) {
   LockRange(fd, kCreateByte, F_UNLCK, false);
   *existed = !alone;
   m->fd = fd;
-  m->pid = ::getpid();
+  m->pid = SelfPid();
+  MapMark(m);
   return true;
 }
 
 // After a fork the child shares the parent's open file and so its locks;
 // it takes a file of its own and forgets the parent's owner.
 void AdoptAfterFork(Mutex *m) {
-  if (m->fd < 0 || m->pid == ::getpid()) return;
+  if (m->fd < 0 || m->pid == SelfPid()) return;
+  UnmapMark(m);
   ::close(m->fd);
   m->fd = -1;
   m->owner = 0;
@@ -231,7 +276,8 @@ BOOL CloseMutex(void *object) {
   if (--m->handles > 0) return TRUE;
   if (!m->path.empty()) g_named.erase(m->path);
   for (auto &[thread, owned] : g_owned) owned.erase(m);
-  if (m->fd >= 0 && m->pid == ::getpid()) ::close(m->fd);  // releases every lock of the file
+  if (m->fd >= 0 && m->pid == SelfPid()) ::close(m->fd);  // releases every lock of the file
+  UnmapMark(m);
   delete m;
   return TRUE;
 }
@@ -266,8 +312,8 @@ DWORD WaitMutex(void *object, DWORD milliseconds) {
   int fd = m->fd;
   g.unlock();
   bool got = LockOwnership(fd, left);
-  bool abandoned = got && ReadMark(fd) != 0;
-  if (got) WriteMark(fd, 1);
+  bool abandoned = got && ReadMark(m) != 0;
+  if (got) WriteMark(m, 1);
   g.lock();
   if (!got) {
     m->owner = 0;
@@ -282,6 +328,7 @@ DWORD WaitMutex(void *object, DWORD milliseconds) {
 plat::HandleWaitFn g_waits[plat::kHandleKindCount] = {};
 
 const bool g_registered = [] {
+  ::pthread_atfork(nullptr, nullptr, ForgetPidInChild);
   plat::HandleRegister(plat::kHandleMutex, CloseMutex);
   g_waits[plat::kHandleMutex] = WaitMutex;
   return true;
@@ -321,7 +368,7 @@ HANDLE GetNamed(LPCWSTR name, bool create, BOOL initialOwner) {
   }
   g_named[path] = m;
   if (create && initialOwner && !existed && LockRange(m->fd, kOwnByte, F_WRLCK, false)) {
-    WriteMark(m->fd, 1);
+    WriteMark(m, 1);
     m->owner = GetCurrentThreadId();
     m->depth = 1;
     NoteOwned(m, m->owner);
@@ -377,7 +424,7 @@ extern "C" BOOL ReleaseMutex(HANDLE handle) {
   }
   if (--m->depth == 0) {
     if (m->fd >= 0) {
-      WriteMark(m->fd, 0);
+      WriteMark(m, 0);
       LockRange(m->fd, kOwnByte, F_UNLCK, false);
     }
     NoteReleased(m, m->owner);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "plat/spooler.h"
 #include "plat/wstr.h"
 #include "printer_fixture.h"
 #include "settings/driver_context.h"
@@ -131,6 +132,28 @@ TEST_F(NamesTest, IniPathsAndDriverDirectory) {
   GetLanguageCodeCached(context);
   EXPECT_EQ(WString(GetResourceDllPath(context)), WString(kDriverDir) + u"QL730djp.dll");
   EXPECT_TRUE(ResDllIsJapanese(context));
+}
+
+// The directory is kept for the context, yet a driver replaced by this
+// process is seen at the next question; the handed-out buffer stays the
+// caller's to build a file path in.
+TEST_F(NamesTest, DriverDirectoryFollowsAReplacedDriver) {
+  HANDLE printer = InstallPrinter(u"P1");
+  DriverContext *context = MakeContext(printer);
+  EXPECT_EQ(WString(GetDriverDirectory(context)), kDriverDir);
+  EXPECT_EQ(WString(GetDriverDirFilePath(context, u"A.DLL")), WString(kDriverDir) + u"A.DLL");
+  EXPECT_EQ(WString(GetDriverDirectory(context)), kDriverDir);
+  plat::DriverSpec driver;
+  driver.name = vorntest::kTestDriverName;
+  driver.driverPath = u"D:\\Drivers\\vorngr.dll";
+  driver.dataFile = u"KT5AE100.VRD";
+  driver.configFile = u"vornui.dll";
+  ASSERT_EQ(plat::SpoolerInstallDriver(driver), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(WString(GetDriverDirectory(context)), u"D:\\Drivers\\");
+  EXPECT_EQ(WString(GetCommonIniPath(context)), u"D:\\Drivers\\KT5AE172.ini");
+  // Another context on another printer asks for its own.
+  DriverContext *other = MakeContext(InstallPrinter(u"P2"));
+  EXPECT_EQ(WString(GetDriverDirectory(other)), kDriverDir);
 }
 
 TEST_F(NamesTest, ModelNameFromTheShippedDefaults) {

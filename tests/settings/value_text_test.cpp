@@ -71,6 +71,9 @@ TEST_F(ValueTextTest, FreeSizeSlotShowsItsNameAndSize) {
   EXPECT_EQ(Get(109), u"Tabloid(11.00 x 17.00inch)");
   // Cut to the caller's buffer.
   EXPECT_EQ(Get(109, 12), u"Tabloid(11.");
+  // Fractions keep their leading zeros.
+  SetSlot(0, "Slip", Length(805), Length(1207));
+  EXPECT_EQ(Get(109), u"Slip(8.05 x 12.07inch)");
 }
 
 TEST_F(ValueTextTest, CommaLanguagesChangeOnlyThePointsOfTheSize) {
