@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/settings_sizes.h"
 #include "device_enable.h"
 #include "doc_flow.h"
 #include "plat/files.h"
@@ -18,6 +19,9 @@
 #include "printer_fixture.h"
 #include "rendering_variants.h"
 #include "settings/context_cache.h"
+#include "settings/driver_context.h"
+#include "settings/item_store.h"
+#include "settings/names.h"
 
 namespace {
 
@@ -55,8 +59,8 @@ class DocFlowTest : public vorntest::PrinterTest {
     GrVariantsRemove();
   }
 
-  GrPdev *Enable() {
-    auto *device = static_cast<GrPdev *>(DrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi_,
+  GrPdev *Enable(DEVMODEW *devmode = nullptr) {
+    auto *device = static_cast<GrPdev *>(DrvEnablePDEV(devmode, nullptr, 0, nullptr, sizeof gdi_,
                                                        reinterpret_cast<ULONG *>(&gdi_), sizeof dev_, &dev_,
                                                        nullptr, nullptr, printer_));
     if (device) devices_.push_back(device);
@@ -216,6 +220,37 @@ TEST_F(DocFlowTest, AShortWriteFailsThePageAndEveryLaterOne) {
   EXPECT_FALSE(DrvStartPage(&surface_)) << "the page after is refused";
   EXPECT_TRUE(DrvEndDoc(&surface_, 0));
   EXPECT_EQ(Types(Elements(job)), "F3 ") << "only the header that was cut short";
+}
+
+TEST_F(DocFlowTest, TheJobKeepsItsIdentityAndAPreviewJobSendsItsSettings) {
+  DriverContext *context = device_->Context;
+  char user[9] = "U42";
+  ItemSetValue(context, 202, reinterpret_cast<ULONG_PTR>(user));  // qdmUserID
+  ItemSetValue(context, 232, 3);                                    // qdmTelLine
+  // A preview job of the front panel with the hold module.
+  ItemSetValue(context, 348, DWORD(ItemGetValue(context, 348)) | 0x100);
+  ItemSetValue(context, 601, 1);
+  ItemSetValue(context, 725, 1);
+  // The job's devmode carries them.
+  std::vector<BYTE> devmode(context->settings, context->settings + DmTotalSize());
+  device_ = Enable(reinterpret_cast<DEVMODEW *>(devmode.data()));
+  ASSERT_NE(device_, nullptr);
+  device_->EmfSpool = 0;
+  surface_.dhpdev = device_;
+  context = device_->Context;
+  ItemSetValue(context, 202, reinterpret_cast<ULONG_PTR>(user));
+  ItemSetValue(context, 232, 3);
+  // The front-panel function is a device setting kept in the settings INI.
+  WriteFile(WString(GetDriverIniPath(context)), "[Flow Printer]\r\nFrontFunc=256\r\n");
+  const std::vector<Element> e = Print(u"Preview", 1);
+  EXPECT_STREQ(reinterpret_cast<const char *>(ItemGetValue(context, 202)), "U42");
+  EXPECT_EQ(ItemGetValue(context, 232), 3u);
+  EXPECT_EQ(ItemGetValue(context, 561), 1u) << "qdmFunc2SelectPreviewFlag";
+  ASSERT_EQ(device_->PreviewJudge, 1u);
+  EXPECT_EQ(device_->PlainPage, 0u);
+  EXPECT_EQ(Types(e), "F3 F3 F7 F4 F0 F5 F1 ");
+  ASSERT_EQ(e.size(), 7u);
+  EXPECT_EQ(e[2].payload.size(), size_t(DmTotalSize()));
 }
 
 TEST_F(DocFlowTest, InvalidDevicesAreRefused) {
