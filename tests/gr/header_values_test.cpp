@@ -245,3 +245,36 @@ TEST_F(HeaderValuesTest, ShippedGroupsComposeOnADefaultContext) {
 }
 
 }  // namespace
+
+namespace {
+
+class HeaderKindsTest : public vorntest::ModelContextTest {
+ protected:
+  HeaderKindsTest() { variant = "header_kinds"; }
+};
+
+TEST_F(HeaderKindsTest, GeneratedPathsNamesAndPageFormInTheJobStart) {
+  WString log(u"JOB.LOG");
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"LogFileName"), 1, reinterpret_cast<LPBYTE>(log.data()),
+                            DWORD((log.size() + 1) * 2)),
+            DWORD(ERROR_SUCCESS));
+  ItemSetValue(context, 111, 1);  // the page form of option 731
+  int length = 0;
+  ASSERT_EQ(GrHeaderJobStart(context, 0, nullptr, &length), 1);
+  std::vector<char> buffer(size_t(length) + 4);
+  ASSERT_EQ(GrHeaderJobStart(context, length, buffer.data(), &length), 0);
+  const std::string text(buffer.data(), size_t(length));
+  const std::string lines = "@PJL SET INIFILE = \"" + Ansi(GetDriverIniPath(context)) +
+                            "\"\r\n"
+                            "@PJL SET LOGFILE = \"JOB.LOG\"\r\n"
+                            "@PJL SET DRIVERFILE = \"JOB.DLL\"\r\n"
+                            "@PJL SET DRIVERDIR = \"" +
+                            Ansi(GetDriverDirectory(context)) +
+                            "\"\r\n"
+                            "@PJL SET PAGEFORM = \"Page %d\"\r\n"
+                            "@PJL ENTER LANGUAGE = VORN\r\n";
+  ASSERT_GE(text.size(), lines.size());
+  EXPECT_EQ(text.substr(text.size() - lines.size()), lines);
+}
+
+}  // namespace
