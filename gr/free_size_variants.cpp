@@ -4,6 +4,7 @@
 
 #include "model/paper_geometry.h"
 #include "settings/driver_context.h"
+#include "settings/item_store.h"
 #include "settings/paper_setters.h"
 #include "settings/work_area.h"
 #include "storage/saved_lists.h"
@@ -12,9 +13,15 @@ namespace {
 
 constexpr SHORT kLandscape = 2;
 
-// Whether the paper's slot (as last loaded) is landscape.
+constexpr WORD kItemFreeSizeOrientation = 939;
+constexpr DWORD kPaperPrintSize = 448;
+
+// Whether the paper's slot is landscape: the print size's slot as just
+// captured, any other as the library just loaded it into the free-size
+// items.
 bool SlotIsLandscape(DriverContext *context, DWORD paperId) {
   if (context == nullptr || context->work == nullptr) return false;
+  if (paperId != kPaperPrintSize) return ItemGetValue(context, kItemFreeSizeOrientation) == kLandscape;
   const int slot = FreeSizeSlotFromPaperId(paperId, context);
   return slot >= 0 && slot < kFreeSizeRecordCount && context->work->freeSizes[slot].orientation == kLandscape;
 }
@@ -42,3 +49,10 @@ int GrFreeSizeDimsRaw(DriverContext *context, PaperSize *size, DWORD paperId) {
 }
 
 void GrChapterResetDefTrays(DriverContext *) {}
+
+BOOL GrDmApplyFreeSizeOutPaper(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) {
+  return DmApplyOutPaperSizeBySlot(paperId, itemId, context, devmode);
+}
+
+void GrFreeSizeItemsToSlot(DriverContext *context, int n) { FreeSizeItemsToSlotOwnName(context, n); }
+void GrFreeSizeSrcItemsToSlot(DriverContext *context, int n) { FreeSizeSrcItemsToSlotOwnName(context, n); }

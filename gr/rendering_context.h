@@ -17,4 +17,15 @@ int GrItemsLoadWithBidiIni(DriverContext *context);
 int GrDmMerge(DriverContext *context, const BYTE *devmode, DWORD flags);
 void GrDmPublicToItems(BYTE *target, const BYTE *source, DriverContext *context);
 
+// Every settings-file import of this library: the imported free sizes
+// keep their own names in the slots, and the closing merge is GrDmMerge.
+int GrRstImportFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
 void GrApplyUserMacro(DriverContext *context);
+// Imports the quality set named under the key of the printer's section
+// (quality items only); no user-set name is set.
+void GrQualityListLoadByKey(DriverContext *context, LPCWSTR key);
+// Every item to its model default; the language items from the printer's
+// "HelpFileName".
+void GrResetItemsToModelDefaults(DriverContext *context);
+// The bidi result flag from the stored switch; no device is asked.
+void GrBidiResultFromStoredFlag(DriverContext *context);

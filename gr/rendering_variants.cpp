@@ -10,12 +10,24 @@ BOOL ApplyFreeSizePaper(DWORD paperId, WORD itemId, DriverContext *context, BYTE
   return GrDmApplyFreeSizePaper(paperId, itemId, context, devmode);
 }
 
-constexpr SettingsVariants kGrVariants = {
-    GrContextCreateEx, GrContextDestroy, nullptr, nullptr, GrApplyUserMacro, ApplyFreeSizePaper, GrFreeSizeDims, nullptr,
-    nullptr, nullptr, nullptr,
-};
+SettingsVariants BuildVariants() {
+  SettingsVariants v{};
+  v.contextCreate = GrContextCreateEx;
+  v.contextClose = GrContextDestroy;
+  v.qualityMacroLoad = GrApplyUserMacro;
+  v.applyFreeSizePaper = ApplyFreeSizePaper;
+  v.freeSizeDims = GrFreeSizeDims;
+  v.resetItems = GrResetItemsToModelDefaults;
+  v.importFile = GrRstImportFile;
+  v.applyOutPaper = GrDmApplyFreeSizeOutPaper;
+  v.hookModules = GrHookModuleTable();
+  return v;
+}
 
 }  // namespace
 
-void GrVariantsInstall() { SettingsVariantsInstall(&kGrVariants); }
+void GrVariantsInstall() {
+  static const SettingsVariants variants = BuildVariants();
+  SettingsVariantsInstall(&variants);
+}
 void GrVariantsRemove() { SettingsVariantsInstall(nullptr); }

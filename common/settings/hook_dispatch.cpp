@@ -7,6 +7,7 @@
 #include "settings/driver_context.h"
 #include "settings/names.h"
 #include "settings/saved_slots.h"
+#include "settings/settings_variants.h"
 #include "settings/work_area.h"
 
 namespace {
@@ -24,6 +25,7 @@ int HookModulesInit(DriverContext *context) {
 
   LONG count = 0;
   const HookModule *table = HookGetModuleTable(&count);
+  if (const HookModule *own = SettingsVariantsGet().hookModules) table = own;
   if (table == nullptr || count <= 0) return 1;
   auto *rows = static_cast<HookModule *>(GlobalAlloc(GPTR, sizeof(HookModule) * count));
   if (rows == nullptr) return 1;

@@ -131,8 +131,24 @@ BOOL ApplyPaper(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmod
   return TRUE;
 }
 
+// How an output paper is applied. sameAsInputAlways: output paper 1024
+// takes the input paper's items whatever the input paper is (and refreshes
+// a free-size input's slot); else only a free-size input stops there.
+enum class OutTurn { kNever, kLandscapeDevmode, kLandscapeSlot };
+struct OutPaperRule {
+  bool sameAsInputAlways;
+  OutTurn turn;
+};
+constexpr OutPaperRule kOutPlain = {false, OutTurn::kNever};
+constexpr OutPaperRule kOutOriented = {false, OutTurn::kLandscapeDevmode};
+constexpr OutPaperRule kOutBySlot = {true, OutTurn::kLandscapeSlot};
+
+void CopySrcToDst(DriverContext *context) {
+  for (WORD i = 0; i < 6; ++i) Set(context, WORD(dmi::DstPaperLengthDot + i), Get(context, WORD(dmi::SrcPaperLengthDot + i)));
+}
+
 // The output steps; false when they ended early.
-bool ApplyOutSteps(DWORD paperId, WORD itemId, DriverContext *context, BYTE *dm, bool oriented) {
+bool ApplyOutSteps(DWORD paperId, WORD itemId, DriverContext *context, BYTE *dm, const OutPaperRule &rule) {
   PaperSize mm{};
   if (MdOutputPaperSize(context, &mm)) {
     Set(context, dmi::DstPaperLengthMM, mm.length);
@@ -140,8 +156,16 @@ bool ApplyOutSteps(DWORD paperId, WORD itemId, DriverContext *context, BYTE *dm,
   }
   const DWORD inputPaper = DWORD(WORD(Dm(dm)->dmPaperSize));
   if (IsSameAsInputPaper(paperId)) {
+    if (rule.sameAsInputAlways) {
+      CopySrcToDst(context);
+      if (IsFreeSizePaperId(inputPaper)) {
+        CaptureSlot(context, inputPaper);
+        FreeSizeSlotToItems(context, FreeSizeSlotFromPaperId(inputPaper, context));
+      }
+      return false;
+    }
     if (IsFreeSizePaperId(inputPaper)) {
-      for (WORD i = 0; i < 6; ++i) Set(context, WORD(dmi::DstPaperLengthDot + i), Get(context, WORD(dmi::SrcPaperLengthDot + i)));
+      CopySrcToDst(context);
       return false;
     }
     paperId = inputPaper;
@@ -159,7 +183,9 @@ bool ApplyOutSteps(DWORD paperId, WORD itemId, DriverContext *context, BYTE *dm,
     const FreeSizeRecord *record = CaptureSlot(context, paperId);
     FreeSizeSlotToItems(context, FreeSizeSlotFromPaperId(paperId, context));
     LONG width = record->width, length = record->length;
-    if (oriented && Dm(dm)->dmOrientation == 2) std::swap(width, length);
+    const bool turn = (rule.turn == OutTurn::kLandscapeDevmode && Dm(dm)->dmOrientation == 2) ||
+                      (rule.turn == OutTurn::kLandscapeSlot && record->orientation == 2);
+    if (turn) std::swap(width, length);
     const LONG lengthDots = DotsAt(length, Get(context, dmi::DstResolutionH));
     const LONG widthDots = DotsAt(width, Get(context, dmi::DstResolutionW));
     SetPaperDots(context, dmi::DstPaperLengthDot, lengthDots, widthDots, lengthDots - 2 * area.top,
@@ -172,10 +198,10 @@ bool ApplyOutSteps(DWORD paperId, WORD itemId, DriverContext *context, BYTE *dm,
   return true;
 }
 
-BOOL ApplyOutPaper(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode, bool oriented) {
+BOOL ApplyOutPaper(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode, const OutPaperRule &rule) {
   BYTE *dm = Target(context, devmode);
   if (!dm || !context->work) return FALSE;
-  const bool applied = ApplyOutSteps(paperId, itemId, context, dm, oriented);
+  const bool applied = ApplyOutSteps(paperId, itemId, context, dm, rule);
   PerfectBindSyncMmItems(context);
   return applied ? TRUE : FALSE;
 }
@@ -221,10 +247,16 @@ BOOL DmApplyPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context
   return context ? ApplyPaper(paperId, itemId, context, devmode, true) : FALSE;
 }
 BOOL DmApplyOutPaperSize(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) {
-  return context ? ApplyOutPaper(paperId, itemId, context, devmode, false) : FALSE;
+  return SettingsVariantsGet().applyOutPaper(paperId, itemId, context, devmode);
+}
+BOOL DmApplyOutPaperSizeLibrary(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) {
+  return context ? ApplyOutPaper(paperId, itemId, context, devmode, kOutPlain) : FALSE;
 }
 BOOL DmApplyOutPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) {
-  return context ? ApplyOutPaper(paperId, itemId, context, devmode, true) : FALSE;
+  return context ? ApplyOutPaper(paperId, itemId, context, devmode, kOutOriented) : FALSE;
+}
+BOOL DmApplyOutPaperSizeBySlot(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode) {
+  return context ? ApplyOutPaper(paperId, itemId, context, devmode, kOutBySlot) : FALSE;
 }
 
 void DmSetPaperDotSizes(BYTE *devmode, DriverContext *context) {

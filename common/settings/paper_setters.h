@@ -27,8 +27,14 @@ BOOL DmApplyFreeSizePaperKeepExchange(DWORD paperId, WORD itemId, DriverContext 
                                       int mode);
 BOOL DmApplyPaperSize(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode);
 BOOL DmApplyPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode);
+// Goes to the deliverable's version when one is installed.
 BOOL DmApplyOutPaperSize(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode);
+BOOL DmApplyOutPaperSizeLibrary(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode);
 BOOL DmApplyOutPaperSizeOriented(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode);
+// Output paper 1024 always takes the input paper's items (and refreshes a
+// free-size input's slot); a free-size output paper is turned when its own
+// slot is landscape.
+BOOL DmApplyOutPaperSizeBySlot(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode);
 
 // Source dot items from the devmode's user-defined size.
 void DmSetPaperDotSizes(BYTE *devmode, DriverContext *context);

@@ -10,6 +10,7 @@
 #include "settings/driver_context.h"
 #include "settings/paper_setters.h"
 #include "settings/resource_strings.h"
+#include "storage/settings_files.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ constexpr SettingsVariants kLibraryVariants = {
     DmSetItemDefaults,
     DmResetCommonBlock,
     DmEnvRefresh,
+    RstImportFileLibrary,
+    DmApplyOutPaperSizeLibrary,
+    nullptr,  // the library's hook table
 };
 
 // Installed once at load time, read by every thread afterwards.
@@ -59,6 +63,9 @@ void SettingsVariantsInstall(const SettingsVariants *variants) {
   Keep(merged.resetItems, variants->resetItems);
   Keep(merged.fillCommonBlock, variants->fillCommonBlock);
   Keep(merged.recordEnvironment, variants->recordEnvironment);
+  Keep(merged.importFile, variants->importFile);
+  Keep(merged.applyOutPaper, variants->applyOutPaper);
+  Keep(merged.hookModules, variants->hookModules);
   gCurrent.store(&kLibraryVariants, std::memory_order_release);
   gInstalled = merged;
   gCurrent.store(&gInstalled, std::memory_order_release);

@@ -11,6 +11,7 @@ struct ItemRuntimeDescriptor;
 struct MdImKeyword;
 struct MdImTransactEntry;
 struct PaperSize;
+struct HookModule;
 struct PRINTER_INFO_2W;
 
 struct SettingsVariants {
@@ -37,6 +38,13 @@ struct SettingsVariants {
   void (*resetItems)(DriverContext *context);
   void (*fillCommonBlock)(DriverContext *context);
   void (*recordEnvironment)(DriverContext *context);
+  // Every settings-file import (RstImportFile ends here).
+  int (*importFile)(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
+  // An output paper applied to the items (DmApplyOutPaperSize ends here).
+  BOOL (*applyOutPaper)(DWORD paperId, WORD itemId, DriverContext *context, BYTE *devmode);
+  // The hook-module table each new context copies (HOOK_MODULE_COUNT rows;
+  // null: the library's).
+  const HookModule *hookModules;
 };
 
 // The table in force: the library's operations where none was installed.

@@ -93,6 +93,8 @@ VORN_DM_GET(GetOsKind, DM_OFS_OS_KIND)
 VORN_DM_SET(BatchInst, DM_OFS_BATCH_INST)
 VORN_DM_SET(PrintLog, DM_OFS_PRINT_LOG)
 VORN_DM_SET(BiDirect, DM_OFS_BI_DIRECT)
+void DmSetBidiResultOn(DriverContext *context) { DmSetBiDirect(context, 1); }
+void DmSetBidiResultOff(DriverContext *context) { DmSetBiDirect(context, 0); }
 VORN_DM_SET(NoPermission, DM_OFS_NO_PERMISSION)
 VORN_DM_SET(PresentUIMode, DM_OFS_PRESENT_UI_MODE)
 VORN_DM_SET(BidiSupport, DM_OFS_BIDI_SUPPORT)

@@ -90,6 +90,9 @@ DWORD DmGetOsKind(DriverContext *context);
 void DmSetBatchInst(DriverContext *context, DWORD value);
 void DmSetPrintLog(DriverContext *context, DWORD value);
 void DmSetBiDirect(DriverContext *context, DWORD value);
+// The device-query result flag (qdmBiDirect) set or cleared.
+void DmSetBidiResultOn(DriverContext *context);
+void DmSetBidiResultOff(DriverContext *context);
 void DmSetNoPermission(DriverContext *context, DWORD value);
 void DmSetPresentUIMode(DriverContext *context, DWORD value);
 void DmSetBidiSupport(DriverContext *context, DWORD value);

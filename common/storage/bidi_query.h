@@ -70,6 +70,9 @@ using BidiInitializeFn = BOOL (*)(BidiApiTable *table);
 int BidiRefresh(DriverContext *context, void *uiState, DWORD flags);
 int BidiRefreshWithUi(DriverContext *context, void *uiState);
 int BidiRefreshNoUi(DriverContext *context);
+// The stored bidi switch: printer data "BidiFlag" for a server-client
+// context or when the bidi INI has no "BidiFlag" key, else that key.
+BOOL BidiStoredSwitchOn(DriverContext *context);
 // 1 when a stored result or a new query says the device answers.
 int BidiEnsureResult(DriverContext *context, BOOL refreshAllowed);
 int BidiMarkResultBySupport(DriverContext *context);

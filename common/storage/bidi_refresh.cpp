@@ -94,11 +94,15 @@ int BidiRefreshWithUi(DriverContext *context, void *uiState) {
 
 int BidiRefreshNoUi(DriverContext *context) { return BidiRefresh(context, nullptr, BIDI_REFRESH_NO_UI); }
 
+BOOL BidiStoredSwitchOn(DriverContext *context) {
+  if (!context) return FALSE;
+  const BOOL fromPrinterData = DmGetServerClientMode(context) == 1 || !BidiIniHasFlag(context);
+  return fromPrinterData ? BidiDataFlagOn(context->printer, context) : BidiIniFlagOn(context);
+}
+
 int BidiEnsureResult(DriverContext *context, BOOL refreshAllowed) {
   if (!context) return 0;
-  const BOOL fromPrinterData = DmGetServerClientMode(context) == 1 || !BidiIniHasFlag(context);
-  const BOOL stored = fromPrinterData ? BidiDataFlagOn(context->printer, context) : BidiIniFlagOn(context);
-  if (stored) return BidiMarkResultBySupport(context);
+  if (BidiStoredSwitchOn(context)) return BidiMarkResultBySupport(context);
   if (refreshAllowed) return BidiRefreshNoUi(context);
   DmSetBiDirect(context, 0);
   return 0;

@@ -82,6 +82,9 @@ int FreeSizeExportSection(DriverContext *context, LPCWSTR section);
 void FreeSizeLoadAll(DriverContext *context);
 void FreeSizeItemsToSlot(DriverContext *context, int n);
 void FreeSizeSrcItemsToSlot(DriverContext *context, int n);
+// The same with the item's own name in all three name fields of the slot.
+void FreeSizeItemsToSlotOwnName(DriverContext *context, int n);
+void FreeSizeSrcItemsToSlotOwnName(DriverContext *context, int n);
 void FreeSizeSlotToItems(DriverContext *context, int n);
 void FreeSizeSlotToSrcItems(DriverContext *context, int n);
 void FreeSizeSlotToPaperItems(DriverContext *context, int n);

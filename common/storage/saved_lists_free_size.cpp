@@ -49,7 +49,9 @@ void ClearItems(DriverContext *context, WORD first) {
   for (WORD id = first; id < first + 5; ++id) ItemSetValue(context, id, 0);
 }
 
-void ItemsToRecord(DriverContext *context, int n, WORD first) {
+// ownName: the item's name goes into all three name fields, and no display
+// text is loaded from the resource strings.
+void ItemsToRecord(DriverContext *context, int n, WORD first, bool ownName = false) {
   FreeSizeRecord *r = Slot(context, n);
   if (!r) return;
   r->width = LONG(ItemGetOptionId(context, WORD(first + 1)));
@@ -60,7 +62,7 @@ void ItemsToRecord(DriverContext *context, int n, WORD first) {
   text[0] = 0;
   ItemGetString(context, ItemFindDescriptor(context, first), text, 260);
   ToAnsiField(r->userName, text);
-  ResGetString(context, kFirstSlotString + DWORD(n), text, 260, TRUE);
+  if (!ownName) ResGetString(context, kFirstSlotString + DWORD(n), text, 260, TRUE);
   ToAnsiField(r->displayName, text);
   ToAnsiField(r->displayName2, text);
 }
@@ -155,6 +157,10 @@ int FreeSizeSave(DriverContext *context, int n) {
 
 void FreeSizeItemsToSlot(DriverContext *context, int n) { ItemsToRecord(context, n, kFreeSizeItems); }
 void FreeSizeSrcItemsToSlot(DriverContext *context, int n) { ItemsToRecord(context, n, kSrcFreeSizeItems); }
+void FreeSizeItemsToSlotOwnName(DriverContext *context, int n) { ItemsToRecord(context, n, kFreeSizeItems, true); }
+void FreeSizeSrcItemsToSlotOwnName(DriverContext *context, int n) {
+  ItemsToRecord(context, n, kSrcFreeSizeItems, true);
+}
 void FreeSizeSlotToItems(DriverContext *context, int n) { RecordToItems(context, n, kFreeSizeItems); }
 void FreeSizeSlotToSrcItems(DriverContext *context, int n) { RecordToItems(context, n, kSrcFreeSizeItems); }
 

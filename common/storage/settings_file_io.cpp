@@ -16,6 +16,7 @@
 #include "settings/names.h"
 #include "settings/paper_setters.h"
 #include "settings/paths.h"
+#include "settings/settings_variants.h"
 #include "settings/sync.h"
 #include "settings/work_area.h"
 #include "storage/saved_lists.h"
@@ -96,16 +97,16 @@ int WriteSelfContained(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext 
   return result;
 }
 
-void Rederive(DriverContext *context, ULONG_PTR osKind, const ULONG_PTR *kept) {
+void Rederive(DriverContext *context, ULONG_PTR osKind, const ULONG_PTR *kept, const RstImportSteps &steps) {
   for (WORD i = 0; i < kKeptCount; ++i) ItemSetValue(context, WORD(kFirstKept + i), kept[i]);
   const int output = FreeSizeSlotOfOutPaper(context);
   if (output >= 0) {
     FreeSizeSave(context, output);
-    FreeSizeItemsToSlot(context, output);
+    steps.itemsToSlot(context, output);
   }
   const int input = FreeSizeSlotOfPaper(context);
   if (input >= 0) {
-    FreeSizeSrcItemsToSlot(context, input);
+    steps.srcItemsToSlot(context, input);
     FreeSizeSlotToItems(context, input);
     FreeSizeSave(context, input);
   }
@@ -132,14 +133,16 @@ void Rederive(DriverContext *context, ULONG_PTR osKind, const ULONG_PTR *kept) {
 
   const ULONG_PTR adjust = ItemGetValue(context, kItemAdjustMode);
   const ULONG_PTR uiMode = ItemGetValue(context, kItemUIModeChange);
-  if (adjust == 1) ItemSetValue(context, kItemAdjustMode, 0);
+  if (adjust == 1 && steps.adjustModeOffForMerge) ItemSetValue(context, kItemAdjustMode, 0);
   if (uiMode == 1) ItemSetValue(context, kItemUIModeChange, 0);
   LocaleApplyDefaults(context);
-  DmMerge(context, nullptr, 0x10000008);
-  ItemSetValue(context, kItemAdjustMode, adjust);
+  steps.merge(context, nullptr, 0x10000008);
+  if (steps.adjustModeOffForMerge) ItemSetValue(context, kItemAdjustMode, adjust);
   CtxFireEvent11(context);
   ItemSetValue(context, kItemUIModeChange, uiMode);
 }
+
+constexpr RstImportSteps kLibrarySteps = {FreeSizeItemsToSlot, FreeSizeSrcItemsToSlot, DmMerge, true};
 
 }  // namespace
 
@@ -167,7 +170,16 @@ int RstSaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext
 }
 
 int RstImportFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
-  if (!Usable(context)) return 0;
+  return SettingsVariantsGet().importFile(printer, path, flags, context);
+}
+
+int RstImportFileLibrary(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
+  return RstImportFileWith(printer, path, flags, context, &kLibrarySteps);
+}
+
+int RstImportFileWith(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context,
+                      const RstImportSteps *steps) {
+  if (!Usable(context) || !steps) return 0;
   SettingsLockHold lock(context);
   const bool plain = (flags & ~DWORD(RST_COMPLETE | RST_READ)) == 0;
 
@@ -208,7 +220,7 @@ int RstImportFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *cont
   }
 
   if (plain && moved) {
-    Rederive(context, osKind, kept);
+    Rederive(context, osKind, kept, *steps);
   }
   LastImportStatusSet(context, status);
   return result;

@@ -40,7 +40,22 @@ int RstSaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext
 // Export core under the settings lock; the printer-level transfer's result.
 int RstWriteSettings(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
 // 1 = imported, 0 = failed or refused (the reason in LastImportStatus).
+// Goes to the deliverable's import when one is installed.
 int RstImportFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
+
+// What a plain import does afterwards that a deliverable may do its own
+// way: how the imported free sizes reach their slots, and the closing
+// merge (the library clears qdmAdjustMode around it).
+struct RstImportSteps {
+  void (*itemsToSlot)(DriverContext *context, int n);
+  void (*srcItemsToSlot)(DriverContext *context, int n);
+  int (*merge)(DriverContext *context, const BYTE *devmode, DWORD flags);
+  bool adjustModeOffForMerge;
+};
+int RstImportFileWith(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context,
+                      const RstImportSteps *steps);
+// The library's import.
+int RstImportFileLibrary(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
 
 // One section between the context and the file; 1 when every selected item
 // moved (also for a rejected header, which moves nothing), 0 on a failure.

@@ -17,6 +17,7 @@
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "settings/work_area.h"
+#include "storage/plugin_lists.h"
 
 namespace {
 
@@ -157,6 +158,29 @@ TEST_F(DeviceEnableTest, TheContextParkedInTheCacheHoldsNoPassword) {
   ItemGetString(parked, ItemFindDescriptor(parked, 207), after, 16);
   EXPECT_EQ(std::u16string(after), u"");
   ContextRelease(parked);
+}
+
+// Without a driver directory no plug-in list is read: an empty directory
+// would name "\VORNPLUG.ini" at the root of the drive.
+TEST_F(DeviceEnableTest, WithoutADriverDirectoryNoPluginListIsRead) {
+  const std::string ini =
+      "[iVORNFilter]\r\nCount=1\r\nPluginID0=org.example.filter\r\n[org.example.filter]\r\nName=Filter\r\n";
+  WriteFile(u"C:\\VORNPLUG.ini", ini);
+  WriteFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VORNPLUG.ini", ini);
+  Devmode devmode = JobDevmode();
+  GrPdev *device = Enable(&devmode);
+  ASSERT_NE(device, nullptr);
+  // The driver directory's list is read.
+  ASSERT_NE(device->FilterList, nullptr);
+  EXPECT_EQ(device->FiltersOn, 1);
+  PluginListFree(device->FilterList);
+  device->FilterList = nullptr;
+  // A printer without driver information gives no directory.
+  device->Printer = nullptr;
+  GrReadPdevOptions(device);
+  EXPECT_EQ(device->FilterList, nullptr);
+  EXPECT_EQ(device->FiltersOn, 0);
+  device->Printer = printer_;
 }
 
 class RenderingMergeTest : public DeviceEnableTest {

@@ -57,7 +57,7 @@ bool VornEnsureDemoPrinter() {
   // The port speaks bidi: the driver may ask the device.
   HANDLE printer = ModelInstallPrinter(kVornDemoPrinter, 0x800);
   if (!printer) return false;
-  const bool presets = ModelInstallPresets(printer);
+  const bool done = ModelInstallPrinterData(printer) && ModelInstallPresets(printer);
   ClosePrinter(printer);
-  return presets;
+  return done;
 }

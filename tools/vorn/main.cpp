@@ -12,6 +12,7 @@ const VornCommand kCommands[] = {
     {"devmode", VornCmdDevmode, "devmode --printer NAME [--merge FILE]: the default devmode, or what a merge changes"},
     {"bidi", VornCmdBidi, "bidi --printer NAME [--device FILE] [--short]: ask the device and show what it set"},
     {"api", VornCmdApi, "api [--lib FILE] [-e COMMANDS | SCRIPT]: call the application interface as an application does"},
+    {"device", VornCmdDevice, "device [--printer NAME] [--set KEY=VALUE]...: enable the rendering library's device for a job devmode"},
     {"settings", VornCmdSettings, "settings export|import --printer NAME [--flags N] FILE: write or read a settings file"},
 };
 

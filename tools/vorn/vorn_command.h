@@ -13,3 +13,4 @@ int VornCmdDevmode(int argc, char **argv);
 int VornCmdSettings(int argc, char **argv);
 int VornCmdBidi(int argc, char **argv);
 int VornCmdApi(int argc, char **argv);
+int VornCmdDevice(int argc, char **argv);

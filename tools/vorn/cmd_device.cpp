@@ -1,0 +1,158 @@
+// vorn device [--printer NAME] [--set KEY=VALUE]...: builds the job's
+// devmode through the settings library (each KEY an item's key name, each
+// VALUE a number the model must allow), then loads the printer's rendering library as the engine
+// does, enables a device and its surface for the devmode, and prints what
+// the driver reported and the calls made.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/item_descriptor.h"
+#include "data/settings_layout.h"
+#include "demo_printer.h"
+#include "plat/driver_host.h"
+#include "plat/spooler.h"
+#include "settings/checked_writes.h"
+#include "settings/driver_context.h"
+#include "settings/item_store.h"
+#include "vorn_command.h"
+#include "vorn_context.h"
+
+namespace {
+
+int Fail(const std::string &message) {
+  std::fprintf(stderr, "vorn device: %s\n", message.c_str());
+  return 1;
+}
+
+// UTF-16 to UTF-8 (the font's face name is not ASCII).
+std::string Utf8(const char16_t *text, size_t capacity) {
+  std::string out;
+  for (size_t i = 0; i < capacity && text[i]; ++i) {
+    const char32_t c = text[i];
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+WORD ItemByKeyName(DriverContext *context, const std::string &key) {
+  const std::u16string wide = VornWide(key.c_str());
+  for (int row = 0; row < context->items->count; ++row) {
+    const WORD id = ItemId(context->items->rows[row]);
+    const char16_t *name = ItemGetKeyName(context, id);
+    if (name && wide == name) return id;
+  }
+  return 0;
+}
+
+// Each KEY=VALUE written into the item and checked against the model,
+// which corrects a value it refuses; the device's merge derives the items
+// that follow from it.
+int ApplySettings(DriverContext *context, const std::vector<std::string> &sets) {
+  for (const std::string &set : sets) {
+    const size_t equals = set.find('=');
+    if (equals == std::string::npos || equals == 0) return Fail("--set " + set + ": expected KEY=VALUE");
+    const std::string key = set.substr(0, equals), text = set.substr(equals + 1);
+    const WORD id = ItemByKeyName(context, key);
+    if (id == 0) return Fail("--set " + set + ": no item has the key name '" + key + "'");
+    char *end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 0);
+    if (text.empty() || *end != 0) return Fail("--set " + set + ": '" + text + "' is not a number");
+    ItemSetValue(context, id, ULONG_PTR(DWORD(value)));
+    ItemSetChecked(id, ULONG_PTR(DWORD(value)), context);
+    const long taken = long(LONG(DWORD(ItemGetValue(context, id))));
+    if (taken != value) std::printf("--set %s: the model takes %ld\n", set.c_str(), taken);
+  }
+  return 0;
+}
+
+const char *SurfaceKind(const plat::EngSurfaceFacts &facts) {
+  return facts.kind == STYPE_DEVICE ? "device" : facts.banding ? "banding bitmap" : "bitmap";
+}
+
+int Depth(ULONG format) { return format == BMF_1BPP ? 1 : format == BMF_24BPP ? 24 : 0; }
+
+void PrintReport(const plat::DriverHost &host, const plat::DriverDeviceReport &r) {
+  const GDIINFO &g = r.gdi;
+  const DEVINFO &d = r.dev;
+  std::printf("driver          %s (version 0x%X, %u entries)\n", VornAscii(host.driverPath.c_str()).c_str(),
+              unsigned(host.table.iDriverVersion), unsigned(host.table.c));
+  std::printf("resolution      %u x %u dpi\n", unsigned(g.ulLogPixelsX), unsigned(g.ulLogPixelsY));
+  std::printf("printable area  %u x %u dots\n", unsigned(g.ulHorzRes), unsigned(g.ulVertRes));
+  std::printf("paper           %ld x %ld dots\n", long(g.szlPhysSize.cx), long(g.szlPhysSize.cy));
+  std::printf("offsets         %ld, %ld dots\n", long(g.ptlPhysOffset.x), long(g.ptlPhysOffset.y));
+  std::printf("colour          %u bits per pixel, %u planes\n", unsigned(g.cBitsPixel), unsigned(g.cPlanes));
+  std::printf("halftone        pattern %u, output format %u\n", unsigned(g.ulHTPatternSize),
+              unsigned(g.ulHTOutputFormat));
+  if (r.surfaceMade) {
+    std::printf("surface         %s, %d bits per pixel, %ld x %ld\n", SurfaceKind(r.surface), Depth(r.surface.format),
+                long(r.surface.size.cx), long(r.surface.size.cy));
+    std::printf("hooks           0x%X\n", unsigned(r.surface.hooks));
+  } else {
+    std::printf("surface         none\n");
+  }
+  std::printf("capabilities    0x%X\n", unsigned(d.flGraphicsCaps));
+  std::printf("dither          format %u, cell %u x %u\n", unsigned(d.iDitherFormat), unsigned(d.cxDither),
+              unsigned(d.cyDither));
+  std::printf("palette         %s, %u colours\n", r.palette.mode == PAL_INDEXED ? "indexed" : "BGR",
+              unsigned(r.palette.count));
+  if (d.lfDefaultFont.lfFaceName[0]) {
+    std::printf("default font    %s, height %ld, charset %u\n",
+                Utf8(d.lfDefaultFont.lfFaceName, LF_FACESIZE).c_str(), long(d.lfDefaultFont.lfHeight),
+                unsigned(d.lfDefaultFont.lfCharSet));
+  } else {
+    std::printf("default font    none, charset %u\n", unsigned(d.lfDefaultFont.lfCharSet));
+  }
+}
+
+}  // namespace
+
+int VornCmdDevice(int argc, char **argv) {
+  std::string printerName = VornAscii(kVornDemoPrinter);
+  std::vector<std::string> sets;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if ((arg == "--printer" || arg == "--set") && i + 1 >= argc) return Fail("argument " + arg + " needs a value");
+    if (arg == "--printer") {
+      printerName = argv[++i];
+    } else if (arg == "--set") {
+      sets.emplace_back(argv[++i]);
+    } else {
+      return Fail("unknown argument '" + arg + "' (use [--printer NAME] [--set KEY=VALUE]...)");
+    }
+  }
+  HANDLE printer = nullptr;
+  std::string error;
+  DriverContext *context = VornOpenContext(printerName.c_str(), &printer, &error);
+  if (!context) return Fail(error);
+  if (int rc = ApplySettings(context, sets)) {
+    VornCloseContext(context, printer);
+    return rc;
+  }
+  const std::vector<BYTE> devmode(context->settings, context->settings + kDmTotalSize);
+  VornCloseContext(context, nullptr);
+
+  plat::DriverHost host;
+  plat::DriverDeviceReport report;
+  bool ok = plat::DriverHostOpen(printer, &host);
+  if (ok) ok = plat::DriverHostRunDevice(&host, reinterpret_cast<const DEVMODEW *>(devmode.data()), &report);
+  std::printf("printer         %s\n", printerName.c_str());
+  if (report.enabled) PrintReport(host, report);
+  plat::DriverHostClose(&host);
+  ClosePrinter(printer);
+  std::printf("calls\n");
+  for (const std::string &line : host.log) std::printf("  %s\n", line.c_str());
+  if (!ok) return Fail(report.enabled ? "the driver made no surface" : "the driver made no device");
+  return 0;
+}
