@@ -9,10 +9,6 @@
 #include "storage/bidi_switches.h"
 #include "storage/item_persistence.h"
 
-// The stored device-query switch into the bidi-result flag (rendering
-// build of the settings library).
-void GrBidiResultFromStoredFlag(DriverContext *context);
-
 namespace {
 
 constexpr WORD kItemTelLine = 232;

@@ -24,7 +24,3 @@ int GrCopyBitsImage(GrPdev *, XLATEOBJ *, SURFOBJ *, const POINTL *, const RECTL
 
 // The raster operation of a 32-bit code: its bits 16-23.
 BYTE GrRop3FromCode(DWORD code) { return BYTE(code >> 16); }
-
-// The device query's stored switch is not read yet: the flag stays as the
-// merge left it.
-void GrBidiResultFromStoredFlag(DriverContext *) {}
