@@ -12,6 +12,7 @@
 
 #include "data/settings_sizes.h"
 #include "device_enable.h"
+#include "model/model_image.h"
 #include "doc_flow.h"
 #include "plat/files.h"
 #include "plat/modules.h"
@@ -251,6 +252,30 @@ TEST_F(DocFlowTest, TheJobKeepsItsIdentityAndAPreviewJobSendsItsSettings) {
   EXPECT_EQ(Types(e), "F3 F3 F7 F4 F0 F5 F1 ");
   ASSERT_EQ(e.size(), 7u);
   EXPECT_EQ(e[2].payload.size(), size_t(DmTotalSize()));
+}
+
+TEST_F(DocFlowTest, AFailingHeaderNodeFailsThePageStart) {
+  // A PageStart group whose second node is of no known kind.
+  static const char text[] = "@PJL SET X = 1\r\n";
+  MdImCommandEntry bad{};
+  bad.kind = 7;
+  MdImCommandEntry literal{};
+  literal.kind = 2;
+  literal.next = reinterpret_cast<uintptr_t>(&bad);
+  literal.string.length = sizeof text;
+  literal.string.text = reinterpret_cast<uintptr_t>(text);
+  MdImCommandBlock group{0, reinterpret_cast<uintptr_t>(&literal), 0};
+  // The process keeps one image per data file; the test puts its group back.
+  auto *image = const_cast<ModelImage *>(device_->Context->image);
+  const uint64_t kept = image->groups[3];
+  image->groups[3] = reinterpret_cast<uintptr_t>(&group);
+  const DWORD job = AddJob();
+  ASSERT_TRUE(DrvStartDoc(&surface_, const_cast<LPWSTR>(u"Bad"), job));
+  const BOOL started = DrvStartPage(&surface_);
+  image->groups[3] = kept;
+  EXPECT_FALSE(started);
+  EXPECT_TRUE(DrvEndDoc(&surface_, 0));
+  EXPECT_EQ(Types(Elements(job)), "F3 F3 ") << "no page-start element";
 }
 
 TEST_F(DocFlowTest, InvalidDevicesAreRefused) {
