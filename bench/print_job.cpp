@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 #include "bench_model_printer.h"
@@ -20,10 +21,17 @@ namespace {
 
 std::vector<BYTE> g_sink;
 bool g_keep = false;
+// The sink copies what it is given, as an output library's buffer would.
+BYTE g_ring[1 << 16];
+size_t g_ringAt = 0;
 
 BOOL SinkWrite(HANDLE, LPVOID bytes, DWORD count, LPDWORD written) {
   if (g_keep) g_sink.insert(g_sink.end(), static_cast<BYTE *>(bytes), static_cast<BYTE *>(bytes) + count);
-  benchmark::DoNotOptimize(bytes);
+  const size_t n = count < sizeof g_ring ? count : sizeof g_ring;
+  if (g_ringAt + n > sizeof g_ring) g_ringAt = 0;
+  std::memcpy(g_ring + g_ringAt, bytes, n);
+  g_ringAt += n;
+  benchmark::DoNotOptimize(g_ring);
   *written = count;
   return TRUE;
 }
@@ -60,6 +68,7 @@ void BM_EmptyPage(benchmark::State &state) {
   // the reference's.
   DrvStartPage(&surface);
   DrvSendPage(&surface);
+  g_sink.clear();
   g_keep = true;
   DrvStartPage(&surface);
   DrvSendPage(&surface);
@@ -72,7 +81,7 @@ void BM_EmptyPage(benchmark::State &state) {
     if (!DrvStartPage(&surface) || !DrvSendPage(&surface)) return state.SkipWithError("a page failed");
     total += std::chrono::steady_clock::now() - start;
   }
-  constexpr int kRounds = 2000;
+  constexpr int kRounds = 100000;
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kRounds; ++i) GrWriteSpool(&device->Records, page.data(), DWORD(page.size()));
   const double write = Nanoseconds(std::chrono::steady_clock::now() - start) / kRounds;

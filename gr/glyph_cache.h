@@ -14,6 +14,6 @@ struct GlyphCacheEntry {
 
 constexpr int GR_GLYPH_BUCKETS = 1024;
 
-// Frees every entry, empties the buckets and moves the generation on, so
+// Frees every entry (GlyphCount of them), empties the buckets and moves the generation on, so
 // that no later look-up matches a glyph of the old generation.
 void GrGlyphCacheReset(GrPdev *device);

@@ -106,11 +106,13 @@ TEST_F(GlyphAndClipTest, ResetFreesEveryEntryAndMovesTheGenerationOn) {
       auto *e = static_cast<GlyphCacheEntry *>(GrHeapAlloc(device_->Heap, sizeof(GlyphCacheEntry)));
       *e = {7, device_->GlyphGeneration, WORD(n), static_cast<GlyphCacheEntry *>(device_->GlyphCache[bucket]), 2};
       device_->GlyphCache[bucket] = e;
+      device_->GlyphCount += 1;
     }
   }
   device_->GlyphGeneration = 32767;
   GrGlyphCacheReset(device_);
   for (void *head : device_->GlyphCache) EXPECT_EQ(head, nullptr);
+  EXPECT_EQ(device_->GlyphCount, 0);
   EXPECT_EQ(device_->GlyphGeneration, SHORT(-32768));
   GrGlyphCacheReset(device_);
   EXPECT_EQ(device_->GlyphGeneration, SHORT(-32767));
