@@ -17,8 +17,8 @@ UINT GrAnsiCodePage();
 
 // The job-name line as a 0xF3 element: "@PJL SET JOBNAME = "<name>"" with
 // CR LF, the name cut to 232 bytes (a lead byte that would be the last is
-// dropped) and its double quotes turned into apostrophes. The result is
-// that of the header write; the text's write is not checked.
+// dropped), its double quotes turned into apostrophes and its control bytes
+// left out. FALSE when the header or the text cannot be written.
 BOOL GrPutJobNameElement(GrRecordBuffer *buffer, const char *name, DWORD nameBytes);
 // The bytes of the job-name line, for the element and for tests.
 DWORD GrJobNameLine(const char *name, DWORD nameBytes, char *out, DWORD capacity);

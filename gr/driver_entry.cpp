@@ -1,6 +1,7 @@
 #include "driver_entry.h"
 
 #include "device_enable.h"
+#include "doc_flow.h"
 #include "font_queries.h"
 #include "model/model_image_cache.h"
 #include "rendering_variants.h"
@@ -25,12 +26,12 @@ DRVFN kTable[GR_ENTRY_COUNT] = {
     {7, nullptr},
     {3, Fn(DrvEnableSurface)},
     {4, Fn(DrvDisableSurface)},
-    {33, nullptr},
-    {32, nullptr},
-    {35, nullptr},
-    {34, nullptr},
-    {57, nullptr},
-    {58, nullptr},
+    {33, Fn(DrvStartPage)},
+    {32, Fn(DrvSendPage)},
+    {35, Fn(DrvStartDoc)},
+    {34, Fn(DrvEndDoc)},
+    {57, Fn(DrvStartBanding)},
+    {58, Fn(DrvNextBand)},
     {18, nullptr},
     {20, nullptr},
     {14, nullptr},

@@ -166,6 +166,9 @@ struct GrPdev {
   DWORD TextAsBitmap;
   void *GlyphCache[1024];
   SHORT GlyphGeneration;
+  // Entries in the glyph cache: a reset of an empty cache (most pages) does
+  // not walk the 1024 buckets. Whatever adds an entry counts it.
+  LONG GlyphCount;
   DWORD PrnMethod;
   void *DevmodeCopy;
   DWORD JobId;

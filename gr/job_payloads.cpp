@@ -25,6 +25,10 @@ DWORD GrJobNameLine(const char *name, DWORD nameBytes, char *out, DWORD capacity
   DWORD taken = 0;
   for (DWORD i = 0; name && i < nameBytes && taken < kJobNameMax; ++i) {
     const BYTE b = BYTE(name[i]);
+    // A lead byte whose follower could not be a trail byte stands alone and
+    // is dropped: the follower is read as a byte of its own.
+    const BYTE trail = i + 1 < nameBytes ? BYTE(name[i + 1]) : 0;
+    if (IsDBCSLeadByteEx(codePage, b) && i + 1 < nameBytes && (trail < 0x20 || trail == '"')) continue;
     if (IsDBCSLeadByteEx(codePage, b) && i + 1 < nameBytes) {
       if (taken + 2 > kJobNameMax) break;  // a lead byte in the last place is dropped
       out[n++] = char(b);
@@ -32,6 +36,8 @@ DWORD GrJobNameLine(const char *name, DWORD nameBytes, char *out, DWORD capacity
       taken += 2;
       continue;
     }
+    // A control byte would end the PJL line inside the value.
+    if (b < 0x20) continue;
     out[n++] = b == '"' ? '\'' : char(b);
     ++taken;
   }
@@ -45,8 +51,7 @@ BOOL GrPutJobNameElement(GrRecordBuffer *buffer, const char *name, DWORD nameByt
   char line[sizeof kJobNamePrefix + kJobNameMax + 3];
   const DWORD length = GrJobNameLine(name, nameBytes, line, sizeof line);
   if (!GrWriteElementHeader(buffer, GR_ELEMENT_JOB_START, length)) return FALSE;
-  GrWriteSpool(buffer, line, length);
-  return TRUE;
+  return GrWriteSpool(buffer, line, length);
 }
 
 BOOL GrPutSettingsSnapshot(GrRecordBuffer *buffer, DriverContext *context) {

@@ -39,7 +39,10 @@ BOOL GrPutHeaderElement(GrRecordBuffer *buffer, DriverContext *context, BYTE typ
   std::memcpy(block + 4, &bytes, 4);
   int written = length;
   BOOL ok = TRUE;
-  if (length > 0 && composer(context, length, reinterpret_cast<char *>(block + 8), &written) < 0) ok = FALSE;
+  // A text pass that comes out at another length than counted would frame
+  // the wrong bytes: nothing of the element is written then.
+  if (length > 0 && (composer(context, length, reinterpret_cast<char *>(block + 8), &written) < 0 || written != length))
+    ok = FALSE;
   if (ok) ok = GrWriteSpool(buffer, block, 8 + bytes);
   GrHeapFree(buffer->Device->Heap, block);
   return ok;

@@ -163,6 +163,14 @@ struct WorkArea {
   DWORD resourceMissDepth;
   WCHAR resourceMissCode[3];
 
+  // The rendering library's special-page switches: a mark set while its
+  // saved values (qdmOutPaperSize, qdmFuncSelectScale, qdmScaleType) hold
+  // what the regional fit (fit*) or the standard paper (std*) replaced.
+  DWORD fitMark;
+  DWORD fitSaved[3];
+  DWORD stdMark;
+  DWORD stdSaved[3];
+
   // The printer-interface library's own part of the work area (its
   // ui/framework record, plain data in a GlobalAlloc block), made by that
   // library's context builder and freed with the work area; null in the

@@ -7,6 +7,7 @@
 
 #include "clip_cache.h"
 #include "device_enable.h"
+#include "doc_flow.h"
 #include "driver_entry.h"
 #include "gr_device_fixture.h"
 
@@ -77,7 +78,9 @@ TEST(DriverEntryTest, TheTableListsThirtyEntriesInTheEnginesOrderEachWithAProced
   // Entries without drawing yet refuse: paths with DDI_ERROR.
   using Answer = ULONG_PTR (*)();
   EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[14].pfn)(), ULONG_PTR(0xFFFFFFFF));
-  EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[6].pfn)(), ULONG_PTR(FALSE));
+  EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[12].pfn)(), ULONG_PTR(FALSE));
+  EXPECT_EQ(reinterpret_cast<PFN>(DrvStartPage), data.pdrvfn[6].pfn);
+  EXPECT_EQ(reinterpret_cast<PFN>(DrvNextBand), data.pdrvfn[11].pfn);
 }
 
 TEST(DriverEntryTest, HalftonePatternByTheSmallerResolution) {

@@ -379,7 +379,7 @@ TEST_F(EncoderTest, LineAttributesAreSentWhenTheyChange) {
   EXPECT_EQ(Buffer()->Count, 4);
 }
 
-TEST_F(EncoderTest, JobNameLineIsCutQuotedAndKeepsDoubleByteCharacters) {
+TEST_F(EncoderTest, JobNameLineIsCutCleanedAndKeepsDoubleByteCharacters) {
   char line[300];
   std::string name(300, 'n');
   name[3] = '"';
@@ -396,7 +396,12 @@ TEST_F(EncoderTest, JobNameLineIsCutQuotedAndKeepsDoubleByteCharacters) {
   std::string fits(230, 'a');
   fits += "\x82\x22";
   n = GrJobNameLine(fits.data(), DWORD(fits.size()), line, sizeof line);
-  EXPECT_EQ(std::string(line, n), "@PJL SET JOBNAME = \"" + fits + "\"\r\n");  // a trail byte is not a quote
+  // 0x22 cannot be a trail byte: the lone lead byte goes and the quote is
+  // turned as every quote is, so no byte of the name ends the value.
+  EXPECT_EQ(std::string(line, n), "@PJL SET JOBNAME = \"" + std::string(230, 'a') + "'\"\r\n");
+  std::string controls = "a\r\nb\x82\x0A" "c\x1B";
+  n = GrJobNameLine(controls.data(), DWORD(controls.size()), line, sizeof line);
+  EXPECT_EQ(std::string(line, n), "@PJL SET JOBNAME = \"abc\"\r\n");
 
   ASSERT_TRUE(GrPutJobNameElement(Buffer(), "Doc", 3));
   const char text[] = "@PJL SET JOBNAME = \"Doc\"\r\n";

@@ -46,37 +46,6 @@ std::string Utf8(const char16_t *text, size_t capacity) {
   return out;
 }
 
-WORD ItemByKeyName(DriverContext *context, const std::string &key) {
-  const std::u16string wide = VornWide(key.c_str());
-  for (int row = 0; row < context->items->count; ++row) {
-    const WORD id = ItemId(context->items->rows[row]);
-    const char16_t *name = ItemGetKeyName(context, id);
-    if (name && wide == name) return id;
-  }
-  return 0;
-}
-
-// Each KEY=VALUE written into the item and checked against the model,
-// which corrects a value it refuses; the device's merge derives the items
-// that follow from it.
-int ApplySettings(DriverContext *context, const std::vector<std::string> &sets) {
-  for (const std::string &set : sets) {
-    const size_t equals = set.find('=');
-    if (equals == std::string::npos || equals == 0) return Fail("--set " + set + ": expected KEY=VALUE");
-    const std::string key = set.substr(0, equals), text = set.substr(equals + 1);
-    const WORD id = ItemByKeyName(context, key);
-    if (id == 0) return Fail("--set " + set + ": no item has the key name '" + key + "'");
-    char *end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 0);
-    if (text.empty() || *end != 0) return Fail("--set " + set + ": '" + text + "' is not a number");
-    ItemSetValue(context, id, ULONG_PTR(DWORD(value)));
-    ItemSetChecked(id, ULONG_PTR(DWORD(value)), context);
-    const long taken = long(LONG(DWORD(ItemGetValue(context, id))));
-    if (taken != value) std::printf("--set %s: the model takes %ld\n", set.c_str(), taken);
-  }
-  return 0;
-}
-
 const char *SurfaceKind(const plat::EngSurfaceFacts &facts) {
   return facts.kind == STYPE_DEVICE ? "device" : facts.banding ? "banding bitmap" : "bitmap";
 }
@@ -136,9 +105,10 @@ int VornCmdDevice(int argc, char **argv) {
   std::string error;
   DriverContext *context = VornOpenContext(printerName.c_str(), &printer, &error);
   if (!context) return Fail(error);
-  if (int rc = ApplySettings(context, sets)) {
+  std::string failed;
+  if (!VornApplySettings(context, sets, &failed)) {
     VornCloseContext(context, printer);
-    return rc;
+    return Fail(failed);
   }
   const std::vector<BYTE> devmode(context->settings, context->settings + kDmTotalSize);
   VornCloseContext(context, nullptr);

@@ -7,6 +7,7 @@
 namespace {
 
 const VornCommand kCommands[] = {
+    {"print", VornCmdPrint, "print [--printer NAME] [--scene FILE] [--set KEY=VALUE]... [--out FILE]: print a document through the driver"},
     {"decode", VornCmdDecode, "decode FILE: check a job stream and list its elements and records"},
     {"props", VornCmdProps, "props template FILE ID [--png OUT] | caps PRINTER | defaults PRINTER [--out FILE]: the printer interface"},
     {"devmode", VornCmdDevmode, "devmode --printer NAME [--merge FILE]: the default devmode, or what a merge changes"},

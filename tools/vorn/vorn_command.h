@@ -14,3 +14,4 @@ int VornCmdSettings(int argc, char **argv);
 int VornCmdBidi(int argc, char **argv);
 int VornCmdApi(int argc, char **argv);
 int VornCmdDevice(int argc, char **argv);
+int VornCmdPrint(int argc, char **argv);

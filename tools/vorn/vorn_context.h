@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "plat/base.h"
 
@@ -16,3 +17,10 @@ std::u16string VornWide(const char *text);
 // and builds a context of it; null with the reason in error.
 DriverContext *VornOpenContext(const char *printerName, HANDLE *printer, std::string *error);
 void VornCloseContext(DriverContext *context, HANDLE printer);
+
+// The id of the item with that key name, 0 when none has it.
+WORD VornItemByKeyName(DriverContext *context, const std::string &key);
+// Each KEY=VALUE written into the item and checked against the model, which
+// corrects a value it refuses (a line says so); the device's merge derives
+// the items that follow from it. False with the reason in error.
+bool VornApplySettings(DriverContext *context, const std::vector<std::string> &sets, std::string *error);

@@ -23,11 +23,29 @@ struct Document {
 
 std::mutex g_lock;
 std::string g_log;
+// The calls with the writes among them, for tests of their order.
+std::string g_events;
 
-void Log(const std::string &call) {
+void Log(const std::string &call, bool write = false) {
   std::lock_guard<std::mutex> hold(g_lock);
-  g_log += call;
-  g_log += '\n';
+  if (!write) {
+    g_log += call;
+    g_log += '\n';
+  }
+  g_events += call;
+  g_events += '\n';
+}
+
+DWORD CopyLog(std::string &log, char *buffer, DWORD size, BOOL clear) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  const DWORD length = DWORD(log.size());
+  if (buffer && size) {
+    const DWORD n = length < size - 1 ? length : size - 1;
+    std::memcpy(buffer, log.data(), n);
+    buffer[n] = 0;
+  }
+  if (clear) log.clear();
+  return length;
 }
 
 HANDLE Start(const char *name, HANDLE printer, DWORD jobId) {
@@ -54,6 +72,10 @@ EXPORT BOOL DrvSplWritePrinter(HANDLE spool, LPVOID bytes, DWORD count, LPDWORD 
   if (doc == nullptr || (bytes == nullptr && count) || plat::ComponentShouldFail(kComponent, "refusewrite"))
     return FALSE;
   if (count && std::fwrite(bytes, 1, count, doc->file) != count) return FALSE;
+  char event[32];
+  std::snprintf(event, sizeof event, "Write %lu %02X", static_cast<unsigned long>(count),
+                count ? unsigned(static_cast<const BYTE *>(bytes)[0]) : 0u);
+  Log(event, true);
   DWORD done = count;
   if (done && plat::ComponentShouldFail(kComponent, "shortwrite")) --done;
   if (written) *written = done;
@@ -86,14 +108,9 @@ EXPORT void DrvSplClose(HANDLE spool) {
 
 // The calls so far, one a line, into a buffer of `size` bytes (terminated);
 // the result is the length of the whole log. `clear` empties it afterwards.
-EXPORT DWORD VornOutputCallLog(char *buffer, DWORD size, BOOL clear) {
-  std::lock_guard<std::mutex> hold(g_lock);
-  const DWORD length = DWORD(g_log.size());
-  if (buffer && size) {
-    const DWORD n = length < size - 1 ? length : size - 1;
-    std::memcpy(buffer, g_log.data(), n);
-    buffer[n] = 0;
-  }
-  if (clear) g_log.clear();
-  return length;
+EXPORT DWORD VornOutputCallLog(char *buffer, DWORD size, BOOL clear) { return CopyLog(g_log, buffer, size, clear); }
+
+// The same with every write among the calls ("Write <count> <first byte>").
+EXPORT DWORD VornOutputEventLog(char *buffer, DWORD size, BOOL clear) {
+  return CopyLog(g_events, buffer, size, clear);
 }

@@ -3,6 +3,8 @@
 // function table, and drive a device and its surface through the table.
 #include "plat/driver_host.h"
 
+#include "driver_host_calls.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -37,12 +39,8 @@ std::string Narrow(const std::u16string &text) {
   return out;
 }
 
-template <typename... Args>
-void Log(DriverHost *host, const char *format, Args... args) {
-  char line[512];
-  std::snprintf(line, sizeof line, format, args...);
-  host->log.emplace_back(line);
-}
+using hostcalls::Entry;
+using hostcalls::Log;
 
 bool Fail(DriverHost *host, const std::string &why) {
   host->log.push_back("refused: " + why);
@@ -65,14 +63,6 @@ bool DriverPath(DriverHost *host) {
 template <typename Fn>
 Fn Export(DriverHost *host, const char *name) {
   return reinterpret_cast<Fn>(GetProcAddress(host->module, name));
-}
-
-template <typename Fn>
-Fn Entry(const DriverHost *host, ULONG index) {
-  for (ULONG i = 0; i < host->table.c; ++i) {
-    if (host->table.pdrvfn[i].iFunc == index) return reinterpret_cast<Fn>(host->table.pdrvfn[i].pfn);
-  }
-  return nullptr;
 }
 
 bool CheckTable(DriverHost *host) {

@@ -101,6 +101,19 @@ constexpr ULONG QFT_GLYPHSET = 3;
 constexpr ULONG QAW_GETWIDTHS = 0;
 constexpr ULONG QAW_GETEASYWIDTHS = 1;
 
+// The engine's local time.
+struct ENG_TIME_FIELDS {
+  USHORT usYear;
+  USHORT usMonth;
+  USHORT usDay;
+  USHORT usHour;
+  USHORT usMinute;
+  USHORT usSecond;
+  USHORT usMilliseconds;
+  USHORT usWeekday;
+};
+static_assert(sizeof(ENG_TIME_FIELDS) == 16);
+
 extern "C" {
 // a × b / c rounded half away from zero; -1 when c is 0 or the result does
 // not fit 32 bits.
@@ -111,4 +124,6 @@ void EngUnicodeToMultiByteN(LPSTR dst, ULONG maxBytes, ULONG *written, LPCWSTR s
 void EngMultiByteToUnicodeN(LPWSTR dst, ULONG maxBytes, ULONG *written, LPCSTR src, ULONG srcBytes);
 // The engine's OEM and ANSI code pages: the machine's.
 void EngGetCurrentCodePage(USHORT *oemCodePage, USHORT *ansiCodePage);
+// The machine's local time.
+void EngQueryLocalTime(ENG_TIME_FIELDS *time);
 }

@@ -1,0 +1,22 @@
+#include "glyph_cache.h"
+
+static_assert(sizeof(GrPdev::GlyphCache) / sizeof(void *) == GR_GLYPH_BUCKETS);
+
+void GrGlyphCacheReset(GrPdev *device) {
+  if (device == nullptr) return;
+  // A page without bitmap glyphs leaves the cache empty: its 1024 buckets
+  // are not walked then.
+  if (device->GlyphCount != 0) {
+    for (void *&head : device->GlyphCache) {
+      auto *entry = static_cast<GlyphCacheEntry *>(head);
+      while (entry) {
+        GlyphCacheEntry *next = entry->Next;
+        GrHeapFree(device->Heap, entry);
+        entry = next;
+      }
+      head = nullptr;
+    }
+    device->GlyphCount = 0;
+  }
+  device->GlyphGeneration = SHORT(device->GlyphGeneration + 1);
+}

@@ -1,0 +1,39 @@
+// The engine's side of printing a document through a loaded rendering
+// library (plat/driver_host.h): a device and its surface for the job's
+// devmode, the document and its pages, and on a banding surface the band
+// loop, which replays each page once per band at the band's offset.
+#pragma once
+
+#include <string>
+
+#include "plat/driver_host.h"
+
+namespace plat {
+
+// Draws one page (or, on a banding surface, the part of it in one band: the
+// surface's origin is the band's top-left corner on the page). Nothing yet
+// draws; the callback is where a page's drawing calls go.
+using DriverPageDraw = void (*)(void *context, SURFOBJ *surface, POINTL bandOrigin, int page);
+
+struct DriverPrintJob {
+  DWORD jobId = 0;
+  std::u16string document;
+  int pages = 0;
+  DriverPageDraw draw = nullptr;
+  void *drawContext = nullptr;
+};
+
+struct DriverPrintReport {
+  DriverDeviceReport device;
+  int pagesPrinted = 0;
+  int bands = 0;  // bands sent on a banding surface, all pages
+};
+
+// Prints the job on a new device for the devmode (null: none): enable and
+// complete the device, enable its surface, start the document, every page
+// (start, draw, send; on a banding surface start, then the bands), end the
+// document, then disable the surface and the device. False when a call
+// fails; the log says which.
+bool DriverHostPrint(DriverHost *host, const DEVMODEW *devmode, const DriverPrintJob &job, DriverPrintReport *report);
+
+}  // namespace plat

@@ -1,0 +1,29 @@
+// What the engine's two halves of driving a printer graphics driver share:
+// the host's call log and the look-up of an entry of the driver's table.
+#pragma once
+
+#include <cstdio>
+
+#include "plat/driver_host.h"
+
+namespace plat {
+namespace hostcalls {
+
+template <typename... Args>
+void Log(DriverHost *host, const char *format, Args... args) {
+  char line[512];
+  std::snprintf(line, sizeof line, format, args...);
+  host->log.emplace_back(line);
+}
+
+// The driver's procedure for an engine index, or null.
+template <typename Fn>
+Fn Entry(const DriverHost *host, ULONG index) {
+  for (ULONG i = 0; i < host->table.c; ++i) {
+    if (host->table.pdrvfn[i].iFunc == index) return reinterpret_cast<Fn>(host->table.pdrvfn[i].pfn);
+  }
+  return nullptr;
+}
+
+}  // namespace hostcalls
+}  // namespace plat

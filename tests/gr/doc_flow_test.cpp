@@ -1,0 +1,332 @@
+// The document, page and band calls on an enabled device of an installed
+// printer, its stream going through the built output library into the job's
+// file: which elements leave, in which order, and around which calls.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/settings_sizes.h"
+#include "device_enable.h"
+#include "model/model_image.h"
+#include "doc_flow.h"
+#include "plat/files.h"
+#include "plat/modules.h"
+#include "plat/spooler.h"
+#include "printer_fixture.h"
+#include "rendering_variants.h"
+#include "settings/context_cache.h"
+#include "settings/driver_context.h"
+#include "settings/item_store.h"
+#include "settings/names.h"
+
+namespace {
+
+struct Element {
+  int type;
+  std::string payload;
+};
+
+const WString kOutputLib = WString(plat::kDriverDirectory) + u"\\Kt5ac124.dll";
+
+class DocFlowTest : public vorntest::PrinterTest {
+ protected:
+  void SetUp() override {
+    PrinterTest::SetUp();
+    GrVariantsInstall();
+    GrSetModuleHandle(reinterpret_cast<HMODULE>(this));
+    printer_ = InstallPrinter(u"Flow Printer");
+    ASSERT_TRUE(plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "Kt5ac124.dll"));
+    library_ = LoadLibraryW(kOutputLib.c_str());
+    ASSERT_NE(library_, nullptr);
+    Log("VornOutputCallLog", true);
+    Log("VornOutputEventLog", true);
+    device_ = Enable();
+    ASSERT_NE(device_, nullptr);
+    device_->EmfSpool = 0;
+    surface_.dhpdev = device_;
+  }
+  void TearDown() override {
+    for (GrPdev *device : devices_) DrvDisablePDEV(device);
+    for (const char *p : {"shortwrite", "refusewrite"}) plat::ComponentSetFailure("Kt5ac124", p, false);
+    ContextCachePurge(TRUE);
+    GrSetModuleHandle(nullptr);
+    if (library_) FreeLibrary(library_);
+    PrinterTest::TearDown();
+    GrVariantsRemove();
+  }
+
+  GrPdev *Enable(DEVMODEW *devmode = nullptr) {
+    auto *device = static_cast<GrPdev *>(DrvEnablePDEV(devmode, nullptr, 0, nullptr, sizeof gdi_,
+                                                       reinterpret_cast<ULONG *>(&gdi_), sizeof dev_, &dev_,
+                                                       nullptr, nullptr, printer_));
+    if (device) devices_.push_back(device);
+    return device;
+  }
+
+  std::string Log(const char *which, bool clear = false) {
+    using LogProc = DWORD (*)(char *, DWORD, BOOL);
+    auto log = reinterpret_cast<LogProc>(GetProcAddress(library_, which));
+    std::vector<char> text(65536);
+    log(text.data(), DWORD(text.size()), clear);
+    return text.data();
+  }
+
+  DWORD AddJob(const char16_t *document = u"Job") {
+    plat::JobSpec job;
+    job.document = document;
+    job.outputFile = Root() + "/out/job" + std::to_string(++jobs_) + ".vjs";
+    DWORD id = 0;
+    EXPECT_EQ(plat::SpoolerAddJob(u"Flow Printer", job, &id), DWORD(ERROR_SUCCESS));
+    return id;
+  }
+
+  std::vector<Element> Elements(DWORD jobId) {
+    std::ifstream in(plat::SpoolerJobOutputPath(printer_, jobId), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<Element> out;
+    for (size_t at = 0; at + 8 <= bytes.size();) {
+      uint32_t length = 0;
+      std::memcpy(&length, bytes.data() + at + 4, 4);
+      out.push_back({uint8_t(bytes[at]), bytes.substr(at + 8, length)});
+      at += 8 + size_t(length);
+    }
+    return out;
+  }
+  static std::string Types(const std::vector<Element> &elements) {
+    std::ostringstream s;
+    for (const Element &e : elements) s << std::hex << std::uppercase << e.type << ' ';
+    return s.str();
+  }
+
+  // A whole document of `pages` pages; the job's elements.
+  std::vector<Element> Print(LPCWSTR name, int pages) {
+    const DWORD job = AddJob(u"Spooled");
+    EXPECT_TRUE(DrvStartDoc(&surface_, const_cast<LPWSTR>(name), job));
+    for (int i = 0; i < pages; ++i) {
+      EXPECT_TRUE(DrvStartPage(&surface_));
+      EXPECT_TRUE(DrvSendPage(&surface_));
+    }
+    EXPECT_TRUE(DrvEndDoc(&surface_, 0));
+    return Elements(job);
+  }
+
+  HANDLE printer_ = nullptr;
+  HMODULE library_ = nullptr;
+  GrPdev *device_ = nullptr;
+  std::vector<GrPdev *> devices_;
+  SURFOBJ surface_{};
+  GDIINFO gdi_{};
+  DEVINFO dev_{};
+  int jobs_ = 0;
+};
+
+TEST_F(DocFlowTest, AnOrdinaryJob) {
+  const std::vector<Element> e = Print(u"Quarterly \"Report\"", 2);
+  EXPECT_EQ(Types(e), "F3 F3 F4 F0 F5 F1 F4 F0 F5 F1 ");
+  ASSERT_EQ(e.size(), 10u);
+  EXPECT_EQ(e[0].payload.rfind("\x1B%-12345X@PJL\r\n", 0), 0u);
+  EXPECT_EQ(e[1].payload, "@PJL SET JOBNAME = \"Quarterly 'Report'\"\r\n");
+  EXPECT_TRUE(e[3].payload.empty());
+  for (int page : {4, 8}) {
+    const std::string &records = e[size_t(page)].payload;
+    ASSERT_GE(records.size(), 8u);
+    EXPECT_EQ(uint8_t(records[0]), 0x60) << "page start record first";
+    EXPECT_EQ(uint8_t(records[records.size() - 4]), 0x61) << "page end record last";
+  }
+  EXPECT_EQ(e[5].payload, "@PJL COMMENT PAGEEND\r\n");
+  EXPECT_EQ(Log("VornOutputCallLog"), "StartDocEx 1\nStartPage\nEndPage\nStartPage\nEndPage\nEndDoc\nClose\n");
+  EXPECT_EQ(device_->PageCount, 2);
+  EXPECT_EQ(device_->JobNameLength, 0);
+  EXPECT_EQ(device_->Flags & (GR_FLAG_DOC_STARTED | GR_FLAG_PAGE_OPEN), 0u);
+}
+
+TEST_F(DocFlowTest, EndPageComesBeforeThePagesRecordsAndTrailer) {
+  Print(u"Order", 1);
+  std::istringstream log(Log("VornOutputEventLog"));
+  std::vector<std::string> events;
+  for (std::string line; std::getline(log, line);) events.push_back(line);
+  // The element headers by type, with the calls between them.
+  std::vector<std::string> order;
+  for (const std::string &ev : events) {
+    // A write that starts with an element type starts an element.
+    const std::string type = ev.size() > 2 ? ev.substr(ev.size() - 2) : "";
+    if (ev.rfind("Write", 0) != 0) {
+      order.push_back(ev);
+    } else if (type == "F0" || type == "F1" || type == "F3" || type == "F4" || type == "F5") {
+      order.push_back(type);
+    }
+  }
+  const std::vector<std::string> want = {"StartDocEx 1", "StartPage", "F3", "F3", "F4", "F0", "EndPage", "F5",
+                                         "F1",           "EndDoc",    "Close"};
+  EXPECT_EQ(order, want);
+}
+
+TEST_F(DocFlowTest, ElementOrderTables) {
+  struct Case {
+    const char *name;
+    const char16_t *document;
+    DWORD emf;
+    bool binder;
+    int pages;
+    const char *types;
+    const char *jobName;
+  } cases[] = {
+      {"empty name", u"", 0, false, 1, "F3 F4 F0 F5 F1 ", nullptr},
+      {"no name", nullptr, 0, false, 1, "F3 F4 F0 F5 F1 ", nullptr},
+      {"the spooler's name under EMF spooling", u"Engine", 1, false, 1, "F3 F3 F4 F0 F5 F1 ",
+       "@PJL SET JOBNAME = \"Spooled\"\r\n"},
+      {"the engine's name without", u"Engine", 0, false, 1, "F3 F3 F4 F0 F5 F1 ",
+       "@PJL SET JOBNAME = \"Engine\"\r\n"},
+      {"job binder: the first page writes only its job-start elements", u"Bound", 0, true, 2,
+       "F3 F3 F4 F0 F5 F1 ", "@PJL SET JOBNAME = \"Bound\"\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    device_->EmfSpool = c.emf;
+    device_->JobBinder = c.binder;
+    const std::vector<Element> e = Print(c.document, c.pages);
+    EXPECT_EQ(Types(e), c.types);
+    if (c.jobName && e.size() > 1) {
+      EXPECT_EQ(e[1].payload, c.jobName);
+    }
+  }
+}
+
+TEST_F(DocFlowTest, TwoPageStartsAndASendWithoutAStart) {
+  const DWORD job = AddJob();
+  ASSERT_TRUE(DrvStartDoc(&surface_, const_cast<LPWSTR>(u"Twice"), job));
+  ASSERT_TRUE(DrvStartPage(&surface_));
+  ASSERT_TRUE(DrvStartPage(&surface_)) << "the second start only tells the output";
+  EXPECT_EQ(device_->PageCount, 1);
+  ASSERT_TRUE(DrvSendPage(&surface_));
+  ASSERT_TRUE(DrvSendPage(&surface_)) << "a send without a start still counts a page";
+  EXPECT_EQ(device_->PageCount, 2);
+  ASSERT_TRUE(DrvEndDoc(&surface_, 0));
+  EXPECT_EQ(Types(Elements(job)), "F3 F3 F4 F0 F5 F1 F5 F1 ");
+  EXPECT_EQ(Log("VornOutputCallLog"), "StartDocEx 1\nStartPage\nStartPage\nEndPage\nEndPage\nEndDoc\nClose\n");
+}
+
+TEST_F(DocFlowTest, AShortWriteFailsThePageAndEveryLaterOne) {
+  const DWORD job = AddJob();
+  ASSERT_TRUE(DrvStartDoc(&surface_, const_cast<LPWSTR>(u"Short"), job));
+  plat::ComponentSetFailure("Kt5ac124", "shortwrite", true);
+  EXPECT_FALSE(DrvStartPage(&surface_));
+  EXPECT_TRUE(device_->Flags & GR_FLAG_OUTPUT_FAILED);
+  plat::ComponentSetFailure("Kt5ac124", "shortwrite", false);
+  EXPECT_FALSE(DrvStartPage(&surface_)) << "the page after is refused";
+  EXPECT_TRUE(DrvEndDoc(&surface_, 0));
+  EXPECT_EQ(Types(Elements(job)), "F3 ") << "only the header that was cut short";
+}
+
+TEST_F(DocFlowTest, TheJobKeepsItsIdentityAndAPreviewJobSendsItsSettings) {
+  DriverContext *context = device_->Context;
+  char user[9] = "U42";
+  ItemSetValue(context, 202, reinterpret_cast<ULONG_PTR>(user));  // qdmUserID
+  ItemSetValue(context, 232, 3);                                    // qdmTelLine
+  // A preview job of the front panel with the hold module.
+  ItemSetValue(context, 348, DWORD(ItemGetValue(context, 348)) | 0x100);
+  ItemSetValue(context, 601, 1);
+  ItemSetValue(context, 725, 1);
+  // The job's devmode carries them.
+  std::vector<BYTE> devmode(context->settings, context->settings + DmTotalSize());
+  device_ = Enable(reinterpret_cast<DEVMODEW *>(devmode.data()));
+  ASSERT_NE(device_, nullptr);
+  device_->EmfSpool = 0;
+  surface_.dhpdev = device_;
+  context = device_->Context;
+  ItemSetValue(context, 202, reinterpret_cast<ULONG_PTR>(user));
+  ItemSetValue(context, 232, 3);
+  // The front-panel function is a device setting kept in the settings INI.
+  WriteFile(WString(GetDriverIniPath(context)), "[Flow Printer]\r\nFrontFunc=256\r\n");
+  const std::vector<Element> e = Print(u"Preview", 1);
+  EXPECT_STREQ(reinterpret_cast<const char *>(ItemGetValue(context, 202)), "U42");
+  EXPECT_EQ(ItemGetValue(context, 232), 3u);
+  EXPECT_EQ(ItemGetValue(context, 561), 1u) << "qdmFunc2SelectPreviewFlag";
+  ASSERT_EQ(device_->PreviewJudge, 1u);
+  EXPECT_EQ(device_->PlainPage, 0u);
+  EXPECT_EQ(Types(e), "F3 F3 F7 F4 F0 F5 F1 ");
+  ASSERT_EQ(e.size(), 7u);
+  EXPECT_EQ(e[2].payload.size(), size_t(DmTotalSize()));
+}
+
+TEST_F(DocFlowTest, AFailingHeaderNodeFailsThePageStart) {
+  // A PageStart group whose second node is of no known kind.
+  static const char text[] = "@PJL SET X = 1\r\n";
+  MdImCommandEntry bad{};
+  bad.kind = 7;
+  MdImCommandEntry literal{};
+  literal.kind = 2;
+  literal.next = reinterpret_cast<uintptr_t>(&bad);
+  literal.string.length = sizeof text;
+  literal.string.text = reinterpret_cast<uintptr_t>(text);
+  MdImCommandBlock group{0, reinterpret_cast<uintptr_t>(&literal), 0};
+  // The process keeps one image per data file; the test puts its group back.
+  auto *image = const_cast<ModelImage *>(device_->Context->image);
+  const uint64_t kept = image->groups[3];
+  image->groups[3] = reinterpret_cast<uintptr_t>(&group);
+  const DWORD job = AddJob();
+  ASSERT_TRUE(DrvStartDoc(&surface_, const_cast<LPWSTR>(u"Bad"), job));
+  const BOOL started = DrvStartPage(&surface_);
+  image->groups[3] = kept;
+  EXPECT_FALSE(started);
+  EXPECT_TRUE(DrvEndDoc(&surface_, 0));
+  EXPECT_EQ(Types(Elements(job)), "F3 F3 ") << "no page-start element";
+}
+
+TEST_F(DocFlowTest, InvalidDevicesAreRefused) {
+  SURFOBJ other{};
+  SetLastError(0);
+  EXPECT_FALSE(DrvStartDoc(&other, nullptr, 1));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(DrvStartPage(&other));
+  EXPECT_FALSE(DrvSendPage(&other));
+  EXPECT_FALSE(DrvEndDoc(nullptr, 0));
+  POINTL origin{};
+  EXPECT_FALSE(DrvStartBanding(&other, &origin));
+  EXPECT_FALSE(DrvNextBand(&other, &origin));
+}
+
+TEST_F(DocFlowTest, BandsCoverThePageAndTheLastEndsIt) {
+  struct Case {
+    LONG bandHeight;
+    std::vector<LONG> origins;  // band tops after the first, then the end
+  } cases[] = {{25, {25, 50, 75, -1}}, {30, {30, 60, 90, -1}}, {100, {-1}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.bandHeight);
+    const DWORD job = AddJob();
+    ASSERT_TRUE(DrvStartDoc(&surface_, const_cast<LPWSTR>(u"Bands"), job));
+    device_->SurfaceHeight = 100;
+    device_->EmfSpool = 1;
+    device_->PageStarted = 0;
+    std::vector<BYTE> bits(size_t(c.bandHeight) * 8, 0x00);
+    surface_.pvBits = bits.data();
+    surface_.cjBits = ULONG(bits.size());
+    surface_.sizlBitmap = {64, c.bandHeight};
+    POINTL origin{7, 7};
+    ASSERT_TRUE(DrvStartBanding(&surface_, &origin)) << "starts the page under EMF spooling";
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_EQ(origin.y, 0);
+    EXPECT_EQ(device_->PageStarted, 0);
+    EXPECT_TRUE(device_->Flags & GR_FLAG_PAGE_OPEN);
+    EXPECT_EQ(bits, std::vector<BYTE>(bits.size(), 0xFF)) << "a white band";
+    for (size_t i = 0; i < c.origins.size(); ++i) {
+      std::fill(bits.begin(), bits.end(), 0x11);
+      ASSERT_TRUE(DrvNextBand(&surface_, &origin));
+      EXPECT_EQ(origin.y, c.origins[i]);
+      EXPECT_EQ(origin.x, c.origins[i] == -1 ? -1 : 0);
+      EXPECT_EQ(device_->BandCount, LONG(i) + 1);
+      EXPECT_EQ(bits, std::vector<BYTE>(bits.size(), 0xFF));
+    }
+    EXPECT_FALSE(device_->Flags & GR_FLAG_PAGE_OPEN) << "the last band ended the page";
+    ASSERT_TRUE(DrvEndDoc(&surface_, 0));
+    EXPECT_EQ(Types(Elements(job)), "F3 F3 F4 F0 F5 F1 ");
+  }
+  surface_.pvBits = nullptr;
+}
+
+}  // namespace

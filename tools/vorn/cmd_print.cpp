@@ -1,0 +1,132 @@
+// vorn print [--printer NAME] [--scene FILE] [--set KEY=VALUE]... [--out FILE]:
+// prints the embedded two-page document, or the scene, through the
+// printer's rendering library as the engine drives it, into a spooler job
+// whose output is the file, and says what it printed.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/settings_layout.h"
+#include "demo_printer.h"
+#include "plat/driver_print.h"
+#include "plat/spooler.h"
+#include "scene.h"
+#include "settings/driver_context.h"
+#include "vorn_command.h"
+#include "vorn_context.h"
+
+namespace {
+
+// The demo document.
+constexpr char kDemoScene[] =
+    "# The demo document: two pages.\n"
+    "document \"VORN demo document\"\n"
+    "page\n"
+    "page\n";
+
+int Fail(const std::string &message) {
+  std::fprintf(stderr, "vorn print: %s\n", message.c_str());
+  return 1;
+}
+
+std::u16string Utf16(const std::string &text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    char32_t c = b;
+    int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (more) c = b & (0x3F >> more);
+    ++i;
+    for (; more > 0 && i < text.size(); --more, ++i) c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += char16_t(0xD800 + (c >> 10));
+      out += char16_t(0xDC00 + (c & 0x3FF));
+    } else {
+      out += char16_t(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int VornCmdPrint(int argc, char **argv) {
+  std::string printerName = VornAscii(kVornDemoPrinter);
+  std::string sceneFile, out = "job.vjs";
+  std::vector<std::string> sets;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool valued = arg == "--printer" || arg == "--scene" || arg == "--set" || arg == "--out";
+    if (valued && i + 1 >= argc) return Fail("argument " + arg + " needs a value");
+    if (arg == "--printer") {
+      printerName = argv[++i];
+    } else if (arg == "--scene") {
+      sceneFile = argv[++i];
+    } else if (arg == "--set") {
+      sets.emplace_back(argv[++i]);
+    } else if (arg == "--out") {
+      out = argv[++i];
+    } else {
+      return Fail("unknown argument '" + arg +
+                  "' (use [--printer NAME] [--scene FILE] [--set KEY=VALUE]... [--out FILE])");
+    }
+  }
+
+  std::string text = kDemoScene;
+  if (!sceneFile.empty()) {
+    std::ifstream in(sceneFile, std::ios::binary);
+    if (!in) return Fail(sceneFile + ": cannot be read");
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    text = bytes.str();
+  }
+  Scene scene;
+  SceneError error;
+  if (!SceneParse(text, &scene, &error)) return Fail(SceneErrorText(sceneFile.empty() ? "demo" : sceneFile, error));
+  for (const SceneSetting &s : scene.settings) sets.insert(sets.begin(), s.key + "=" + s.value);
+
+  HANDLE printer = nullptr;
+  std::string failed;
+  DriverContext *context = VornOpenContext(printerName.c_str(), &printer, &failed);
+  if (!context) return Fail(failed);
+  if (!VornApplySettings(context, sets, &failed)) {
+    VornCloseContext(context, printer);
+    return Fail(failed);
+  }
+  const std::vector<BYTE> devmode(context->settings, context->settings + kDmTotalSize);
+  VornCloseContext(context, nullptr);
+
+  std::error_code ec;
+  const std::filesystem::path outPath = std::filesystem::absolute(out, ec);
+  if (outPath.has_parent_path()) std::filesystem::create_directories(outPath.parent_path(), ec);
+  plat::JobSpec spec;
+  spec.document = Utf16(scene.document);
+  spec.outputFile = outPath.string();
+  plat::DriverPrintJob job;
+  if (plat::SpoolerAddJob(VornWide(printerName.c_str()).c_str(), spec, &job.jobId) != ERROR_SUCCESS) {
+    ClosePrinter(printer);
+    return Fail("the spooler took no job for " + printerName);
+  }
+  job.document = spec.document;
+  job.pages = int(scene.pages.size());
+
+  plat::DriverHost host;
+  plat::DriverPrintReport report;
+  bool ok = plat::DriverHostOpen(printer, &host);
+  if (ok) ok = plat::DriverHostPrint(&host, reinterpret_cast<const DEVMODEW *>(devmode.data()), job, &report);
+  plat::DriverHostClose(&host);
+  ClosePrinter(printer);
+  if (!ok) {
+    for (const std::string &line : host.log) std::fprintf(stderr, "  %s\n", line.c_str());
+    return Fail("the driver did not print the document");
+  }
+  const auto bytes = std::filesystem::file_size(outPath, ec);
+  std::printf("printed %d pages of \"%s\" on \"%s\" -> %s (%llu bytes)\n", report.pagesPrinted,
+              scene.document.c_str(), printerName.c_str(), out.c_str(),
+              static_cast<unsigned long long>(ec ? 0 : bytes));
+  return 0;
+}
