@@ -6,6 +6,7 @@
 #include "model/model_image.h"
 #include "model/model_image_cache.h"
 #include "plat/atomic_file.h"
+#include "plat/file_attributes.h"
 #include "plat/files.h"
 #include "plat/handles.h"
 #include "plat/machine.h"

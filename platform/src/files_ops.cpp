@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "files_internal.h"
+#include "plat/file_attributes.h"
 
 using namespace plat;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine_fixture.h"
+#include "plat/file_attributes.h"
 #include "plat/files.h"
 #include "plat/handles.h"
 #include "plat/profile_ini.h"

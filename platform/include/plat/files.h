@@ -86,18 +86,6 @@ static_assert(offsetof(WIN32_FIND_DATAW, nFileSizeLow) == 32);
 static_assert(offsetof(WIN32_FIND_DATAW, cFileName) == 44);
 static_assert(offsetof(WIN32_FIND_DATAW, cAlternateFileName) == 564);
 
-enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard = 0 };
-
-struct WIN32_FILE_ATTRIBUTE_DATA {
-  DWORD dwFileAttributes;
-  FILETIME ftCreationTime;
-  FILETIME ftLastAccessTime;
-  FILETIME ftLastWriteTime;
-  DWORD nFileSizeHigh;
-  DWORD nFileSizeLow;
-};
-static_assert(sizeof(WIN32_FILE_ATTRIBUTE_DATA) == 36);
-
 namespace plat {
 
 // The machine's standard folders as Windows paths (no trailing backslash).
@@ -169,9 +157,6 @@ BOOL FileTimeToSystemTime(const FILETIME *fileTime, SYSTEMTIME *systemTime);
 BOOL SystemTimeToFileTime(const SYSTEMTIME *systemTime, FILETIME *fileTime);
 
 DWORD GetFileAttributesW(LPCWSTR fileName);
-// Attributes, times and size of an entry without opening it (no handle, no
-// sharing check): what a caller needs to compare a file's date with another.
-BOOL GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS level, LPVOID information);
 BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes);
 BOOL DeleteFileW(LPCWSTR fileName);
 BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists);
