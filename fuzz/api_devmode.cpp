@@ -22,19 +22,15 @@
 
 namespace {
 
-DrvApiHandle gHandle = 0;
+using vornfuzz::Check;
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+DrvApiHandle gHandle = 0;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   vornfuzz::ModelContext();
-  // The spooler asks the printer-interface library for the devmode.
-  Check(plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "vornui.dll"));
-  CreateDirectoryW(u"C:\\_vorn", nullptr);
+  vornfuzz::ApiSetUp();
   gHandle = VORNDrvEnable("Model Printer");
   Check(gHandle != 0);
   std::atexit([] { VORNDrvDisable(gHandle); });

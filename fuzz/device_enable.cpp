@@ -21,8 +21,12 @@ namespace {
 
 HANDLE Printer() { return vornfuzz::ModelContext()->printer; }
 
+// The context's devmode has this driver's shape and family; a newer
+// settings version of the family is kept as it is, as the merge keeps it.
 void CheckOwn(const DriverContext *context) {
-  if (!DmIsOwnDevmode(context->settings, DmTotalSize())) std::abort();
+  const auto *dm = reinterpret_cast<const DEVMODEW *>(context->settings);
+  if (dm->dmSize != DmPublicSize() || dm->dmDriverExtra != DmPrivateSize()) std::abort();
+  if (!DmIsSameFamily(context->settings, DmTotalSize())) std::abort();
 }
 
 // Every device entry refuses a device whose magic words do not both hold.

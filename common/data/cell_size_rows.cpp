@@ -20,8 +20,9 @@ const CellSizeRow kCellSizeTable[] = {
     {2813, 16, 14},
     {2846, 16, 14},
     {2895, 16, 14},
+    {2937, 16, 14},
     {2941, 16, 14},
     {3119, 465, 16},
     {0, 0, 0},
 };
-const int kCellSizeCount = 18;
+const int kCellSizeCount = 19;

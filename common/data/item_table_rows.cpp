@@ -531,7 +531,7 @@ const ItemDescriptor kItemRows[kItemCount] = {
     {520, 10520, ItemLayout(1, 22, 1), 907, 1, nullptr, nullptr, nullptr, 0, kClassPreset, u"qdmCopyProtectFuncSelectReverse"},
     {521, 10521, ItemLayout(1, 23, 1), 907, 1, nullptr, nullptr, nullptr, 0, 0, u"qdmCopyProtectFuncSelect7"},
     {522, 10522, ItemLayout(1, 4, 1), 908, 1, nullptr, nullptr, nullptr, 0, kClassPreset, u"qdmCopyProtectTileMask"},
-    {523, 10523, ItemLayout(1, 4, 1), 909, 1, nullptr, nullptr, nullptr, 0, kClassPreset, u"qdmCopyProtectPosi"},
+    {523, 10523, ItemLayout(1, 4, 1), 909, 1, nullptr, nullptr, kValueMap_qdmCopyProtectPosi, 0, kClassPreset, u"qdmCopyProtectPosi"},
     {524, 10524, ItemLayout(65, 10, 1), 910, 1, nullptr, nullptr, nullptr, 0, kClassPreset, u"qdmCopyProtectChar"},
     {525, 10525, ItemLayout(32, 10, 1), 975, 1, nullptr, nullptr, nullptr, 0, kClassPreset, u"qdmCopyProtectFontName"},
     {526, 10526, ItemLayout(1, 4, 1), 1007, 1, nullptr, nullptr, nullptr, 0, kClassPreset, u"qdmCopyProtectFontStyle"},
@@ -1607,7 +1607,7 @@ const ItemDescriptor kItemRows[kItemCount] = {
     {1596, 11596, ItemLayout(9, 10, 3), 4170, 0, nullptr, nullptr, nullptr, 0, 0, nullptr},  // QMD_IDC_PASSWORD_INPUT_EDIT_PASSWORD
     {1597, 11597, ItemLayout(1, 1, 3), 4179, 0, nullptr, nullptr, nullptr, 0, 0, nullptr},  // QMD_IDC_OPTION_CHOICE_TRAYLOCK
     {1598, 11598, ItemLayout(2, 2, 3), 4180, 0, nullptr, nullptr, nullptr, 0, 0, nullptr},  // QMD_IDC_USER_QUALITY_CHOICE_MODE
-    {1599, 11599, ItemLayout(2, 2, 3), 4182, 0, nullptr, nullptr, nullptr, 0, 0, nullptr},  // QMD_IDC_HIDDEN_FUNC
+    {1599, 11599, ItemLayout(2, 2, 3), 4182, 0, nullptr, nullptr, kValueMap_IDC_HIDDEN_FUNC, 0, 0, nullptr},  // QMD_IDC_HIDDEN_FUNC
     {10001, 20001, ItemLayout(1, 4, 2), 0, 1, u"PRINTLOG", u"ServerUse", nullptr, 0, 0, u"qdmServerLogCode"},
     {10002, 20002, ItemLayout(1, 4, 2), 1, 1, u"PRINTLOG", u"UserCodeUse", nullptr, 0, 0, u"qdmLogCodeUse"},
     {10003, 20003, ItemLayout(9, 10, 2), 2, 1, nullptr, nullptr, nullptr, 0, 0, u"qdmLogCode"},

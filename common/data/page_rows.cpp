@@ -270,6 +270,7 @@ const ItemControl kControls1011[] = {
     {11591, 2173, 41, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_RADIOLIST_5
     {11591, 2175, 41, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_RADIOLIST_5
     {20271, 2706, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSystemVersion
+    {20274, 3206, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOther
 };
 
 // 1015 QMD_IDD_DIALOG_PRINTPOST
@@ -674,6 +675,7 @@ const ItemControl kControls4017[] = {
     {10527, 2953, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCopyProtectFontPoint
     {10528, 2956, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCopyProtectAngle
     {10529, 2965, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCopyProtectLinePitch
+    {10523, 2937, 48, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCopyProtectPosi
 };
 
 // 4019 QMD_IDD_ADVANCED
@@ -773,7 +775,7 @@ const PageRecord kRows[] = {
     {1008, 9108, 0x2, "QMD_IDD_USER_CODE", 22501, const_cast<ItemControl *>(kControls1008), 0, 2, nullptr, 0},
     {1009, 9109, 0x4, "QMD_IDD_TTF", 23201, const_cast<ItemControl *>(kControls1009), 0, 6, nullptr, 0},
     {1010, 9110, 0x5, "QMD_IDD_DIALOG_INIT", 22601, const_cast<ItemControl *>(kControls1010), 0, 37, nullptr, 0},
-    {1011, 9111, 0x6, "QMD_IDD_DIALOG_OPTION", 22701, const_cast<ItemControl *>(kControls1011), 0, 35, nullptr, 0},
+    {1011, 9111, 0x6, "QMD_IDD_DIALOG_OPTION", 22701, const_cast<ItemControl *>(kControls1011), 0, 36, nullptr, 0},
     {1012, 9112, 0x4, "QMD_IDD_DIALOG_SCALE", 0, nullptr, 0, 0, nullptr, 0},
     {1013, 9113, 0x4, "QMD_IDD_DIALOG_UNIT", 0, nullptr, 0, 0, nullptr, 0},
     {1014, 9114, 0x4, "QMD_IDD_DIALOG_NUP", 0, nullptr, 0, 0, nullptr, 0},
@@ -824,7 +826,7 @@ const PageRecord kRows[] = {
     {4014, 9214, 0x4, "QMD_IDD_DIALOG_REVERSECOVER", 0, const_cast<ItemControl *>(kControls4014), 0, 4, nullptr, 0},
     {4015, 9215, 0x8000, "QMD_IDD_DIALOG_CREATE_MIDFILES", 0, const_cast<ItemControl *>(kControls4015), 0, 1, nullptr, 0},
     {4016, 9216, 0x4, "QMD_IDD_DIALOG_LAYOUT_PRESET", 0, const_cast<ItemControl *>(kControls4016), 0, 4, nullptr, 0},
-    {4017, 9217, 0x4, "QMD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 21501, const_cast<ItemControl *>(kControls4017), 0, 7, nullptr, 0},
+    {4017, 9217, 0x4, "QMD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 21501, const_cast<ItemControl *>(kControls4017), 0, 8, nullptr, 0},
     {4018, 9218, 0x4, "QMD_IDD_DIALOG_ILLEGALCOPY_TEXT", 0, nullptr, 0, 0, nullptr, 0},
     {4019, 9219, 0xA, "QMD_IDD_ADVANCED", 26101, const_cast<ItemControl *>(kControls4019), 0, 4, nullptr, 0},
     {4020, 9220, 0x4, "QMD_IDD_DIALOG_ATPASSWORD_INPUT", 0, const_cast<ItemControl *>(kControls4020), 0, 1, nullptr, 0},

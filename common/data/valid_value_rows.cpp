@@ -120,9 +120,8 @@ const int32_t kMap_qdmCoverMediaType[] = {
 const int32_t kList_stamp_colors[] = {0, 1, 2, 3, 4, 5, 6};
 // 0 none and three patterns.
 const int32_t kList_patterns[] = {0, 1, 2, 3};
-// Position codes: 0 centre, 1 top left, 2 top centre, 4 top right, 8 bottom left, 16 bottom
-// centre, 32 bottom right, 64 repeated over the page.
-const int32_t kList_stamp_positions[] = {0, 1, 2, 4, 8, 16, 32, 64};
+// Stored values of the value map of qdmCopyProtectPosi.
+const int32_t kMap_qdmCopyProtectPosi[] = {0, 1, 4, 32};
 // 0 regular, 1 bold, 2 italic, 3 bold italic.
 const int32_t kList_font_styles[] = {0, 1, 2, 3};
 // Error diffusion off (the repair value) and on.
@@ -157,6 +156,9 @@ const int32_t kMap_qdmLockDstResolutionBoth[] = {1, 3, 4};
 const int32_t kList_free_size_orients[] = {1, 2};
 // 0 none, 1 rectangle frame, 2 circle frame, 3 outline text.
 const int32_t kList_stamp_effects[] = {0, 1, 2, 3};
+// Position codes: 0 centre, 1 top left, 2 top centre, 4 top right, 8 bottom left, 16 bottom
+// centre, 32 bottom right, 64 repeated over the page.
+const int32_t kList_stamp_positions[] = {0, 1, 2, 4, 8, 16, 32, 64};
 // Chapter kinds 0-3 of the chapter table.
 const int32_t kList_chapter_kinds[] = {0, 1, 2, 3};
 // Chapter print modes 0-2.
@@ -247,7 +249,7 @@ const ValidValueRow kRows[] = {
     {511, 0, uint32_t(std::size(kMap_qdmShiftDir)), std::data(kMap_qdmShiftDir)},  // qdmFoldType
     {512, 0, uint32_t(std::size(kList_stamp_colors)), std::data(kList_stamp_colors)},  // qdmCopyProtectColor
     {522, 0, uint32_t(std::size(kList_patterns)), std::data(kList_patterns)},  // qdmCopyProtectTileMask
-    {523, 0, uint32_t(std::size(kList_stamp_positions)), std::data(kList_stamp_positions)},  // qdmCopyProtectPosi
+    {523, 0, uint32_t(std::size(kMap_qdmCopyProtectPosi)), std::data(kMap_qdmCopyProtectPosi)},  // qdmCopyProtectPosi
     {526, 0, uint32_t(std::size(kList_font_styles)), std::data(kList_font_styles)},  // qdmCopyProtectFontStyle
     {600, 0, uint32_t(std::size(kList_dither_ed)), std::data(kList_dither_ed)},  // qdmDitherEDType
     {602, 0, uint32_t(std::size(kMap_qdmCoverType)), std::data(kMap_qdmCoverType)},  // qdmRotationMode

@@ -1,7 +1,7 @@
 // Ids that the property pages use with a meaning fixed outside this model
 // (hot-spot options, print-method exceptions, the option-text map, the
-// load-share radio buttons), each bound once to this model's option of the
-// same meaning.
+// load-share radio buttons, the list pictures), each bound once to this
+// model's option of the same meaning.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@ enum : uint16_t {
   kBindPrintMethod = 3,      // print method of an alert exception -> a qdmPrnMethod option
   kBindOptionText = 4,       // option of the option-text map -> the string that replaces its text
   kBindLoadShare = 5,        // load-share radio button -> its qdmLoadShare option (same id)
+  kBindListPicture = 6,      // entry string of a pictured combo entry -> the option it shows (same id)
 };
 
 struct VocabularyBindingRow {

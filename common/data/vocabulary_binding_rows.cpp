@@ -58,6 +58,12 @@ const VocabularyBindingRow kVocabularyBinding[] = {
     {kBindLoadShare, 2672, "IDC_COMMAND_RADIO_AUTO16", 0},
     {kBindLoadShare, 2673, "IDC_COMMAND_RADIO_PRINTER16", 0},
     {kBindLoadShare, 2674, "IDC_COMMAND_RADIO_DRIVER16", 0},
+    // The entries of the copy-guard position combo that the list-picture
+    // table gives pictures: entry string id = option id.
+    {kBindListPicture, 13137, "QDMCOPYPROTECTPOSI_CENTER", 0},
+    {kBindListPicture, 13138, "QDMCOPYPROTECTPOSI_TOPLEFT", 0},
+    {kBindListPicture, 13139, "QDMCOPYPROTECTPOSI_TOPRIGHT", 0},
+    {kBindListPicture, 13140, "QDMCOPYPROTECTPOSI_BOTTOMRIGHT", 0},
 };
 const int kVocabularyBindingCount = int(std::size(kVocabularyBinding));
 

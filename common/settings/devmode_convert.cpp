@@ -33,13 +33,15 @@ int CopyPublicPart(const DEVMODEW *source, DEVMODEW *target) {
 }
 
 // Copies the smaller private part from behind the source's public part to
-// behind the target's; a whole private part behind a public part of this
-// driver's size gets this buffer's area offsets (behind a shorter public
-// part their place holds other items).
+// behind the target's. A target of this driver's shape gets this buffer's
+// area offsets whatever was copied: a source's private part, whole or
+// short, may hold other words there (an older one other items), and every
+// item address is taken from these words. Behind a shorter public part
+// their place holds other items.
 int CopyPrivatePart(const DEVMODEW *source, WORD sourceSize, WORD sourceExtra, DEVMODEW *target) {
   const WORD count = std::min(target->dmDriverExtra, sourceExtra);
   std::memmove(Bytes(target) + target->dmSize, Bytes(source) + sourceSize, count);
-  if (count == DmPrivateSize() && target->dmSize == DmPublicSize()) DmWriteAreaOffsets(target);
+  if (target->dmSize == DmPublicSize() && target->dmDriverExtra == DmPrivateSize()) DmWriteAreaOffsets(target);
   return count;
 }
 

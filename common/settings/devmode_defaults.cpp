@@ -136,6 +136,9 @@ void DmLoadPrinterDevmode(DriverContext *context) {
       stored->dmDriverVersion == own->dmDriverVersion && stored->dmSize == DmPublicSize() &&
       stored->dmDriverExtra == DmPrivateSize() && DmIsOwnDevmode(stored, DmTotalSize())) {
     std::memcpy(context->settings, stored, DmTotalSize());
+    // Stored bytes are outside input: every item is addressed through the
+    // area offsets, so they are always this buffer's, never the stored ones.
+    DmWriteAreaOffsets(context->settings);
   }
   GlobalFree(info);
 }

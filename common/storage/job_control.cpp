@@ -89,8 +89,9 @@ DWORD JcAskInterface(FARPROC getInterface, JcInterface **iface, WORD *version) {
   DWORD rc = ERROR_PROC_NOT_FOUND;
   for (WORD v : kVersions) {
     *version = v;
-    *iface = nullptr;
-    rc = ask(v, iface);
+    void *table = nullptr;
+    rc = ask(v, &table);
+    *iface = static_cast<JcInterface *>(table);
     if (rc == 0) break;
   }
   // An interface promised but not handed over cannot be called.

@@ -56,9 +56,10 @@ struct JcInterface {
 };
 static_assert(sizeof(JcInterface) == 9 * sizeof(void *));
 
-// The two exports of the plug-in library.
-using JcGetInterfaceFn = DWORD (*)(DWORD version, JcInterface **iface);
-using JcDisposeInterfaceFn = DWORD (*)(JcInterface *iface);
+// The two exports of the plug-in library. The plug-in knows its table only as untyped memory, so
+// the exports are called through untyped pointers: a call through any other type is undefined.
+using JcGetInterfaceFn = DWORD (*)(DWORD version, void **iface);
+using JcDisposeInterfaceFn = DWORD (*)(void *iface);
 
 // One group of the operation mask: its bit, the plug-in's kind and the item
 // (0 for the product word, which has none).

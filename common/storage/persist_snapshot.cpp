@@ -133,7 +133,11 @@ struct Snapshot {
 namespace {
 
 // The pass open on this thread: a pointer to a frame on its stack.
-thread_local Snapshot *t_active = nullptr;
+// Kept in the initial thread-storage block (initial-exec): in a library
+// loaded at run time a block from malloc would be found by __tls_get_addr,
+// and the leak checker of the sanitizer build misreads such a block at some
+// heap addresses and crashes; a few bytes fit the block's spare room.
+[[gnu::tls_model("initial-exec")]] thread_local Snapshot *t_active = nullptr;
 
 Snapshot *ActiveFor(HANDLE printer) {
   Snapshot *s = t_active;

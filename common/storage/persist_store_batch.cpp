@@ -42,7 +42,11 @@ struct StoreBatch {
 namespace {
 
 // The batch open on this thread: owned by a frame on its stack.
-thread_local StoreBatch *t_batch = nullptr;
+// Kept in the initial thread-storage block (initial-exec): in a library
+// loaded at run time a block from malloc would be found by __tls_get_addr,
+// and the leak checker of the sanitizer build misreads such a block at some
+// heap addresses and crashes; a few bytes fit the block's spare room.
+[[gnu::tls_model("initial-exec")]] thread_local StoreBatch *t_batch = nullptr;
 
 }  // namespace
 

@@ -46,6 +46,17 @@ void MachineSetUp() {
   if (!CreateDirectoryW(kScratch, nullptr)) Broken("scratch folder");
 }
 
+void ApiSetUp() {
+  MachineSetUp();
+  if (!plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "vornui.dll")) Broken("vornui.dll");
+  CreateDirectoryW(u"C:\\_vorn", nullptr);
+  // The spooler loads and frees the library at each call. libFuzzer cannot
+  // follow a module with coverage counters that is unloaded and loaded
+  // again elsewhere, so one reference stays for the whole process.
+  static HMODULE kept = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\vornui.dll");
+  if (!kept) Broken("vornui.dll not loadable");
+}
+
 DriverContext *ModelContext() {
   MachineSetUp();
   if (context) return context;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "plat/base.h"
@@ -17,12 +18,20 @@ namespace vornfuzz {
 // Sets the machine up on first use; aborts when it cannot, so that a broken
 // set-up is never taken for a quiet target.
 void MachineSetUp();
+// What the application interface needs beyond the machine: the printer-
+// interface library the spooler asks for a devmode, and its work folder.
+void ApiSetUp();
 // A context (open mode 0) on the model printer, built once.
 DriverContext *ModelContext();
 // Writes bytes to a Windows path of the machine; false on failure.
 bool PutFile(LPCWSTR path, const uint8_t *data, size_t size);
 // A scratch folder of the machine for input files.
 inline constexpr char16_t kScratch[] = u"C:\\fuzz";
+
+// Stops the run where a property of the target does not hold.
+inline void Check(bool ok) {
+  if (!ok) std::abort();
+}
 
 // Splits the first byte off as a selector.
 inline uint8_t TakeByte(const uint8_t *&data, size_t &size) {

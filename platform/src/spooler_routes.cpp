@@ -6,6 +6,7 @@
 #include "plat/memory.h"
 #include "plat/modules.h"
 #include "plat/printer_ui.h"
+#include "plat/propsheet.h"
 #include "plat/security.h"
 #include "spooler_internal.h"
 
@@ -106,8 +107,8 @@ extern "C" LONG DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceNa
       result = fn(window, use.get(), deviceName, out, in, mode);
   } else {
     DOCUMENTPROPERTYHEADER header{sizeof header, 0, use.get(), deviceName, in, out, 0, mode};
-    using Fn = LONG (*)(void *, LPARAM);
-    if (auto fn = reinterpret_cast<Fn>(GetProcAddress(module, "DrvDocumentPropertySheets")))
+    // The pointer's type must be the export's own: a call through any other type is undefined.
+    if (auto fn = reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(module, "DrvDocumentPropertySheets")))
       result = fn(nullptr, reinterpret_cast<LPARAM>(&header));
   }
   FreeLibrary(module);

@@ -235,11 +235,16 @@ TEST(ModelCompileTest, TheImageOfTheShippedFileRelocates) {
   EXPECT_GT(length, 16280u);
   EXPECT_TRUE(MdImageRelocate(image, length));
   EXPECT_EQ(std::u16string(image->fileVersion), u"7.66");
-  // Every keyword with an item in a slot range holds its slot.
+  // Every keyword with an item in a slot range holds its slot; only the
+  // control values (1585-1599) lie outside the ranges, in the list alone.
   for (const ModelKeyword &k : File().keywords) {
     const NamedControlRow *row = ControlFindByName(k.control.c_str());
     if (row == nullptr || row->itemId == 0) continue;
     uint64_t *slot = MdImageSlot(image, row->itemId);
+    if (row->itemId >= 1585 && row->itemId <= 1599) {
+      EXPECT_EQ(slot, nullptr) << k.control;
+      continue;
+    }
     ASSERT_NE(slot, nullptr) << k.control;
     EXPECT_NE(*slot, 0u) << k.control;
   }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "data/item_descriptor.h"
 #include "data/model_tables.h"
 #include "data/model_vocabulary.h"
 #include "data/ui_page_tables.h"
@@ -215,9 +216,9 @@ TEST(UiPagesTest, EveryControlThePagesNameIsOnItsPage) {
       // Preset tab buttons and output tray, preset manager, fonts, colour profiles, options, limitation.
       {1001, 2011, 43}, {1001, 2034, 21}, {1001, 3010, 21}, {1007, 2148, 62}, {1007, 2705, 21}, {1009, 2383, 1},
       {1009, 2386, 21}, {4004, 2291, 1},  {4011, 2823, 61}, {4011, 2825, 61}, {4011, 2826, 21}, {4012, 2826, 21},
-      {1011, 2173, 41}, {1011, 2175, 41}, {1011, 2617, 43}, {1011, 2706, 1},  {4031, 3142, 1},  {4031, 3144, 1},
-      {4031, 3146, 1},  {4031, 3150, 1},  {4031, 3154, 1},  {4031, 3158, 21}, {1020, 2248, 62}, {4032, 3164, 62},
-      {1025, 3086, 62}, {4027, 3086, 62}, {1065, 3119, 49},
+      {1011, 2173, 41}, {1011, 2175, 41}, {1011, 2617, 43}, {1011, 2706, 1},  {1011, 3206, 1},  {4031, 3142, 1},
+      {4031, 3144, 1},  {4031, 3146, 1},  {4031, 3150, 1},  {4031, 3154, 1},  {4031, 3158, 21}, {1020, 2248, 62},
+      {4032, 3164, 62}, {1025, 3086, 62}, {4027, 3086, 62}, {1065, 3119, 49}, {4017, 2937, 48},
       // Tray pictures: the start-up dialog's and the cover, slip-sheet, back-cover, chapter and reverse-cover dialogs'.
       {1010, 2410, 1}, {1010, 2411, 1}, {1010, 2412, 1}, {1010, 2413, 1}, {1010, 2538, 1}, {1010, 2539, 1},
       {1010, 2540, 1}, {1010, 2566, 1}, {1010, 2770, 1}, {1030, 2458, 1}, {1030, 2459, 1}, {1030, 2462, 1},
@@ -404,6 +405,24 @@ TEST(UiPagesTest, TheCheckListSwitchesTheServiceFunctions) {
   int row = 0;
   for (uint16_t first : {349, 447, 615})
     for (uint16_t i = 0; i < 32; ++i, ++row) EXPECT_EQ(list->TypeData[row], first + i) << row;
+  // The list shows one entry per option of its keyword, in option order: a
+  // keyword of 96 options whose row n stores n and has a display text.
+  Compiled compiled;
+  const MdKeyword *k = MdCompileFindKeyword(compiled.state, uint16_t(list->Symbol));
+  ASSERT_NE(k, nullptr);
+  ASSERT_EQ(k->optionsForm, MD_FORM_LIST);
+  ASSERT_GE(ItemRowOfId(1599), 0);
+  const ValueMapEntry *map = kItemRows[ItemRowOfId(1599)].valueMap;
+  ASSERT_NE(map, nullptr);
+  row = 0;
+  for (auto *o = static_cast<const MdOption *>(k->options); o; o = o->next, ++row) {
+    ASSERT_LT(row, 96);
+    EXPECT_EQ(map[row].optionId, o->id) << row;
+    EXPECT_EQ(map[row].value, row);
+    EXPECT_TRUE(Source().strings.count(o->id)) << "no text for row " << row;
+  }
+  EXPECT_EQ(row, 96);
+  EXPECT_EQ(map[96].optionId, 0);
 }
 
 TEST(UiPagesTest, OptionsShownAsPicturesHaveTheirPictures) {
@@ -444,7 +463,8 @@ TEST(UiPagesTest, EveryFixedIdIsBoundToAnOptionOfTheSameSetting) {
   const std::map<uint16_t, uint16_t> kindItem = {{kBindPaperSourceSpot, itemOf("QMD_dmDefaultSource")},
                                                  {kBindOutputTraySpot, itemOf("QMD_qdmOutputTrayID")},
                                                  {kBindPrintMethod, itemOf("QMD_qdmPrnMethod")},
-                                                 {kBindLoadShare, itemOf("QMD_qdmLoadShare")}};
+                                                 {kBindLoadShare, itemOf("QMD_qdmLoadShare")},
+                                                 {kBindListPicture, itemOf("QMD_qdmCopyProtectPosi")}};
   std::set<std::pair<uint16_t, uint16_t>> seen;
   for (int i = 0; i < kVocabularyBindingCount; ++i) {
     const VocabularyBindingRow &r = kVocabularyBinding[i];
@@ -456,7 +476,7 @@ TEST(UiPagesTest, EveryFixedIdIsBoundToAnOptionOfTheSameSetting) {
       EXPECT_EQ(option->itemId, kindItem.at(r.kind));
     }
     EXPECT_EQ(VocabularyBoundOption(r.kind, r.id), uint16_t(option->valueIndex));
-    if (r.kind == kBindLoadShare || r.kind == kBindOptionText) {
+    if (r.kind == kBindLoadShare || r.kind == kBindOptionText || r.kind == kBindListPicture) {
       EXPECT_EQ(uint16_t(option->valueIndex), r.id);
     }
     if (r.kind == kBindOptionText) {

@@ -31,14 +31,14 @@ Buffer Target() { return Buffer(kOurs, 0x11, 220, 1016, 0x401, 0x400); }
 
 // What a copy must leave in the target: the source's public bytes over the
 // target's (shape fields kept), the source's private bytes behind 220, and
-// the area offsets of a whole private part.
+// this buffer's area offsets over whatever private part came.
 std::vector<BYTE> Expected(const Buffer &target, const Buffer &source, size_t publicCount, size_t privateCount) {
   std::vector<BYTE> want = target.bytes;
   const WORD srcSize = reinterpret_cast<const DEVMODEW *>(source.bytes.data())->dmSize;
   std::memcpy(want.data(), source.bytes.data(), publicCount);
   std::memcpy(want.data() + 64, target.bytes.data() + 64, 8);  // spec, driver version, size, extra
   std::memcpy(want.data() + 220, source.bytes.data() + srcSize, privateCount);
-  if (privateCount == 1016) {
+  if (privateCount > 0) {
     const BYTE offsets[6] = {0, 0, 0xD4, 0x04, 0x64, 0x19};  // 0, 1236, 6500
     std::memcpy(want.data() + kAreaOffsets, offsets, 6);
   }
@@ -98,7 +98,7 @@ TEST(DevmodeConvert, MiddleSizePublicPartIsCopiedByTheMergeOnly) {
 }
 
 TEST(DevmodeConvert, PrivatePartsOfOtherSizes) {
-  // Shorter: copied as far as it goes, no area offsets written.
+  // Shorter: copied as far as it goes; the area offsets are this buffer's.
   Buffer shorter(220 + 500, 0x44, 220, 500, 0x401, 0x400);
   Buffer target = Target();
   std::vector<BYTE> want = Expected(target, shorter, 220, 500);
@@ -113,6 +113,11 @@ TEST(DevmodeConvert, PrivatePartsOfOtherSizes) {
   want = Expected(target2, longer, 220, 1016);
   EXPECT_EQ(DevmodeConvertVersion(longer.dm(), target2.dm()), 1236);
   EXPECT_EQ(target2.bytes, want);
+  // The same behind an old public part (the merge's conversion path).
+  Buffer oldShorter(188 + 248, 0x55, 188, 248, 0x320, 0x300);
+  Buffer target4 = Target();
+  EXPECT_EQ(DevmodeCopyChecked(oldShorter.dm(), target4.dm()), 188 + 248);
+  EXPECT_EQ(target4.bytes, Expected(target4, oldShorter, 188, 248));
   // An old devmode without a private part brings only its public part.
   Buffer bare(188, 0x77, 188, 0, 0x320, 0);
   Buffer target3 = Target();

@@ -102,13 +102,19 @@ TEST_F(DevmodeMergeOnPrinters, DefaultsComeFromTheStoredDevmode) {
   std::vector<BYTE> own = Copy(source->settings);
   std::vector<BYTE> foreign = own;
   std::memcpy(foreign.data() + kDmPublicSize, "XXXX", 4);
+  // Stored bytes of this driver's shape whose area offsets are not this
+  // buffer's: every item is addressed through them, so they must not stay.
+  std::vector<BYTE> misplaced = own;
+  std::memset(misplaced.data() + kArea1BaseWordOffset, 0, 6);
   ASSERT_NE(DWORD(ItemGetValue(MakeContext(model), kItemGamma)), 7u);
 
   struct Case {
     const char16_t *name;
     const std::vector<BYTE> *stored;
     bool taken;
-  } cases[] = {{u"Stored own", &own, true}, {u"Stored foreign", &foreign, false}};
+  } cases[] = {{u"Stored own", &own, true},
+               {u"Stored foreign", &foreign, false},
+               {u"Stored own, areas at 0", &misplaced, true}};
   for (const Case &c : cases) {
     plat::PrinterSpec spec;
     spec.name = c.name;
@@ -120,7 +126,7 @@ TEST_F(DevmodeMergeOnPrinters, DefaultsComeFromTheStoredDevmode) {
     DriverContext *context = MakeContext(printer);
     ASSERT_NE(context, nullptr);
     for (WORD mode : {0, 1, 2, 3}) {
-      SCOPED_TRACE(testing::Message() << (c.taken ? "own " : "foreign ") << mode);
+      SCOPED_TRACE(testing::Message() << "case " << (&c - cases) << " mode " << mode);
       BYTE *built = DmBuildDefault(context, mode);
       ASSERT_NE(built, nullptr);
       BYTE *settings = context->settings;
@@ -128,6 +134,7 @@ TEST_F(DevmodeMergeOnPrinters, DefaultsComeFromTheStoredDevmode) {
       // A foreign private part is replaced by the model's defaults (its
       // public fields stay as far as they are valid).
       EXPECT_TRUE(DmIsOwnDevmode(built, kDmTotalSize));
+      EXPECT_EQ(std::memcmp(built + kArea1BaseWordOffset, own.data() + kArea1BaseWordOffset, 6), 0);
       EXPECT_EQ(reinterpret_cast<DEVMODEW *>(built)->dmOrientation, 2);
       if (c.taken) {
         EXPECT_EQ(DWORD(ItemGetValue(context, kItemGamma)), 7u);

@@ -110,6 +110,35 @@ TEST_F(DevmodeMerge, OldPublicSizeIsConverted) {
   EXPECT_TRUE(DmIsOwnDevmode(context->settings, kDmTotalSize));
 }
 
+TEST_F(DevmodeMerge, OldPublicSizeWithShortOwnPrivatePartKeepsTheAreaOffsets) {
+  // An older settings version of this driver behind a 188-byte public part,
+  // with a private part too short to be whole: its bytes where this
+  // buffer keeps the three area offsets (0, 1236, 6500) are the caller's.
+  // Every item is addressed through those offsets, so the rule pass of the
+  // merge must not see the caller's (area 2 at 0 wrote items over the
+  // public header and left dmSize and dmDriverExtra at 0).
+  constexpr WORD kShortPrivate = 248;
+  const uint32_t current = 330;
+  std::memcpy(context->settings + kPrivVersionOffset, &current, 4);
+  const std::vector<BYTE> own = Caller();
+  std::vector<BYTE> caller(188 + kShortPrivate);
+  std::memcpy(caller.data(), own.data(), 188);
+  std::memcpy(caller.data() + 188, own.data() + kDmPublicSize, kShortPrivate);
+  Dm(caller)->dmSize = 188;
+  Dm(caller)->dmSpecVersion = 0x320;
+  Dm(caller)->dmDriverExtra = kShortPrivate;
+  const uint32_t older = 325;
+  std::memcpy(caller.data() + 188 + (kPrivVersionOffset - kDmPublicSize), &older, 4);
+  std::memset(caller.data() + 188 + (kArea1BaseWordOffset - kDmPublicSize), 0, 6);
+  EXPECT_EQ(DmMerge(context, caller.data(), 0x2260000A | MERGE_NO_LOAD), 1);
+  EXPECT_EQ(Own()->dmSize, kDmPublicSize);
+  EXPECT_EQ(Own()->dmDriverExtra, kDmPrivateSize);
+  const BYTE offsets[6] = {0, 0, 0xD4, 0x04, 0x64, 0x19};
+  EXPECT_EQ(std::memcmp(context->settings + kArea1BaseWordOffset, offsets, 6), 0);
+  EXPECT_TRUE(DmIsSameFamily(context->settings, kDmTotalSize));
+  EXPECT_EQ(OwnVersion(), current);
+}
+
 TEST_F(DevmodeMerge, DamagedHeadersGiveCheckedFields) {
   struct Case {
     WORD size, extra;

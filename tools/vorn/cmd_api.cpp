@@ -1,48 +1,21 @@
 // vorn api [--lib FILE] [-e COMMANDS | SCRIPT]: loads the application
 // interface library as an outside application does (dlopen, each export
 // resolved by name) and runs commands against it, from a script, -e or
-// standard input. Handles live across commands and are named h1, h2 ...
+// standard input (the script reader is api_script.cpp).
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "api_script.h"
 #include "cmd_api_machine.h"
 #include "vornexc.h"
 #include "vorn_command.h"
 
 namespace {
-
-struct Exports {
-  decltype(&VORNDrvCheckAPIVer) checkVer;
-  decltype(&VORNDrvEnable) enable;
-  decltype(&VORNDrvInit) init;
-  decltype(&VORNDrvDisable) disable;
-  decltype(&VORNDrvGetLastError) lastError;
-  decltype(&VORNDrvGetCaps) caps;
-  decltype(&VORNDrvSetStatus) setStatus;
-  decltype(&VORNDrvGetStatus) getStatus;
-  decltype(&VORNDrvGetDevmode) devmode;
-  decltype(&VORNDrvGetDevmodeEx) devmodeEx;
-  decltype(&VORNDrvSaveQualityData) saveQuality;
-  decltype(&VORNDrvRestoreQualityData) restoreQuality;
-};
-static_assert(sizeof(Exports) == sizeof kVornExcExports / sizeof kVornExcExports[0] * sizeof(void *));
-
-struct Session {
-  Exports x;
-  std::map<std::string, DrvApiHandle> handles;
-  int nextHandle = 1;
-};
 
 std::string DefaultLibrary() {
   std::error_code error;
@@ -50,7 +23,7 @@ std::string DefaultLibrary() {
   return (self.parent_path().parent_path() / "lib" / "libvornexc.so").string();
 }
 
-bool Load(const std::string &path, Exports *x) {
+bool Load(const std::string &path, ApiExports *x) {
   void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     std::fprintf(stderr, "vorn api: cannot load %s: %s\n", path.c_str(), dlerror());
@@ -65,164 +38,6 @@ bool Load(const std::string &path, Exports *x) {
     }
   }
   return true;
-}
-
-bool Error(const std::string &message) {
-  std::printf("error: %s\n", message.c_str());
-  return false;
-}
-
-bool Number(const std::string &word, long long *value) {
-  if (word.empty()) return false;
-  char *end = nullptr;
-  *value = std::strtoll(word.c_str(), &end, 0);
-  return *end == 0;
-}
-
-bool Handle(Session &s, const std::string &name, DrvApiHandle *handle) {
-  // A number stands for itself: an identifier never issued, or 0.
-  long long n = 0;
-  if (Number(name, &n) && n >= 0 && n <= 0xFFFFFFFFll) return *handle = DrvApiHandle(n), true;
-  auto found = s.handles.find(name);
-  if (found == s.handles.end()) return Error("unknown handle '" + name + "'");
-  *handle = found->second;
-  return true;
-}
-
-void PrintResult(Session &s, long result, DrvApiHandle handle) {
-  std::printf("result %ld LastError %d\n", result, s.x.lastError(handle));
-}
-
-void PrintMask(const uint8_t *mask, long size) {
-  std::string ids;
-  for (long id = 1; id <= size * 8; ++id)
-    if (mask[(id - 1) / 8] & (0x80 >> ((id - 1) % 8))) ids += " " + std::to_string(id);
-  std::printf("setting ids:%s\n", ids.empty() ? " (none)" : ids.c_str());
-}
-
-void PrintDevmode(const uint8_t *dm, long size) {
-  auto u16 = [&](size_t at) { return unsigned(dm[at] | dm[at + 1] << 8); };
-  auto i16 = [&](size_t at) { return int(int16_t(u16(at))); };
-  auto u32 = [&](size_t at) { return unsigned(u16(at) | u16(at + 2) << 16); };
-  std::string name;
-  for (size_t i = 0; i < 64 && u16(i); i += 2) name += char(u16(i) < 128 ? u16(i) : '?');
-  std::printf("devmode %ld bytes: name \"%s\" dmSize %u dmDriverExtra %u dmFields 0x%08X\n", size, name.c_str(),
-              u16(68), u16(70), u32(72));
-  std::printf("  orientation %d paper %d length %d width %d copies %d quality %d duplex %d collate %d\n", i16(76),
-              i16(78), i16(80), i16(82), i16(86), i16(90), i16(94), i16(100));
-}
-
-bool Run(Session &s, const std::vector<std::string> &w) {
-  const std::string &verb = w[0];
-  auto args = [&](size_t n, const char *usage) { return w.size() == n + 1 || Error(std::string("usage: ") + usage); };
-  DrvApiHandle h = 0;
-  long long n = 0, mode = 0;
-  if (verb == "checkver" || verb == "enable") {
-    if (!args(1, "checkver|enable PRINTER")) return false;
-    const char *name = w[1] == "-" ? nullptr : w[1] == "\"\"" ? "" : w[1].c_str();
-    if (verb == "checkver") {
-      std::printf("level %d\n", s.x.checkVer(name));
-      return true;
-    }
-    // The enable reads the level first, as VORNDrvCheckAPIVer does.
-    const int level = name && name[0] ? s.x.checkVer(name) : 0;
-    h = s.x.enable(name);
-    if (h == 0) return std::printf("enable failed: 0\n"), true;
-    const std::string label = "h" + std::to_string(s.nextHandle++);
-    s.handles[label] = h;
-    std::printf("%s = %u (requested level %d)\n", label.c_str(), h, level);
-    return true;
-  }
-  if (verb == "init") {
-    if (!args(2, "init HANDLE LEVEL") || !Handle(s, w[1], &h)) return false;
-    if (!Number(w[2], &n)) return Error("level expected, not '" + w[2] + "'");
-    VornApiLevelRecord record{sizeof record, int32_t(n)};
-    std::printf("result %d\n", s.x.init(h, &record));
-    return true;
-  }
-  if (verb == "disable" || verb == "lasterr" || verb == "savequal" || verb == "restorequal") {
-    if (!args(1, "disable|lasterr|savequal|restorequal HANDLE") || !Handle(s, w[1], &h)) return false;
-    if (verb == "disable") {
-      std::printf("result %d\n", s.x.disable(h));
-      for (auto it = s.handles.begin(); it != s.handles.end(); ++it)
-        if (it->second == h) return s.handles.erase(it), true;
-    } else if (verb == "lasterr") {
-      std::printf("LastError %d\n", s.x.lastError(h));
-    } else {
-      PrintResult(s, verb == "savequal" ? s.x.saveQuality(h) : s.x.restoreQuality(h), h);
-    }
-    return true;
-  }
-  if (verb == "caps") {
-    if (!args(2, "caps HANDLE ID") || !Handle(s, w[1], &h)) return false;
-    if (!Number(w[2], &n) || n < 0 || n > 0xFFFFFFFFll) return Error("capability id expected, not '" + w[2] + "'");
-    std::vector<uint8_t> buffer(4096, 0);
-    const long size = s.x.caps(h, uint32_t(n), n == 0 ? nullptr : buffer.data());
-    long result = size;
-    if (n == 0 && size > 0 && size <= long(buffer.size())) result = s.x.caps(h, 0, buffer.data());
-    PrintResult(s, result, h);
-    if (n == 0 && result > 0) PrintMask(buffer.data(), result);
-    return true;
-  }
-  if (verb == "devmode" || verb == "devmodeex") {
-    if (!args(verb == "devmode" ? 2 : 3, "devmode HANDLE MODE | devmodeex HANDLE MODE CALLER(none|h:current)") ||
-        !Handle(s, w[1], &h))
-      return false;
-    if (!Number(w[2], &mode)) return Error("mode word expected, not '" + w[2] + "'");
-    std::vector<uint8_t> out(8192, 0);
-    long result;
-    if (verb == "devmode") {
-      result = s.x.devmode(h, int32_t(mode), out.data());
-    } else {
-      // The caller's devmode: none, or the handle's current one (mode 4).
-      std::vector<uint8_t> caller(8192, 0);
-      const bool given = w[3] != "none";
-      if (given && s.x.devmode(h, 4, caller.data()) < 0) return Error("no current devmode to hand in");
-      result = s.x.devmodeEx(h, int32_t(mode), out.data(), given ? caller.data() : nullptr);
-    }
-    PrintResult(s, result, h);
-    if (result > 0) PrintDevmode(out.data(), result);
-    return true;
-  }
-  bool ok = true;
-  if (ApiMachineCommand(w, &ok)) return ok;
-  return Error("unknown command '" + verb + "'");
-}
-
-std::vector<std::string> Words(const std::string &line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
-
-// Commands are separated by newlines and ';'; '#' starts a comment.
-int RunText(Session &s, const std::string &text) {
-  int failures = 0;
-  std::string command;
-  auto flush = [&] {
-    const std::vector<std::string> words = Words(command);
-    command.clear();
-    if (words.empty()) return;
-    std::string shown;
-    for (const std::string &word : words) shown += (shown.empty() ? "" : " ") + word;
-    std::printf("> %s\n", shown.c_str());
-    if (!Run(s, words)) ++failures;
-    std::fflush(stdout);
-  };
-  bool comment = false;
-  for (char c : text) {
-    if (c == '\n' || (c == ';' && !comment)) {
-      flush();
-      comment = false;
-    } else if (c == '#') {
-      comment = true;
-    } else if (!comment) {
-      command += c;
-    }
-  }
-  flush();
-  return failures == 0 ? 0 : 1;
 }
 
 int Usage() {
@@ -253,7 +68,8 @@ int VornCmdApi(int argc, char **argv) {
   } else if (inline_.empty()) {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   }
-  Session session{};
+  ApiSession session;
+  session.other = ApiMachineCommand;
   if (!Load(library, &session.x)) return 1;
-  return RunText(session, text);
+  return ApiScriptRun(session, text);
 }

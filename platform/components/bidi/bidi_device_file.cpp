@@ -82,14 +82,21 @@ bool Line(const std::string &line, BidiDevice *device) {
 
 }  // namespace
 
-bool BidiDeviceRead(BidiDevice *device) {
-  std::string host;
-  if (!plat::ToHostPath(BIDI_DEVICE_FILE, host)) return false;
-  std::ifstream file(host);
-  if (!file) return false;
+bool BidiDeviceParse(const std::string &text, BidiDevice *device) {
+  std::istringstream lines(text);
   std::string line;
-  while (std::getline(file, line)) {
+  while (std::getline(lines, line)) {
     if (!Line(line, device)) return false;
   }
   return true;
+}
+
+bool BidiDeviceRead(BidiDevice *device) {
+  std::string host;
+  if (!plat::ToHostPath(BIDI_DEVICE_FILE, host)) return false;
+  std::ifstream file(host, std::ios::binary);
+  if (!file) return false;
+  std::stringstream text;
+  text << file.rdbuf();
+  return BidiDeviceParse(text.str(), device);
 }

@@ -26,3 +26,5 @@ struct BidiDevice {
 
 // False when the file is missing or a line cannot be read.
 bool BidiDeviceRead(BidiDevice *device);
+// The same for the file's text.
+bool BidiDeviceParse(const std::string &text, BidiDevice *device);
