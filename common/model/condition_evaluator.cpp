@@ -32,16 +32,29 @@ Cell ReadCell(const uint8_t *p) {
 
 bool IsStringType(uint32_t type) { return (type >= 7 && type <= 15) && type != 9 && type != 12; }
 
-// Length in characters of a text item's current value.
+// Length in characters of a text item's current value, as ItemGetString
+// would give it with room for the whole item. Wide texts are measured where
+// they are stored; others are converted (a multi-byte code page decides the
+// count), on the stack when the item is small.
 DWORD TextLength(DriverContext *context, const ItemRuntimeDescriptor *d) {
   DWORD chars = ItemSize(*d);
   if (chars == 0) return 0;
-  auto *buffer = static_cast<WCHAR *>(ZeroAlloc(SIZE_T(chars) * 2 * sizeof(BYTE)));
+  if (ItemTypeIsWide(ItemType(*d))) {
+    const BYTE *p = ItemCurrentAddress(context, d);
+    if (!p) return 0;
+    DWORD limit = chars / sizeof(WCHAR);
+    DWORD n = 0;
+    while (n + 1 < limit && (p[2 * n] | p[2 * n + 1]) != 0) ++n;
+    return n;
+  }
+  constexpr DWORD kOnStack = 256;
+  WCHAR local[kOnStack];
+  WCHAR *buffer = chars <= kOnStack ? local : static_cast<WCHAR *>(ZeroAlloc(SIZE_T(chars) * sizeof(WCHAR)));
   if (!buffer) return 0;
-  ItemGetString(context, d, buffer, chars);
   DWORD n = 0;
-  while (n < chars && buffer[n]) ++n;
-  GlobalFree(buffer);
+  if (ItemGetString(context, d, buffer, chars))
+    while (n < chars && buffer[n]) ++n;
+  if (buffer != local) GlobalFree(buffer);
   return n;
 }
 

@@ -6,6 +6,7 @@
 #include "model/model_image.h"
 #include "model/model_image_cache.h"
 #include "plat/atomic_file.h"
+#include "plat/file_attributes.h"
 #include "plat/files.h"
 #include "plat/handles.h"
 #include "plat/machine.h"
@@ -53,12 +54,14 @@ bool MdImageCachePath(char16_t *out, LPCWSTR dataFile) {
 ModelImage *MdImageMapCache(LPCWSTR dataFile, uint64_t *sizeOut) {
   char16_t cachePath[kCachePathSize];
   if (!MdImageCachePath(cachePath, dataFile)) return nullptr;
-  FILETIME dataTime{}, cacheTime{};
-  HANDLE data = OpenShared(dataFile);
-  if (data == INVALID_HANDLE_VALUE) return nullptr;
-  bool dated = LastWriteTime(data, &dataTime);
-  CloseHandle(data);
-  if (!dated) return nullptr;
+  // The data file is only dated, never read: its attributes suffice, and
+  // they take no handle (no open, no sharing check).
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(dataFile, GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return nullptr;
+  const FILETIME dataTime = data.ftLastWriteTime;
+  FILETIME cacheTime{};
   // The cache is opened once: its time and size from the open handle, its
   // bytes read straight into the block the image lives in.
   HANDLE cache = OpenShared(cachePath);

@@ -92,6 +92,15 @@ struct Relocator {
     return true;
   }
 
+  // Sets every byte of the run to `value`, eight at a time: a call to
+  // memset costs more than the few words of a record.
+  static void Fill(uint8_t *run, uint64_t length, uint8_t value) {
+    const uint64_t pattern = 0x0101010101010101ull * value;
+    uint64_t i = 0;
+    for (; i + 8 <= length; i += 8) std::memcpy(run + i, &pattern, 8);
+    for (; i < length; ++i) run[i] = value;
+  }
+
   Claim Take(uint64_t offset, uint64_t length, Tag tag) {
     if (offset < kMdHeaderSize || offset >= size || length == 0 || length > size - offset) return Claim::kBad;
     uint8_t *run = tags.data() + offset;
@@ -101,22 +110,9 @@ struct Relocator {
       return Claim::kSeen;
     }
     if (!AllAre(run, length, T_FREE)) return Claim::kBad;
+    Fill(run, length, T_CONTINUED);
     run[0] = tag;
-    std::memset(run + 1, T_CONTINUED, length - 1);
     return Claim::kNew;
-  }
-
-  // The length of the claimed record that starts at `offset`.
-  uint64_t ClaimedLength(uint64_t offset) const {
-    const uint8_t *map = tags.data();
-    uint64_t end = offset + 1;
-    const uint64_t continued = 0x0101010101010101ull * T_CONTINUED;
-    for (uint64_t word; end + 8 <= size; end += 8) {
-      std::memcpy(&word, map + end, 8);
-      if (word != continued) break;
-    }
-    while (end < size && map[end] == T_CONTINUED) ++end;
-    return end - offset;
   }
 
   // A record that only this reference may reach.
@@ -204,9 +200,13 @@ struct Relocator {
       Fail();
       return;
     }
-    // An expression already claimed was checked then; its claim gives its
-    // length, and Take confirms that the reference names its start.
-    uint64_t bytes = tags[offset] == T_EXPR ? ClaimedLength(offset) : MdExprCheckedSize(base + offset, size - offset);
+    // An expression already claimed was checked then, and its claim starts
+    // here: the reference names a whole, checked expression.
+    if (tags[offset] == T_EXPR) {
+      Set(at, Address(offset));
+      return;
+    }
+    uint64_t bytes = MdExprCheckedSize(base + offset, size - offset);
     if (bytes == 0 || Take(offset, bytes, T_EXPR) == Claim::kBad) {
       Fail();
       return;

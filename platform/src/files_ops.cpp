@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "files_internal.h"
+#include "plat/file_attributes.h"
 
 using namespace plat;
 
@@ -65,6 +68,22 @@ extern "C" DWORD GetFileAttributesW(LPCWSTR fileName) {
     return INVALID_FILE_ATTRIBUTES;
   }
   return t.info.attributes;
+}
+
+extern "C" BOOL GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
+  if (level != GetFileExInfoStandard || information == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  Target t;
+  if (!Locate(fileName, t)) return FALSE;
+  if (!t.info.exists) return Fail(t.missingError());
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  data.dwFileAttributes = t.info.attributes;
+  data.ftCreationTime = t.info.created;
+  data.ftLastAccessTime = t.info.accessed;
+  data.ftLastWriteTime = t.info.written;
+  data.nFileSizeHigh = DWORD(t.info.size >> 32);
+  data.nFileSizeLow = DWORD(t.info.size);
+  std::memcpy(information, &data, sizeof data);
+  return TRUE;
 }
 
 extern "C" BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {

@@ -1,5 +1,6 @@
 // The condition evaluator: the stack, every operator, item cells of every
 // kind, the bounds of the stack, and the conditions of a compiled model.
+#include <cstring>
 #include <vector>
 
 #include "constraint_fixture.h"
@@ -90,6 +91,34 @@ TEST_F(EvaluatorTest, ItemCells) {
   EXPECT_EQ(Eval({Item(839), End()}), 1u);
   Set(kOrientation, 1);
   EXPECT_EQ(Eval({Item(839), End()}), 0u);
+}
+
+// A text cell stands for the length ItemGetString gives, also for a text
+// that fills its item with no terminator, and for each kind of text item.
+TEST_F(EvaluatorTest, TextCellsCountWhatTheTextReaderGives) {
+  int kinds = 0;
+  for (int i = 0; i < ctx->items->count; ++i) {
+    ItemRuntimeDescriptor *d = &ctx->items->rows[i];
+    uint32_t type = ItemType(*d);
+    WORD id = WORD(ItemId(*d));
+    bool computed = (id >= kItemFirstComputed && id <= kItemLastComputed) || (id >= 1301 && id <= 1492);
+    if (computed || (!ItemTypeIsAnsi(type) && !ItemTypeIsWide(type))) continue;
+    DWORD size = ItemSize(*d);
+    BYTE *p = ItemCurrentAddress(ctx, d);
+    if (size < 4 || p == nullptr) continue;
+    ++kinds;
+    for (int fill : {0, 1, 2}) {
+      if (fill == 0) ItemSetString(ctx, d, u"abc");
+      if (fill == 1) std::memset(p, 'A', size);                    // no terminator at all
+      if (fill == 2) ItemSetString(ctx, d, u"\u00e9\u00e8xyz");  // outside ASCII
+      std::vector<WCHAR> text(size + 1, 0);
+      ItemGetString(ctx, d, text.data(), size);
+      DWORD expected = 0;
+      while (expected < size && text[expected]) ++expected;
+      EXPECT_EQ(Eval({Item(id), End()}), expected) << "item " << id << " fill " << fill;
+    }
+  }
+  EXPECT_GT(kinds, 1);
 }
 
 TEST_F(EvaluatorTest, ItemWithoutDescriptorMakesTheExpressionFalse) {

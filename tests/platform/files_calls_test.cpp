@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine_fixture.h"
+#include "plat/file_attributes.h"
 #include "plat/files.h"
 #include "plat/handles.h"
 #include "plat/profile_ini.h"
@@ -383,6 +384,52 @@ TEST_F(FileCallsTest, FileTimes) {
   ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &got));
   EXPECT_EQ(CompareFileTime(&got, &ft), 0);
   CloseHandle(h);
+}
+
+// The attributes call dates and sizes a file without a handle: it agrees
+// with the open handle, takes no sharing check, and sees a later change.
+TEST_F(FileCallsTest, AttributesWithoutAHandle) {
+  Put(u"C:\\Data\\a.vrd", "12345");
+  HANDLE h = CreateFileW(u"C:\\Data\\a.vrd", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  SYSTEMTIME st{2001, 3, 0, 4, 5, 6, 7, 0};
+  FILETIME set{};
+  ASSERT_TRUE(SystemTimeToFileTime(&st, &set));
+  ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &set));
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  // The handle shares nothing, yet the attributes are read.
+  ASSERT_TRUE(GetFileAttributesExW(u"c:\\data\\A.VRD", GetFileExInfoStandard, &data));
+  EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &set), 0);
+  EXPECT_EQ(data.nFileSizeLow, 5u);
+  EXPECT_EQ(data.nFileSizeHigh, 0u);
+  EXPECT_EQ(data.dwFileAttributes, DWORD(FILE_ATTRIBUTE_ARCHIVE));
+  DWORD n = 0;
+  ASSERT_TRUE(SetFilePointer(h, 0, nullptr, FILE_END) == 5);
+  ASSERT_TRUE(WriteFile(h, "678", 3, &n, nullptr));
+  FILETIME now{};
+  ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &now));
+  CloseHandle(h);
+  ASSERT_TRUE(GetFileAttributesExW(u"C:\\Data\\a.vrd", GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeLow, 8u);
+  EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &now), 0);
+  EXPECT_NE(CompareFileTime(&data.ftLastWriteTime, &set), 0);
+
+  ASSERT_TRUE(GetFileAttributesExW(u"C:\\Data", GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.dwFileAttributes, DWORD(FILE_ATTRIBUTE_DIRECTORY));
+  struct Case {
+    const char16_t *path;
+    GET_FILEEX_INFO_LEVELS level;
+    DWORD error;
+  } cases[] = {
+      {u"C:\\Data\\none.vrd", GetFileExInfoStandard, ERROR_FILE_NOT_FOUND},
+      {u"C:\\None\\a.vrd", GetFileExInfoStandard, ERROR_PATH_NOT_FOUND},
+      {u"C:\\Data\\a.vrd", GET_FILEEX_INFO_LEVELS(1), ERROR_INVALID_PARAMETER},
+  };
+  for (const Case &c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(GetFileAttributesExW(c.path, c.level, &data)) << plat::WideToUtf8(c.path);
+    EXPECT_EQ(GetLastError(), c.error) << plat::WideToUtf8(c.path);
+  }
 }
 
 }  // namespace
