@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #pragma GCC diagnostic push
@@ -73,7 +74,7 @@ bool WriteMachineFile(const char16_t *path, const std::string &bytes) {
 // context on the compiled image.
 struct Scale {
   scale::Model model;
-  std::string dataPath, ppdPath;
+  std::string folder, dataPath, ppdPath;
   std::u16string machineDataFile;
   std::unique_ptr<scale::Context> context;
   ppd_file_t *ppd = nullptr;
@@ -86,7 +87,9 @@ struct Scale {
     std::string data = scale::DataFile(model);
     std::string tag = size.label;
     char dir[] = "/tmp/vorn-scale-XXXXXX";
-    if (data.empty() || ::mkdtemp(dir) == nullptr || bench::PrepareModelMachine() == nullptr) return;
+    if (data.empty() || ::mkdtemp(dir) == nullptr) return;
+    folder = dir;
+    if (bench::PrepareModelMachine() == nullptr) return;
     dataPath = std::string(dir) + "/GEN.VRD";
     ppdPath = std::string(dir) + "/GEN.PPD";
     if (!WriteHostFile(dataPath, data) || !WriteHostFile(ppdPath, scale::Ppd(model))) return;
@@ -110,6 +113,17 @@ struct Scale {
     if (ppd != nullptr) ppdMarkDefaults(ppd);
     ready = ppd != nullptr;
   }
+
+  // The generated files go with the run.
+  ~Scale() {
+    if (ppd != nullptr) ppdClose(ppd);
+    if (!folder.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  }
+  Scale(const Scale &) = delete;
+  Scale &operator=(const Scale &) = delete;
 
   // The size the benchmark's argument names, or null (the run skipped)
   // when it could not be prepared.
