@@ -11,6 +11,7 @@
 #include "plat/files.h"
 #include "plat/handles.h"
 #include "plat/machine.h"
+#include "plat/modules.h"
 #include "plat/spooler.h"
 #include "settings/paths.h"
 
@@ -55,6 +56,23 @@ inline HANDLE PrepareModelMachine() {
   if (!ModelInstallDriver(setup)) return nullptr;
   printer = ModelInstallPrinter(u"Bench printer");
   return printer;
+}
+
+// A printer of the model on the benchmark machine whose configuration file
+// is the printer-interface library (which the spooler asks for devmodes);
+// its open handle, or null.
+inline HANDLE InstallInterfacePrinter(const char16_t *name, const char16_t *driverName) {
+  if (!PrepareModelMachine()) return nullptr;
+  if (!plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "vornui.dll")) return nullptr;
+  plat::PrinterSpec spec;
+  spec.name = name;
+  spec.driver.name = driverName;
+  spec.driver.driverPath = u"vorngr.dll";
+  spec.driver.configFile = u"vornui.dll";
+  spec.driver.dataFile = u"KT5AE100.VRD";
+  if (plat::SpoolerInstallPrinter(spec) != ERROR_SUCCESS) return nullptr;
+  HANDLE printer = nullptr;
+  return OpenPrinterW(const_cast<LPWSTR>(name), &printer, nullptr) ? printer : nullptr;
 }
 
 // The driver's work directory (settings INI, saved lists), which every

@@ -20,18 +20,7 @@ constexpr char kPrinter[] = "Caps printer";
 constexpr char16_t kPrinterW[] = u"Caps printer";
 
 HANDLE PrepareMachine() {
-  static HANDLE printer = nullptr;
-  if (printer) return printer;
-  if (!bench::PrepareModelMachine()) return nullptr;
-  if (!plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "vornui.dll")) return nullptr;
-  plat::PrinterSpec spec;
-  spec.name = kPrinterW;
-  spec.driver.name = u"KESSO 6340 VORN CAPS";
-  spec.driver.driverPath = u"vorngr.dll";
-  spec.driver.configFile = u"vornui.dll";
-  spec.driver.dataFile = u"KT5AE100.VRD";
-  if (plat::SpoolerInstallPrinter(spec) != ERROR_SUCCESS) return nullptr;
-  if (!OpenPrinterW(const_cast<LPWSTR>(kPrinterW), &printer, nullptr)) printer = nullptr;
+  static HANDLE printer = bench::InstallInterfacePrinter(kPrinterW, u"KESSO 6340 VORN CAPS");
   return printer;
 }
 

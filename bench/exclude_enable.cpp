@@ -21,20 +21,12 @@ constexpr char16_t kPrinterW[] = u"Api printer";
 // The model's machine with a printer whose configuration file is the
 // printer-interface library, which the spooler asks for the devmode.
 HANDLE PrepareMachine() {
-  static HANDLE printer = nullptr;
-  if (printer) return printer;
-  if (!bench::PrepareModelMachine()) return nullptr;
-  if (!plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "vornui.dll")) return nullptr;
-  plat::PrinterSpec spec;
-  spec.name = kPrinterW;
-  spec.driver.name = u"KESSO 6340 VORN API";
-  spec.driver.driverPath = u"vorngr.dll";
-  spec.driver.configFile = u"vornui.dll";
-  spec.driver.dataFile = u"KT5AE100.VRD";
-  if (plat::SpoolerInstallPrinter(spec) != ERROR_SUCCESS) return nullptr;
-  if (!OpenPrinterW(const_cast<LPWSTR>(kPrinterW), &printer, nullptr)) printer = nullptr;
-  // The first enable writes what a new printer lacks (stamp 256, entries).
-  VORNDrvDisable(VORNDrvEnable(kPrinter));
+  static HANDLE printer = [] {
+    HANDLE opened = bench::InstallInterfacePrinter(kPrinterW, u"KESSO 6340 VORN API");
+    // The first enable writes what a new printer lacks (stamp 256, entries).
+    if (opened) VORNDrvDisable(VORNDrvEnable(kPrinter));
+    return opened;
+  }();
   return printer;
 }
 

@@ -114,13 +114,7 @@ ENGINE_VISIBLE bool DriverHostRunDevice(DriverHost *host, const DEVMODEW *devmod
   auto disableSurface = Entry<DisableSurfaceFn>(host, kIndexDisableSurface);
   if (!enablePdev || !completePdev || !disablePdev || !enableSurface || !disableSurface) return false;
 
-  // The driver may write into the devmode it is given: it gets a copy.
-  std::unique_ptr<BYTE[]> copy;
-  if (devmode) {
-    const size_t bytes = size_t(devmode->dmSize) + devmode->dmDriverExtra;
-    copy.reset(new BYTE[bytes]);
-    std::memcpy(copy.get(), devmode, bytes);
-  }
+  std::unique_ptr<BYTE[]> copy = hostcalls::DevmodeCopy(devmode);
   HSURF patterns[kPatternCount] = {};
   // The engine's device handle is the host itself.
   HDEV engineDevice = host;

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "plat/driver_host.h"
+#include "plat/spooler.h"
 
 namespace plat {
 namespace hostcalls {
@@ -23,6 +26,18 @@ Fn Entry(const DriverHost *host, ULONG index) {
     if (host->table.pdrvfn[i].iFunc == index) return reinterpret_cast<Fn>(host->table.pdrvfn[i].pfn);
   }
   return nullptr;
+}
+
+// The driver may write into the devmode it is given: it gets a copy (null
+// for none).
+inline std::unique_ptr<BYTE[]> DevmodeCopy(const DEVMODEW *devmode) {
+  std::unique_ptr<BYTE[]> copy;
+  if (devmode) {
+    const size_t bytes = size_t(devmode->dmSize) + devmode->dmDriverExtra;
+    copy.reset(new BYTE[bytes]);
+    std::memcpy(copy.get(), devmode, bytes);
+  }
+  return copy;
 }
 
 }  // namespace hostcalls

@@ -94,12 +94,7 @@ ENGINE_VISIBLE bool DriverHostPrint(DriverHost *host, const DEVMODEW *devmode, c
     host->log.push_back("refused: the table lacks a document entry");
     return false;
   }
-  std::unique_ptr<BYTE[]> copy;
-  if (devmode) {
-    const size_t bytes = size_t(devmode->dmSize) + devmode->dmDriverExtra;
-    copy.reset(new BYTE[bytes]);
-    std::memcpy(copy.get(), devmode, bytes);
-  }
+  std::unique_ptr<BYTE[]> copy = hostcalls::DevmodeCopy(devmode);
   HSURF patterns[kPatternCount] = {};
   HDEV engineDevice = host;
   DriverDeviceReport &d = report->device;
