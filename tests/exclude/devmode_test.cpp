@@ -12,6 +12,7 @@
 #include "settings/names.h"
 #include "settings/work_area.h"
 #include "storage/job_control.h"
+#include "storage/saved_lists.h"
 
 namespace vorntest {
 namespace {
@@ -240,6 +241,41 @@ TEST_F(ApiDevmodeTest, PrintNotificationBitCountsFromLevelTen) {
     if (c.calls) EXPECT_EQ(ItemGetValue(Ctx(), 562) + ItemGetValue(Ctx(), 563), 2u);  // both notices supported
   }
   plat::ModuleUnregisterInProcess(u"XMPNInf.dll");
+}
+
+TEST_F(ApiDevmodeTest, InstallPresetsBitCountsFromLevelEleven) {
+  // The printer as installed: its setup file lists the shipped presets, and
+  // of them only the first applies without a duplex unit.
+  ASSERT_TRUE(InstallModelPresets(printer_));
+  constexpr WORD kDuplexUnit = 10014;  // qdmSourceOptionTypeDuplex
+  auto listed = [this]() {
+    PrinterLent lent(Ctx(), printer_);
+    return PresetGetCount(Ctx());
+  };
+  ASSERT_EQ(listed(), 1);
+  struct Case {
+    LONG level, mode;
+    DWORD duplexUnit;
+    int listed;  // presets listed afterwards
+  };
+  // The refresh (mode 4) keeps the duplex unit set here, the rebuilds
+  // (modes 1 and 2) go back to none; the install-time pass adds the second
+  // preset while the unit is there and drops it once it is gone.
+  const Case cases[] = {
+      {10, 0x44, 1, 1}, {11, 0x04, 1, 1}, {18, 0x04, 1, 1}, {11, 0x44, 1, 2}, {10, 0x44, 0, 2},
+      {18, 0x04, 0, 2}, {18, 0x44, 0, 1}, {12, 0x44, 1, 2}, {10, 0x41, 1, 2}, {18, 0x01, 1, 2},
+      {11, 0x41, 1, 1}, {11, 0x44, 1, 2}, {10, 0x42, 1, 2}, {11, 0x42, 1, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " mode " << std::hex << c.mode);
+    VornApiLevelRecord record{sizeof record, c.level};
+    ASSERT_EQ(VORNDrvInit(handle_, &record), 1);
+    ItemSetValue(Ctx(), kDuplexUnit, c.duplexUnit);
+    EXPECT_EQ(VORNDrvGetDevmode(handle_, c.mode, nullptr), kSize);
+    EXPECT_EQ(listed(), c.listed);
+  }
+  const std::u16string first = IniText(DriverIni(handle_), SectionName(handle_).c_str(), u"PresetList0");
+  EXPECT_NE(first.find(u"VORNP01.rsr"), std::u16string::npos) << std::string(first.begin(), first.end());
 }
 
 TEST_F(ApiDevmodeTest, RebuildTakesTheLocalesPaper) {

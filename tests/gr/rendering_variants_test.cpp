@@ -14,6 +14,7 @@
 #include "model/paper_geometry.h"
 #include "plat/files.h"
 #include "plat/spooler.h"
+#include "model_printer.h"
 #include "printer_fixture.h"
 #include "rendering_context.h"
 #include "rendering_lookups.h"
@@ -328,6 +329,36 @@ TEST_F(RenderingVariantsTest, KeywordLookUps) {
   EXPECT_EQ(GrFindUiKeyword(first->symbol, WORD(first->sharedFrom + 777), context_), nullptr);
   EXPECT_EQ(GrFindUiKeyword(0xFFFF, 0, context_), nullptr);
   EXPECT_EQ(GrFindUiKeyword(first->symbol, first->sharedFrom, nullptr), nullptr);
+}
+
+// The shipped model has no Identity keyword: a variant makes the back-cover
+// type one that offers the cover type's choices.
+TEST_F(RenderingVariantsTest, AnIdentityKeywordAnswersEverySubId) {
+  HANDLE printer = vorntest::OpenModelVariantPrinter("identity_keyword", u"Identity Printer");
+  ASSERT_NE(printer, nullptr);
+  DriverContext *context = ContextCreate(printer, printer, nullptr, 0x10000);
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context->image, nullptr);
+  const MdImKeyword *identity = nullptr;
+  for (auto *k = MdPtr<const MdImKeyword>(context->image->keywords); k; k = MdPtr<const MdImKeyword>(k->next)) {
+    if (k->type & 0x1000) identity = k;
+  }
+  ASSERT_NE(identity, nullptr);
+  const MdImKeyword *shared = GrFindUiKeyword(identity->sharedFrom, 0, context);
+  ASSERT_NE(shared, nullptr);  // the cover type, an ordinary keyword
+  EXPECT_NE(shared, identity);
+  EXPECT_EQ(shared->type, 1);  // PickOne
+  EXPECT_EQ(identity->type, 0x1001);  // Identity with the shared keyword's type
+  EXPECT_EQ(identity->options, shared->options);
+
+  for (WORD subId : {WORD(0), WORD(1), identity->sharedFrom, WORD(777), WORD(0xFFFF)}) {
+    SCOPED_TRACE(subId);
+    EXPECT_EQ(GrFindUiKeyword(identity->symbol, subId, context), identity);
+  }
+  // An ordinary keyword answers its own sub-id only.
+  EXPECT_EQ(GrFindUiKeyword(shared->symbol, 777, context), nullptr);
+  ContextRelease(context);
+  ClosePrinter(printer);
 }
 
 TEST_F(RenderingVariantsTest, TheLogFileNameComesFromPrinterData) {

@@ -72,6 +72,8 @@ HANDLE OpenModelPrinter(const char16_t *printerName) {
   return ModelInstallPrinter(printerName);
 }
 
+bool InstallModelPresets(HANDLE printer) { return printer && ModelInstallPresets(printer); }
+
 bool ApplyModelVariant(const std::string &edits, std::string &text) {
   std::vector<std::string> lines = Lines(text);
   const std::vector<std::string> edit = Lines(edits);

@@ -32,6 +32,12 @@ bool InstallModelDriver();
 // it; null on failure. The handle stays open until the process ends.
 HANDLE OpenModelPrinter(const char16_t *printerName = u"Model Printer");
 
+// Gives a printer of the model its install-time presets as a new printer
+// gets them: a setup file of its own named by "DefaultRst", and the shipped
+// presets that apply registered with their work copies. Printers opened
+// without it have no setup file. False on failure.
+bool InstallModelPresets(HANDLE printer);
+
 // A variant of the shipped data file for what the shipped model lacks: the
 // edits of tests/model/variants/<name>.vrd applied to the shipped text (see
 // ApplyModelVariant). Installs the model driver with that file as its data
