@@ -84,16 +84,16 @@ BOOL PutSnapshot(GrPdev *device) {
 }  // namespace
 
 BOOL GrPutJobStart(GrRecordBuffer *buffer, DriverContext *context) {
-  return GrPutHeaderElement(buffer, context, GR_ELEMENT_JOB_START, GrHeaderJobStart);
+  return GrPutHeaderText(buffer, context, GR_ELEMENT_JOB_START, GrHeaderJobStartInto, GrHeaderJobStart);
 }
 
 BOOL GrPutPageHeader(GrRecordBuffer *buffer, DriverContext *context) {
-  if (!GrPutHeaderElement(buffer, context, GR_ELEMENT_PAGE_START, GrHeaderPageStart)) return FALSE;
+  if (!GrPutHeaderText(buffer, context, GR_ELEMENT_PAGE_START, GrHeaderPageStartInto, GrHeaderPageStart)) return FALSE;
   return GrWriteElementHeader(buffer, GR_ELEMENT_PAGE_DATA, 0);
 }
 
 BOOL GrPutPageTrailer(GrRecordBuffer *buffer, DriverContext *context) {
-  return GrPutHeaderElement(buffer, context, GR_ELEMENT_PAGE_END, GrHeaderPageEnd);
+  return GrPutHeaderText(buffer, context, GR_ELEMENT_PAGE_END, GrHeaderPageEndInto, GrHeaderPageEnd);
 }
 
 void GrSetJobName(GrPdev *device, LPCWSTR documentName) {

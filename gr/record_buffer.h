@@ -55,3 +55,11 @@ void GrRollbackRecord(GrRecordBuffer *buffer, const GrRecordMark &mark);
 // with a buffer of that length plus 4; negative on failure.
 using GrHeaderComposer = int (*)(DriverContext *context, int size, char *buffer, int *length);
 BOOL GrPutHeaderElement(GrRecordBuffer *buffer, DriverContext *context, BYTE type, GrHeaderComposer composer);
+// A one-pass writer of the same text into a buffer of `capacity` bytes plus
+// 4: -1 failed, 0 written whole, 1 too long for the buffer.
+using GrHeaderWriter = int (*)(DriverContext *context, char *buffer, int capacity, int *length);
+// The element composed once into a buffer of its own, as GrPutHeaderElement
+// writes it; a text longer than that buffer goes through the composer's two
+// passes instead.
+BOOL GrPutHeaderText(GrRecordBuffer *buffer, DriverContext *context, BYTE type, GrHeaderWriter writer,
+                     GrHeaderComposer composer);

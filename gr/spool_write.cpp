@@ -20,10 +20,38 @@ BOOL GrWriteSpool(GrRecordBuffer *buffer, const void *bytes, DWORD count) {
   return TRUE;
 }
 
-BOOL GrWriteElementHeader(GrRecordBuffer *buffer, BYTE type, DWORD length) {
-  BYTE header[8] = {type, 0, 0, 0};
+namespace {
+
+// The 8 bytes before an element's text: its type, three zero bytes and the
+// length of the text.
+void FrameElement(BYTE *header, BYTE type, DWORD length) {
+  header[0] = type;
+  header[1] = header[2] = header[3] = 0;
   std::memcpy(header + 4, &length, 4);
+}
+
+}  // namespace
+
+BOOL GrWriteElementHeader(GrRecordBuffer *buffer, BYTE type, DWORD length) {
+  BYTE header[8];
+  FrameElement(header, type, length);
   return GrWriteSpool(buffer, header, sizeof header);
+}
+
+BOOL GrPutHeaderText(GrRecordBuffer *buffer, DriverContext *context, BYTE type, GrHeaderWriter writer,
+                     GrHeaderComposer composer) {
+  if (writer == nullptr || buffer->Device == nullptr) return FALSE;
+  // Page texts are a few hundred bytes; composing them once instead of
+  // counting first halves the work of every page.
+  constexpr int kCapacity = 1024;
+  BYTE block[8 + kCapacity + 4];
+  int length = 0;
+  const int result = writer(context, reinterpret_cast<char *>(block + 8), kCapacity, &length);
+  if (result < 0 || length < 0) return FALSE;
+  if (result > 0) return GrPutHeaderElement(buffer, context, type, composer);
+  const DWORD bytes = DWORD(length);
+  FrameElement(block, type, bytes);
+  return GrWriteSpool(buffer, block, 8 + bytes);
 }
 
 BOOL GrPutHeaderElement(GrRecordBuffer *buffer, DriverContext *context, BYTE type, GrHeaderComposer composer) {
@@ -33,10 +61,8 @@ BOOL GrPutHeaderElement(GrRecordBuffer *buffer, DriverContext *context, BYTE typ
   // Header, text and the zero byte the composer puts after every piece.
   auto *block = static_cast<BYTE *>(GrHeapAlloc(buffer->Device->Heap, 8 + size_t(length) + 4));
   if (block == nullptr) return FALSE;
-  block[0] = type;
-  block[1] = block[2] = block[3] = 0;
   const DWORD bytes = DWORD(length);
-  std::memcpy(block + 4, &bytes, 4);
+  FrameElement(block, type, bytes);
   int written = length;
   BOOL ok = TRUE;
   // A text pass that comes out at another length than counted would frame

@@ -29,6 +29,19 @@ int Compose(DriverContext *context, int group, int size, char *buffer, int *leng
   return GrHeaderBuild(context, block, size, buffer, length);
 }
 
+int ComposeInto(DriverContext *context, int group, char *buffer, int capacity, int *length) {
+  *length = 0;
+  const MdImCommandBlock *block = Group(context, group);
+  if (block == nullptr) return 0;
+  GrHeaderOut out{0, buffer, capacity, false};
+  const int result = GrHeaderBlock(context, block, &out);
+  *length = out.position;
+  if (result < 0) return -1;
+  // A text too long for the buffer spoils it but is still counted whole.
+  if (out.spoilt) return out.position > capacity ? 1 : -1;
+  return 0;
+}
+
 }  // namespace
 
 // --- Writers -----------------------------------------------------------------
@@ -108,6 +121,18 @@ int GrHeaderPageStart(DriverContext *context, int size, char *buffer, int *lengt
 
 int GrHeaderPageEnd(DriverContext *context, int size, char *buffer, int *length) {
   return Compose(context, kGroupPageEnd, size, buffer, length);
+}
+
+int GrHeaderJobStartInto(DriverContext *context, char *buffer, int capacity, int *length) {
+  return ComposeInto(context, kGroupJobStart, buffer, capacity, length);
+}
+
+int GrHeaderPageStartInto(DriverContext *context, char *buffer, int capacity, int *length) {
+  return ComposeInto(context, kGroupPageStart, buffer, capacity, length);
+}
+
+int GrHeaderPageEndInto(DriverContext *context, char *buffer, int capacity, int *length) {
+  return ComposeInto(context, kGroupPageEnd, buffer, capacity, length);
 }
 
 int GrHeaderBuild(DriverContext *context, const MdImCommandBlock *block, int size, char *buffer, int *length) {

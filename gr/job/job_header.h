@@ -41,6 +41,12 @@ constexpr WORD GR_KW_UNKNOWN = 0x2000;
 int GrHeaderJobStart(DriverContext *context, int size, char *buffer, int *length);
 int GrHeaderPageStart(DriverContext *context, int size, char *buffer, int *length);
 int GrHeaderPageEnd(DriverContext *context, int size, char *buffer, int *length);
+// The same groups in one pass into a buffer of `capacity` bytes plus 4:
+// -1 failed, 0 written whole (*length bytes), 1 longer than the buffer
+// (*length the full length; the buffer then holds only a part).
+int GrHeaderJobStartInto(DriverContext *context, char *buffer, int capacity, int *length);
+int GrHeaderPageStartInto(DriverContext *context, char *buffer, int capacity, int *length);
+int GrHeaderPageEndInto(DriverContext *context, char *buffer, int capacity, int *length);
 
 // The common body over one group's top block. The text pass fails (-1)
 // when it does not write exactly `size` bytes.

@@ -282,7 +282,8 @@ TEST_F(ApiDevmodeTest, RebuildTakesTheLocalesPaper) {
   // Country codes starting with 1, 2 or 5 print on letter paper (1), the
   // others on A4 (9); mode 2 keeps the printer's default paper.
   const std::pair<DWORD, ULONG_PTR> cases[] = {{1, 1}, {27, 1}, {55, 1}, {49, 9}, {81, 9}, {33, 9}};
-  for (auto [country, paper] : cases) {
+  for (const auto &[code, paper] : cases) {
+    const DWORD country = code;  // a lambda cannot capture a structured binding in every compiler
     SCOPED_TRACE(country);
     SetMachine([country](plat::MachineProfile &p) { p.country = country; });
     std::vector<BYTE> out(kSize);

@@ -223,7 +223,10 @@ TEST_F(HeaderValuesTest, ShippedGroupsComposeOnADefaultContext) {
   struct Group {
     const char *name;
     GrHeaderComposer compose;
-  } groups[] = {{"JobStart", GrHeaderJobStart}, {"PageStart", GrHeaderPageStart}, {"PageEnd", GrHeaderPageEnd}};
+    GrHeaderWriter write;
+  } groups[] = {{"JobStart", GrHeaderJobStart, GrHeaderJobStartInto},
+                {"PageStart", GrHeaderPageStart, GrHeaderPageStartInto},
+                {"PageEnd", GrHeaderPageEnd, GrHeaderPageEndInto}};
   std::string jobStart;
   for (const Group &g : groups) {
     SCOPED_TRACE(g.name);
@@ -236,6 +239,16 @@ TEST_F(HeaderValuesTest, ShippedGroupsComposeOnADefaultContext) {
     const std::string text(buffer.data(), size_t(length));
     for (char c : text) EXPECT_TRUE(c == '\r' || c == '\n' || c == 0x1B || (c >= 0x20 && c < 0x7F)) << int(c);
     if (std::string(g.name) == "JobStart") jobStart = text;
+    // One pass gives the same text, and counts a text too long for its
+    // buffer whole.
+    std::vector<char> once(size_t(length) + 4);
+    ASSERT_EQ(g.write(context, once.data(), length, &written), 0);
+    ASSERT_EQ(written, length);
+    if (std::string(g.name) != "JobStart") EXPECT_EQ(std::string(once.data(), size_t(length)), text);
+    if (length > 0) {
+      EXPECT_EQ(g.write(context, once.data(), length - 1, &written), 1);
+      EXPECT_EQ(written, length);
+    }
   }
   EXPECT_EQ(jobStart.rfind("\x1B%-12345X@PJL\r\n@PJL SET DATE = \"", 0), 0u) << jobStart;
   EXPECT_NE(jobStart.find("@PJL SET VORNDRIVERNAME = \""), std::string::npos);

@@ -159,9 +159,8 @@ TEST_F(RecordBufferTest, RollbackAfterAFlushSentPartMarksTheOutputFailed) {
 
 // A composer that writes a fixed text, counting its calls.
 int g_composerCalls;
-int Composer(DriverContext *, int size, char *buffer, int *length) {
+int PutText(int size, char *buffer, int *length) {
   static const char text[] = "@PJL ENTER LANGUAGE=VORN\r\n";
-  ++g_composerCalls;
   const int n = int(sizeof text - 1);
   if (length) *length = n;
   if (buffer && size >= n) {
@@ -169,6 +168,10 @@ int Composer(DriverContext *, int size, char *buffer, int *length) {
     return 0;
   }
   return 1;
+}
+int Composer(DriverContext *, int size, char *buffer, int *length) {
+  ++g_composerCalls;
+  return PutText(size, buffer, length);
 }
 int FailingComposer(DriverContext *, int, char *, int *) { return -1; }
 
@@ -183,6 +186,47 @@ TEST_F(RecordBufferTest, HeaderElementsAreComposedInTwoPassesAndWrittenInOneCall
   EXPECT_EQ(sink_.calls.size(), 1u);
   EXPECT_FALSE(GrPutHeaderElement(Buffer(), nullptr, 0xF4, FailingComposer));
   EXPECT_EQ(sink_.calls.size(), 1u);
+}
+
+// One-pass writers of the same text: one that fits its buffer, one that
+// reports the text too long for it, and one that fails.
+int g_writerCalls;
+int Writer(DriverContext *, char *buffer, int capacity, int *length) {
+  ++g_writerCalls;
+  return PutText(capacity, buffer, length) == 0 ? 0 : 1;
+}
+int TooLongWriter(DriverContext *, char *buffer, int capacity, int *length) {
+  ++g_writerCalls;
+  std::memset(buffer, 'x', size_t(capacity));
+  *length = capacity + 1;
+  return 1;
+}
+int FailingWriter(DriverContext *, char *, int, int *) { return -1; }
+
+// The one-pass element carries the bytes of the two-pass one; a text too
+// long for its buffer is composed in two passes instead.
+TEST_F(RecordBufferTest, OnePassHeaderElementsWriteTheTwoPassBytes) {
+  std::vector<uint8_t> want = Header(0xF4, 26);
+  const char text[] = "@PJL ENTER LANGUAGE=VORN\r\n";
+  want.insert(want.end(), text, text + 26);
+  const struct {
+    GrHeaderWriter writer;
+    int writerCalls, composerCalls;
+  } cases[] = {{Writer, 1, 0}, {TooLongWriter, 1, 2}};
+  for (const auto &c : cases) {
+    sink_.bytes.clear();
+    sink_.calls.clear();
+    g_writerCalls = g_composerCalls = 0;
+    ASSERT_TRUE(GrPutHeaderText(Buffer(), nullptr, 0xF4, c.writer, Composer));
+    EXPECT_EQ(g_writerCalls, c.writerCalls);
+    EXPECT_EQ(g_composerCalls, c.composerCalls);
+    EXPECT_EQ(sink_.bytes, want);
+    EXPECT_EQ(sink_.calls.size(), 1u);
+  }
+  sink_.calls.clear();
+  EXPECT_FALSE(GrPutHeaderText(Buffer(), nullptr, 0xF4, FailingWriter, Composer));
+  EXPECT_FALSE(GrPutHeaderText(Buffer(), nullptr, 0xF4, TooLongWriter, FailingComposer));
+  EXPECT_TRUE(sink_.calls.empty());
 }
 
 }  // namespace
