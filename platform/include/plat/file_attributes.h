@@ -3,7 +3,8 @@
 
 #include "plat/files.h"
 
-enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard = 0 };
+// A fixed underlying type: callers may pass any level, and an unknown one is refused.
+enum GET_FILEEX_INFO_LEVELS : int { GetFileExInfoStandard = 0 };
 
 struct WIN32_FILE_ATTRIBUTE_DATA {
   DWORD dwFileAttributes;
