@@ -262,26 +262,25 @@ LONG CapMarkPaperTypes(const ApiCapCall &call) {
   return out.Answer();
 }
 
+// The item's enabled values as they stand under automatic adjustment; false
+// when they cannot be listed.
+bool AddEnabledUnderAutomatic(const ApiCapCall &call, ValueOut &out) {
+  AutomaticAdjustment automatic(call.context);
+  if (ApiEnabledValues(call.context, call.item, nullptr) < 0) return false;
+  out.AddList(call.context, call.item, ApiEnabledValues);
+  return true;
+}
+
 LONG CapColorModes(const ApiCapCall &call) {
   ValueOut out(call);
-  {
-    AutomaticAdjustment automatic(call.context);
-    const LONG n = ApiEnabledValues(call.context, call.item, nullptr);
-    if (n < 0) return 0;
-    out.AddList(call.context, call.item, ApiEnabledValues);
-  }
+  if (!AddEnabledUnderAutomatic(call, out)) return 0;
   if (ApiFeatureBit1(call.context)) out.Add(255);
   return out.Answer();
 }
 
 LONG CapMatchingModes(const ApiCapCall &call) {
   ValueOut out(call);
-  {
-    AutomaticAdjustment automatic(call.context);
-    const LONG n = ApiEnabledValues(call.context, call.item, nullptr);
-    if (n < 0) return 0;
-    out.AddList(call.context, call.item, ApiEnabledValues);
-  }
+  if (!AddEnabledUnderAutomatic(call, out)) return 0;
   const DWORD profiles = ApiProfileCount(call.context);
   for (DWORD i = 0; i < profiles; ++i) out.Add(LONG(200 + i));
   return out.Answer();
