@@ -6,6 +6,7 @@
 #include "exclude/api_devmode.h"
 #include "exclude/api_ini.h"
 #include "exclude/exc_api.h"
+#include "exclude/exc_handle.h"
 #include "plat/codepage.h"
 #include "plat/machine.h"
 #include "plat/memory.h"
@@ -30,9 +31,9 @@ constexpr size_t kRecordFormName = 70;
 constexpr size_t kRecordTail = 102;
 constexpr size_t kRecordDmSize = 36;
 
-// Copies ANSI text into `capacity` bytes, cut before a character that
-// would not fit whole and terminated; the rest zero-filled.
-void CopyAnsiCut(const char *text, char *out, size_t capacity, UINT codePage) {
+}  // namespace
+
+void ExcCopyAnsiCut(const char *text, char *out, size_t capacity, UINT codePage) {
   std::memset(out, 0, capacity);
   size_t n = 0;
   while (text[n]) {
@@ -44,9 +45,11 @@ void CopyAnsiCut(const char *text, char *out, size_t capacity, UINT codePage) {
   std::memcpy(out, text, n);
 }
 
+namespace {
+
 bool ToRecord(const char *printerName, const BYTE *wide, BYTE *record) {
   const size_t total = DmTotalSize();
-  CopyAnsiCut(printerName, reinterpret_cast<char *>(record), kAnsiDeviceName, GetACP());
+  ExcCopyAnsiCut(printerName, reinterpret_cast<char *>(record), kAnsiDeviceName, GetACP());
   std::memcpy(record + kAnsiDeviceName, wide + kWideHeadStart, kWideHeadEnd - kWideHeadStart);
   uint16_t dmSize = 0;
   std::memcpy(&dmSize, record + kRecordDmSize, sizeof dmSize);
@@ -57,7 +60,7 @@ bool ToRecord(const char *printerName, const BYTE *wide, BYTE *record) {
   char ansi[2 * kFormNameChars + 2] = {};
   if (WideCharToMultiByte(GetACP(), 0, form, -1, ansi, int(sizeof ansi), nullptr, nullptr) <= 0) ansi[0] = 0;
   ansi[sizeof ansi - 1] = 0;
-  CopyAnsiCut(ansi, reinterpret_cast<char *>(record + kRecordFormName), kFormNameChars, GetACP());
+  ExcCopyAnsiCut(ansi, reinterpret_cast<char *>(record + kRecordFormName), kFormNameChars, GetACP());
   std::memcpy(record + kRecordTail, wide + kWideTailStart, total - kWideTailStart);
   return true;
 }
@@ -110,7 +113,7 @@ int32_t ExcGetIniFileName(const char *printerName, int32_t size, char *buffer, i
   if (WideCharToMultiByte(CP_ACP, 0, path, -1, wideAnsi, int(sizeof wideAnsi), nullptr, nullptr) <= 0) return -1;
   wideAnsi[sizeof wideAnsi - 1] = 0;
   char ansi[kNameChars];
-  CopyAnsiCut(wideAnsi, ansi, sizeof ansi, GetACP());
+  ExcCopyAnsiCut(wideAnsi, ansi, sizeof ansi, GetACP());
   const size_t length = std::strlen(ansi);
   if (length == 0) return 0;
   return ExcHandOut(ansi, int32_t(length + 1), size, buffer, needed);

@@ -91,6 +91,10 @@ int CmdTryOption(ExcHandle *h, const CmdSettingRow *row, const CmdOptionRow *opt
                  const char *valueText);
 LONG CmdClampValue(DriverContext *context, const CmdSettingRow *row, LONG value);
 
+// Copies ANSI text into `capacity` bytes, cut before a character of the
+// code page that would not fit whole, terminated, the rest zero-filled.
+void ExcCopyAnsiCut(const char *text, char *out, size_t capacity, UINT codePage);
+
 // --- Handles ----------------------------------------------------------------------
 // The handle when it was issued and not yet freed, else null.
 ExcHandle *ExcLiveHandle(void *pointer);
