@@ -14,6 +14,7 @@ value e1 COPIES
 value e1 FORCEFEED filter
 option e1 OUTBIN
 pvalue e1 TRAYPAPER1
+pvalue e1 MEMORYSIZE
 update e1 "@PJL SET COPIES= 3\r\n"
 wm e1 0
 excdevmode Office 1
