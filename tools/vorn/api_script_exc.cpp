@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -88,7 +89,13 @@ void Fill(ApiSession &s, long forced, Call call, bool text = true) {
   if (result == 0 && text && needed > 0 && size_t(needed) <= buffer.size()) PrintBytes(s, buffer.data(), needed);
 }
 
+// A block file: a regular file of at most 1 MiB (a device or a pipe named
+// by a script would never end).
 std::string ReadFile(const std::string &path, bool *ok) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  *ok = !error && std::filesystem::is_regular_file(path, error) && size <= (1u << 20);
+  if (!*ok) return "";
   std::ifstream in(path, std::ios::binary);
   *ok = bool(in);
   std::stringstream text;
