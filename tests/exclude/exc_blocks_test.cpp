@@ -11,7 +11,9 @@
 #include "data/command_tables.h"
 #include "exclude/exc_api.h"
 #include "exclude/exc_handle.h"
+#include "data/settings_sizes.h"
 #include "settings/command_vocabulary.h"
+#include "settings/driver_context.h"
 #include "settings/item_store.h"
 
 namespace vorntest {
@@ -250,6 +252,27 @@ TEST_F(ExcBlocksTest, ValueTextsOfEveryKind) {
   EXPECT_EQ(std::string(buffer, size_t(needed)), std::string("A4\0", 3));
   EXPECT_EQ(ExcGetPrinterValue(h_, "COPIES", sizeof buffer, buffer, &needed), 0);
   EXPECT_EQ(needed, 0);
+}
+
+// Filtered lists try each value on a copy: the handle's slots and the
+// context's devmode part come back as they were, and only values that
+// change no other base line are listed.
+TEST_F(ExcBlocksTest, TrialsLeaveTheHandleAndTheDevmode) {
+  ASSERT_EQ(ExcSetCommandBase(h_, (kRequired + "@PJL SET COPIES = 2\r\n").c_str(), nullptr), 0);
+  ExcHandle *h = ExcLiveHandle(h_);
+  const std::vector<BYTE> flags(h->setFlags, h->setFlags + kExcSlots);
+  const std::vector<LONG> values(h->values, h->values + kExcSlots);
+  const std::vector<BYTE> devmode(h->context->settings, h->context->settings + DmTotalSize());
+  char buffer[512];
+  int32_t needed = 0;
+  ASSERT_EQ(ExcGetCommandValue(h_, "PAPER", 1, sizeof buffer, buffer, &needed), 0);
+  EXPECT_EQ(std::string(buffer, size_t(needed)),
+            std::string("SAME\0A3\0A4\0A5\0A6\0JISB4\0JISB5\0JISB6\0LETTER\0LEGAL\0HALFLETTER\0LEDGER\0A3WIDE\0\0", 74));
+  ASSERT_EQ(ExcGetCommandValue(h_, "COPIES", 1, sizeof buffer, buffer, &needed), 0);
+  EXPECT_EQ(std::string(buffer, size_t(needed)), std::string("1\0" "999\0" "1\0\0", 9));
+  EXPECT_EQ(std::vector<BYTE>(h->setFlags, h->setFlags + kExcSlots), flags);
+  EXPECT_EQ(std::vector<LONG>(h->values, h->values + kExcSlots), values);
+  EXPECT_EQ(std::vector<BYTE>(h->context->settings, h->context->settings + DmTotalSize()), devmode);
 }
 
 }  // namespace
