@@ -108,17 +108,17 @@ bool TakeCopies(DriverContext *context, RollBack *copies) {
   return true;
 }
 
-void PutBack(DriverContext *context, RollBack *copies, bool restore) {
+void PutBack(DriverContext *context, RollBack *copies, bool restore, bool store) {
   if (copies->settings) {
     ApiRestoreSettings(context, copies->settings, restore);
-    if (restore) ItemsStoreWorkSettings(context);
+    if (restore && store) ItemsStoreWorkSettings(context);
   }
   if (copies->chapters) {
     int entries = 0;
     ChapterEntry *table = restore ? ChapterTableGet(context, &entries) : nullptr;
     if (table)
       std::memcpy(table, copies->chapters, std::min<size_t>(copies->chapterBytes, size_t(entries) * sizeof(ChapterEntry)));
-    if (restore) ItemsStoreWorkSettings(context);
+    if (restore && store) ItemsStoreWorkSettings(context);
     ApiFreeZeroed(copies->chapters);
   }
   copies->settings = copies->chapters = nullptr;
@@ -173,7 +173,7 @@ LONG ApiSetStatusCore(DrvApiHandle handle, DWORD id, void *structure, BYTE *map,
   LONG result = kFailed;
   const int newer = ApiSetVersionCompare(id, structure, row->version, versionMode);
   RollBack copies;
-  bool handlerRan = false;
+  bool applied = false;
   if (newer == 2) {
     // A newer structure under version mode 2: nothing changes, no code.
     ApiClosePrinter(context, printer);
@@ -195,8 +195,8 @@ LONG ApiSetStatusCore(DrvApiHandle handle, DWORD id, void *structure, BYTE *map,
       ApiState *state = ApiStateOf(handle);
       const DWORD saved = state ? state->LastError : VORN_API_OK;
       ApiSetLastError(handle, VORN_API_RULE);
-      handlerRan = true;
       if (row->set(context, id, structure, map, versionMode) == 1) {
+        applied = true;
         ApiSetLastError(handle, saved);
         ApiApplySetting(context, row, structure, map);
         if (map && ApiAskCapability(context, 34, nullptr) == 0) map[(18 - 1) / 8] &= BYTE(~(0x80u >> ((18 - 1) % 8)));
@@ -207,17 +207,21 @@ LONG ApiSetStatusCore(DrvApiHandle handle, DWORD id, void *structure, BYTE *map,
           result = newer == 1 ? LONG(row->version) : 0;
           // The queries of the apply and verify steps leave no code behind.
           ApiSetLastError(handle, saved);
-          if (id != 50 && id != 56) ItemSetByOptionId(context, kItemPresetNo, 255);
+          // No preset matches the settings any more (the stored -1).
+          if (id != 50 && id != 56) ItemSetValue(context, kItemPresetNo, 255);
         }
       }
     }
   }
   if (result == kFailed) {
     if (map) std::memset(map, 0, size_t(ApiMapBytes()));
-    PutBack(context, &copies, true);
-    if (handlerRan) RestoreStoredValues(context, id);
+    // What a set stored beside the buffer is stored again only when a set
+    // handler got as far as storing: a refusal before it leaves the stores
+    // untouched.
+    PutBack(context, &copies, true, applied);
+    if (applied) RestoreStoredValues(context, id);
   } else {
-    PutBack(context, &copies, false);
+    PutBack(context, &copies, false, false);
   }
   ApiClosePrinter(context, printer);
   context->printer = outer;

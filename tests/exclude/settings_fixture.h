@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "api_fixture.h"
+#include "exclude/api_setting_handlers.h"
 #include "settings/item_store.h"
+#include "storage/item_persistence.h"
 
 namespace vorntest {
 
@@ -30,6 +32,12 @@ class ApiSettingsTest : public ApiTest {
     // duplex unit, manual feeder, bank, LCT, finisher (with punch), cover
     // feeder, hard disk
     for (WORD item : {10014, 10021, 10020, 10018, 10061, 10098, 10085, 10070}) ItemSetValue(Ctx(), item, 1);
+  }
+  // Items of areas 3 and 1 written by a test survive the reload every set
+  // starts with once they are stored.
+  void StoreAreas() {
+    PrinterLent lent(Ctx(), printer_);
+    ItemsStoreAreas3And1(printer_, Ctx());
   }
   DriverContext *Ctx() const { return Context(handle_); }
   static std::vector<BYTE> Structure(DWORD version, std::initializer_list<StructField> fields, size_t size = 1024) {
