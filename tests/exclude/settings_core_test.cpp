@@ -17,10 +17,15 @@ std::map<std::string, std::string> FilesUnder(const std::string &root) {
   std::map<std::string, std::string> files;
   for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
+    // The libraries and model caches by size; the settings files by bytes.
+    if (entry.file_size() > 64 * 1024) {
+      files[entry.path().string()] = std::to_string(entry.file_size());
+      continue;
+    }
     std::ifstream in(entry.path(), std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    files[entry.path().string()] = entry.file_size() > 64 * 1024 ? std::to_string(entry.file_size()) : bytes.str();
+    files[entry.path().string()] = bytes.str();
   }
   return files;
 }
