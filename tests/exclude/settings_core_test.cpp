@@ -115,7 +115,7 @@ TEST_F(ApiSettingsTest, RefusalsChangeNothing) {
       {"version 2 of paper below level 12", 7, 11, 2, 0, true, {{4, 11}}, -1, 7},
       {"value the model refuses", 9, 18, 1, 0, true, {{4, 5000}}, -1, 7},
       {"rules forbid duplex without the unit", 15, 18, 1, 0, true, {{4, 3}, {28, 1}}, -1, 7},
-      {"verify: n-up line the rules replace", 14, 18, 2, 0, true, {{4, 2}, {8, 7}, {28, 1}}, -1, 7},
+      {"n-up line the model does not list", 14, 18, 2, 0, true, {{4, 2}, {8, 7}, {28, 1}}, -1, 7},
       {"method 4 is never taken", 10, 18, 1, 0, true, {{4, 4}}, -1, 7},
       {"sub-code 248 on set", 50, 18, 1, 0, true, {{4, 248}}, -1, 12},
       // Item 724 has no keyword in this model: sub-code 254 is refused by
@@ -156,16 +156,23 @@ TEST_F(ApiSettingsTest, WithoutAMapTheSetStillApplies) {
   EXPECT_EQ(ItemGetOptionId(Ctx(), 37), 118u);
 }
 
-TEST_F(ApiSettingsTest, RefusedVerifyRestoresEveryArea) {
-  // Area 2 (the device options) changes under the rules no set handler
-  // writes; a refused set puts the whole buffer back.
-  std::vector<BYTE> s = Structure(2, {{4, 2}, {8, 7}, {28, 1}});
+TEST_F(ApiSettingsTest, RefusedVerifyRollsBackWithTheMapZero) {
+  // Version 3 of page rotation under version mode 1 writes the rotation
+  // mode; under mode 0 it writes nothing, and the verify finds the mode the
+  // caller asked for missing.
+  std::vector<BYTE> one = Structure(3, {{8, 1}});
+  ASSERT_EQ(Set(28, one, nullptr, 1), 0) << VORNDrvGetLastError(handle_);
+  ASSERT_EQ(ItemGetValue(Ctx(), 602), 1u);
+  std::vector<BYTE> zero = Structure(3, {{8, 0}});
   const std::vector<BYTE> before = Buffer();
-  BYTE map[64] = {};
-  EXPECT_EQ(Set(14, s, map), -1);
+  BYTE map[64];
+  std::memset(map, 0xEE, sizeof map);
+  ApiSetLastError(handle_, 99);
+  EXPECT_EQ(Set(28, zero, map, 0), -1);
   EXPECT_EQ(VORNDrvGetLastError(handle_), 7);
   EXPECT_TRUE(Buffer() == before);
   EXPECT_EQ(Marked(map), std::vector<DWORD>{});
+  EXPECT_EQ(ItemGetValue(Ctx(), 602), 1u);
 }
 
 }  // namespace
