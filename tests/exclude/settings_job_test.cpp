@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include "plat/profile_ini.h"
+#include "plat/spooler.h"
 #include "settings/change_masks.h"
 #include "settings_fixture.h"
 #include "storage/settings_files.h"
@@ -123,6 +124,11 @@ TEST_F(ApiSettingsTest, MiscellaneousValuesBySubCodeAndLevel) {
   std::vector<BYTE> code = Structure(1, {{4, 246}}, 300);
   ASSERT_EQ(Get(50, code, 1), 300);
   EXPECT_EQ(TextAt(code, 40), "4321");
+  // The code stays in its item: no copy in the clear in the printer's data.
+  DWORD type = 0, needed = 0;
+  BYTE data[64] = {};
+  EXPECT_NE(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"JCUserCode"), &type, data, sizeof data, &needed),
+            DWORD(ERROR_SUCCESS));
   std::vector<BYTE> version = Structure(1, {{4, 0}}, 300);
   ASSERT_EQ(Get(50, version, 1), 300);
   EXPECT_EQ(TextAt(version, 8), "7.66");
@@ -151,7 +157,8 @@ TEST_F(ApiSettingsTest, ValueListGoesOnlyIntoTheBufferItsSizeWasToldFor) {
   std::vector<BYTE> size = Structure(1, {{4, 248}, {24, 0}}, 300);
   ASSERT_EQ(Get(50, size, 1), 300);
   const DWORD bytes = At(size, 28);
-  if (bytes) {
+  ASSERT_GT(bytes, 0u);
+  {
     ASSERT_EQ(Get(50, ask, 1), 300);
     EXPECT_EQ(static_cast<BYTE *>(low)[bytes], 0xEE);  // not one byte more
   }

@@ -88,6 +88,10 @@ TEST_F(ApiSettingsTest, CustomOutputSizeNeedsAStructureThatCarriesIt) {
 }
 
 TEST_F(ApiSettingsTest, BindingMarginsSwitchTheImageShiftOn) {
+  // The interface speaks tenths of a millimetre even to a user who sees
+  // inches.
+  ItemSetValue(Ctx(), 171, 1);  // qdmDspUnit
+  StoreAreas();
   // Duplex with binding margins switches the image shift on.
   std::vector<BYTE> duplex = Structure(1, {{4, 1}, {8, 50}, {12, 0}, {28, 1}});
   ASSERT_EQ(Set(15, duplex), 0) << VORNDrvGetLastError(handle_);
