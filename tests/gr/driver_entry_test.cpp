@@ -201,13 +201,13 @@ TEST_F(DeviceInfoTest, DevInfoCapabilitiesFontAndPalette) {
     USHORT cell;
     ULONG paletteMode;
   } cases[] = {
-      {0, 2, 2, 1, 0, 0, 0, 0x1F, 4, 0, PAL_BGR},
-      {0, 2, 2, 0, 0, 0, 0, 0x201F, 4, 0, PAL_BGR},
-      {0, 2, 2, 1, 1, 0, 0, 0x201F, 4, 0, PAL_BGR},
-      {0, 2, 2, 1, 0, 1, 1, 0x200001F, 4, 0, PAL_BGR},
-      {0, 2, 1, 1, 0, 1, 1, 0x1F, 4, 0, PAL_BGR},
-      {1, 2, 2, 1, 0, 0, 0, 0x430, 4, 0, PAL_BGR},
-      {1, 1, 1, 1, 0, 0, 0, 0x800430, 1, 8, PAL_INDEXED},
+      {0, 2, 2, 1, 0, 0, 0, 0x1F, BMF_24BPP, 0, PAL_BGR},
+      {0, 2, 2, 0, 0, 0, 0, 0x201F, BMF_24BPP, 0, PAL_BGR},
+      {0, 2, 2, 1, 1, 0, 0, 0x201F, BMF_24BPP, 0, PAL_BGR},
+      {0, 2, 2, 1, 0, 1, 1, 0x200001F, BMF_24BPP, 0, PAL_BGR},
+      {0, 2, 1, 1, 0, 1, 1, 0x1F, BMF_24BPP, 0, PAL_BGR},
+      {1, 2, 2, 1, 0, 0, 0, 0x430, BMF_24BPP, 0, PAL_BGR},
+      {1, 1, 1, 1, 0, 0, 0, 0x800430, BMF_1BPP, 8, PAL_INDEXED},
   };
   for (const Case &c : cases) {
     SetColour(c.imagePrint, c.process, c.color, 0);
