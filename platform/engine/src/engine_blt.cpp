@@ -3,17 +3,28 @@
 // ROP4. Plain and slow on purpose: the driver hands the engine only the
 // conversions the device cannot do, and tests read the pixels back.
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "plat/engine_bitmap.h"
+#include "plat/failure_injection.h"
 
 #define ENGINE_EXPORT extern "C" __attribute__((visibility("default")))
 #define ENGINE_VISIBLE __attribute__((visibility("default")))
 
 namespace {
 
-std::atomic<long> gBitmapsBeforeFailure{-1};
+// The injected failures: creations left to succeed (-1: injection off),
+// then failures left (-1: every later one).
+struct Injection {
+  std::mutex lock;
+  long succeed = -1;
+  long failures = 0;
+};
+Injection &Injected() {
+  static Injection *injection = new Injection;  // lives for the process
+  return *injection;
+}
 
 bool Indexed(int bits) { return bits <= 8; }
 
@@ -281,13 +292,17 @@ ENGINE_VISIBLE int EngFormatBits(ULONG format) {
   }
 }
 
-ENGINE_VISIBLE void EngFailBitmapsAfter(long succeed) { gBitmapsBeforeFailure.store(succeed < 0 ? -1 : succeed); }
+ENGINE_VISIBLE void EngFailBitmapsAfter(long succeed, long failures) {
+  Injection &i = Injected();
+  std::lock_guard<std::mutex> guard(i.lock);
+  i.succeed = succeed < 0 ? -1 : succeed;
+  i.failures = failures;
+}
 
 ENGINE_VISIBLE bool EngInjectedBitmapFailure() {
-  long left = gBitmapsBeforeFailure.load();
-  while (left > 0 && !gBitmapsBeforeFailure.compare_exchange_weak(left, left - 1)) {
-  }
-  return left == 0;
+  Injection &i = Injected();
+  std::lock_guard<std::mutex> guard(i.lock);
+  return plat::InjectedFailureStep(i.succeed, i.failures);
 }
 
 ENGINE_VISIBLE ULONG EngReadPixel(const SURFOBJ *surface, LONG x, LONG y) {

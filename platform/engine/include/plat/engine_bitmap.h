@@ -79,9 +79,9 @@ namespace plat {
 // Bits per pixel of an engine bitmap format, 0 for an unknown one.
 int EngFormatBits(ULONG format);
 // Failure injection for the paths that run only when memory is short: the
-// next `succeed` bitmap creations work and every later one fails, until
-// the injection is set to -1 (never fail).
-void EngFailBitmapsAfter(long succeed);
+// next `succeed` bitmap creations work, then `failures` fail (-1: all of
+// them) and the injection ends; a negative `succeed` ends it at once.
+void EngFailBitmapsAfter(long succeed, long failures = -1);
 // True when the creation now asked for must fail (counts it).
 bool EngInjectedBitmapFailure();
 // One pixel of a bitmap surface: the stored value (index, or colour with
