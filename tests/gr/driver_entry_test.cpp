@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "clip_cache.h"
+#include "colour_transform.h"
 #include "device_enable.h"
 #include "doc_flow.h"
 #include "driver_entry.h"
 #include "gr_device_fixture.h"
+#include "images.h"
 
 namespace {
 
@@ -78,9 +80,18 @@ TEST(DriverEntryTest, TheTableListsThirtyEntriesInTheEnginesOrderEachWithAProced
   // Entries without drawing yet refuse: paths with DDI_ERROR.
   using Answer = ULONG_PTR (*)();
   EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[14].pfn)(), ULONG_PTR(0xFFFFFFFF));
-  EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[12].pfn)(), ULONG_PTR(FALSE));
+  EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[17].pfn)(), ULONG_PTR(FALSE));
   EXPECT_EQ(reinterpret_cast<PFN>(DrvStartPage), data.pdrvfn[6].pfn);
   EXPECT_EQ(reinterpret_cast<PFN>(DrvNextBand), data.pdrvfn[11].pfn);
+  const std::pair<size_t, PFN> drawing[] = {
+      {12, reinterpret_cast<PFN>(DrvBitBlt)},
+      {13, reinterpret_cast<PFN>(DrvStretchBlt)},
+      {21, reinterpret_cast<PFN>(DrvCopyBits)},
+      {25, reinterpret_cast<PFN>(DrvIcmCreateColorTransform)},
+      {26, reinterpret_cast<PFN>(DrvIcmDeleteColorTransform)},
+      {27, reinterpret_cast<PFN>(DrvStretchBltROP)},
+  };
+  for (const auto &[at, fn] : drawing) EXPECT_EQ(data.pdrvfn[at].pfn, fn) << at;
 }
 
 TEST(DriverEntryTest, HalftonePatternByTheSmallerResolution) {
