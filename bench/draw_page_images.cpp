@@ -21,12 +21,13 @@ using Clock = std::chrono::steady_clock;
 struct Sink {
   std::vector<uint8_t> bytes;
   size_t used = 0;
+  bool copy = false;
 };
 
 BOOL SinkWrite(HANDLE spool, LPVOID data, DWORD count, LPDWORD written) {
   auto *sink = static_cast<Sink *>(spool);
   if (sink->used + count > sink->bytes.size()) sink->used = 0;  // keeps the last bytes only
-  std::memcpy(sink->bytes.data() + sink->used, data, count);
+  if (sink->copy) std::memcpy(sink->bytes.data() + sink->used, data, count);
   sink->used += count;
   *written = count;
   return TRUE;
@@ -84,20 +85,24 @@ void BM_StretchSentUnchanged(benchmark::State &state) {
   std::vector<uint8_t> copy(source.so->cjBits);
   RECTL from{0, 0, 256, 256}, to{100, 100, 2100, 2100};
   POINTL zero{0, 0};
-  double ours = 0, reference = 0;
+  double ours[2] = {0, 0}, reference = 0;
   for (auto _ : state) {
+    for (int copying = 0; copying < 2; ++copying) {
+      page.sink.copy = copying;
+      auto start = Clock::now();
+      const BOOL done = DrvStretchBlt(&page.target, source.so, nullptr, nullptr, nullptr, nullptr, nullptr, &to,
+                                      &from, &zero, COLORONCOLOR);
+      GrFlushRecordBuffer(&page.device->Records);
+      ours[copying] += Nanoseconds(Clock::now() - start);
+      if (!done) state.SkipWithError("the image was not sent");
+    }
     auto start = Clock::now();
-    const BOOL done = DrvStretchBlt(&page.target, source.so, nullptr, nullptr, nullptr, nullptr, nullptr, &to, &from,
-                                    &zero, COLORONCOLOR);
-    GrFlushRecordBuffer(&page.device->Records);
-    ours += Nanoseconds(Clock::now() - start);
-    if (!done) state.SkipWithError("the image was not sent");
-    start = Clock::now();
     std::memcpy(copy.data(), source.so->pvBits, copy.size());
     benchmark::ClobberMemory();
     reference += Nanoseconds(Clock::now() - start);
   }
-  state.counters["x_ref"] = ours / reference;
+  state.counters["x_ref"] = ours[0] / reference;
+  state.counters["x_ref_with_copy"] = ours[1] / reference;
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(copy.size()));
 }
 BENCHMARK(BM_StretchSentUnchanged)->Unit(benchmark::kMicrosecond);
