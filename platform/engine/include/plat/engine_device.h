@@ -112,7 +112,11 @@ static_assert(offsetof(DEVINFO, cFonts) == 280 && offsetof(DEVINFO, hpalDefault)
 
 // Bitmap formats.
 constexpr ULONG BMF_1BPP = 1;
+constexpr ULONG BMF_4BPP = 2;
+constexpr ULONG BMF_8BPP = 3;
 constexpr ULONG BMF_24BPP = 4;
+constexpr ULONG BMF_16BPP = 5;
+constexpr ULONG BMF_32BPP = 6;
 // Bitmap creation flags.
 constexpr FLONG BMF_TOPDOWN = 0x1;
 constexpr FLONG BMF_NOZEROINIT = 0x4;
