@@ -3,6 +3,8 @@
 #include "device_enable.h"
 #include "doc_flow.h"
 #include "font_queries.h"
+#include "brush.h"
+#include "path_entries.h"
 #include "model/model_image_cache.h"
 #include "rendering_variants.h"
 #include "settings/context_cache.h"
@@ -34,13 +36,13 @@ DRVFN kTable[GR_ENTRY_COUNT] = {
     {58, Fn(DrvNextBand)},
     {18, nullptr},
     {20, nullptr},
-    {14, nullptr},
-    {15, nullptr},
-    {16, nullptr},
-    {12, nullptr},
+    {14, Fn(DrvStrokePath)},
+    {15, Fn(DrvFillPath)},
+    {16, Fn(DrvStrokeAndFillPath)},
+    {12, Fn(DrvRealizeBrush)},
     {24, nullptr},
     {37, nullptr},
-    {13, nullptr},
+    {13, Fn(DrvDitherColor)},
     {19, nullptr},
     {26, Fn(DrvQueryFont)},
     {28, Fn(DrvQueryFontData)},
