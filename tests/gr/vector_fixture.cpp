@@ -65,4 +65,10 @@ std::vector<uint8_t> VectorTest::Types() {
   return types;
 }
 
+void VectorTest::StarveRecords() {
+  Buffer()->Current->end = Buffer()->Current->fill;
+  Buffer()->Bytes = GR_FLUSH_PENDING + 1;
+  sink_.refuse = true;
+}
+
 }  // namespace grtest

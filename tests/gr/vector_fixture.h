@@ -38,6 +38,9 @@ class VectorTest : public GrDeviceTest {
   // The records written since the start (the buffer is flushed).
   std::vector<Record> Records();
   std::vector<uint8_t> Types();
+  // Every later record reservation fails: the current chunk is full and the
+  // flush a new chunk needs is refused.
+  void StarveRecords();
 
   SURFOBJ surface_{};
 };
