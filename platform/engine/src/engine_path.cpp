@@ -29,7 +29,8 @@ PathBatch &SegmentBatch(Path *p, bool bezier) {
   const bool lastBezier = (last.flags & PD_BEZIERS) != 0;
   const bool onlyStart = (last.flags & PD_BEGINSUBPATH) && last.points.size() == 1;
   if (onlyStart && bezier) last.flags |= PD_BEZIERS;
-  if ((onlyStart || lastBezier == bezier) && last.points.size() + (bezier ? 3 : 1) <= kBatchPoints + 1) return last;
+  const size_t room = kBatchPoints + ((last.flags & PD_BEGINSUBPATH) ? 1 : 0);
+  if ((onlyStart || lastBezier == bezier) && last.points.size() + (bezier ? 3 : 1) <= room) return last;
   p->batches.push_back({FLONG(bezier ? PD_BEZIERS : 0), {}});
   return p->batches.back();
 }

@@ -218,6 +218,9 @@ bool engvec::RenderPath(PATHOBJ *path, const RECTL &area, const CLIPOBJ *clip, c
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_translate(cr, -double(area.left), -double(area.top));
   ClipTo(cr, clip);
+  // A stroke runs through the centres of the pixels its points name; a
+  // fill covers the pixels whose centres are inside.
+  if (line) cairo_translate(cr, 0.5, 0.5);
   AddPath(cr, p);
   if (line) {
     SetPen(cr, line, transform);
