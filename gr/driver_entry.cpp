@@ -1,11 +1,13 @@
 #include "driver_entry.h"
 
+#include "brush.h"
+#include "colour_transform.h"
 #include "device_enable.h"
 #include "doc_flow.h"
-#include "colour_transform.h"
 #include "font_queries.h"
 #include "images.h"
 #include "model/model_image_cache.h"
+#include "path_entries.h"
 #include "rendering_variants.h"
 #include "settings/context_cache.h"
 #include "settings/sync.h"
@@ -36,13 +38,13 @@ DRVFN kTable[GR_ENTRY_COUNT] = {
     {58, Fn(DrvNextBand)},
     {18, Fn(DrvBitBlt)},
     {20, Fn(DrvStretchBlt)},
-    {14, nullptr},
-    {15, nullptr},
-    {16, nullptr},
-    {12, nullptr},
+    {14, Fn(DrvStrokePath)},
+    {15, Fn(DrvFillPath)},
+    {16, Fn(DrvStrokeAndFillPath)},
+    {12, Fn(DrvRealizeBrush)},
     {24, nullptr},
     {37, nullptr},
-    {13, nullptr},
+    {13, Fn(DrvDitherColor)},
     {19, Fn(DrvCopyBits)},
     {26, Fn(DrvQueryFont)},
     {28, Fn(DrvQueryFontData)},

@@ -2,7 +2,8 @@
 // image builders; on a banding bitmap the engine draws them itself.
 #include "clip_select.h"
 #include "device_enable.h"
-#include "image_brush_calls.h"
+#include "brush.h"
+#include "image_spans.h"
 #include "images.h"
 #include "records_encode.h"
 #include "state_select.h"
@@ -54,16 +55,16 @@ BOOL Fill(GrPdev *device, SURFOBJ *target, CLIPOBJ *clip, RECTL *rect, BRUSHOBJ 
   if (!GrSelectBrush(device, realised)) return FALSE;
   const WORD pair = GrRop4ToRop2Pair(rop4);
   DrawAttributes a{};
-  GrMixAttributes(device, ULONG(pair), &a, 0);
+  GrMixAttributes(device, MIX(pair), &a, 0);
   a.Background = realised->Background;
   a.Foreground = realised->Foreground;
   a.HostIcm = realised->HostIcm;
   a.Usage = 0;
   GrSwapAttributeColours(&a);
   if (!GrSelectAttributes(device, &a) || !GrSelectColourKind(device, a.ColourKind) ||
-      !GrSelectRop(device, GrRop2ToRop3(BYTE(pair))))
+      !GrSelectRop(device, GrRop2ToRop3(pair & 0xFF)))
     return FALSE;
-  if (device->PathLimitOn && clip && GrFillBySpans(device, clip, rect)) return TRUE;
+  if (GrFillBySpans(device, clip, rect)) return TRUE;
   if (GrSetClip(device, clip) == -1) return FALSE;
   return GrPutRect(&device->Records, rect, nullptr, GR_RECT_FILL) != nullptr;
 }

@@ -2,7 +2,6 @@
 // Each answers as its failure path would, or as the step it stands for
 // behaves when it has nothing to do, so that the document and page flow
 // runs whole meanwhile.
-#include "clip_select.h"
 #include "gr_pdev.h"
 #include "job_identity.h"
 #include "plat/engine.h"
@@ -13,6 +12,3 @@ struct DriverContext;
 // brought.
 int GrCallJobControlPlugin(DriverContext *, HANDLE, DWORD) { return 1; }
 
-// Clip objects are not sent yet: the drawing call fails as it does when
-// the engine withholds a clip's outline.
-LONG_PTR GrSetClipObject(GrPdev *, CLIPOBJ *) { return -1; }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "brush.h"
 #include "clip_cache.h"
 #include "colour_transform.h"
 #include "device_enable.h"
@@ -12,6 +13,7 @@
 #include "driver_entry.h"
 #include "gr_device_fixture.h"
 #include "images.h"
+#include "path_entries.h"
 
 namespace {
 
@@ -77,10 +79,9 @@ TEST(DriverEntryTest, TheTableListsThirtyEntriesInTheEnginesOrderEachWithAProced
     EXPECT_NE(data.pdrvfn[i].pfn, nullptr) << i;
   }
   EXPECT_EQ(reinterpret_cast<PFN>(DrvEnablePDEV), data.pdrvfn[0].pfn);
-  // Entries without drawing yet refuse: paths with DDI_ERROR.
+  // Entries without drawing yet refuse (the escape call here).
   using Answer = ULONG_PTR (*)();
-  EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[14].pfn)(), ULONG_PTR(0xFFFFFFFF));
-  EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[17].pfn)(), ULONG_PTR(FALSE));
+  EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[18].pfn)(), ULONG_PTR(FALSE));
   EXPECT_EQ(reinterpret_cast<PFN>(DrvStartPage), data.pdrvfn[6].pfn);
   EXPECT_EQ(reinterpret_cast<PFN>(DrvNextBand), data.pdrvfn[11].pfn);
   const std::pair<size_t, PFN> drawing[] = {
@@ -90,6 +91,11 @@ TEST(DriverEntryTest, TheTableListsThirtyEntriesInTheEnginesOrderEachWithAProced
       {25, reinterpret_cast<PFN>(DrvIcmCreateColorTransform)},
       {26, reinterpret_cast<PFN>(DrvIcmDeleteColorTransform)},
       {27, reinterpret_cast<PFN>(DrvStretchBltROP)},
+      {14, reinterpret_cast<PFN>(DrvStrokePath)},
+      {15, reinterpret_cast<PFN>(DrvFillPath)},
+      {16, reinterpret_cast<PFN>(DrvStrokeAndFillPath)},
+      {17, reinterpret_cast<PFN>(DrvRealizeBrush)},
+      {20, reinterpret_cast<PFN>(DrvDitherColor)},
   };
   for (const auto &[at, fn] : drawing) EXPECT_EQ(data.pdrvfn[at].pfn, fn) << at;
 }

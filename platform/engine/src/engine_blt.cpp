@@ -196,7 +196,7 @@ BOOL Run(const Transfer &t, const Mapping &m) {
 }
 
 Transfer MakeTransfer(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, const POINTL *maskPoint,
-                      const XLATEOBJ *colours, ROP4 rop4) {
+                      const XLATEOBJ *colours, const BRUSHOBJ *brush, ROP4 rop4) {
   Transfer t{};
   t.target = target;
   t.source = source;
@@ -205,14 +205,17 @@ Transfer MakeTransfer(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, const POI
   t.conversion = {source ? plat::EngFormatBits(source->iBitmapFormat) : 0, plat::EngFormatBits(target->iBitmapFormat),
                   colours};
   t.rop4 = t.mask ? rop4 : (rop4 & 0xFF) | (rop4 & 0xFF) << 8;
-  // The pattern of a brush is drawn black: the transfers the driver asks of
-  // the engine copy sources.
-  t.pattern = 0;
+  // A solid brush's colour; a pattern brush is drawn black (the transfers
+  // the driver asks of the engine copy sources).
+  const int bits = plat::EngFormatBits(target->iBitmapFormat);
+  t.pattern = brush && brush->iSolidColor != 0xFFFFFFFF
+                  ? (Indexed(bits) ? brush->iSolidColor & ValueMask(bits) : FromColour(brush->iSolidColor, bits))
+                  : 0;
   return t;
 }
 
 BOOL Stretch(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, XLATEOBJ *colours, const RECTL *targetRect,
-             const RECTL *sourceRect, const POINTL *maskPoint, ROP4 rop4) {
+             const RECTL *sourceRect, const POINTL *maskPoint, const BRUSHOBJ *brush, ROP4 rop4) {
   if (!Drawable(target) || !Drawable(source) || targetRect == nullptr || sourceRect == nullptr) return FALSE;
   Mapping m{};
   m.stretch = true;
@@ -227,13 +230,13 @@ BOOL Stretch(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, XLATEOBJ *colours,
   if (m.targetW == 0 || m.targetH == 0 || m.sourceW == 0 || m.sourceH == 0) return FALSE;
   m.mirrorX = (targetRect->right < targetRect->left) != (sourceRect->right < sourceRect->left);
   m.mirrorY = (targetRect->bottom < targetRect->top) != (sourceRect->bottom < sourceRect->top);
-  return Run(MakeTransfer(target, source, mask, maskPoint, colours, rop4), m);
+  return Run(MakeTransfer(target, source, mask, maskPoint, colours, brush, rop4), m);
 }
 
 }  // namespace
 
 ENGINE_EXPORT BOOL EngBitBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *, XLATEOBJ *colours,
-                             RECTL *targetRect, POINTL *sourcePoint, POINTL *maskPoint, BRUSHOBJ *, POINTL *,
+                             RECTL *targetRect, POINTL *sourcePoint, POINTL *maskPoint, BRUSHOBJ *brush, POINTL *,
                              ROP4 rop4) {
   if (!Drawable(target) || targetRect == nullptr) return FALSE;
   Mapping m{};
@@ -244,7 +247,7 @@ ENGINE_EXPORT BOOL EngBitBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CL
   if (m.targetW == 0 || m.targetH == 0) return FALSE;
   m.sourceX = sourcePoint ? sourcePoint->x : 0;
   m.sourceY = sourcePoint ? sourcePoint->y : 0;
-  return Run(MakeTransfer(target, source, mask, maskPoint, colours, rop4), m);
+  return Run(MakeTransfer(target, source, mask, maskPoint, colours, brush, rop4), m);
 }
 
 ENGINE_EXPORT BOOL EngCopyBits(SURFOBJ *target, SURFOBJ *source, CLIPOBJ *clip, XLATEOBJ *colours, RECTL *targetRect,
@@ -256,13 +259,13 @@ ENGINE_EXPORT BOOL EngCopyBits(SURFOBJ *target, SURFOBJ *source, CLIPOBJ *clip, 
 ENGINE_EXPORT BOOL EngStretchBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *, XLATEOBJ *colours,
                                  COLORADJUSTMENT *, POINTL *, RECTL *targetRect, RECTL *sourceRect, POINTL *maskPoint,
                                  ULONG) {
-  return Stretch(target, source, mask, colours, targetRect, sourceRect, maskPoint, mask ? 0xCCAA : 0xCCCC);
+  return Stretch(target, source, mask, colours, targetRect, sourceRect, maskPoint, nullptr, mask ? 0xCCAA : 0xCCCC);
 }
 
 ENGINE_EXPORT BOOL EngStretchBltROP(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *, XLATEOBJ *colours,
                                     COLORADJUSTMENT *, POINTL *, RECTL *targetRect, RECTL *sourceRect,
-                                    POINTL *maskPoint, ULONG, BRUSHOBJ *, ROP4 rop4) {
-  return Stretch(target, source, mask, colours, targetRect, sourceRect, maskPoint, rop4);
+                                    POINTL *maskPoint, ULONG, BRUSHOBJ *brush, ROP4 rop4) {
+  return Stretch(target, source, mask, colours, targetRect, sourceRect, maskPoint, brush, rop4);
 }
 
 ENGINE_EXPORT BOOL EngEraseSurface(SURFOBJ *surface, RECTL *rect, ULONG colour) {
