@@ -2,6 +2,7 @@
 // rows so that no reservation is much larger than 1 MiB; 24-bit images for
 // a device without colour become 8-bit grey on the way.
 #include <cstring>
+#include <vector>
 
 #include "record_buffer.h"
 #include "record_bytes.h"
@@ -125,8 +126,28 @@ struct RowSupply {
   void *context;
 };
 
+// A record whose head already left in a flush cannot be withdrawn: its
+// remaining bytes go straight out as white rows, so that the stream stays
+// whole and the rest of the page can still be read.
+void CompleteSentRecord(GrRecordBuffer *buffer, uint64_t remaining) {
+  static const std::vector<BYTE> white(GR_SPOOL_PIECE, 0xFF);
+  if (!GrFlushRecordBuffer(buffer)) return;
+  while (remaining) {
+    const DWORD element = DWORD(remaining < GR_FLUSH_PENDING ? remaining : GR_FLUSH_PENDING);
+    bool ok = GrWriteElementHeader(buffer, GR_ELEMENT_RECORDS, element);
+    for (DWORD done = 0; ok && done < element; done += GR_SPOOL_PIECE)
+      ok = GrWriteSpool(buffer, white.data(), element - done < GR_SPOOL_PIECE ? element - done : GR_SPOOL_PIECE);
+    if (!ok) {
+      if (buffer->Device) buffer->Device->Flags |= GR_FLAG_OUTPUT_FAILED;
+      return;
+    }
+    remaining -= element;
+  }
+}
+
 // The header, then the rows in reservations of `batch` rows; a piece that
-// cannot be had withdraws the whole record.
+// cannot be had withdraws the whole record (or completes it with white rows
+// when part of it was already sent). Null in both cases.
 BYTE *PutInPieces(GrRecordBuffer *buffer, const ImageShape &s, bool banding, LONG x, LONG y, LONG width, LONG height,
                   LONG sourceX, LONG sourceY, DWORD sourceWidth, DWORD rows, DWORD flags, const BYTE *palette,
                   const RowSupply &supply, DWORD batch) {
@@ -149,7 +170,12 @@ BYTE *PutInPieces(GrRecordBuffer *buffer, const ImageShape &s, bool banding, LON
       PutRows(out, supply.firstRow, s, supply.bottomUp, sourceWidth, done, count, rows);
     }
     if (!made) {
-      GrRollbackRecord(buffer, mark);
+      if (buffer->Flushes == mark.flushes) {
+        GrRollbackRecord(buffer, mark);
+      } else {
+        if (out) GrTrimRecord(buffer, out);  // the batch that could not be made is not sent
+        CompleteSentRecord(buffer, s.length - HeaderBytes(s) - uint64_t(done) * s.rowBytes);
+      }
       return nullptr;
     }
     done += count;

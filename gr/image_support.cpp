@@ -100,9 +100,13 @@ bool GrWriteImage(GrPdev *device, const RECTL &target, LONG sourceX, LONG source
   const BOOL bottomUp = sent->lDelta < 0;
   const LONG w = target.right - target.left, h = target.bottom - target.top;
   const DWORD width = DWORD(sent->sizlBitmap.cx), rows = DWORD(sent->sizlBitmap.cy);
+  const DWORD flushes = device->Records.Flushes;
   if (GrPutImage(&device->Records, target.left, target.top, w, h, sourceX, sourceY, width, rows, flags, first, palette,
                  bottomUp))
     return true;
+  // Part of the record may have gone out (then completed in white): a
+  // second record would draw the image twice.
+  if (device->Records.Flushes != flushes) return false;
   return GrPutImageRows(&device->Records, target.left, target.top, w, h, sourceX, sourceY, width, rows, flags, first,
                         palette, bottomUp) != nullptr;
 }

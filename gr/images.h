@@ -53,7 +53,8 @@ bool GrIsGreyRamp(const XLATEOBJ *colours, ULONG sourceFormat);
 BYTE *GrImagePalette(GrPdev *device, const XLATEOBJ *colours, DWORD code);
 
 // The image record, then the same written row by row when one block cannot
-// be had: true when either was written.
+// be had (unless part of the first already left in a flush): true when
+// either was written whole.
 bool GrWriteImage(GrPdev *device, const RECTL &target, LONG sourceX, LONG sourceY, const SURFOBJ *sent, DWORD flags,
                   const BYTE *palette);
 

@@ -378,4 +378,23 @@ TEST_F(ImagesTest, AnImageThatCannotBeWrittenLeavesNothingAndFails) {
   EXPECT_EQ(Buffer()->Count, count);
 }
 
+TEST_F(ImagesTest, AnImagePartlySentIsCompletedInWhite) {
+  Bitmap source(800, 800, BMF_24BPP);  // 1.9 MB of rows: sent in two batches, flushed between them
+  source.Pattern();
+  device_->RopValid = 1;
+  device_->LastRop = 0xCC;
+  const RECTL box{0, 0, 1, 1};
+  for (int i = 0; i < 200; ++i) ASSERT_NE(GrPutRect(Buffer(), &box, nullptr, GR_RECT_FILL), nullptr);
+  GrHeapFailAfter(device_->Heap, 1, -1);  // the first batch's chunk, then nothing
+  EXPECT_FALSE(Stretch(source.so, {0, 0, 800, 800}));
+  GrHeapFailAfter(device_->Heap, -1, 0);
+  EXPECT_FALSE(device_->Flags & GR_FLAG_OUTPUT_FAILED);
+  std::vector<Record> images = Images();
+  ASSERT_EQ(images.size(), 1u) << "one whole record, not a second one";
+  const Bytes &r = images[0].bytes;
+  ASSERT_EQ(r.size(), 56u + 800 * 2400);
+  EXPECT_EQ(Bytes(r.begin() + 56, r.begin() + 56 + 2400), grtest::Bytes(source.so->pvScan0, 2400));
+  EXPECT_EQ(Bytes(r.end() - 2400, r.end()), Bytes(2400, 0xFF)) << "the rows never made are white";
+}
+
 }  // namespace
