@@ -397,4 +397,30 @@ TEST_F(ImagesTest, AnImagePartlySentIsCompletedInWhite) {
   EXPECT_EQ(Bytes(r.end() - 2400, r.end()), Bytes(2400, 0xFF)) << "the rows never made are white";
 }
 
+TEST_F(ImagesTest, PatternsAreResampledToThirtyTwoPixels) {
+  struct Case {
+    LONG w, h;
+    FLONG flags;
+    int filled;
+    LONG tile;  // the resampled side, repeated across the 32 × 32 buffer
+  } cases[] = {{8, 8, BMF_TOPDOWN, 0, 0}, {2, 2, BMF_TOPDOWN, 1, 4}, {3, 5, BMF_TOPDOWN, 1, 8},
+               {10, 10, 0, 1, 16}, {40, 7, BMF_TOPDOWN, 1, 32}};
+  for (const Case &c : cases) {
+    Bitmap pattern(c.w, c.h, BMF_24BPP, c.flags);
+    RECTL corner{0, 0, 1, 1};
+    ASSERT_TRUE(EngEraseSurface(pattern.so, &corner, 0x0000FF));  // blue: the first byte of the pixel
+    std::vector<BYTE> buffer(3072, 0xEE);
+    ASSERT_EQ(GrPatternTo32(device_, pattern.so, nullptr, buffer.data()), c.filled) << c.w;
+    if (!c.filled) continue;
+    // The blue corner pixel repeats every tile; rows are reversed for a
+    // bottom-up pattern.
+    const LONG row = c.flags & BMF_TOPDOWN ? 0 : 31;
+    const BYTE *line = buffer.data() + 96 * row;
+    EXPECT_EQ(line[0], 0xFF) << c.w << ": the corner";
+    if (c.tile < 32) EXPECT_EQ(line[3 * c.tile], 0xFF) << c.w << ": the tile repeats";
+    EXPECT_EQ(line[3 * (c.tile - 1)], 0) << c.w << ": the tile's last pixel is the pattern's last";
+    EXPECT_EQ(buffer[96 * (31 - row)], 0) << c.w << ": the other end is not the corner";
+  }
+}
+
 }  // namespace
