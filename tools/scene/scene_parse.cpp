@@ -10,6 +10,7 @@ namespace {
 constexpr size_t kMaxLine = 4096;
 constexpr size_t kMaxPages = 10000;
 constexpr size_t kMaxSettings = 4096;
+constexpr size_t kMaxOps = 1000000;
 
 bool Fail(SceneError *error, int line, const std::string &message) {
   if (error) *error = {line, message};
@@ -69,6 +70,7 @@ bool ValidKey(const std::string &key) {
 bool SceneParse(const std::string &text, Scene *scene, SceneError *error) {
   Scene result;
   bool named = false;
+  size_t ops = 0;
   std::istringstream in(text);
   std::string raw;
   for (int line = 1; std::getline(in, raw); ++line) {
@@ -101,7 +103,15 @@ bool SceneParse(const std::string &text, Scene *scene, SceneError *error) {
       if (result.pages.size() >= kMaxPages) return Fail(error, line, "more than 10000 pages");
       result.pages.push_back({line});
     } else {
-      return Fail(error, line, "unknown statement \"" + word + "\"");
+      SceneOp op;
+      bool known = false;
+      if (!SceneParseDrawing(word, args, line, &op, error, &known)) {
+        if (known) return false;
+        return Fail(error, line, "unknown statement \"" + word + "\"");
+      }
+      if (result.pages.empty()) return Fail(error, line, word + " before the first page");
+      if (++ops > kMaxOps) return Fail(error, line, "more than 1000000 drawing statements");
+      result.pages.back().ops.push_back(std::move(op));
     }
   }
   if (result.pages.empty()) return Fail(error, 0, "the scene has no page");

@@ -14,6 +14,7 @@
 #include "plat/driver_print.h"
 #include "plat/spooler.h"
 #include "scene.h"
+#include "scene_play.h"
 #include "settings/driver_context.h"
 #include "vorn_command.h"
 #include "vorn_context.h"
@@ -116,6 +117,14 @@ int VornCmdPrint(int argc, char **argv) {
 
   plat::DriverHost host;
   plat::DriverPrintReport report;
+  ScenePlayer player;
+  player.scene = &scene;
+  player.folder = sceneFile.empty() ? "." : std::filesystem::path(sceneFile).parent_path().string();
+  if (player.folder.empty()) player.folder = ".";
+  player.host = &host;
+  player.report = &report;
+  job.draw = ScenePlayPage;
+  job.drawContext = &player;
   bool ok = plat::DriverHostOpen(printer, &host);
   if (ok) ok = plat::DriverHostPrint(&host, reinterpret_cast<const DEVMODEW *>(devmode.data()), job, &report);
   plat::DriverHostClose(&host);
@@ -124,9 +133,13 @@ int VornCmdPrint(int argc, char **argv) {
     for (const std::string &line : host.log) std::fprintf(stderr, "  %s\n", line.c_str());
     return Fail("the driver did not print the document");
   }
+  if (!player.error.empty()) return Fail(player.error);
   const auto bytes = std::filesystem::file_size(outPath, ec);
   std::printf("printed %d pages of \"%s\" on \"%s\" -> %s (%llu bytes)\n", report.pagesPrinted,
               scene.document.c_str(), printerName.c_str(), out.c_str(),
               static_cast<unsigned long long>(ec ? 0 : bytes));
+  if (player.calls)
+    std::printf("%d drawing calls: %d drawn by the engine, %d failed\n", player.calls, player.handedBack,
+                player.failed);
   return 0;
 }
