@@ -78,7 +78,7 @@ struct Page {
 
   ~Page() {
     EngDeletePath(path);
-    plat::EngClipDelete(clip);
+    DropClip();
   }
 
   FIX Fix(double points, LONG offsetPixels, LONG bandPixels) const {
@@ -108,7 +108,8 @@ struct Page {
     last = start;
   }
   void SpendPath() {
-    EngDeletePath(path);
+    if (player->keepObjects && path) player->keptPaths.push_back(path);
+    else EngDeletePath(path);
     path = nullptr;
     figureOpen = false;
   }
@@ -117,7 +118,9 @@ struct Page {
     plat::EngBrushSpec spec;
     spec.solidColor = colour;
     spec.target = surface;
-    spec.realize = reinterpret_cast<plat::DrvRealizeBrushFn>(plat::DriverHostEntry(player->host, kIndexRealizeBrush));
+    spec.realize = player->direct ? player->direct->realizeBrush
+                                  : reinterpret_cast<plat::DrvRealizeBrushFn>(
+                                        plat::DriverHostEntry(player->host, kIndexRealizeBrush));
     if (pen || brush == SceneOpKind::BrushSolid) return plat::EngBrushCreate(spec);
     spec.solidColor = kPatternBrush;
     twoColours[1] = colour;
@@ -176,26 +179,38 @@ struct Page {
     player->calls += 1;
     if (kind == SceneOpKind::Stroke || fill) {
       if (kind == SceneOpKind::Fill) {
-        auto fn = reinterpret_cast<FillFn>(plat::DriverHostEntry(host, kIndexFillPath));
+        auto fn = player->direct ? player->direct->fillPath
+                                 : reinterpret_cast<FillFn>(plat::DriverHostEntry(host, kIndexFillPath));
         answer = fn ? fn(surface, path, clip, fill, &origin, kCopy, options) : FALSE;
         if (answer == FALSE) answer = EngFillPath(surface, path, clip, fill, &origin, kCopy, options), Back();
       } else if (kind == SceneOpKind::Stroke) {
-        auto fn = reinterpret_cast<StrokeFn>(plat::DriverHostEntry(host, kIndexStrokePath));
+        auto fn = player->direct ? player->direct->strokePath
+                                 : reinterpret_cast<StrokeFn>(plat::DriverHostEntry(host, kIndexStrokePath));
         answer = fn ? fn(surface, path, clip, nullptr, pen, &origin, &la, kCopy) : FALSE;
         if (answer == FALSE) answer = EngStrokePath(surface, path, clip, nullptr, pen, &origin, &la, kCopy), Back();
       } else {
-        auto fn = reinterpret_cast<StrokeFillFn>(plat::DriverHostEntry(host, kIndexStrokeAndFillPath));
+        auto fn = player->direct ? player->direct->strokeAndFillPath
+                                 : reinterpret_cast<StrokeFillFn>(plat::DriverHostEntry(host, kIndexStrokeAndFillPath));
         answer = fn ? fn(surface, path, clip, nullptr, pen, &la, fill, &origin, kCopy, options) : FALSE;
         if (answer == FALSE)
           answer = EngStrokeAndFillPath(surface, path, clip, nullptr, pen, &la, fill, &origin, kCopy, options), Back();
       }
     }
     if (answer != TRUE) player->failed += 1;
-    plat::EngBrushDelete(pen);
-    plat::EngBrushDelete(fill);
+    DropBrush(pen);
+    DropBrush(fill);
     SpendPath();
   }
   void Back() { player->handedBack += 1; }
+  void DropBrush(BRUSHOBJ *b) {
+    if (player->keepObjects && b) player->keptBrushes.push_back(b);
+    else plat::EngBrushDelete(b);
+  }
+  void DropClip() {
+    if (player->keepObjects && clip) player->keptClips.push_back(clip);
+    else plat::EngClipDelete(clip);
+    clip = nullptr;
+  }
 
   void Play(const SceneOp &op) {
     const std::vector<double> &n = op.numbers;
@@ -232,23 +247,20 @@ struct Page {
       case SceneOpKind::MiterLimit: miter = float(n[0]); break;
       case SceneOpKind::Clip:
         if (path == nullptr) break;
-        plat::EngClipDelete(clip);
+        DropClip();
         clip = plat::EngClipFromPath(path, true, {0, 0, surface->sizlBitmap.cx, surface->sizlBitmap.cy},
                                      plat::EngNextClipUniq());
         SpendPath();
         break;
       case SceneOpKind::ClipRect: {
-        plat::EngClipDelete(clip);
+        DropClip();
         const POINTFIX a = Point(n[0], n[1]), b = Point(n[0] + n[2], n[1] + n[3]);
         clip = plat::EngClipRect({std::min(a.x, b.x) >> 4, std::min(a.y, b.y) >> 4, std::max(a.x, b.x) >> 4,
                                   std::max(a.y, b.y) >> 4},
                                  plat::EngNextClipUniq());
         break;
       }
-      case SceneOpKind::NoClip:
-        plat::EngClipDelete(clip);
-        clip = nullptr;
-        break;
+      case SceneOpKind::NoClip: DropClip(); break;
       case SceneOpKind::BrushSolid: brush = op.kind; break;
       case SceneOpKind::BrushHatch:
         brush = op.kind;
@@ -276,4 +288,14 @@ void ScenePlayPage(void *context, SURFOBJ *surface, POINTL bandOrigin, int page)
     p.offset = gdi.ptlPhysOffset;
   }
   for (const SceneOp &op : player->scene->pages[size_t(page)].ops) p.Play(op);
+}
+
+void ScenePlayRelease(ScenePlayer *player) {
+  if (player == nullptr) return;
+  for (PATHOBJ *p : player->keptPaths) EngDeletePath(p);
+  for (CLIPOBJ *c : player->keptClips) plat::EngClipDelete(c);
+  for (BRUSHOBJ *b : player->keptBrushes) plat::EngBrushDelete(b);
+  player->keptPaths.clear();
+  player->keptClips.clear();
+  player->keptBrushes.clear();
 }
