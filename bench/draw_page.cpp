@@ -11,9 +11,8 @@
 #include <sstream>
 #include <vector>
 
-#include "bench_model_printer.h"
+#include "bench_gr_device.h"
 #include "brush.h"
-#include "device_enable.h"
 #include "doc_flow.h"
 #include "path_entries.h"
 #include "plat/machine.h"
@@ -24,22 +23,6 @@
 #include "settings/context_cache.h"
 
 namespace {
-
-BYTE g_ring[1 << 16];
-size_t g_ringAt = 0;
-
-BOOL SinkWrite(HANDLE, LPVOID bytes, DWORD count, LPDWORD written) {
-  const size_t n = count < sizeof g_ring ? count : sizeof g_ring;
-  if (g_ringAt + n > sizeof g_ring) g_ringAt = 0;
-  std::memcpy(g_ring + g_ringAt, bytes, n);
-  g_ringAt += n;
-  benchmark::DoNotOptimize(g_ring);
-  *written = count;
-  return TRUE;
-}
-void SinkCall(HANDLE) {}
-BOOL SinkEndPage(HANDLE) { return TRUE; }
-FilterInterface g_filter = {0, nullptr, SinkCall, nullptr, SinkCall, SinkCall, SinkEndPage, SinkWrite};
 
 // One drawing call of the page, with the objects the engine made for it.
 struct Call {
@@ -104,24 +87,9 @@ void BM_AnchorVectors(benchmark::State &state) {
   Scene scene;
   SceneError error;
   if (!SceneParse(text.str(), &scene, &error)) return state.SkipWithError("the anchor scene does not read");
-  HANDLE printer = bench::PrepareModelMachine();
-  if (!printer) return state.SkipWithError("the model's printer could not be prepared");
-  plat::MachineSetTick(1000);
-  static int module;
-  GrSetModuleHandle(reinterpret_cast<HMODULE>(&module));
-  GrVariantsInstall();
   GDIINFO gdi;
-  DEVINFO dev;
-  auto *device = static_cast<GrPdev *>(DrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi,
-                                                     reinterpret_cast<ULONG *>(&gdi), sizeof dev, &dev, nullptr,
-                                                     nullptr, printer));
-  if (device == nullptr) return state.SkipWithError("no device");
-  static int library;
-  device->Records.Library = reinterpret_cast<HMODULE>(&library);
-  device->Records.Write = SinkWrite;
-  device->FiltersOn = 1;
-  device->Filter = &g_filter;
-  device->Flags |= GR_FLAG_DOC_STARTED;
+  GrPdev *device = bench::GrBenchDevice(&gdi);
+  if (device == nullptr) return state.SkipWithError("no device on the model's printer");
   SURFOBJ surface{};
   surface.dhpdev = device;
   surface.iType = STYPE_DEVICE;
@@ -164,11 +132,7 @@ void BM_AnchorVectors(benchmark::State &state) {
   state.counters["calls"] = double(calls.size());
 
   ScenePlayRelease(&player);
-  device->Records.Library = nullptr;
-  device->Filter = nullptr;
-  device->FiltersOn = 0;
-  DrvDisablePDEV(device);
-  ContextCachePurge(TRUE);
+  bench::GrBenchDeviceFree(device);
 }
 BENCHMARK(BM_AnchorVectors);
 
