@@ -16,6 +16,10 @@ LONG_PTR GrSetClip(GrPdev *device, CLIPOBJ *clip);
 // horizontal spans each; the last appended, or null (no spans, or a record
 // or the heap ran out).
 BYTE *GrEnumClip(GrRecordBuffer *buffer, CLIPOBJ *clip, const RECTL *destination);
+// A fill cut to a complex clip whose outline is too long for a path: the
+// clip reset, then the region sent as spans of the target. TRUE when done;
+// FALSE (nothing the caller must undo but the reset) otherwise.
+BOOL GrFillBySpans(GrPdev *device, CLIPOBJ *clip, const RECTL *target);
 // One span record of `length` bytes of spans; null for a length of 0 or
 // when the record cannot be appended.
 BYTE *GrPutClipRects(GrRecordBuffer *buffer, DWORD length, BYTE flags, const RECTL *destination, const BYTE *spans);

@@ -96,3 +96,9 @@ BYTE *GrEnumClip(GrRecordBuffer *buffer, CLIPOBJ *clip, const RECTL *destination
   GrHeapFree(heap, spans.data);
   return last;
 }
+
+BOOL GrFillBySpans(GrPdev *device, CLIPOBJ *clip, const RECTL *target) {
+  if (device == nullptr || clip == nullptr || clip->iDComplexity != DC_COMPLEX) return FALSE;
+  if (GrSetClip(device, nullptr) == -1) return FALSE;
+  return GrEnumClip(&device->Records, clip, target) ? TRUE : FALSE;
+}

@@ -2,9 +2,11 @@
 
 #include "device_enable.h"
 #include "doc_flow.h"
+#include "colour_transform.h"
 #include "font_queries.h"
 #include "brush.h"
 #include "path_entries.h"
+#include "images.h"
 #include "model/model_image_cache.h"
 #include "rendering_variants.h"
 #include "settings/context_cache.h"
@@ -34,8 +36,8 @@ DRVFN kTable[GR_ENTRY_COUNT] = {
     {34, Fn(DrvEndDoc)},
     {57, Fn(DrvStartBanding)},
     {58, Fn(DrvNextBand)},
-    {18, nullptr},
-    {20, nullptr},
+    {18, Fn(DrvBitBlt)},
+    {20, Fn(DrvStretchBlt)},
     {14, Fn(DrvStrokePath)},
     {15, Fn(DrvFillPath)},
     {16, Fn(DrvStrokeAndFillPath)},
@@ -43,13 +45,13 @@ DRVFN kTable[GR_ENTRY_COUNT] = {
     {24, nullptr},
     {37, nullptr},
     {13, Fn(DrvDitherColor)},
-    {19, nullptr},
+    {19, Fn(DrvCopyBits)},
     {26, Fn(DrvQueryFont)},
     {28, Fn(DrvQueryFontData)},
     {27, Fn(DrvQueryFontTree)},
-    {64, nullptr},
-    {65, nullptr},
-    {69, nullptr},
+    {64, Fn(DrvIcmCreateColorTransform)},
+    {65, Fn(DrvIcmDeleteColorTransform)},
+    {69, Fn(DrvStretchBltROP)},
     {53, Fn(DrvQueryAdvanceWidths)},
     {23, nullptr},
 };

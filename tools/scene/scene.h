@@ -4,6 +4,10 @@
 //   document "Quarterly report"     the document's name (quotes: \" and \\)
 //   set KEY=VALUE                   a job setting, by the item's key name
 //   page                            starts the next page
+//   image X Y W H FILE              a binary PBM, PGM or PPM file (a bare or
+//                                   quoted name) drawn into the box; a
+//                                   negative W or H mirrors it. A page's
+//                                   images are drawn before its shapes
 //
 // Drawing statements, on the page opened last (see scene_drawing.cpp):
 //   color R G B                     the colour of brushes and pens (0-255)
@@ -32,6 +36,12 @@ struct SceneSetting {
   int line = 0;
 };
 
+struct SceneImage {
+  double x = 0, y = 0, width = 0, height = 0;  // points
+  std::string file;
+  int line = 0;
+};
+
 enum class SceneOpKind {
   Color, MoveTo, LineTo, CurveTo, ClosePath, Rect, Fill, Stroke, FillStroke, LineWidth, Dash, Cap, Join,
   MiterLimit, Clip, ClipRect, NoClip, BrushSolid, BrushHatch, BrushPattern
@@ -49,6 +59,7 @@ struct SceneOp {
 struct ScenePage {
   int line = 0;  // the line of its "page" statement
   std::vector<SceneOp> ops;
+  std::vector<SceneImage> images;
 };
 
 struct Scene {

@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "plat/engine_vector.h"
-#include "scene_pnm.h"
+#include <fstream>
+#include <sstream>
+
+#include "netpbm.h"
 
 namespace {
 
@@ -21,34 +24,38 @@ using StrokeFillFn = BOOL (*)(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSH
 // A pattern's bitmap for the engine, made once per page.
 struct PatternSurface {
   HSURF handle = nullptr;
-  bool twoColour = false;
   ~PatternSurface() {
     if (handle) EngDeleteSurface(handle);
   }
 };
 
-HSURF PatternBitmap(const ScenePicture &p, bool *twoColour) {
+// The pattern as an engine bitmap: one bit (1 white) or 24 bits a pixel.
+HSURF PatternBitmap(const NetpbmImage &p) {
   const bool mono = p.bits == 1;
-  HSURF handle = EngCreateBitmap({p.width, p.height}, 0, mono ? BMF_1BPP : BMF_24BPP, BMF_TOPDOWN, nullptr);
+  HSURF handle = EngCreateBitmap({LONG(p.width), LONG(p.height)}, 0, mono ? BMF_1BPP : BMF_24BPP, BMF_TOPDOWN, nullptr);
   SURFOBJ *s = handle ? EngLockSurface(handle) : nullptr;
   if (s == nullptr) return handle;
-  const size_t row = mono ? (size_t(p.width) + 7) / 8 : size_t(p.width) * (p.bits / 8);
-  for (int y = 0; y < p.height; ++y) {
+  for (long y = 0; y < p.height; ++y) {
     BYTE *out = static_cast<BYTE *>(s->pvScan0) + ptrdiff_t(y) * s->lDelta;
-    const uint8_t *in = p.pixels.data() + size_t(y) * row;
-    if (mono) {
-      std::copy(in, in + row, out);
-      continue;
-    }
-    for (int x = 0; x < p.width; ++x) {
-      const uint8_t r = p.bits == 8 ? in[x] : in[3 * x], g = p.bits == 8 ? in[x] : in[3 * x + 1],
-                    b = p.bits == 8 ? in[x] : in[3 * x + 2];
-      out[3 * x] = b, out[3 * x + 1] = g, out[3 * x + 2] = r;
+    const uint8_t *in = p.rows.data() + size_t(y) * size_t(p.rowBytes);
+    if (p.bits == 8) {
+      for (long x = 0; x < p.width; ++x) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = in[x];
+    } else {
+      std::copy(in, in + std::min<long>(p.rowBytes, std::labs(s->lDelta)), out);
     }
   }
   EngUnlockSurface(s);
-  *twoColour = mono;
   return handle;
+}
+
+bool ReadPicture(const std::string &file, NetpbmImage *image, std::string *why) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return *why = file + ": cannot be read", false;
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string b = bytes.str();
+  if (!NetpbmRead(reinterpret_cast<const uint8_t *>(b.data()), b.size(), image, why)) return *why = file + ": " + *why, false;
+  return true;
 }
 
 struct Page {
@@ -70,10 +77,12 @@ struct Page {
   bool figureOpen = false;
   POINTFIX start{}, last{};
   CLIPOBJ *clip = nullptr;
-  // Hatches and one-bit patterns: clear bits (white in a PBM) stay white,
-  // the others take the colour.
-  ULONG twoColours[2] = {0xFFFFFF, 0};
-  XLATEOBJ xlate{0, XO_TABLE, 0, 0, 2, twoColours};
+  // Hatches are white with lines of the colour; one-bit patterns are
+  // white (1) and the colour (0).
+  ULONG hatchColours[2] = {0xFFFFFF, 0};
+  XLATEOBJ hatchXlate{0, XO_TABLE, 0, 0, 2, hatchColours};
+  ULONG patternColours[2] = {0, 0xFFFFFF};
+  XLATEOBJ patternXlate{0, XO_TABLE, 0, 0, 2, patternColours};
   std::map<std::string, std::unique_ptr<PatternSurface>> patterns;
 
   ~Page() {
@@ -123,11 +132,12 @@ struct Page {
                                         plat::DriverHostEntry(player->host, kIndexRealizeBrush));
     if (pen || brush == SceneOpKind::BrushSolid) return plat::EngBrushCreate(spec);
     spec.solidColor = kPatternBrush;
-    twoColours[1] = colour;
-    spec.xlate = &xlate;
+    hatchColours[1] = patternColours[0] = colour;
     if (brush == SceneOpKind::BrushHatch) {
       spec.hatch = hatch;
+      spec.xlate = &hatchXlate;
     } else {
+      spec.xlate = &patternXlate;
       PatternSurface *p = PatternFor(pattern);
       if (p == nullptr || p->handle == nullptr) return nullptr;
       spec.pattern = p->handle;
@@ -138,10 +148,10 @@ struct Page {
     auto &slot = patterns[name];
     if (!slot) {
       slot = std::make_unique<PatternSurface>();
-      ScenePicture picture;
+      NetpbmImage picture;
       std::string why;
-      const std::string file = name.empty() || name[0] == '/' ? name : player->folder + "/" + name;
-      if (ScenePictureRead(file, &picture, &why)) slot->handle = PatternBitmap(picture, &slot->twoColour);
+      const std::string file = player->folder.empty() || name[0] == '/' ? name : player->folder + "/" + name;
+      if (ReadPicture(file, &picture, &why)) slot->handle = PatternBitmap(picture);
       else if (player->error.empty()) player->error = why;
     }
     return slot.get();
