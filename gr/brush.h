@@ -14,7 +14,7 @@ ULONG DrvDitherColor(DHPDEV device, ULONG mode, ULONG colour, ULONG *dither);
 // The brush a drawing call sends: the realised pattern with the call's
 // origin, or the device's scratch brush for a solid colour; null without a
 // brush or when the engine gives no realisation.
-DeviceBrush *GrBrushColor(GrPdev *device, SURFOBJ *surface, BRUSHOBJ *brush, const POINTL *origin);
+DeviceBrush *GrBrushColor(GrPdev *device, SURFOBJ *surface, BRUSHOBJ *brush, POINTL *origin);
 BOOL GrMixAttributes(GrPdev *device, MIX mix, DrawAttributes *attributes, int outline);
 BYTE GrRop2ToRop3(ULONG rop2);
 DWORD GrSwapRedBlue(DWORD colour);

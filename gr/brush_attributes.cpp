@@ -11,7 +11,7 @@ constexpr BYTE kRop2ToRop3[17] = {0xCC, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66
 
 }  // namespace
 
-DeviceBrush *GrBrushColor(GrPdev *device, SURFOBJ *, BRUSHOBJ *brush, const POINTL *origin) {
+DeviceBrush *GrBrushColor(GrPdev *device, SURFOBJ *, BRUSHOBJ *brush, POINTL *origin) {
   if (device == nullptr || brush == nullptr) return nullptr;
   DeviceBrush *result;
   if (brush->iSolidColor == 0xFFFFFFFF) {

@@ -25,12 +25,18 @@ SHORT Width16(int64_t w) { return SHORT(w < 1 ? 1 : w > 32767 ? 32767 : w); }
 // printer cannot take (the caller decides what that means for the pen).
 enum class Styled { Done, Solid, Refused };
 
+// The lengths: short patterns (nearly all) in place, longer ones from the
+// device heap.
 struct Work {
   GrHeap *heap;
   LONG *lengths = nullptr;
   uint64_t n = 0;
+  LONG local[64];
+  LONG *Get(uint64_t count) {
+    return count <= 64 ? local : static_cast<LONG *>(GrHeapAlloc(heap, size_t(count) * sizeof(LONG)));
+  }
   void Free() {
-    if (lengths) GrHeapFree(heap, lengths);
+    if (lengths && lengths != local) GrHeapFree(heap, lengths);
     lengths = nullptr;
   }
 };
@@ -71,10 +77,13 @@ Styled Mask(Work &w, bool geometric, LONG phase, LineAttributes *out) {
   }
   int64_t q = kSteps / p, r = kSteps % p;
   if (q > 1) {
-    auto *repeated = static_cast<LONG *>(GrHeapAlloc(w.heap, size_t(n * q + 1) * sizeof(LONG)));
+    const bool inPlace = len == w.local && uint64_t(n * q + 1) <= 64;
+    LONG *repeated = inPlace ? w.local : static_cast<LONG *>(GrHeapAlloc(w.heap, size_t(n * q + 1) * sizeof(LONG)));
     if (repeated) {
-      for (int64_t k = 0; k < q; ++k) std::memcpy(repeated + k * n, len, n * sizeof(LONG));
-      w.Free();
+      for (int64_t k = inPlace ? 1 : 0; k < q; ++k) std::memcpy(repeated + k * n, len, n * sizeof(LONG));
+      if (!inPlace) w.Free();
+    }
+    if (repeated) {
       w.lengths = len = repeated;
       n *= uint64_t(q);
       q = 1;
@@ -150,7 +159,7 @@ BOOL GrLineAttributes(GrPdev *device, const LINEATTRS *la, DWORD colour, XFORMOB
   }
   const int64_t unit = device->Resolution / 50;
   Work work{device->Heap};
-  if (n <= kMaxStyleEntries) work.lengths = static_cast<LONG *>(GrHeapAlloc(device->Heap, size_t(n + 1) * sizeof(LONG)));
+  if (n <= kMaxStyleEntries) work.lengths = work.Get(n + 1);
   if (work.lengths == nullptr) return geometric ? FALSE : TRUE;
   work.n = n;
   for (uint64_t i = 0; i < n; ++i) {

@@ -25,7 +25,10 @@ GrPdev *Open(SURFOBJ *surface, BOOL *answer) {
     *answer = TRUE;
     return nullptr;
   }
-  if (device->Flags & GR_FLAG_OUTPUT_FAILED) {
+  // Printed as images, a page's bands are the engine's to draw in: a path
+  // record would be placed by the band's coordinates and repeated in
+  // every band.
+  if ((device->Flags & GR_FLAG_OUTPUT_FAILED) || device->ImagePrint) {
     *answer = FALSE;
     return nullptr;
   }

@@ -16,6 +16,7 @@
 #include "job_decoder.h"
 #include "plat/driver_print.h"
 #include "plat/engine_bitmap.h"
+#include "plat/engine_vector.h"
 #include "plat/modules.h"
 #include "plat/spooler.h"
 #include "printer_fixture.h"

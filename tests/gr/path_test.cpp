@@ -213,6 +213,12 @@ TEST_F(PathTest, CallAnswers) {
   device_->Flags |= GR_FLAG_OUTPUT_FAILED;
   EXPECT_EQ(DrvFillPath(&surface_, path, nullptr, solid, nullptr, 0x0D0D, 0), FALSE);
   device_->Flags &= ~GR_FLAG_OUTPUT_FAILED;
+  device_->ImagePrint = 1;  // bands printed as images: the engine draws in them
+  const LONG before = Buffer()->Count;
+  EXPECT_EQ(DrvFillPath(&surface_, path, nullptr, solid, nullptr, 0x0D0D, 0), FALSE);
+  EXPECT_EQ(DrvStrokePath(&surface_, path, nullptr, nullptr, solid, nullptr, &cosmetic, 0x0D0D), FALSE);
+  EXPECT_EQ(Buffer()->Count, before);
+  device_->ImagePrint = 0;
   // A clip that cannot be sent fails the call.
   CLIPOBJ *clip = plat::EngClipRect({0, 0, 5, 5}, 4);
   StarveRecords();

@@ -62,6 +62,35 @@ TEST_F(PrintToolTest, AScenesSettingsPagesAndErrors) {
   }
 }
 
+// Drawing statements reach the driver as paths, clips and brushes; what
+// the driver hands back the engine draws itself.
+TEST_F(PrintToolTest, AScenesShapes) {
+  const std::string scene = Root() + "/shapes.scene";
+  std::ofstream(Root() + "/check.pbm", std::ios::binary) << std::string("P4\n8 8\n\xAA\x55\xAA\x55\xAA\x55\xAA\x55", 15);
+  std::ofstream(scene) << "document \"Shapes\"\npage\n"
+                          "color 200 30 30\nrect 72 72 144 72\nfill\n"
+                          "moveto 72 200\ncurveto 100 150 200 250 300 200\nstroke\n"
+                          "brush hatch 4\nclip rect 60 290 140 140\nrect 72 300 100 100\nfill winding\nnoclip\n"
+                          "brush pattern check.pbm\nmoveto 400 500\nlineto 500 600\nlineto 300 600\nclosepath\nclip\n"
+                          "rect 300 480 200 200\nfill\n"
+                          "brush solid\nlinewidth 3\ndash 6 3\nrect 10 10 30 30\nstroke\n";
+  const std::string job = Root() + "/shapes.vjs";
+  std::string out;
+  ASSERT_EQ(vorntest::RunVorn("print --scene " + scene + " --out " + job, &out), 0) << out;
+  EXPECT_NE(out.find("5 drawing calls: 1 drawn by the engine"), std::string::npos) << out;
+  out.clear();
+  ASSERT_EQ(vorntest::RunVorn("decode " + job, &out), 0) << out;
+  for (const char *line : {"0x12 path of lines, length 76: mode 1", "mode 0, 1 sub-paths, 0 lines, 1 beziers",
+                           "0x10 rectangle, length 24: kind 5", "mode 2, 1 sub-paths", "mode 5, 1 sub-paths, 2 lines",
+                           "128 pattern bytes", "\nvalid: 1 pages"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+
+  std::ofstream(scene) << "page\nbrush pattern missing.pbm\nrect 1 1 5 5\nfill\n";
+  out.clear();
+  EXPECT_EQ(vorntest::RunVorn("print --scene " + scene + " --out " + job, &out), 1);
+  EXPECT_NE(out.find("missing.pbm: cannot be read"), std::string::npos) << out;
+}
+
 size_t Count(const std::string &text, const std::string &what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;

@@ -133,3 +133,71 @@ TEST(SceneParseTest, PointsBecomePixelsOfThePrintableArea) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneParseTest, DrawingStatements) {
+  Scene scene;
+  SceneError error;
+  ASSERT_TRUE(SceneParse("page\n"
+                         "color 255 0 10\nmoveto 1 2\nlineto 3.5 4\ncurveto 1 2 3 4 5 6\nclosepath\nrect 0 0 10 20\n"
+                         "fill\nfill winding\nstroke\nfillstroke winding\nlinewidth 0.5\ndash 3 1.5\ndash\n"
+                         "cap square\njoin bevel\nmiterlimit 4\nclip\nclip rect 1 2 3 4\nnoclip\n"
+                         "brush solid\nbrush hatch 5\nbrush pattern dots.pbm\n"
+                         "page\nrect 1 1 1 1\n",
+                         &scene, &error))
+      << error.line << " " << error.message;
+  ASSERT_EQ(scene.pages.size(), 2u);
+  const auto &ops = scene.pages[0].ops;
+  const SceneOpKind kinds[] = {SceneOpKind::Color,      SceneOpKind::MoveTo,     SceneOpKind::LineTo,
+                               SceneOpKind::CurveTo,    SceneOpKind::ClosePath,  SceneOpKind::Rect,
+                               SceneOpKind::Fill,       SceneOpKind::Fill,       SceneOpKind::Stroke,
+                               SceneOpKind::FillStroke, SceneOpKind::LineWidth,  SceneOpKind::Dash,
+                               SceneOpKind::Dash,       SceneOpKind::Cap,        SceneOpKind::Join,
+                               SceneOpKind::MiterLimit, SceneOpKind::Clip,       SceneOpKind::ClipRect,
+                               SceneOpKind::NoClip,     SceneOpKind::BrushSolid, SceneOpKind::BrushHatch,
+                               SceneOpKind::BrushPattern};
+  ASSERT_EQ(ops.size(), std::size(kinds));
+  for (size_t i = 0; i < ops.size(); ++i) EXPECT_EQ(ops[i].kind, kinds[i]) << i;
+  EXPECT_EQ(ops[2].numbers, (std::vector<double>{3.5, 4}));
+  EXPECT_EQ(ops[7].text, "winding");
+  EXPECT_TRUE(ops[12].numbers.empty());
+  EXPECT_EQ(ops[13].text, "square");
+  EXPECT_EQ(ops[17].numbers, (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_EQ(ops[20].numbers, (std::vector<double>{5}));
+  EXPECT_EQ(ops[21].text, "dots.pbm");
+  EXPECT_EQ(ops[5].line, 7);
+  EXPECT_EQ(scene.pages[1].ops.size(), 1u);
+}
+
+TEST(SceneParseTest, DrawingStatementErrors) {
+  struct Case {
+    const char *text;
+    const char *message;
+  } cases[] = {
+      {"rect 1 2 3 4\npage\n", "rect before the first page"},
+      {"page\ncolor 1 2\n", "color wants 3 numbers"},
+      {"page\ncolor 1 2 300\n", "colors run from 0 to 255"},
+      {"page\nmoveto 1 x\n", "moveto wants 2 numbers"},
+      {"page\nlineto 1 nan\n", "lineto wants 2 numbers"},
+      {"page\nlineto 1 1e9\n", "lineto wants 2 numbers"},
+      {"page\nfill evenodd\n", "fill takes only \"winding\""},
+      {"page\ncap flat\n", "cap wants butt, round or square"},
+      {"page\njoin\n", "join wants miter, round or bevel"},
+      {"page\nclip rect 1 2 3\n", "clip wants nothing or rect X Y W H"},
+      {"page\nbrush hatch 6\n", "hatch wants a style from 0 to 5"},
+      {"page\nbrush hatch 1.5\n", "hatch wants a style from 0 to 5"},
+      {"page\nbrush dotted\n", "brush wants solid, hatch N or pattern FILE"},
+      {"page\ndash 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n", "dash wants up to 16 lengths"},
+      {"page\nlinewidth -1\n", "linewidth wants lengths of 0 or more"},
+      {"page\nclosepath now\n", "closepath wants 0 numbers"},
+  };
+  for (const Case &c : cases) {
+    SceneError error;
+    EXPECT_FALSE(SceneParse(c.text, nullptr, &error)) << c.text;
+    EXPECT_EQ(error.line, 2 - (c.text[0] == 'r')) << c.text;
+    EXPECT_EQ(error.message, c.message) << c.text;
+  }
+}
+
+}  // namespace

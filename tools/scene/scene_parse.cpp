@@ -11,6 +11,7 @@ namespace {
 constexpr size_t kMaxLine = 4096;
 constexpr size_t kMaxPages = 10000;
 constexpr size_t kMaxSettings = 4096;
+constexpr size_t kMaxOps = 1000000;
 constexpr size_t kMaxImages = 10000;
 constexpr double kMaxPoints = 1e6;
 
@@ -93,6 +94,7 @@ bool ImageArgs(const std::string &args, SceneImage *image) {
 bool SceneParse(const std::string &text, Scene *scene, SceneError *error) {
   Scene result;
   bool named = false;
+  size_t ops = 0;
   size_t images = 0;
   std::istringstream in(text);
   std::string raw;
@@ -133,7 +135,15 @@ bool SceneParse(const std::string &text, Scene *scene, SceneError *error) {
       image.line = line;
       result.pages.back().images.push_back(image);
     } else {
-      return Fail(error, line, "unknown statement \"" + word + "\"");
+      SceneOp op;
+      bool known = false;
+      if (!SceneParseDrawing(word, args, line, &op, error, &known)) {
+        if (known) return false;
+        return Fail(error, line, "unknown statement \"" + word + "\"");
+      }
+      if (result.pages.empty()) return Fail(error, line, word + " before the first page");
+      if (++ops > kMaxOps) return Fail(error, line, "more than 1000000 drawing statements");
+      result.pages.back().ops.push_back(std::move(op));
     }
   }
   if (result.pages.empty()) return Fail(error, 0, "the scene has no page");

@@ -173,6 +173,10 @@ ENGINE_VISIBLE bool DriverHostRunDevice(DriverHost *host, const DEVMODEW *devmod
   return report->surfaceMade;
 }
 
+ENGINE_VISIBLE PFN DriverHostEntry(const DriverHost *host, ULONG index) {
+  return host && host->table.pdrvfn ? Entry<PFN>(host, index) : nullptr;
+}
+
 ENGINE_VISIBLE void DriverHostClose(DriverHost *host) {
   if (host == nullptr) return;
   hostcalls::HostClosed(host);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "plat/engine_bitmap.h"
+#include "plat/engine_vector.h"
 #include "plat/failure_injection.h"
 
 #define ENGINE_EXPORT extern "C" __attribute__((visibility("default")))

@@ -123,8 +123,17 @@ ENGINE_VISIBLE CLIPOBJ *EngClipRects(const RECTL *rects, ULONG count, ULONG uniq
 }
 
 ENGINE_VISIBLE CLIPOBJ *EngClipFromPath(PATHOBJ *path, bool winding, const RECTL &limit, ULONG uniq) {
+  // Only the path's own box can be inside it.
+  RECTFX b;
+  PATHOBJ_vGetBounds(path, &b);
+  const RECTL area = {std::max(limit.left, b.xLeft >> 4), std::max(limit.top, b.yTop >> 4),
+                      std::min(limit.right, (b.xRight >> 4) + 2), std::min(limit.bottom, (b.yBottom >> 4) + 2)};
   engvec::Mask mask;
-  if (!engvec::RenderPath(path, limit, nullptr, nullptr, nullptr, winding, &mask)) return nullptr;
+  if (area.right <= area.left || area.bottom <= area.top) {
+    mask.area = {limit.left, limit.top, limit.left, limit.top};
+  } else if (!engvec::RenderPath(path, area, nullptr, nullptr, nullptr, winding, &mask)) {
+    return nullptr;
+  }
   auto *c = new Clip;
   const LONG width = mask.area.right - mask.area.left;
   const LONG height = mask.area.bottom - mask.area.top;

@@ -48,6 +48,7 @@ BOOL AddSegments(PATHOBJ *path, const POINTFIX *points, ULONG count, bool bezier
   for (ULONG i = 0; i < count; i += step) {
     PathBatch &b = SegmentBatch(p, bezier);
     b.points.insert(b.points.end(), points + i, points + i + step);
+    for (ULONG k = 0; k < step; ++k) p->Include(points[i + k]);
     p->object.cCurves += 1;
   }
   return TRUE;
@@ -73,7 +74,12 @@ bool Tracked(const void *object) {
   return live.objects.count(object) != 0;
 }
 
-Path *FindPath(PATHOBJ *path) { return Tracked(path) ? reinterpret_cast<Path *>(path) : nullptr; }
+// The enumeration is the hot path of every driver call: a path is known by
+// its magic word rather than looked up in the live set.
+Path *FindPath(PATHOBJ *path) {
+  auto *p = reinterpret_cast<Path *>(path);
+  return p && p->magic == kPathMagic ? p : nullptr;
+}
 
 ULONG BatchSegments(const PathBatch &batch) {
   ULONG points = ULONG(batch.points.size());
@@ -93,7 +99,11 @@ ENGINE_EXPORT PATHOBJ *EngCreatePath() {
 }
 
 ENGINE_EXPORT void EngDeletePath(PATHOBJ *path) {
-  if (path != nullptr && engvec::Untrack(path)) delete reinterpret_cast<Path *>(path);
+  if (path != nullptr && engvec::Untrack(path)) {
+    auto *p = reinterpret_cast<Path *>(path);
+    p->magic = 0;
+    delete p;
+  }
 }
 
 ENGINE_EXPORT BOOL PATHOBJ_bMoveTo(PATHOBJ *path, POINTFIX point) {
@@ -101,6 +111,7 @@ ENGINE_EXPORT BOOL PATHOBJ_bMoveTo(PATHOBJ *path, POINTFIX point) {
   if (p == nullptr) return FALSE;
   engvec::EndFigure(p, 0);
   p->batches.push_back({PD_BEGINSUBPATH, {point}});
+  p->Include(point);
   p->figureOpen = true;
   return TRUE;
 }
@@ -143,20 +154,7 @@ ENGINE_EXPORT void PATHOBJ_vGetBounds(PATHOBJ *path, RECTFX *bounds) {
   if (bounds == nullptr) return;
   *bounds = RECTFX{};
   Path *p = FindPath(path);
-  if (p == nullptr) return;
-  bool first = true;
-  for (const engvec::PathBatch &b : p->batches) {
-    for (const POINTFIX &pt : b.points) {
-      if (first) {
-        *bounds = {pt.x, pt.y, pt.x, pt.y};
-        first = false;
-      }
-      bounds->xLeft = std::min(bounds->xLeft, pt.x);
-      bounds->yTop = std::min(bounds->yTop, pt.y);
-      bounds->xRight = std::max(bounds->xRight, pt.x);
-      bounds->yBottom = std::max(bounds->yBottom, pt.y);
-    }
-  }
+  if (p != nullptr) *bounds = p->bounds;
 }
 
 ENGINE_EXPORT ULONG XFORMOBJ_iGetXform(XFORMOBJ *transform, XFORML *matrix) {
@@ -178,6 +176,7 @@ ENGINE_VISIBLE PATHOBJ *EngPathFromBatches(const PATHDATA *batches, ULONG count)
     engvec::PathBatch b;
     b.flags = batches[i].flags;
     if (batches[i].pptfx) b.points.assign(batches[i].pptfx, batches[i].pptfx + batches[i].count);
+    for (const POINTFIX &pt : b.points) p->Include(pt);
     p->object.cCurves += engvec::BatchSegments(b);
     p->batches.push_back(std::move(b));
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "plat/engine_vector.h"
@@ -19,10 +20,22 @@ struct PathBatch {
 
 // The path object is the record's first member, so that the driver's
 // pointer is the record's.
+constexpr uint32_t kPathMagic = 0x50415448;
+
 struct Path {
   PATHOBJ object{};
+  uint32_t magic = kPathMagic;  // cleared when deleted
   std::vector<PathBatch> batches;
   size_t next = 0;  // the batch the enumeration hands out next
+  RECTFX bounds{};  // of every point so far
+  bool empty = true;
+  void Include(const POINTFIX &pt) {
+    if (empty) bounds = {pt.x, pt.y, pt.x, pt.y}, empty = false;
+    if (pt.x < bounds.xLeft) bounds.xLeft = pt.x;
+    if (pt.y < bounds.yTop) bounds.yTop = pt.y;
+    if (pt.x > bounds.xRight) bounds.xRight = pt.x;
+    if (pt.y > bounds.yBottom) bounds.yBottom = pt.y;
+  }
   bool figureOpen = false;
 };
 

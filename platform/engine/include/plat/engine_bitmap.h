@@ -1,16 +1,48 @@
-// The engine's bit-block transfers between bitmap surfaces, with the marks
-// of the colour translation a transfer carries. Our own declarations,
-// holding what the driver and its tests use.
+// The engine's bit-block transfers between bitmap surfaces, the colour
+// translation a transfer carries, and the colour adjustment of stretching
+// calls. Our own declarations, holding what the driver and its tests use.
 #pragma once
 
 #include "plat/engine_device.h"
-#include "plat/engine_vector.h"
 
-// Further marks of a colour translation (XLATEOBJ, plat/engine_vector.h).
+struct CLIPOBJ;
+struct BRUSHOBJ;
+
+using ROP4 = ULONG;
+
+// How a transfer's source colours become the target's: a table of target
+// values indexed by the source's palette index (XO_TABLE), or nothing to
+// do (XO_TRIVIAL). XO_HOST_ICM marks colours the host already matched.
+struct XLATEOBJ {
+  ULONG iUniq;
+  FLONG flXlate;
+  USHORT iSrcType;
+  USHORT iDstType;
+  ULONG cEntries;
+  ULONG *pulXlate;
+};
+constexpr FLONG XO_TRIVIAL = 0x1;
+constexpr FLONG XO_TABLE = 0x2;
 constexpr FLONG XO_TO_MONO = 0x4;
 constexpr FLONG XO_FROM_CMYK = 0x8;
 constexpr FLONG XO_DEVICE_ICM = 0x10;
 constexpr FLONG XO_HOST_ICM = 0x20;
+
+struct COLORADJUSTMENT {
+  WORD caSize;
+  WORD caFlags;
+  WORD caIlluminantIndex;
+  WORD caRedGamma;
+  WORD caGreenGamma;
+  WORD caBlueGamma;
+  WORD caReferenceBlack;
+  WORD caReferenceWhite;
+  SHORT caContrast;
+  SHORT caBrightness;
+  SHORT caColorfulness;
+  SHORT caRedGreenTint;
+};
+static_assert(sizeof(COLORADJUSTMENT) == 24);
 
 // Stretch modes are the device context's (plat/gdi.h).
 
@@ -20,10 +52,9 @@ extern "C" {
 // level i × 255 / (n - 1), a colour for an indexed target its grey level).
 // The low byte of a ROP4 applies where the mask bit is set (everywhere
 // without a mask), the high byte where it is clear; ROP3s combine pattern,
-// source and target bits (the pattern a solid brush's colour, else black).
-// The clip is not applied: the rectangles are cut to the surfaces. FALSE
-// for a missing surface, a surface without bits or an empty target
-// rectangle.
+// source and target bits. The clip is not applied: the rectangles are cut
+// to the surfaces. FALSE for a missing surface, a surface without bits or
+// an empty target rectangle.
 BOOL EngBitBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *colours,
                RECTL *targetRect, POINTL *sourcePoint, POINTL *maskPoint, BRUSHOBJ *brush, POINTL *brushOrigin,
                ROP4 rop4);

@@ -1,13 +1,12 @@
 // The engine's objects for vector drawing: clip regions, brushes, paths,
-// pens, transforms and colour translations, with the services a printer
+// pens and transforms (colour translations are plat/engine_bitmap.h's), with the services a printer
 // driver calls on them, the engine's own path drawing, and the stand-in's
 // constructors for hosts and tests. Our own declarations.
 #pragma once
 
-#include "plat/engine_device.h"
+#include "plat/engine_bitmap.h"
 
 using MIX = ULONG;
-using ROP4 = ULONG;
 
 // Raster operations of two operands (pen and destination).
 constexpr ULONG R2_BLACK = 1;
@@ -17,18 +16,6 @@ constexpr ULONG R2_WHITE = 16;
 
 // The driver's answer for a call it cannot do at all.
 constexpr ULONG DDI_ERROR = 0xFFFFFFFF;
-
-// Colour translation between a source's and a destination's palettes.
-struct XLATEOBJ {
-  ULONG iUniq;
-  FLONG flXlate;
-  USHORT iSrcType;
-  USHORT iDstType;
-  ULONG cEntries;
-  ULONG *pulXlate;
-};
-constexpr FLONG XO_TRIVIAL = 0x1;
-constexpr FLONG XO_TABLE = 0x2;
 
 // ---- clip regions ----
 struct CLIPOBJ {
@@ -107,16 +94,6 @@ struct XFORMOBJ {
   XFORML matrix;
 };
 constexpr ULONG GX_IDENTITY = 0, GX_OFFSET = 1, GX_SCALE = 2, GX_GENERAL = 3;
-
-// ---- colour adjustment (halftoning of stretched images) ----
-struct COLORADJUSTMENT {
-  WORD caSize;
-  WORD caFlags;
-  WORD caIlluminantIndex;
-  WORD caRedGamma, caGreenGamma, caBlueGamma;
-  WORD caReferenceBlack, caReferenceWhite;
-  SHORT caContrast, caBrightness, caColorfulness, caRedGreenTint;
-};
 
 constexpr FLONG FP_ALTERNATEMODE = 1;
 constexpr FLONG FP_WINDINGMODE = 2;
