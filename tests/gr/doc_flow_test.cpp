@@ -329,6 +329,27 @@ TEST_F(DocFlowTest, APageTextFollowsSettingsChangedBetweenPages) {
   std::memcpy(context->settings, kept.data(), bytes);
 }
 
+TEST_F(DocFlowTest, APageTextLongerThanTheKeptBlockIsWrittenWholeOnEveryPage) {
+  const std::string text(1500, 'x');
+  MdImCommandEntry literal{};
+  literal.kind = 2;
+  literal.string.length = text.size() + 1;
+  literal.string.text = reinterpret_cast<uintptr_t>(text.c_str());
+  MdImCommandBlock group{0, reinterpret_cast<uintptr_t>(&literal), 0};
+  // The process keeps one image per data file; the test puts its group back.
+  auto *image = const_cast<ModelImage *>(device_->Context->image);
+  const uint64_t kept = image->groups[3];
+  image->groups[3] = reinterpret_cast<uintptr_t>(&group);
+  const std::vector<Element> e = Print(u"Long", 2);
+  image->groups[3] = kept;
+  std::vector<std::string> starts;
+  for (const Element &element : e)
+    if (element.type == 0xF4) starts.push_back(element.payload);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0], text);
+  EXPECT_EQ(starts[1], text);
+}
+
 TEST_F(DocFlowTest, InvalidDevicesAreRefused) {
   SURFOBJ other{};
   SetLastError(0);
