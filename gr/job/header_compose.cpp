@@ -202,7 +202,7 @@ int GrHeaderFormatItem(DriverContext *context, const MdImCommandEntry *node, GrH
   if (out->deps) {
     // Option texts, on/off texts and scaled numbers follow from the option
     // id alone; item texts, font tables and generated values do not.
-    if (item->unitKind != 0 || (!(type & GR_KW_UNKNOWN) && (type == GR_KW_STRING || type == GR_KW_FONTTBL)))
+    if (item->unitKind != 0 || type == GR_KW_STRING || type == GR_KW_FONTTBL)
       out->deps->keepable = false;
     else
       GrHeaderDepsAdd(out->deps, item, value);
