@@ -192,6 +192,9 @@ struct GrPdev {
   FilterInterface *Filter;
   GrFilterGetInterface FilterGetInterface;
   GrFilterDisposeInterface FilterDisposeInterface;
+  // The page texts kept between pages (job/header_cache.h), a block of the
+  // device heap; null until the first page.
+  struct GrHeaderCache *HeaderCache;
   DWORD MagicEnd;
 };
 
