@@ -7,6 +7,7 @@
 
 #include "files_internal.h"
 #include "plat/handles.h"
+#include "change_stamps_note.h"
 
 namespace plat {
 
@@ -84,6 +85,7 @@ extern "C" HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW *data) {
         if (WildMatch(last, dot) && MakeEntry(dir.host + "/" + WideToUtf8(dot), dot, entry)) s->found.push_back(entry);
     }
     size_t dots = s->found.size();
+    NotePath(dir.host);
     if (DIR *d = ::opendir(dir.host.c_str())) {
       while (dirent *e = ::readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;

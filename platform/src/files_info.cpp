@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files_internal.h"
+#include "change_stamps_note.h"
 
 namespace plat {
 namespace {
@@ -62,7 +63,11 @@ std::map<const void *, OpenEntry> g_open;
 bool StatHost(const std::string &host, FileInfo &info) {
   info = FileInfo{};
   struct statx sx;
-  if (::statx(AT_FDCWD, host.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
+  if (::statx(AT_FDCWD, host.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+    NoteStat(host, -1, nullptr);
+    return false;
+  }
+  NotePath(host);
   FillInfo(sx, host, info);
   return true;
 }
@@ -111,7 +116,7 @@ bool Locate(LPCWSTR winPath, Target &t) {
   } else if (t.host.existing + 1 == t.host.total) {
     std::string parent = t.host.host.substr(0, t.host.host.rfind('/'));
     struct stat st;
-    t.parentIsDir = ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    t.parentIsDir = StatNoted(parent, &st) == 0 && S_ISDIR(st.st_mode);
   }
   return true;
 }
