@@ -263,8 +263,9 @@ std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, const Bytes &p
     const ItemRuntimeDescriptor *d = w->condDescriptors[i];
     kept->condRows[i] = -1;
     if (!d) continue;
-    if (d < c->items->rows || d >= c->items->rows + c->items->count) return nullptr;
-    kept->condRows[i] = int(d - c->items->rows);
+    const uintptr_t at = uintptr_t(d), first = uintptr_t(c->items->rows);
+    if (at < first || at >= first + size_t(c->items->count) * sizeof(ItemRuntimeDescriptor)) return nullptr;
+    kept->condRows[i] = int((at - first) / sizeof(ItemRuntimeDescriptor));
   }
   if (w->driverDirectoryPrinter == nullptr) kept->directoryPrinter = 0;
   else if (w->driverDirectoryPrinter == c->printer) kept->directoryPrinter = 1;
@@ -312,7 +313,7 @@ std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, const Bytes &p
 // Puts what the kept load left into a context that starts as it did.
 bool Apply(const Kept &kept, DriverContext *c) {
   WorkArea *w = c->work;
-  auto *settings = static_cast<BYTE *>(ZeroAlloc(kept.settings.size()));
+  auto *settings = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, kept.settings.size()));  // written whole below
   if (!settings) return false;
   std::memcpy(settings, kept.settings.data(), kept.settings.size());
   c->settings = settings;

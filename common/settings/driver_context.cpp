@@ -55,10 +55,13 @@ bool CopyItemTable(DriverContext *context, const ItemTable *source) {
   auto *table = AllocArray<ItemRuntimeTable>(1);
   if (!table) return false;
   context->items = table;
-  table->rows = AllocArray<ItemRuntimeDescriptor>(count);
+  // Every field of every row and extension is written below (neither has
+  // padding), so the blocks are not cleared first.
+  static_assert(sizeof(ItemRuntimeDescriptor) == 11 * 8 && sizeof(ItemExtension) == 2 * 8);
+  table->rows = static_cast<ItemRuntimeDescriptor *>(GlobalAlloc(GMEM_FIXED, count * sizeof(ItemRuntimeDescriptor)));
   if (!table->rows) return false;
   // One block holds every row's extension; each row points at its own.
-  auto *extensions = AllocArray<ItemExtension>(count);
+  auto *extensions = static_cast<ItemExtension *>(GlobalAlloc(GMEM_FIXED, count * sizeof(ItemExtension)));
   if (!extensions) {
     GlobalFree(table->rows);
     table->rows = nullptr;
