@@ -421,7 +421,9 @@ bool ContextSnapshotLoad(DriverContext *context, WORD creationMode, const Contex
   std::shared_ptr<Kept> kept;
   if (loaded && keepable && stamps && MdImageListGeneration() == imageGeneration)
     kept = Keep(std::move(start), context, pagesBefore);
-  if (kept && plat::ChangeStampsUnchanged(stamps)) {
+  // Kept whatever its recording says: one that vouches for nothing fails
+  // its first check and is dropped then, at no cost to this creation.
+  if (kept) {
     kept->stamps = stamps;
     kept->image = context->image;
     kept->imageGeneration = imageGeneration;

@@ -68,6 +68,8 @@ void Add(ChangeStamps *r, const std::string &path, int error, const FileStamp &s
 }  // namespace
 
 void NoteStatSlow(const std::string &path, int rc, const struct stat *st) {
+  // The reader goes on to report its own failure from errno.
+  const int saved = errno;
   int error = 0;
   FileStamp stamp;
   if (rc == -2) {
@@ -78,6 +80,14 @@ void NoteStatSlow(const std::string &path, int rc, const struct stat *st) {
     stamp = StampOf(*st);
   }
   for (ChangeStamps *r = t_changeRecording; r; r = r->outer) Add(r, path, error, stamp);
+  errno = saved;
+}
+
+void NoteFdSlow(const std::string &path, int fd) {
+  const int saved = errno;
+  struct stat st;
+  NoteStatSlow(path, ::fstat(fd, &st), &st);
+  errno = saved;
 }
 
 void NoteUnstampedSlow() {

@@ -16,6 +16,7 @@ struct ChangeStamps;
 [[gnu::tls_model("initial-exec")]] extern thread_local ChangeStamps *t_changeRecording;
 
 void NoteStatSlow(const std::string &path, int rc, const struct stat *st);
+void NoteFdSlow(const std::string &path, int fd);
 void NoteUnstampedSlow();
 void NoteMachineChange();
 
@@ -27,6 +28,11 @@ inline void NoteStat(const std::string &path, int rc, const struct stat *st) {
 // stat-ed now, while recording only.
 inline void NotePath(const std::string &path) {
   if (t_changeRecording) NoteStatSlow(path, -2, nullptr);
+}
+// A file or folder the platform opened (to read it, or to list it): its
+// stamp through the descriptor, which spares another walk of the path.
+inline void NoteFd(const std::string &path, int fd) {
+  if (t_changeRecording) NoteFdSlow(path, fd);
 }
 // Something read that no stamp can vouch for (the clock).
 inline void NoteUnstamped() {

@@ -95,7 +95,7 @@ extern "C" HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, S
     NoteStat(t.host.host, -1, nullptr);
     return FailHandle(errno == EEXIST ? ERROR_FILE_EXISTS : ErrnoToWin(errno));
   }
-  NotePath(t.host.host);
+  NoteFd(t.host.host, fd);
   // Handles of other processes: checked and this one's marks taken under
   // the file's flock, so two processes opening at once see each other.
   while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {

@@ -67,7 +67,15 @@ bool StatHost(const std::string &host, FileInfo &info) {
     NoteStat(host, -1, nullptr);
     return false;
   }
-  NotePath(host);
+  if (t_changeRecording) {
+    struct stat st {};
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_ino = ino_t(sx.stx_ino);
+    st.st_size = off_t(sx.stx_size);
+    st.st_mtim = timespec{time_t(sx.stx_mtime.tv_sec), long(sx.stx_mtime.tv_nsec)};
+    st.st_ctim = timespec{time_t(sx.stx_ctime.tv_sec), long(sx.stx_ctime.tv_nsec)};
+    NoteStat(host, 0, &st);
+  }
   FillInfo(sx, host, info);
   return true;
 }

@@ -121,9 +121,12 @@ std::string FindEntryNoCase(const std::string &dir, const WString &name) {
   // reader stats is there; a folder that is listed is noted for what the
   // listing found (its stamp moves when an entry comes or goes).
   if (::lstat((dir + "/" + exact).c_str(), &st) == 0) return exact;
-  NotePath(dir);
   DIR *d = ::opendir(dir.c_str());
-  if (!d) return {};
+  if (!d) {
+    NoteStat(dir, -1, nullptr);
+    return {};
+  }
+  NoteFd(dir, ::dirfd(d));
   std::string found;
   while (dirent *e = ::readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;

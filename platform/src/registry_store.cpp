@@ -199,9 +199,12 @@ DWORD Update(const std::string &dir, const std::function<DWORD(Key &)> &change) 
 
 std::vector<WString> Subkeys(const std::string &dir) {
   std::vector<WString> names;
-  NotePath(dir);
   DIR *d = ::opendir(dir.c_str());
-  if (!d) return names;
+  if (!d) {
+    NoteStat(dir, -1, nullptr);
+    return names;
+  }
+  NoteFd(dir, ::dirfd(d));
   while (dirent *e = ::readdir(d)) {
     if (e->d_name[0] == '.' || std::strchr(e->d_name, '.')) continue;  // key.dat, key.lck, temporaries
     Key key;
