@@ -120,6 +120,14 @@ class DocFlowTest : public vorntest::PrinterTest {
   GrPdev *device_ = nullptr;
   std::vector<GrPdev *> devices_;
   SURFOBJ surface_{};
+  // A one-bit band of 64 pixels by `rows` over the given bits.
+  void Band(std::vector<BYTE> &bits, LONG rows) {
+    surface_.pvBits = surface_.pvScan0 = bits.data();
+    surface_.cjBits = ULONG(bits.size());
+    surface_.sizlBitmap = {64, rows};
+    surface_.lDelta = 8;
+    surface_.iBitmapFormat = BMF_1BPP;
+  }
   GDIINFO gdi_{};
   DEVINFO dev_{};
   int jobs_ = 0;
@@ -304,9 +312,7 @@ TEST_F(DocFlowTest, BandsCoverThePageAndTheLastEndsIt) {
     device_->EmfSpool = 1;
     device_->PageStarted = 0;
     std::vector<BYTE> bits(size_t(c.bandHeight) * 8, 0x00);
-    surface_.pvBits = bits.data();
-    surface_.cjBits = ULONG(bits.size());
-    surface_.sizlBitmap = {64, c.bandHeight};
+    Band(bits, c.bandHeight);
     POINTL origin{7, 7};
     ASSERT_TRUE(DrvStartBanding(&surface_, &origin)) << "starts the page under EMF spooling";
     EXPECT_EQ(origin.x, 0);
@@ -326,7 +332,27 @@ TEST_F(DocFlowTest, BandsCoverThePageAndTheLastEndsIt) {
     ASSERT_TRUE(DrvEndDoc(&surface_, 0));
     EXPECT_EQ(Types(Elements(job)), "F3 F3 F4 F0 F5 F1 ");
   }
-  surface_.pvBits = nullptr;
+  surface_.pvBits = surface_.pvScan0 = nullptr;
+}
+
+TEST_F(DocFlowTest, ABandThatCannotBeSentFailsTheBandLoop) {
+  const DWORD job = AddJob();
+  ASSERT_TRUE(DrvStartDoc(&surface_, const_cast<LPWSTR>(u"Lost band"), job));
+  device_->SurfaceHeight = 4000;
+  std::vector<BYTE> bits(size_t(2000) * 8, 0x00);  // more than a record chunk
+  Band(bits, 2000);
+  POINTL origin{};
+  ASSERT_TRUE(DrvStartPage(&surface_));
+  ASSERT_TRUE(DrvStartBanding(&surface_, &origin));
+  GrHeapFailAfter(device_->Heap, 0, -1);
+  EXPECT_FALSE(DrvNextBand(&surface_, &origin));
+  GrHeapFailAfter(device_->Heap, -1, 0);
+  EXPECT_EQ(device_->BandCount, 1);
+  EXPECT_TRUE(DrvNextBand(&surface_, &origin)) << "the band is still there to send";
+  EXPECT_TRUE(DrvNextBand(&surface_, &origin));
+  EXPECT_EQ(origin.y, -1);
+  EXPECT_TRUE(DrvEndDoc(&surface_, 0));
+  surface_.pvBits = surface_.pvScan0 = nullptr;
 }
 
 }  // namespace

@@ -62,4 +62,49 @@ TEST_F(PrintToolTest, AScenesSettingsPagesAndErrors) {
   }
 }
 
+size_t Count(const std::string &text, const std::string &what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(PrintToolTest, SceneImagesReachThePageOrItsBands) {
+  std::ofstream(Root() + "/photo.ppm", std::ios::binary) << std::string("P6\n2 2\n255\n", 11)
+                                                         << std::string("\xFF\0\0\0\xFF\0\0\0\xFF\x80\x80\x80", 12);
+  std::ofstream(Root() + "/grey.pgm", std::ios::binary) << std::string("P5 3 2 255\n\0\x40\x80\xC0\xE0\xFF", 17);
+  const std::string scene = Root() + "/pictures.scene";
+  std::ofstream(scene) << "document \"Pictures\"\npage\nimage 72 72 144 144 photo.ppm\n"
+                          "image 300 72 -90 60 \"grey.pgm\"\npage\n";
+  struct Case {
+    const char *settings;
+    const char *listed;   // what each page's image records show
+    size_t images;        // at least this many image records
+  } cases[] = {
+      {"", "2 x 2, 8 bits, palette 0", 2},  // the demo printer has no colour: grey levels
+      {" --set qdmImagePrint=1", "image, length", 2},
+  };
+  for (const Case &c : cases) {
+    const std::string job = Root() + "/pictures.vjs";
+    std::string out;
+    ASSERT_EQ(vorntest::RunVorn("print --scene " + scene + c.settings + " --out " + job, &out), 0) << out;
+    out.clear();
+    ASSERT_EQ(vorntest::RunVorn("decode " + job, &out), 0) << out;
+    EXPECT_NE(out.find("\nvalid: 2 pages"), std::string::npos) << out;
+    EXPECT_NE(out.find(c.listed), std::string::npos) << c.settings << "\n" << out;
+    EXPECT_GE(Count(out, "image, length"), c.images) << c.settings << "\n" << out;
+  }
+  // The grey map is mirrored on the host (a negative width) and keeps its grey levels.
+  std::string out;
+  ASSERT_EQ(vorntest::RunVorn("print --scene " + scene + " --out " + Root() + "/p.vjs", &out), 0) << out;
+  out.clear();
+  ASSERT_EQ(vorntest::RunVorn("decode " + Root() + "/p.vjs", &out), 0) << out;
+  EXPECT_NE(out.find("3 x 2, 8 bits, palette 0"), std::string::npos) << out;
+
+  std::ofstream(Root() + "/broken.pgm", std::ios::binary) << "P5 3 2 255\n\x01";
+  std::ofstream(scene) << "page\nimage 0 0 10 10 broken.pgm\n";
+  out.clear();
+  EXPECT_EQ(vorntest::RunVorn("print --scene " + scene, &out), 1) << out;
+  EXPECT_NE(out.find("broken.pgm: fewer pixels than the header declares"), std::string::npos) << out;
+}
+
 }  // namespace

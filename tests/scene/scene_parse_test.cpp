@@ -2,6 +2,7 @@
 // of points into device pixels.
 #include <gtest/gtest.h>
 
+#include "netpbm.h"
 #include "scene.h"
 
 namespace {
@@ -45,6 +46,12 @@ TEST(SceneParseTest, ErrorsNameTheirLine) {
       {"page 2\n", 1, "page takes nothing after it"},
       {"# nothing\n", 0, "the scene has no page"},
       {"document \"open\npage\n", 1, "document wants a quoted name"},
+      {"image 0 0 10 10 a.pgm\npage\n", 1, "an image before the first page"},
+      {"page\nimage 0 0 10 a.pgm\n", 2, "image wants X Y W H FILE"},
+      {"page\nimage 0 0 10 10\n", 2, "image wants X Y W H FILE"},
+      {"page\nimage 0 0 1e9 10 a.pgm\n", 2, "image wants X Y W H FILE"},
+      {"page\nimage 0 0 10 10 a b.pgm\n", 2, "image wants X Y W H FILE"},
+      {"page\nimage 0 0 10 10 \"a.pgm\" x\n", 2, "image wants X Y W H FILE"},
   };
   for (const Case &c : cases) {
     SceneError error;
@@ -54,6 +61,67 @@ TEST(SceneParseTest, ErrorsNameTheirLine) {
   }
   EXPECT_EQ(SceneErrorText("a.scene", {3, "bad"}), "a.scene:3: bad");
   EXPECT_EQ(SceneErrorText("a.scene", {0, "bad"}), "a.scene: bad");
+}
+
+TEST(SceneParseTest, ImagesBelongToTheirPage) {
+  Scene scene;
+  SceneError error;
+  ASSERT_TRUE(SceneParse("page\nimage 72 36.5 -100 50 photo.ppm\npage\n"
+                         "image 0 0 10 10 \"my pictures/a.pgm\" # quoted\n",
+                         &scene, &error))
+      << error.message;
+  ASSERT_EQ(scene.pages.size(), 2u);
+  ASSERT_EQ(scene.pages[0].images.size(), 1u);
+  const SceneImage &a = scene.pages[0].images[0];
+  EXPECT_EQ(a.x, 72);
+  EXPECT_EQ(a.y, 36.5);
+  EXPECT_EQ(a.width, -100) << "a negative width mirrors";
+  EXPECT_EQ(a.file, "photo.ppm");
+  EXPECT_EQ(a.line, 2);
+  ASSERT_EQ(scene.pages[1].images.size(), 1u);
+  EXPECT_EQ(scene.pages[1].images[0].file, "my pictures/a.pgm");
+}
+
+TEST(SceneParseTest, NetpbmFilesBecomeEngineRows) {
+  struct Case {
+    const char *name;
+    std::string bytes;
+    int bits;
+    long width, height, rowBytes;
+    std::string firstRow;  // the bitmap's first row, padding included
+  } cases[] = {
+      {"bitmap: set bits are black", std::string("P4\n# c\n9 1\n\xF0\x80", 13), 1, 9, 1, 4,
+       std::string("\x0F\x7F\0\0", 4)},
+      {"grey map", std::string("P5 3 1 255\n\x01\x02\x03", 14), 8, 3, 1, 4, std::string("\x01\x02\x03\0", 4)},
+      {"pixel map in blue-green-red order", std::string("P6\n1 1\n255\n\x10\x20\x30", 15), 24, 1, 1, 4,
+       std::string("\x30\x20\x10\0", 4)},
+  };
+  for (const Case &c : cases) {
+    NetpbmImage image;
+    std::string why;
+    ASSERT_TRUE(NetpbmRead(reinterpret_cast<const uint8_t *>(c.bytes.data()), c.bytes.size(), &image, &why))
+        << c.name << ": " << why;
+    EXPECT_EQ(image.bits, c.bits) << c.name;
+    EXPECT_EQ(image.width, c.width) << c.name;
+    EXPECT_EQ(image.height, c.height) << c.name;
+    EXPECT_EQ(image.rowBytes, c.rowBytes) << c.name;
+    EXPECT_EQ(std::string(image.rows.begin(), image.rows.begin() + c.rowBytes), c.firstRow) << c.name;
+  }
+  const std::pair<std::string, const char *> refused[] = {
+      {"P3 1 1 255 0 0 0", "not a binary PBM, PGM or PPM file"},
+      {"P5 2 2 255\nab", "fewer pixels than the header declares"},
+      {"P5 2 2 65535\nabcdefgh", "only a maximum value of 255 is read"},
+      {"P6 20001 1 255\n", "a size of none or too many pixels"},
+      {"P6 10000 10000 255\n", "a size of none or too many pixels"},
+      {"P5 0 2 255\n", "a size of none or too many pixels"},
+      {"P5 2 x 255\n", "a damaged header"},
+      {"P5 1 1 255x", "a damaged header"},
+  };
+  for (const auto &[bytes, message] : refused) {
+    std::string why;
+    EXPECT_FALSE(NetpbmRead(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), nullptr, &why)) << bytes;
+    EXPECT_EQ(why, message) << bytes;
+  }
 }
 
 TEST(SceneParseTest, PointsBecomePixelsOfThePrintableArea) {

@@ -4,6 +4,9 @@
 //   document "Quarterly report"     the document's name (quotes: \" and \\)
 //   set KEY=VALUE                   a job setting, by the item's key name
 //   page                            starts the next page
+//   image X Y W H FILE              a binary PBM, PGM or PPM file (a bare or
+//                                   quoted name) drawn into the box; a
+//                                   negative W or H mirrors it
 //
 // Lengths of the drawing statements are points (1/72 inch) measured from the
 // paper's top-left corner; the player turns them into device pixels of the
@@ -19,8 +22,15 @@ struct SceneSetting {
   int line = 0;
 };
 
+struct SceneImage {
+  double x = 0, y = 0, width = 0, height = 0;  // points
+  std::string file;
+  int line = 0;
+};
+
 struct ScenePage {
   int line = 0;  // the line of its "page" statement
+  std::vector<SceneImage> images;
 };
 
 struct Scene {

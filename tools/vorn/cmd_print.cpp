@@ -14,6 +14,7 @@
 #include "plat/driver_print.h"
 #include "plat/spooler.h"
 #include "scene.h"
+#include "scene_images.h"
 #include "settings/driver_context.h"
 #include "vorn_command.h"
 #include "vorn_context.h"
@@ -88,6 +89,10 @@ int VornCmdPrint(int argc, char **argv) {
   SceneError error;
   if (!SceneParse(text, &scene, &error)) return Fail(SceneErrorText(sceneFile.empty() ? "demo" : sceneFile, error));
   for (const SceneSetting &s : scene.settings) sets.insert(sets.begin(), s.key + "=" + s.value);
+  SceneImagePlayer images;
+  std::string unread;
+  const std::string folder = sceneFile.empty() ? "" : std::filesystem::path(sceneFile).parent_path().string();
+  if (!SceneImagesLoad(scene, folder, &images, &unread)) return Fail(unread);
 
   HANDLE printer = nullptr;
   std::string failed;
@@ -116,13 +121,17 @@ int VornCmdPrint(int argc, char **argv) {
 
   plat::DriverHost host;
   plat::DriverPrintReport report;
+  images.host = &host;
+  images.report = &report;
+  job.draw = SceneImagesDraw;
+  job.drawContext = &images;
   bool ok = plat::DriverHostOpen(printer, &host);
   if (ok) ok = plat::DriverHostPrint(&host, reinterpret_cast<const DEVMODEW *>(devmode.data()), job, &report);
   plat::DriverHostClose(&host);
   ClosePrinter(printer);
-  if (!ok) {
+  if (!ok || !images.refused.empty()) {
     for (const std::string &line : host.log) std::fprintf(stderr, "  %s\n", line.c_str());
-    return Fail("the driver did not print the document");
+    return Fail(ok ? "the driver refused " + images.refused : "the driver did not print the document");
   }
   const auto bytes = std::filesystem::file_size(outPath, ec);
   std::printf("printed %d pages of \"%s\" on \"%s\" -> %s (%llu bytes)\n", report.pagesPrinted,
