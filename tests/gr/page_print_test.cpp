@@ -291,6 +291,11 @@ TEST_F(PagePrintTest, PathsFillByEitherRuleAndStrokeWithThePen) {
   for (auto &s : shifted)
     for (auto &pt : s) pt.x += 100;
   Path(2, shifted);
+  // Shapes wholly off the page draw nothing.
+  Path(2, {{{-500, 10}, {-400, 10}, {-400, 50}}});
+  Path(5, {{{10, -500}, {90, -500}, {90, -400}}}, false, true);
+  Path(0, {{{-20, -20}, {-30, -30}}});
+  GrPutClipReset(B());
   // A Bézier bulge below a straight edge, filled.
   Colours(kBlue);
   Path(2, {{{210, 50}, {230, 0}, {270, 0}, {290, 50}}}, true);

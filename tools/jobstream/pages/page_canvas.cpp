@@ -11,7 +11,10 @@
 namespace pageprint {
 
 Box Intersect(const Box &a, const Box &b) {
-  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+  const Box r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+  // Boxes that do not meet give the one empty box, so that no width or
+  // height is ever negative.
+  return r.Empty() ? Box{} : r;
 }
 
 bool CanvasOpen(Canvas &c, long width, long height, double sx, double sy) {
