@@ -35,9 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   session.x = {VORNDrvCheckAPIVer,  VORNDrvEnable,         VORNDrvInit,       VORNDrvDisable,
                VORNDrvGetLastError, VORNDrvGetCaps,        VORNDrvSetStatus,  VORNDrvGetStatus,
                VORNDrvGetDevmode,   VORNDrvGetDevmodeEx,   VORNDrvSaveQualityData, VORNDrvRestoreQualityData};
+  session.e = {ExcGetExclusive,    ExcFreeExclusive,   ExcSetCommandBase,  ExcGetCommandBase,
+               ExcUpdateCommand,   ExcGetCommandChange, ExcGetCommandValue, ExcGetPrinterOption,
+               ExcGetPrinterValue, ExcGetWaterMarkList, ExcGetDriverDevmode, ExcGetIniFileName};
   session.out = g_out;
   const int rc = ApiScriptRun(session, std::string(reinterpret_cast<const char *>(data), size));
   Check(rc == 0 || rc == 1);
   for (const auto &[name, handle] : session.handles) VORNDrvDisable(handle);
+  // Freeing twice is harmless: a freed handle acts as none.
+  for (const auto &[name, handle] : session.excHandles) ExcFreeExclusive(handle);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "plat/codepage.h"
 #include "plat/spooler.h"
 #include "record_buffer.h"
+#include "settings/command_values.h"
 #include "settings/driver_context.h"
 
 namespace {
@@ -37,8 +38,9 @@ DWORD GrJobNameLine(const char *name, DWORD nameBytes, char *out, DWORD capacity
       continue;
     }
     // A control byte would end the PJL line inside the value.
-    if (b < 0x20) continue;
-    out[n++] = b == '"' ? '\'' : char(b);
+    const char c = PjlValueByte(b);
+    if (!c) continue;
+    out[n++] = c;
     ++taken;
   }
   out[n++] = '"';

@@ -1,9 +1,12 @@
 // Option value lists of the command vocabulary, by item id.
 #include "settings/option_values.h"
 
+#include <cstring>
+
 #include "data/command_tables.h"
 #include "model/feature_switches.h"
 #include "plat/memory.h"
+#include "settings/command_vocabulary.h"
 #include "settings/item_rules.h"
 #include "settings/item_store.h"
 #include "storage/lock_data.h"
@@ -105,9 +108,7 @@ const CmdSettingRow *OptFindRowByItem(DriverContext *context, WORD itemId, DWORD
   for (int64_t i = 0; i < table.count; ++i) {
     const CmdSettingRow &row = table.rows[i];
     if (row.item == 0 || row.item != itemId) continue;
-    if ((row.mask & mask) == 0) return nullptr;
-    if ((row.mask & kCmdUseListing) && row.condition && !CmdCondHoldsMapped(context, row.condition)) return nullptr;
-    return &row;
+    return CmdRowAnswers(context, &row, mask) ? &row : nullptr;
   }
   return nullptr;
 }
@@ -152,4 +153,31 @@ int OptValueList(DriverContext *context, WORD itemId, DWORD capacity, LONG *valu
 
 int OptValueListAll(DriverContext *context, WORD itemId, DWORD capacity, LONG *values, DWORD *count) {
   return OptValueList(context, itemId, capacity, values, count, FALSE);
+}
+
+int OptNameList(DriverContext *context, WORD itemId, DWORD size, LPSTR buffer, DWORD *needed) {
+  DWORD none = 0;
+  if (!needed) needed = &none;
+  *needed = 0;
+  const CmdSettingRow *row = OptFindRowByItem(context, itemId, kCmdUseCommands | kCmdUseListing);
+  if (!row || !row->options || row->options->count <= 0) return OPT_LIST_DONE;
+  // Sizes first, then the words when they fit.
+  DWORD total = 0;
+  for (int64_t i = 0; i < row->options->count; ++i) {
+    const CmdOptionRow &option = row->options->rows[i];
+    if (option.word && OptOptionAllowed(context, row, &option)) total += DWORD(std::strlen(option.word)) + 1;
+  }
+  if (total == 0) return OPT_LIST_DONE;
+  *needed = total + 1;
+  if (!buffer || size < *needed) return OPT_LIST_MORE_DATA;
+  DWORD at = 0;
+  for (int64_t i = 0; i < row->options->count; ++i) {
+    const CmdOptionRow &option = row->options->rows[i];
+    if (!option.word || !OptOptionAllowed(context, row, &option)) continue;
+    const size_t length = std::strlen(option.word) + 1;
+    std::memcpy(buffer + at, option.word, length);
+    at += DWORD(length);
+  }
+  buffer[at] = 0;
+  return OPT_LIST_DONE;
 }

@@ -37,3 +37,7 @@ constexpr int OPT_LIST_NO_MEMORY = -1;
 int OptValueList(DriverContext *context, WORD itemId, DWORD capacity, LONG *values, DWORD *count, BOOL offFilter);
 // Every allowed value, the switching-off options included.
 int OptValueListAll(DriverContext *context, WORD itemId, DWORD capacity, LONG *values, DWORD *count);
+// The words of the item's allowed options (rows found with mask 3), each
+// with its NUL, closed by one more NUL. *needed is 0 for an empty list, else
+// the whole size; 1 when the buffer is null or smaller.
+int OptNameList(DriverContext *context, WORD itemId, DWORD size, LPSTR buffer, DWORD *needed);

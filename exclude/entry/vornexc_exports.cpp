@@ -7,6 +7,7 @@
 #include "exclude/api_enable.h"
 #include "exclude/api_handles.h"
 #include "exclude/api_quality.h"
+#include "exclude/exc_api.h"
 #include "exclude/include/vornexc.h"
 #include "model/model_image_cache.h"
 #include "settings/context_cache.h"
@@ -85,4 +86,71 @@ VORNEXC_EXPORT int32_t VORNDrvSaveQualityData(DrvApiHandle handle) {
 VORNEXC_EXPORT int32_t VORNDrvRestoreQualityData(DrvApiHandle handle) {
   ApiLock lock;
   return ApiRestoreQualityData(handle);
+}
+
+// The PJL command family.
+
+VORNEXC_EXPORT ExcHandle *ExcGetExclusive(const char *printerName) {
+  ApiLock lock;
+  return exc::ExcGetExclusive(printerName);
+}
+
+VORNEXC_EXPORT void ExcFreeExclusive(ExcHandle *handle) {
+  ApiLock lock;
+  exc::ExcFreeExclusive(handle);
+}
+
+VORNEXC_EXPORT int32_t ExcSetCommandBase(ExcHandle *handle, const char *text, int32_t *changeSize) {
+  ApiLock lock;
+  return exc::ExcSetCommandBase(handle, text, changeSize);
+}
+
+VORNEXC_EXPORT int32_t ExcGetCommandBase(ExcHandle *handle, int32_t size, char *buffer, int32_t *needed) {
+  ApiLock lock;
+  return exc::ExcGetCommandBase(handle, size, buffer, needed);
+}
+
+VORNEXC_EXPORT int32_t ExcUpdateCommand(ExcHandle *handle, const char *line, int32_t *changeSize) {
+  ApiLock lock;
+  return exc::ExcUpdateCommand(handle, line, changeSize);
+}
+
+VORNEXC_EXPORT int32_t ExcGetCommandChange(ExcHandle *handle, int32_t size, char *buffer, int32_t *needed) {
+  ApiLock lock;
+  return exc::ExcGetCommandChange(handle, size, buffer, needed);
+}
+
+VORNEXC_EXPORT int32_t ExcGetCommandValue(ExcHandle *handle, const char *name, int32_t filter, int32_t size,
+                                          char *buffer, int32_t *needed) {
+  ApiLock lock;
+  return exc::ExcGetCommandValue(handle, name, filter, size, buffer, needed);
+}
+
+VORNEXC_EXPORT int32_t ExcGetPrinterOption(ExcHandle *handle, const char *name, int32_t size, char *buffer,
+                                           int32_t *needed) {
+  ApiLock lock;
+  return exc::ExcGetPrinterOption(handle, name, size, buffer, needed);
+}
+
+VORNEXC_EXPORT int32_t ExcGetPrinterValue(ExcHandle *handle, const char *name, int32_t size, char *buffer,
+                                          int32_t *needed) {
+  ApiLock lock;
+  return exc::ExcGetPrinterValue(handle, name, size, buffer, needed);
+}
+
+VORNEXC_EXPORT int32_t ExcGetWaterMarkList(ExcHandle *handle, int32_t kind, int32_t size, char *buffer,
+                                           int32_t *needed) {
+  ApiLock lock;
+  return exc::ExcGetWaterMarkList(handle, kind, size, buffer, needed);
+}
+
+VORNEXC_EXPORT int32_t ExcGetDriverDevmode(const char *printerName, int32_t mode, int32_t size, void *record,
+                                           int32_t *needed) {
+  ApiLock lock;
+  return exc::ExcGetDriverDevmode(printerName, mode, size, record, needed);
+}
+
+VORNEXC_EXPORT int32_t ExcGetIniFileName(const char *printerName, int32_t size, char *buffer, int32_t *needed) {
+  ApiLock lock;
+  return exc::ExcGetIniFileName(printerName, size, buffer, needed);
 }

@@ -774,3 +774,36 @@ inline constexpr const char *kVornExcExports[] = {
     "VORNDrvGetLastError", "VORNDrvGetCaps",   "VORNDrvSetStatus",    "VORNDrvGetStatus",
     "VORNDrvGetDevmode",  "VORNDrvGetDevmodeEx", "VORNDrvSaveQualityData", "VORNDrvRestoreQualityData",
 };
+
+// The PJL command family: an exclusion handle on a printer (by its ANSI
+// name) that takes a base block of "@PJL SET" lines and single updates and
+// tells which lines each step changed. Functions that fill a buffer take
+// its size, the buffer and an optional pointer that receives the needed
+// size: 0 success, 1 buffer too small (nothing copied), -1 failure, -2 a
+// base block that is not acceptable. Lists are NUL-terminated strings
+// closed by one more NUL.
+struct ExcHandle;
+
+extern "C" {
+ExcHandle *ExcGetExclusive(const char *printerName);
+void ExcFreeExclusive(ExcHandle *handle);
+int32_t ExcSetCommandBase(ExcHandle *handle, const char *text, int32_t *changeSize);
+int32_t ExcGetCommandBase(ExcHandle *handle, int32_t size, char *buffer, int32_t *needed);
+int32_t ExcUpdateCommand(ExcHandle *handle, const char *line, int32_t *changeSize);
+int32_t ExcGetCommandChange(ExcHandle *handle, int32_t size, char *buffer, int32_t *needed);
+int32_t ExcGetCommandValue(ExcHandle *handle, const char *name, int32_t filter, int32_t size, char *buffer,
+                           int32_t *needed);
+int32_t ExcGetPrinterOption(ExcHandle *handle, const char *name, int32_t size, char *buffer, int32_t *needed);
+int32_t ExcGetPrinterValue(ExcHandle *handle, const char *name, int32_t size, char *buffer, int32_t *needed);
+// kind 0: text stamps, any other: image stamps.
+int32_t ExcGetWaterMarkList(ExcHandle *handle, int32_t kind, int32_t size, char *buffer, int32_t *needed);
+// The driver's devmode with an ANSI public part (mode 1 only).
+int32_t ExcGetDriverDevmode(const char *printerName, int32_t mode, int32_t size, void *record, int32_t *needed);
+int32_t ExcGetIniFileName(const char *printerName, int32_t size, char *buffer, int32_t *needed);
+}
+
+inline constexpr const char *kVornExcCommandExports[] = {
+    "ExcGetExclusive",     "ExcFreeExclusive",    "ExcSetCommandBase",   "ExcGetCommandBase",
+    "ExcUpdateCommand",    "ExcGetCommandChange", "ExcGetCommandValue",  "ExcGetPrinterOption",
+    "ExcGetPrinterValue",  "ExcGetWaterMarkList", "ExcGetDriverDevmode", "ExcGetIniFileName",
+};

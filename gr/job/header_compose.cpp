@@ -7,6 +7,7 @@
 #include "model/condition_evaluator.h"
 #include "model/model_image.h"
 #include "rendering_lookups.h"
+#include "settings/command_values.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "data/item_descriptor.h"
@@ -74,10 +75,11 @@ void GrHeaderPutValue(GrHeaderOut *out, const char *text) {
   const char *run = text;
   for (const char *p = text;; ++p) {
     const auto b = static_cast<unsigned char>(*p);
-    if (b >= 0x20 && b != '"') continue;
+    const char c = PjlValueByte(b);
+    if (c == char(b) && b != 0) continue;
     GrHeaderPut(out, run, size_t(p - run));
     if (b == 0) break;
-    if (b == '"') GrHeaderPut(out, "'", 1);
+    if (c) GrHeaderPut(out, &c, 1);
     run = p + 1;
   }
 }

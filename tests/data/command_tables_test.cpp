@@ -541,6 +541,31 @@ TEST(CommandTablesTest, DataFileRowsHaveKeywords) {
   EXPECT_EQ(rows, 7);
 }
 
+// Every stamp row of the watermark list is written through a keyword with
+// commands, of the type its value kind reads. The option items (effect,
+// position, font style) have no option rows in this model yet (known gap,
+// listed so that any further drift shows).
+TEST(CommandTablesTest, WatermarkRowsHaveKeywordsWithCommands) {
+  const vorntest::ModelFileText file = vorntest::ReadModelFile(vorntest::ModelDataFilePath());
+  ASSERT_TRUE(file.loaded);
+  const std::vector<uint32_t> known = {958, 959, 971};
+  const CmdWatermarkListTable table = CmdGetWatermarkListTable();
+  for (int64_t i = 0; i < table.count; ++i) {
+    const CmdWatermarkListRow &row = table.rows[i];
+    if (row.item == 0 || std::find(known.begin(), known.end(), row.item) != known.end()) continue;
+    const std::string control = "QMD_" + Ansi(Item(row.item)->keyName);
+    SCOPED_TRACE(control);
+    const vorntest::ModelKeyword *k = vorntest::FindKeyword(file, control);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->prefix.rfind("@PJL SET WMK", 0), 0u);
+    const char *type = row.valueKind == kCmdKindWord        ? "PickOne"
+                       : row.valueKind == kCmdKindTwoWords  ? "Boolean"
+                       : row.valueKind == kCmdKindNumber    ? "Numeric"
+                                                            : "String";
+    EXPECT_EQ(k->type, type);
+  }
+}
+
 // The job header speaks the same vocabulary: a keyword whose option command
 // is "@PJL SET <name> = " belongs to the row of that name, and where the
 // keyword and the row both have a word for a stored value, it is one word.

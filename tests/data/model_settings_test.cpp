@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/command_tables.h"
 #include "data/item_descriptor.h"
 #include "data/model_tables.h"
 #include "data/model_vocabulary.h"
@@ -185,6 +186,8 @@ const std::map<std::string, std::map<int64_t, std::set<std::string>>> &Vocabular
       {"MARGINODD", {}},
       {"MARGINEVEN", {}},
       {"USERCODE", {}},
+      // The printer's memory in megabytes: the option words are the sizes.
+      {"MEMORYSIZE", {{128, {"128"}}, {256, {"256"}}, {512, {"512"}}, {1024, {"1024"}}}},
   };
   return v;
 }
@@ -194,6 +197,16 @@ std::string PjlName(const std::string &prefix) {
   if (prefix.rfind(head, 0) != 0) return "";
   std::string rest = prefix.substr(head.size());
   return rest.substr(0, rest.find(' '));
+}
+
+bool IsWatermarkListControl(const std::string &control) {
+  const CmdWatermarkListTable table = CmdGetWatermarkListTable();
+  for (int64_t i = 0; i < table.count; ++i) {
+    const int row = table.rows[i].item ? ItemRowOfId(table.rows[i].item) : -1;
+    const char16_t *key = row >= 0 ? kItemRows[row].keyName : nullptr;
+    if (key && control == "QMD_" + std::string(key, key + std::char_traits<char16_t>::length(key))) return true;
+  }
+  return false;
 }
 
 TEST(ModelSettingsTest, PjlLinesUseTheCommandVocabulary) {
@@ -213,6 +226,11 @@ TEST(ModelSettingsTest, PjlLinesUseTheCommandVocabulary) {
     SCOPED_TRACE(k.control + " " + name);
     used.insert(name);
     if (generated.count(name)) continue;
+    // The stamp family: the keywords of the watermark list's items.
+    if (name.rfind("WMK", 0) == 0) {
+      EXPECT_TRUE(IsWatermarkListControl(k.control));
+      continue;
+    }
     auto v = Vocabulary().find(name);
     ASSERT_NE(v, Vocabulary().end()) << "not a setting of the command vocabulary";
     EXPECT_TRUE(k.suffix.empty() || k.suffix == "\r\n" || k.suffix == "\"\r\n");

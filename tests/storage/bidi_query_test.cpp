@@ -152,6 +152,19 @@ TEST_F(BidiTest, DeviceModelMustMatchTheDriversList) {
   ExpectReleased();
 }
 
+TEST_F(BidiTest, RawAnswerBytesAreTwoHexDigitsEach) {
+  const struct {
+    const char *hex;
+    int result;
+  } cases[] = {{"0fA0", 1}, {"-f", 0}, {"+f", 0}, {"0x", 0}, {"0g", 0}, {"abc", 0}};
+  for (const auto &c : cases) {
+    Device(std::string("model QL 7340\ntray 3 23 1 0\nraw 30 1 ") + c.hex + "\n");
+    DmSetBiDirect(context_, 1);
+    EXPECT_EQ(BidiRefreshWithUi(context_, nullptr), c.result) << c.hex;
+  }
+  ExpectReleased();
+}
+
 TEST_F(BidiTest, FailuresClearTheResultAndRecordTheError) {
   const struct {
     const char *point;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 namespace {
 
@@ -230,15 +229,62 @@ bool Run(ApiSession &s, const Words &w) {
     return true;
   }
   bool ok = true;
+  if (ApiExcCommand(s, w, &ok)) return ok;
   if (s.other && s.other(w, &ok)) return ok;
   return Error(s, "unknown command '" + verb + "'");
 }
 
+// Words split at blanks; a word in double quotes keeps its blanks and
+// reads \r, \n, \t, \\ and \" as the characters they name.
 Words Split(const std::string &line) {
   Words words;
-  std::istringstream in(line);
-  for (std::string word; in >> word;) words.push_back(word);
+  size_t i = 0;
+  const size_t n = line.size();
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (i < n) {
+    while (i < n && blank(line[i])) ++i;
+    if (i >= n) break;
+    std::string word;
+    if (line[i] == '"') {
+      for (++i; i < n && line[i] != '"'; ++i) {
+        if (line[i] != '\\' || i + 1 >= n) {
+          word += line[i];
+          continue;
+        }
+        const char c = line[++i];
+        word += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
+      }
+      ++i;  // the closing quote
+    } else {
+      while (i < n && !blank(line[i])) word += line[i++];
+    }
+    words.push_back(word);
+  }
   return words;
+}
+
+// A word as a script would write it: quoted when it is empty or holds
+// blanks, quotes or control bytes.
+std::string Shown(const std::string &word) {
+  bool plain = !word.empty();
+  for (char c : word) plain = plain && c != ' ' && c != '"' && static_cast<unsigned char>(c) >= 0x20;
+  if (plain) return word;
+  std::string out = "\"";
+  for (char c : word) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
 }
 
 }  // namespace
@@ -251,20 +297,24 @@ int ApiScriptRun(ApiSession &s, const std::string &text) {
     command.clear();
     if (words.empty()) return;
     std::string shown;
-    for (const std::string &word : words) shown += (shown.empty() ? "" : " ") + word;
+    for (const std::string &word : words) shown += (shown.empty() ? "" : " ") + Shown(word);
     std::fprintf(s.out, "> %s\n", shown.c_str());
     if (!Run(s, words)) ++failures;
     std::fflush(s.out);
   };
-  bool comment = false;
-  for (char c : text) {
-    if (c == '\n' || (c == ';' && !comment)) {
+  bool comment = false, quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n' || (c == ';' && !comment && !quoted)) {
       flush();
-      comment = false;
-    } else if (c == '#') {
+      comment = quoted = false;
+    } else if (c == '#' && !quoted) {
       comment = true;
     } else if (!comment) {
       command += c;
+      if (c == '"') quoted = !quoted;
+      // An escaped character inside quotes is taken whole.
+      if (c == '\\' && quoted && i + 1 < text.size() && text[i + 1] != '\n') command += text[++i];
     }
   }
   flush();

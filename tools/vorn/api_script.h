@@ -28,6 +28,24 @@ struct ApiExports {
 };
 static_assert(sizeof(ApiExports) == sizeof kVornExcExports / sizeof kVornExcExports[0] * sizeof(void *));
 
+// The PJL command family, in the order of kVornExcCommandExports.
+struct ExcExports {
+  decltype(&ExcGetExclusive) getExclusive;
+  decltype(&ExcFreeExclusive) freeExclusive;
+  decltype(&ExcSetCommandBase) setBase;
+  decltype(&ExcGetCommandBase) getBase;
+  decltype(&ExcUpdateCommand) update;
+  decltype(&ExcGetCommandChange) getChange;
+  decltype(&ExcGetCommandValue) commandValue;
+  decltype(&ExcGetPrinterOption) printerOption;
+  decltype(&ExcGetPrinterValue) printerValue;
+  decltype(&ExcGetWaterMarkList) waterMarks;
+  decltype(&ExcGetDriverDevmode) driverDevmode;
+  decltype(&ExcGetIniFileName) iniFileName;
+};
+static_assert(sizeof(ExcExports) ==
+              sizeof kVornExcCommandExports / sizeof kVornExcCommandExports[0] * sizeof(void *));
+
 // Commands other than the interface's own (the machine set-up of the tool):
 // false when the words are not one of them; *ok tells whether it did what
 // was asked.
@@ -39,8 +57,17 @@ struct ApiSession {
   std::map<std::string, DrvApiHandle> handles;
   int nextHandle = 1;
   ApiOtherCommand other = nullptr;
+  // Exclusion handles, named e1, e2 ...; a freed one keeps its name, so
+  // that a script can hand the stale pointer in again.
+  ExcExports e{};
+  std::map<std::string, ExcHandle *> excHandles;
+  int nextExc = 1;
   FILE *out = stdout;  // where every line of the run goes
 };
+
+// The commands of the PJL command family: false when the words are not
+// one of them; *ok as for ApiOtherCommand.
+bool ApiExcCommand(ApiSession &session, const std::vector<std::string> &words, bool *ok);
 
 // Runs the commands of a script text, echoing each; 0 when every command
 // did what it asked, else 1.

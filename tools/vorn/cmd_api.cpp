@@ -23,7 +23,8 @@ std::string DefaultLibrary() {
   return (self.parent_path().parent_path() / "lib" / "libvornexc.so").string();
 }
 
-bool Load(const std::string &path, ApiExports *x) {
+bool Load(const std::string &path, ApiSession *session) {
+  ApiExports *x = &session->x;
   void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     std::fprintf(stderr, "vorn api: cannot load %s: %s\n", path.c_str(), dlerror());
@@ -37,6 +38,12 @@ bool Load(const std::string &path, ApiExports *x) {
       return false;
     }
   }
+  // The PJL command family is optional: a library without it runs the rest.
+  void **family = reinterpret_cast<void **>(&session->e);
+  for (size_t i = 0; i < sizeof kVornExcCommandExports / sizeof kVornExcCommandExports[0]; ++i)
+    family[i] = dlsym(library, kVornExcCommandExports[i]);
+  for (size_t i = 0; i < sizeof kVornExcCommandExports / sizeof kVornExcCommandExports[0]; ++i)
+    if (!family[i]) session->e = ExcExports{};
   return true;
 }
 
@@ -70,6 +77,6 @@ int VornCmdApi(int argc, char **argv) {
   }
   ApiSession session;
   session.other = ApiMachineCommand;
-  if (!Load(library, &session.x)) return 1;
+  if (!Load(library, &session)) return 1;
   return ApiScriptRun(session, text);
 }

@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -23,14 +22,21 @@ std::string Rest(std::istringstream &in) {
   return text;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Two hex digits per byte and nothing else: a sign or a "0x" inside a pair
+// is a damaged line, not a byte.
 bool Hex(const std::string &text, std::vector<uint8_t> *bytes) {
   if (text.size() % 2) return false;
   for (size_t i = 0; i < text.size(); i += 2) {
-    char pair[3] = {text[i], text[i + 1], 0};
-    char *end = nullptr;
-    long v = std::strtol(pair, &end, 16);
-    if (*end) return false;
-    bytes->push_back(uint8_t(v));
+    const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes->push_back(uint8_t(high << 4 | low));
   }
   return true;
 }
