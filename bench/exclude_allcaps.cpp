@@ -24,15 +24,12 @@ HANDLE PrepareMachine() {
   return printer;
 }
 
-// The handle at level 18 with every setting id supported: the setting
-// table has no rows yet, and without them the record would hold only its
-// mask.
+// The handle at level 18, where the record asks every capability whose
+// setting the table supports.
 DrvApiHandle EnableAll() {
   DrvApiHandle handle = VORNDrvEnable(kPrinter);
   VornApiLevelRecord record{sizeof record, 18};
   VORNDrvInit(handle, &record);
-  auto &levels = const_cast<ApiLevelState &>(ApiLevels());
-  for (DWORD id = 1; id <= kApiMaxSettingId; ++id) ApiMaskSet(levels.settingMap, id);
   return handle;
 }
 

@@ -1,10 +1,13 @@
 #include "exclude/api_caps.h"
 
+#include <cstring>
+
 #include "exclude/api_allcaps.h"
 #include "exclude/api_cap_dispatch.h"
 #include "exclude/api_features.h"
 #include "exclude/api_handles.h"
 #include "exclude/api_levels.h"
+#include "exclude/api_setting_handlers.h"
 #include "model/feature_switches.h"
 #include "settings/driver_context.h"
 #include "settings/item_rules.h"
@@ -13,14 +16,11 @@ namespace {
 
 constexpr LONG kFailed = -1;
 
-// The set and get cores find no row yet: general failure.
-LONG NoSettingRow(DrvApiHandle handle, DWORD id) {
-  if (!ApiIsSupported(1, id)) {
-    ApiSetLastError(handle, VORN_API_NOT_SUPPORTED);
-    return kFailed;
-  }
-  if (!ApiFindSetting(id)) ApiSetLastError(handle, VORN_API_GENERAL);
-  return kFailed;
+// The export's own check: an id the level in force does not support.
+bool Unsupported(DrvApiHandle handle, DWORD id) {
+  if (ApiIsSupported(1, id)) return false;
+  ApiSetLastError(handle, VORN_API_NOT_SUPPORTED);
+  return true;
 }
 
 }  // namespace
@@ -50,10 +50,15 @@ LONG ApiGetCaps(DrvApiHandle handle, DWORD id, void *buffer) {
 
 LONG ApiSetStatus(DrvApiHandle handle, DWORD id, void *structure, BYTE *changedMap, DWORD version) {
   if (!ApiContextOf(handle)) return kFailed;
-  return NoSettingRow(handle, id);
+  if (Unsupported(handle, id)) {
+    if (changedMap) std::memset(changedMap, 0, size_t(ApiMapBytes()));
+    return kFailed;
+  }
+  return ApiSetStatusCore(handle, id, structure, changedMap, version);
 }
 
 LONG ApiGetStatus(DrvApiHandle handle, DWORD id, void *structure, DWORD version) {
   if (!ApiContextOf(handle)) return kFailed;
-  return NoSettingRow(handle, id);
+  if (Unsupported(handle, id)) return kFailed;
+  return ApiGetStatusCore(handle, id, structure, version);
 }

@@ -15,6 +15,7 @@ struct HandleEntry {
   DrvApiHandle id;
   DriverContext *context;
   DWORD usable[kApiLoadShareRows];
+  DWORD reportedListBytes;  // the last size a list query told the caller; 0 none
 };
 
 std::recursive_mutex gLock;
@@ -45,7 +46,7 @@ DrvApiHandle ApiHandleAdd(DriverContext *context, const DWORD usable[kApiLoadSha
   do {
     ++id;
   } while (id == 0 || Find(id));
-  HandleEntry entry{id, context, {}};
+  HandleEntry entry{id, context, {}, 0};
   for (int i = 0; i < kApiLoadShareRows; ++i) entry.usable[i] = usable ? usable[i] : 0;
   gHandles.push_back(entry);
   gLastId = id;
@@ -77,6 +78,17 @@ DrvApiHandle ApiHandleOfContext(DriverContext *context) {
 }
 
 ApiState *ApiStateOf(DrvApiHandle handle) { return ApiStateOfContext(ApiContextOf(handle)); }
+
+DWORD ApiReportedListBytes(DriverContext *context) {
+  for (const HandleEntry &entry : gHandles)
+    if (context && entry.context == context) return entry.reportedListBytes;
+  return 0;
+}
+
+void ApiSetReportedListBytes(DriverContext *context, DWORD bytes) {
+  for (HandleEntry &entry : gHandles)
+    if (context && entry.context == context) entry.reportedListBytes = bytes;
+}
 
 int ApiHandleCount() { return int(gHandles.size()); }
 

@@ -40,6 +40,10 @@ ApiState *ApiStateOf(DrvApiHandle handle);
 ApiState *ApiStateOfContext(DriverContext *context);
 // The open handle whose context it is; 0 for none.
 DrvApiHandle ApiHandleOfContext(DriverContext *context);
+// The size of a list that the handle's last size query reported: a caller
+// that names its buffer by a 32-bit address gets no more than that.
+DWORD ApiReportedListBytes(DriverContext *context);
+void ApiSetReportedListBytes(DriverContext *context, DWORD bytes);
 // Open handles (tests and the harness).
 int ApiHandleCount();
 

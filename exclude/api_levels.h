@@ -33,10 +33,24 @@ struct ApiCapabilityRow {
   LONG (*query)(const ApiCapCall &call);
 };
 
+struct DriverContext;
+// Set and verify: 1 applied / held, anything else refused. Get: the size of
+// the structure of that version, or -1.
+using ApiSetHandler = LONG (*)(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD versionMode);
+using ApiGetHandler = LONG (*)(DriverContext *context, DWORD id, void *structure, DWORD version);
+constexpr int kApiSettingItems = 8;
+
 // A row of the setting table.
 struct ApiSettingRow {
   DWORD id;
   DWORD supported;
+  DWORD version;     // newest structure version the driver knows
+  SHORT availItem;   // the item whose rules decide whether it may change; 0 none
+  uint64_t reserved;
+  ApiSetHandler set;
+  ApiSetHandler verify;
+  ApiGetHandler get;
+  SHORT items[kApiSettingItems];  // a 0 ends the list early
 };
 
 // Levels (process-wide; every handle sees the same).

@@ -753,6 +753,128 @@ inline constexpr VornAllCapsField kVornAllCapsFields[] = {
 };
 static_assert(sizeof kVornAllCapsFields / sizeof kVornAllCapsFields[0] == 150);
 
+// Setting structures of VORNDrvSetStatus and VORNDrvGetStatus. Every one
+// begins with its structure version; lengths are in tenths of a millimetre,
+// texts ANSI in the caller's code page and NUL-terminated within their
+// field (a field without its NUL is refused as too long). Bytes not named
+// are not read. Pass a changed-setting map of 64 bytes: the library writes
+// 32 of them below API level 6 and 64 from it, bit (n - 1) for setting n,
+// most significant bit first.
+//
+// The 32-byte structure of most settings: a value at offset 4 (for settings
+// with a function switch, the switch at offset 28) and up to three more.
+struct VornSetting32 {
+  uint32_t version;
+  uint32_t value;     // 4: the setting's value or type
+  uint32_t value2;    // 8
+  uint32_t value3;    // 12
+  uint32_t value4;    // 16
+  uint32_t unused[2];
+  uint32_t onOff;     // 28: the function switch (0 off)
+};
+static_assert(sizeof(VornSetting32) == 32 && offsetof(VornSetting32, onOff) == 28);
+
+// Setting 1: a settings file imported (set) or described (get).
+struct VornSettingImport {
+  uint32_t version;
+  char path[260];          // absolute
+  char presetName[37];     // get
+  char presetComment[513]; // get; line breaks as CR LF
+  uint8_t unused[10];
+};
+static_assert(sizeof(VornSettingImport) == 824 && offsetof(VornSettingImport, presetComment) == 301);
+
+// Setting 10: the print method and its job texts. Version 1 is 392 bytes,
+// version 2 408 and version 3 484.
+struct VornSettingPrintMethod {
+  uint32_t version;
+  uint32_t method;
+  uint32_t flags;
+  char userId[9];
+  char jobPassword[5];
+  char storedPassword[5];
+  char owner[17];
+  char document[17];
+  char mergeFile[65];
+  char overlayPath[260];
+  char jobPassword8[9];       // version 2
+  char storedPassword8[9];    // version 2
+  char document8[17];         // version 3, get
+  char document9[17];
+  char storedPassword9[9];
+  char document10[17];
+  char storedPassword10[9];
+  uint8_t unused[3];
+  uint32_t sharedPrintData;   // version 3
+};
+static_assert(offsetof(VornSettingPrintMethod, overlayPath) == 130);
+static_assert(offsetof(VornSettingPrintMethod, jobPassword8) == 390);
+static_assert(offsetof(VornSettingPrintMethod, document8) == 408);
+static_assert(offsetof(VornSettingPrintMethod, storedPassword10) == 468);
+static_assert(offsetof(VornSettingPrintMethod, sharedPrintData) == 480 && sizeof(VornSettingPrintMethod) == 484);
+
+// Setting 26: the user id, in the head of the setting-10 layout.
+struct VornSettingUserId {
+  uint32_t version;
+  uint32_t unused;
+  uint32_t flags;  // get: 1 when a user id is there
+  char userId[9];
+  uint8_t rest[371];
+};
+static_assert(sizeof(VornSettingUserId) == 392 && offsetof(VornSettingUserId, userId) == 12);
+
+// Setting 50: values selected by a sub-code. Sub-code 248 mode 1 names the
+// caller's buffer by the 32-bit address in value2: a 64-bit caller
+// allocates that buffer below 4 GB, and first asks mode 0 for its size; the
+// library writes no more than the size it reported to this handle.
+struct VornSettingMisc {
+  uint32_t version;
+  uint32_t subCode;
+  union {
+    char text1[32];
+    struct {
+      uint8_t head[16];
+      uint32_t value;   // 24
+      uint32_t value2;  // 28
+    } values;
+  } body;
+  char text2[260];
+};
+static_assert(sizeof(VornSettingMisc) == 300 && offsetof(VornSettingMisc, text2) == 40);
+
+// Field names of the setting structures, for tools that read and write
+// them by name: {setting id, name, offset, width, kind}. Kind 0: u32,
+// 1: text of width bytes.
+struct VornSettingField {
+  uint16_t id;
+  const char *name;
+  uint16_t offset;
+  uint16_t width;
+  uint8_t kind;
+};
+inline constexpr VornSettingField kVornSettingFields[] = {
+    {1, "path", 4, 260, 1}, {1, "name", 264, 37, 1}, {1, "comment", 301, 513, 1},
+    {7, "paper", 4, 4, 0}, {7, "width", 8, 4, 0}, {7, "length", 12, 4, 0}, {7, "orient", 16, 4, 0},
+    {8, "paper", 4, 4, 0}, {8, "width", 8, 4, 0}, {8, "length", 12, 4, 0}, {8, "orient", 16, 4, 0},
+    {10, "method", 4, 4, 0}, {10, "flags", 8, 4, 0}, {10, "userid", 12, 9, 1}, {10, "jobpass", 21, 5, 1},
+    {10, "storedpass", 26, 5, 1}, {10, "owner", 31, 17, 1}, {10, "document", 48, 17, 1},
+    {10, "merge", 65, 65, 1}, {10, "overlay", 130, 260, 1}, {10, "jobpass8", 390, 9, 1},
+    {10, "storedpass8", 399, 9, 1}, {10, "shared", 480, 4, 0},
+    {11, "type", 4, 4, 0}, {11, "h", 8, 4, 0}, {11, "v", 12, 4, 0}, {11, "centring", 16, 4, 0}, {11, "switch", 28, 4, 0},
+    {12, "type", 4, 4, 0}, {12, "tray", 8, 4, 0}, {12, "switch", 28, 4, 0},
+    {13, "type", 4, 4, 0}, {13, "tray", 8, 4, 0}, {13, "switch", 28, 4, 0},
+    {14, "type", 4, 4, 0}, {14, "line", 8, 4, 0}, {14, "switch", 28, 4, 0},
+    {15, "type", 4, 4, 0}, {15, "odd", 8, 4, 0}, {15, "even", 12, 4, 0}, {15, "switch", 28, 4, 0},
+    {18, "dir", 4, 4, 0}, {18, "x", 8, 4, 0}, {18, "y", 12, 4, 0}, {18, "switch", 28, 4, 0},
+    {19, "type", 4, 4, 0}, {19, "separation", 8, 4, 0}, {19, "cycle", 12, 4, 0}, {19, "switch", 28, 4, 0},
+    {20, "type", 4, 4, 0}, {20, "switch", 28, 4, 0}, {21, "type", 4, 4, 0}, {21, "switch", 28, 4, 0},
+    {26, "flags", 8, 4, 0}, {26, "userid", 12, 9, 1},
+    {28, "rotation", 4, 4, 0}, {28, "rotmode", 8, 4, 0}, {28, "nup", 12, 4, 0}, {28, "book", 16, 4, 0},
+    {50, "sub", 4, 4, 0}, {50, "text", 8, 32, 1}, {50, "value", 24, 4, 0}, {50, "value2", 28, 4, 0},
+    {50, "text2", 40, 260, 1},
+    {51, "type", 4, 4, 0}, {51, "switch", 28, 4, 0},
+};
+
 extern "C" {
 int32_t VORNDrvCheckAPIVer(const char *printerName);
 DrvApiHandle VORNDrvEnable(const char *printerName);

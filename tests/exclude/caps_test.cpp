@@ -240,13 +240,6 @@ class ApiCapsTest : public ApiTest {
     if (!colour_) colour_ = OpenColourModelPrinter(u"Colour");
     return colour_ ? EnablePrinterAt("Colour", level) : 0;
   }
-  // Until the setting table has its rows, no setting id is supported, and
-  // the aggregate would only hold its mask: the test marks every setting
-  // id of the level supported in the process-wide map.
-  static void SupportEverySetting() {
-    auto &levels = const_cast<ApiLevelState &>(ApiLevels());
-    for (DWORD id = 1; id <= kApiMaxSettingId; ++id) ApiMaskSet(levels.settingMap, id);
-  }
   HANDLE colour_ = nullptr;
 };
 
@@ -439,12 +432,10 @@ void ExpectField(DrvApiHandle h, const VornAllCapsRecord *record, const VornAllC
 TEST_F(ApiCapsTest, AggregateRecordAtEachLevelMatchesTheSingleAnswers) {
   DrvApiHandle h = EnableAt(18);
   ASSERT_NE(h, 0u);
-  SupportEverySetting();
   for (LONG level : {5, 6, 14, 16, 18}) {
     SCOPED_TRACE(level);
     VornApiLevelRecord levelRecord{sizeof levelRecord, level};
     VORNDrvInit(h, &levelRecord);
-    SupportEverySetting();
     const LONG address = VORNDrvGetCaps(h, VORN_CAP_AGGREGATE, nullptr);
     ASSERT_GT(address, 0);
     EXPECT_EQ(ApiIssuedRecordCount(), 1);
@@ -481,7 +472,6 @@ TEST_F(ApiCapsTest, AFailedAggregateFreesWhatItGathered) {
   ASSERT_NE(OpenModelVariantPrinter("option_without_record", u"Odd"), nullptr);
   DrvApiHandle h = EnablePrinterAt("Odd", 18);
   ASSERT_NE(h, 0u);
-  SupportEverySetting();
   const LONG count = VORNDrvGetCaps(h, 3, nullptr);
   ASSERT_GT(count, 0);
   std::vector<char> names(size_t(count) * 24);

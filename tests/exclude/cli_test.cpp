@@ -33,7 +33,7 @@ TEST_P(ApiCliTest, PrintsItsGoldenOutput) {
   EXPECT_EQ(rc, out.find("\nerror:") == std::string::npos ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ApiCliTest, testing::Values("levels", "modes", "refused", "caps"));
+INSTANTIATE_TEST_SUITE_P(Scripts, ApiCliTest, testing::Values("levels", "modes", "refused", "caps", "settings"));
 
 
 }  // namespace

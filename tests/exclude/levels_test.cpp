@@ -131,7 +131,10 @@ TEST_F(ApiLevelsTest, SettingMaskSizeAndContent) {
   EXPECT_EQ(VORNDrvGetCaps(h, 0, nullptr), 32);
   std::vector<BYTE> mask(64, 0xEE);
   EXPECT_EQ(VORNDrvGetCaps(h, 0, mask.data()), 32);
-  for (DWORD id = 1; id <= 256; ++id) EXPECT_EQ(ApiMaskHas(mask.data(), id), ApiIsSupported(1, id) != 0) << id;
+  // The maps follow the requested level; the mask tells what the level in
+  // force lets an application use.
+  for (DWORD id = 1; id <= 256; ++id)
+    EXPECT_EQ(ApiMaskHas(mask.data(), id), ApiIsSupported(1, id) && ApiSettingVisible(ApiGetLevel(), id)) << id;
   EXPECT_EQ(mask[32], 0xEE);  // nothing written past the mask
   VornApiLevelRecord record{sizeof record, 6};
   VORNDrvInit(h, &record);

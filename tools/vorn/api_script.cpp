@@ -1,5 +1,6 @@
 #include "api_script.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +155,82 @@ bool AllCaps(ApiSession &s, DrvApiHandle h) {
   return true;
 }
 
+// The named fields of a setting's structure; the simple settings have one,
+// "value" at offset 4.
+std::vector<VornSettingField> SettingFields(uint32_t id) {
+  std::vector<VornSettingField> fields;
+  for (const VornSettingField &field : kVornSettingFields)
+    if (field.id == id) fields.push_back(field);
+  if (fields.empty()) fields.push_back(VornSettingField{uint16_t(id), "value", 4, 4, 0});
+  return fields;
+}
+
+void PrintSettingFields(ApiSession &s, uint32_t id, const std::vector<uint8_t> &structure) {
+  uint32_t version = 0;
+  std::memcpy(&version, structure.data(), 4);
+  std::string line = "  ver=" + std::to_string(version);
+  for (const VornSettingField &field : SettingFields(id)) {
+    line += std::string(" ") + field.name + "=";
+    if (field.kind == 0) {
+      uint32_t value = 0;
+      std::memcpy(&value, structure.data() + field.offset, 4);
+      line += std::to_string(value);
+    } else {
+      const char *text = reinterpret_cast<const char *>(structure.data() + field.offset);
+      line += "\"" + std::string(text, strnlen(text, field.width)) + "\"";
+    }
+  }
+  std::fprintf(s.out, "%s\n", line.c_str());
+}
+
+// set HANDLE ID [ver=N] [mode=M] FIELD=VALUE ...; get HANDLE ID [ver=N]
+// [FIELD=VALUE ...] (the fields a get reads: a path, a sub-code).
+bool Setting(ApiSession &s, const Words &w) {
+  const bool set = w[0] == "set";
+  DrvApiHandle h = 0;
+  long long id = 0;
+  if (w.size() < 3 || !Handle(s, w[1], &h) || !Number(w[2], &id) || id < 0 || id > 0xFFFF)
+    return Error(s, set ? "usage: set HANDLE ID [ver=N] [mode=M] FIELD=VALUE ..." : "usage: get HANDLE ID [ver=N] [FIELD=VALUE ...]");
+  std::vector<uint8_t> structure(1024, 0);
+  const std::vector<VornSettingField> fields = SettingFields(uint32_t(id));
+  long long version = 0, mode = 0;
+  for (size_t i = 3; i < w.size(); ++i) {
+    const size_t eq = w[i].find('=');
+    if (eq == std::string::npos) return Error(s, "FIELD=VALUE expected, not '" + w[i] + "'");
+    const std::string name = w[i].substr(0, eq), value = w[i].substr(eq + 1);
+    long long number = 0;
+    if (name == "ver" || name == "mode") {
+      if (!Number(value, &number)) return Error(s, "number expected for " + name);
+      (name == "ver" ? version : mode) = number;
+      continue;
+    }
+    const VornSettingField *field = nullptr;
+    for (const VornSettingField &one : fields)
+      if (name == one.name) field = &one;
+    if (!field) return Error(s, "no field '" + name + "' in setting " + std::to_string(id));
+    if (field->kind == 0) {
+      if (!Number(value, &number)) return Error(s, "number expected for " + name);
+      const uint32_t word = uint32_t(number);
+      std::memcpy(structure.data() + field->offset, &word, 4);
+    } else {
+      std::memcpy(structure.data() + field->offset, value.data(), std::min<size_t>(value.size(), field->width - 1));
+    }
+  }
+  const uint32_t word = uint32_t(version);
+  std::memcpy(structure.data(), &word, 4);
+  if (!set) {
+    PrintResult(s, s.x.getStatus(h, uint32_t(id), structure.data(), word), h);
+    PrintSettingFields(s, uint32_t(id), structure);
+    return true;
+  }
+  uint8_t map[64] = {};
+  PrintResult(s, s.x.setStatus(h, uint32_t(id), structure.data(), map, uint32_t(mode)), h);
+  std::fprintf(s.out, "changed ");
+  PrintMask(s, map, sizeof map);
+  PrintSettingFields(s, uint32_t(id), structure);
+  return true;
+}
+
 bool Run(ApiSession &s, const Words &w) {
   const std::string &verb = w[0];
   auto args = [&](size_t n, const char *usage) {
@@ -228,6 +305,7 @@ bool Run(ApiSession &s, const Words &w) {
     if (result > 0) PrintDevmode(s, out.data(), result);
     return true;
   }
+  if (verb == "set" || verb == "get") return Setting(s, w);
   bool ok = true;
   if (ApiExcCommand(s, w, &ok)) return ok;
   if (s.other && s.other(w, &ok)) return ok;

@@ -1,0 +1,80 @@
+// Every setting id with handlers of its own: a set and a get on the model
+// printer, with the result, the error code, the fields read back and the
+// settings the changed-setting map reports.
+#include "settings_fixture.h"
+
+namespace vorntest {
+namespace {
+
+struct RoundTrip {
+  const char *what;
+  DWORD id;
+  DWORD version;
+  std::vector<StructField> set;
+  LONG result;
+  DWORD error;                   // the last error afterwards (99 stored before)
+  std::vector<StructField> got;  // fields of the get of the same version
+  std::vector<DWORD> marked;
+  DWORD mode = 0;
+};
+
+TEST_F(ApiSettingsTest, SetThenGetEverySetting) {
+  const RoundTrip cases[] = {
+      {"input tray", 2, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"media type", 3, 1, {{4, 260}}, 0, 99, {{4, 260}}, {}},
+      {"orientation", 6, 1, {{4, 2}}, 0, 99, {{4, 2}}, {}},
+      // Landscape from the case before: the devmode's sizes follow it.
+      {"paper A5", 7, 1, {{4, 11}}, 0, 99, {{4, 11}, {8, 2100}, {12, 1480}}, {}},
+      {"custom paper, swapped", 7, 2, {{4, 256}, {8, 2970}, {12, 2100}, {16, 1}}, 0, 99,
+       {{4, 256}, {8, 2100}, {12, 2970}, {16, 1}}, {}},
+      {"output paper A3", 8, 1, {{4, 8}}, 0, 99, {{4, 8}}, {}},
+      {"output paper custom", 8, 3, {{4, 448}, {8, 1000}, {12, 1500}, {16, 1}}, 0, 99,
+       {{4, 448}, {8, 1000}, {12, 1500}, {16, 1}}, {}},
+      {"copies", 9, 1, {{4, 3}}, 0, 99, {{4, 3}}, {}},
+      {"scaling", 11, 2, {{4, 1}, {8, 50}, {16, 1}, {28, 1}}, 0, 99, {{4, 1}, {8, 50}, {12, 50}, {16, 1}, {28, 1}}, {}},
+      {"scaling off", 11, 1, {{28, 0}}, 0, 99, {{28, 0}}, {}},
+      {"cover", 12, 1, {{4, 1}, {8, 1}, {28, 1}}, 0, 99, {{4, 1}, {8, 1}, {28, 1}}, {}},
+      {"mark sheet", 13, 1, {{4, 1}, {8, 1}, {28, 1}}, 0, 99, {{4, 1}, {8, 1}, {28, 1}}, {}},
+      {"n-up 2", 14, 2, {{4, 2}, {8, 1}, {28, 1}}, 0, 99, {{4, 2}, {8, 1}, {28, 1}}, {}},
+      {"duplex", 15, 1, {{4, 3}, {28, 1}}, 0, 99, {{4, 3}, {28, 1}}, {}},
+      {"image shift", 18, 1, {{4, 1}, {8, 50}, {12, 20}}, 0, 99, {{4, 1}, {8, 50}, {12, 20}}, {}},
+      {"sort", 19, 2, {{4, 1}, {28, 1}}, 0, 99, {{4, 1}, {28, 1}}, {}},
+      // Stapling takes the finisher's output tray: the rules change setting 4.
+      {"staple", 20, 1, {{4, 49}, {28, 1}}, 0, 99, {{4, 49}, {28, 1}}, {4}},
+      {"punch", 21, 1, {{4, 1}, {28, 1}}, 0, 99, {{4, 1}, {28, 1}}, {}},
+      {"output direction", 22, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"output order", 23, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"output reversal", 24, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"rotation", 28, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"proof", 30, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"security", 31, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"stored", 32, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"overlay", 33, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"fold", 51, 1, {{4, 1}, {28, 1}}, 0, 99, {{4, 1}, {28, 1}}, {}},
+      {"job complete", 52, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"job error", 53, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+  };
+  for (const RoundTrip &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> in = Structure(c.version, {});
+    for (const StructField &f : c.set) std::memcpy(in.data() + f.offset, &f.value, 4);
+    BYTE map[64];
+    std::memset(map, 0xEE, sizeof map);
+    ApiSetLastError(handle_, 99);
+    const LONG result = Set(c.id, in, map, c.mode);
+    std::vector<BYTE> out = Structure(c.version, {});
+    const LONG size = Get(c.id, out, c.version);
+    std::string seen;
+    for (const StructField &f : c.got) seen += " " + std::to_string(f.offset) + ":" + std::to_string(At(out, f.offset));
+    std::string ids;
+    for (DWORD id : Marked(map)) ids += " " + std::to_string(id);
+    EXPECT_EQ(result, c.result) << "error " << VORNDrvGetLastError(handle_) << " got" << seen << " map" << ids;
+    EXPECT_EQ(DWORD(VORNDrvGetLastError(handle_)), c.error);
+    EXPECT_EQ(size, 32);
+    for (const StructField &f : c.got) EXPECT_EQ(At(out, f.offset), f.value) << "offset " << f.offset;
+    EXPECT_EQ(Marked(map), c.marked) << "map" << ids;
+  }
+}
+
+}  // namespace
+}  // namespace vorntest
