@@ -23,6 +23,14 @@ TEST_F(PrintToolTest, TheDemoDocumentPrintsAndDecodes) {
   for (const char *line : {"@PJL SET VORNDRIVERNAME = \"", "@PJL SET JOBNAME = \"VORN demo document\"",
                            "0xF4 page-start text", "record at", "0x61 page end", "\nvalid: 2 pages, 10 elements\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+
+  // The pages as the printer prints them, as scripts/print-demo draws them.
+  out.clear();
+  ASSERT_EQ(vorntest::RunVorn("decode --png " + Root() + "/demo " + job, &out), 0) << out;
+  for (const char *page : {"/demo/page-1.png", "/demo/page-2.png"}) {
+    EXPECT_NE(out.find("written to " + Root() + page), std::string::npos) << out;
+    EXPECT_TRUE(std::ifstream(Root() + page).good()) << page;
+  }
 }
 
 TEST_F(PrintToolTest, AScenesSettingsPagesAndErrors) {
