@@ -18,10 +18,16 @@ TEST_F(PrintToolTest, TheDemoDocumentPrintsAndDecodes) {
   std::string out;
   ASSERT_EQ(vorntest::RunVorn("print --out " + job, &out), 0) << out;
   EXPECT_EQ(out.rfind("printed 2 pages of \"VORN demo document\" on \"VORN Demo\" -> " + job + " (", 0), 0u) << out;
+  // The first page's shapes reach the driver, and its picture is written
+  // beside the job.
+  EXPECT_NE(out.find("\n5 drawing calls: "), std::string::npos) << out;
+  EXPECT_NE(out.find(", 0 failed"), std::string::npos) << out;
+  EXPECT_TRUE(std::ifstream(Root() + "/demo/vorn-demo-picture.ppm").good());
   out.clear();
   ASSERT_EQ(vorntest::RunVorn("decode " + job, &out), 0) << out;
   for (const char *line : {"@PJL SET VORNDRIVERNAME = \"", "@PJL SET JOBNAME = \"VORN demo document\"",
-                           "0xF4 page-start text", "record at", "0x61 page end", "\nvalid: 2 pages, 10 elements\n"})
+                           "0xF4 page-start text", "record at", "0x20 image, length 6200: 96 x 64",
+                           "0x61 page end", "\nvalid: 2 pages, 11 elements\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 
   // The pages as the printer prints them, as scripts/print-demo draws them.

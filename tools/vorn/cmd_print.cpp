@@ -22,12 +22,59 @@
 
 namespace {
 
-// The demo document.
+// The demo document: shapes, pens, a hatch brush and a picture on the
+// first page, an empty second page.
+constexpr char kDemoPicture[] = "vorn-demo-picture.ppm";
 constexpr char kDemoScene[] =
     "# The demo document: two pages.\n"
     "document \"VORN demo document\"\n"
     "page\n"
+    "color 30 90 200\n"
+    "rect 72 72 200 120\n"
+    "fill\n"
+    "color 200 40 40\n"
+    "moveto 320 72\n"
+    "curveto 420 40 520 160 420 200\n"
+    "curveto 360 220 300 160 320 72\n"
+    "closepath\n"
+    "fill winding\n"
+    "color 0 0 0\n"
+    "linewidth 3\n"
+    "dash 12 6\n"
+    "moveto 72 240\n"
+    "lineto 520 240\n"
+    "stroke\n"
+    "dash\n"
+    "color 20 140 60\n"
+    "brush hatch 5\n"
+    "rect 72 270 200 100\n"
+    "fill\n"
+    "brush solid\n"
+    "color 240 180 20\n"
+    "rect 320 270 200 100\n"
+    "fillstroke\n"
+    "image 72 400 288 192 vorn-demo-picture.ppm\n"
     "page\n";
+
+// The demo's picture, written beside the job: a binary PPM of colour
+// bands over a grey ramp.
+bool WriteDemoPicture(const std::filesystem::path &file) {
+  constexpr int kWidth = 96, kHeight = 64;
+  std::string data = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const unsigned char grey = static_cast<unsigned char>(x * 255 / (kWidth - 1));
+      const int band = y / (kHeight / 4);
+      const unsigned char pixel[3] = {band == 0 ? static_cast<unsigned char>(255) : grey,
+                                      band == 1 ? static_cast<unsigned char>(255) : grey,
+                                      band == 2 ? static_cast<unsigned char>(255) : grey};
+      data.append(reinterpret_cast<const char *>(pixel), 3);
+    }
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(data.data(), std::streamsize(data.size()));
+  return bool(out);
+}
 
 int Fail(const std::string &message) {
   std::fprintf(stderr, "vorn print: %s\n", message.c_str());
@@ -104,7 +151,15 @@ int VornCmdPrint(int argc, char **argv) {
   for (const SceneSetting &s : scene.settings) sets.insert(sets.begin(), s.key + "=" + s.value);
   SceneImagePlayer images;
   std::string unread;
-  const std::string folder = sceneFile.empty() ? "" : std::filesystem::path(sceneFile).parent_path().string();
+  std::string folder = sceneFile.empty() ? "" : std::filesystem::path(sceneFile).parent_path().string();
+  if (sceneFile.empty()) {
+    // The built-in document's picture lies beside the job it is printed to.
+    std::error_code ec;
+    const std::filesystem::path jobFolder = std::filesystem::absolute(out, ec).parent_path();
+    std::filesystem::create_directories(jobFolder, ec);
+    if (!WriteDemoPicture(jobFolder / kDemoPicture)) return Fail((jobFolder / kDemoPicture).string() + ": cannot be written");
+    folder = jobFolder.string();
+  }
   if (!SceneImagesLoad(scene, folder, &images, &unread)) return Fail(unread);
 
   HANDLE printer = nullptr;
