@@ -7,6 +7,7 @@ namespace vorntest {
 namespace {
 
 constexpr WORD kAdjustMode = 128, kAdjustObject = 129, kBrightness = 138, kResolution = 38;
+constexpr WORD kUseUserMacro = 176, kUserPrintMacro = 179;
 constexpr WORD kBrightnessText = 990, kBrightnessLine = 991, kBrightnessImage = 992;
 
 SHORT Half(const std::vector<BYTE> &bytes, DWORD offset) {
@@ -25,6 +26,14 @@ std::vector<BYTE> QualityStructure(SHORT value) {
 
 class QualitySettingsTest : public ApiSettingsTest {
  protected:
+  // The model's custom quality is on: the quality settings take effect
+  // only with the user macro selected.
+  void SetUp() override {
+    ApiSettingsTest::SetUp();
+    ItemSetValue(Ctx(), kUseUserMacro, 1);
+    ItemSetValue(Ctx(), kUserPrintMacro, 160);
+    StoreAreas();
+  }
   void Aim(DWORD mode, DWORD object) {
     ItemSetValue(Ctx(), kAdjustMode, mode);
     ItemSetValue(Ctx(), kAdjustObject, object);
@@ -74,8 +83,8 @@ TEST_F(QualitySettingsTest, ResolutionCodesInTheListForm) {
       {1, 0, 99, 300, 1},
       {4, 0, 99, 1200, 4},
       {0x10001, 0, 99, 300, 1},  // only the low 16 bits name the code
-      {99, -1, 100, 1200, 4},    // no row: refused, nothing changed
-      {5, -1, 15, 1200, 4},      // 2400 dpi is not offered
+      {99, -1, 100, 300, 1},     // no row: refused, nothing changed
+      {5, -1, 7, 300, 1},        // 2400 dpi is not offered
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.code);
