@@ -9,9 +9,14 @@
 //     model image listed. Its counter "x_read" is the ratio to one plain
 //     read of every file of the machine (the records, printer data, INI
 //     files, data file and model cache the creation needs).
+// The ratios are of this thread's processor time (system calls included):
+// the machine is shared, and a ratio of two wall-clock times measures the
+// neighbours as much as the code. "kept" is the share of creations that took
+// the last load pass of the printer instead of running it.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,12 +33,19 @@
 #include "model/model_image_cache.h"
 #include "plat/machine.h"
 #include "settings/context_cache.h"
+#include "settings/context_snapshot.h"
 #include "settings/driver_context.h"
 #include "plat/spooler.h"
 #include "settings/work_area.h"
 #include "bench_model_printer.h"
 
 namespace {
+
+double ThreadNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
 
 // The benchmark runs on a machine of its own, not the user's, with a
 // printer of the model; returns its handle.
@@ -59,7 +71,7 @@ double ReadAllFilesNanoseconds() {
     if (e.is_regular_file()) files.push_back(e.path().string());
   static std::vector<char> buffer(1 << 20);
   constexpr int kRounds = 20;
-  auto start = std::chrono::steady_clock::now();
+  double start = ThreadNanoseconds();
   for (int i = 0; i < kRounds; ++i) {
     for (const std::string &f : files) {
       int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
@@ -69,8 +81,7 @@ double ReadAllFilesNanoseconds() {
       ::close(fd);
     }
   }
-  auto elapsed = std::chrono::steady_clock::now() - start;
-  return std::chrono::duration<double, std::nano>(elapsed).count() / kRounds;
+  return (ThreadNanoseconds() - start) / kRounds;
 }
 
 constexpr size_t kContextBytes = kItemCount * (sizeof(ItemRuntimeDescriptor) + sizeof(ItemExtension)) +
@@ -80,14 +91,13 @@ constexpr size_t kContextBytes = kItemCount * (sizeof(ItemRuntimeDescriptor) + s
 double MemcpyNanoseconds() {
   static std::vector<char> from(kContextBytes, 1), to(kContextBytes);
   constexpr int kRounds = 200;
-  auto start = std::chrono::steady_clock::now();
+  double start = ThreadNanoseconds();
   for (int i = 0; i < kRounds; ++i) {
     std::memcpy(to.data(), from.data(), kContextBytes);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  auto elapsed = std::chrono::steady_clock::now() - start;
-  return std::chrono::duration<double, std::nano>(elapsed).count() / kRounds;
+  return (ThreadNanoseconds() - start) / kRounds;
 }
 
 PRINTER_INFO_2W Info() {
@@ -97,9 +107,10 @@ PRINTER_INFO_2W Info() {
   return info;
 }
 
-void ReportRatio(benchmark::State &state, std::chrono::steady_clock::duration elapsed) {
-  double perCreate = std::chrono::duration<double, std::nano>(elapsed).count() / double(state.iterations());
-  state.counters["x_memcpy"] = perCreate / MemcpyNanoseconds();
+void ReportRatio(benchmark::State &state, double nanoseconds, DWORD keptBefore) {
+  const double iterations = double(state.iterations());
+  state.counters["x_memcpy"] = nanoseconds / iterations / MemcpyNanoseconds();
+  state.counters["kept"] = double(ContextSnapshotHits() - keptBefore) / iterations;
 }
 
 void BM_ContextCreateMiss(benchmark::State &state) {
@@ -107,13 +118,14 @@ void BM_ContextCreateMiss(benchmark::State &state) {
   if (!printer) return state.SkipWithError("the model's printer could not be prepared");
   ContextCachePurge(TRUE);
   PRINTER_INFO_2W info = Info();
-  auto start = std::chrono::steady_clock::now();
+  const DWORD kept = ContextSnapshotHits();
+  double start = ThreadNanoseconds();
   for (auto _ : state) {
     DriverContext *c = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, &info);
     benchmark::DoNotOptimize(c != nullptr);
     ContextDestroy(c, CONTEXT_DISPOSE_NOW);
   }
-  ReportRatio(state, std::chrono::steady_clock::now() - start);
+  ReportRatio(state, ThreadNanoseconds() - start, kept);
 }
 BENCHMARK(BM_ContextCreateMiss);
 
@@ -122,20 +134,21 @@ void BM_ContextCreateFirstInProcess(benchmark::State &state) {
   if (!printer) return state.SkipWithError("the model's printer could not be prepared");
   ContextCachePurge(TRUE);
   PRINTER_INFO_2W info = Info();
-  std::chrono::steady_clock::duration total{};
+  double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
     plat::MachineReload();  // drops what the platform keeps
     plat::MachineSetTick(1000);
     MdImageCacheFreeAll();
+    ContextSnapshotForgetAll();
     state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadNanoseconds();
     DriverContext *c = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, &info);
-    total += std::chrono::steady_clock::now() - start;
+    total += ThreadNanoseconds() - start;
     benchmark::DoNotOptimize(c != nullptr);
     ContextDestroy(c, CONTEXT_DISPOSE_NOW);
   }
-  double perCreate = std::chrono::duration<double, std::nano>(total).count() / double(state.iterations());
+  double perCreate = total / double(state.iterations());
   state.counters["x_read"] = perCreate / ReadAllFilesNanoseconds();
 }
 BENCHMARK(BM_ContextCreateFirstInProcess);
@@ -146,13 +159,14 @@ void BM_ContextCreateFromCache(benchmark::State &state) {
   ContextCachePurge(TRUE);
   PRINTER_INFO_2W info = Info();
   ContextRelease(ContextCreateEx(printer, printer, nullptr, 0, 0, 0, &info));
-  auto start = std::chrono::steady_clock::now();
+  const DWORD kept = ContextSnapshotHits();
+  double start = ThreadNanoseconds();
   for (auto _ : state) {
     DriverContext *c = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, &info);
     benchmark::DoNotOptimize(c != nullptr);
     ContextRelease(c);
   }
-  ReportRatio(state, std::chrono::steady_clock::now() - start);
+  ReportRatio(state, ThreadNanoseconds() - start, kept);
   ContextCachePurge(TRUE);
 }
 BENCHMARK(BM_ContextCreateFromCache);

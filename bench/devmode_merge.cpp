@@ -83,37 +83,59 @@ void BM_MergeForeign(benchmark::State &state) { MergeBeside(state, true); }
 BENCHMARK(BM_MergeOwn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MergeForeign)->Unit(benchmark::kMicrosecond);
 
-// The plain spooler and profile calls a load pass made.
-void RawLoadCalls(DriverContext *c, const PersistCounters &calls) {
+// The plain spooler and profile calls a load pass made: single values and
+// keys, and the whole data key and INI sections it read at once (a pass
+// reads the key and each section once and answers its items from them).
+void RawLoadCalls(DriverContext *c, const PersistCounters &calls, std::vector<BYTE> &block,
+                  std::vector<char16_t> &section) {
   BYTE value[4];
   char16_t text[64];
-  DWORD type = 0, needed = 0;
+  DWORD type = 0, needed = 0, count = 0;
   LPCWSTR ini = GetDriverIniPath(c);
+  LPCWSTR printerSection = GetPrinterNameCached(c);
+  for (DWORD i = 0; i < calls.printerDataKeyReads; ++i) {
+    EnumPrinterDataExW(c->printer, u"PrinterDriverData", block.data(), DWORD(block.size()), &needed, &count);
+  }
+  for (DWORD i = 0; i < calls.iniSectionReads; ++i) {
+    GetPrivateProfileSectionW(printerSection, section.data(), DWORD(section.size()), ini);
+  }
   for (DWORD i = 0; i < calls.printerDataReads; ++i) {
     GetPrinterDataW(c->printer, const_cast<LPWSTR>(u"Tray1Paper"), &type, value, sizeof value, &needed);
   }
-  for (DWORD i = 0; i < calls.iniReads; ++i) GetPrivateProfileStringW(u"VORN", u"PrnMethod", u"", text, 64, ini);
+  // Single keys stand in as the key the pass reads from the common INI (the
+  // user information's file name).
+  LPCWSTR common = GetCommonIniPath(c);
+  for (DWORD i = 0; i < calls.iniReads; ++i) {
+    GetPrivateProfileStringW(GetIniSectionName(c), u"UserInfomationFile", u"", text, 64, common);
+  }
 }
 
 void BM_MergeApplication(benchmark::State &state) {
   DriverContext *c = Context();
   if (!c) return state.SkipWithError("no model printer");
   const std::vector<BYTE> dm = OwnDevmode(c);
+  // As large as the pass's own first guesses, so one call does.
+  std::vector<BYTE> block(16384);
+  std::vector<char16_t> section(4096);
   double ours = 0, reference = 0;
+  PersistCounters calls{};
   for (auto _ : state) {
     c->work->persistCalls = {};
     auto t0 = Clock::now();
     DmMerge(c, dm.data(), 0x2220000A);
     auto t1 = Clock::now();
-    const PersistCounters calls = c->work->persistCalls;
+    calls = c->work->persistCalls;
     auto t2 = Clock::now();
     RulesAndRepair(c);
-    RawLoadCalls(c, calls);
+    RawLoadCalls(c, calls, block, section);
     auto t3 = Clock::now();
     ours += Nanos(t1 - t0);
     reference += Nanos(t3 - t2);
   }
   Ratio(state, ours, reference);
+  state.counters["key_reads"] = calls.printerDataKeyReads;
+  state.counters["section_reads"] = calls.iniSectionReads;
+  state.counters["value_reads"] = calls.printerDataReads + calls.iniReads;
 }
 BENCHMARK(BM_MergeApplication)->Unit(benchmark::kMicrosecond);
 

@@ -50,12 +50,8 @@ void CountWork(const VornAllCapsRecord *record, int *dispatches, int *lists) {
   *dispatches += 2 * 4;
 }
 
-template <typename Fn>
-double NanosecondsPer(int rounds, Fn fn) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < rounds; ++i) fn();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
-}
+using Clock = std::chrono::steady_clock;
+double Nanos(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
 
 void BM_AllCaps(benchmark::State &state) {
   if (!PrepareMachine()) return state.SkipWithError("no printer");
@@ -66,24 +62,31 @@ void BM_AllCaps(benchmark::State &state) {
     VORNDrvGetCaps(handle, VORN_CAP_AGGREGATE_FREE, reinterpret_cast<void *>(uintptr_t(uint32_t(address))));
     return address;
   };
-  for (auto _ : state) {
-    if (!once()) return state.SkipWithError("no record");
-  }
   const int32_t address = VORNDrvGetCaps(handle, VORN_CAP_AGGREGATE, nullptr);
   int dispatches = 0, lists = 0;
   CountWork(reinterpret_cast<const VornAllCapsRecord *>(uintptr_t(uint32_t(address))), &dispatches, &lists);
   VORNDrvGetCaps(handle, VORN_CAP_AGGREGATE_FREE, reinterpret_cast<void *>(uintptr_t(uint32_t(address))));
-  const double record = NanosecondsPer(5, once);
-  const double pairs = NanosecondsPer(5, [&] {
+  // Each iteration times one record and then its reference, so that both
+  // see the same load of the machine.
+  double record = 0, pairs = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    if (!once()) return state.SkipWithError("no record");
+    const auto t1 = Clock::now();
     for (int i = 0; i < dispatches; ++i) {
       HANDLE printer = nullptr;
       OpenPrinterW(const_cast<LPWSTR>(kPrinterW), &printer, nullptr);
       ClosePrinter(printer);
     }
-  });
+    const auto t2 = Clock::now();
+    record += Nanos(t1 - t0);
+    pairs += Nanos(t2 - t1);
+  }
   state.counters["dispatches"] = dispatches;
   state.counters["list_loads"] = lists;
-  state.counters["x_open_close"] = record / pairs;
+  state.counters["record_us"] = record / 1000.0 / double(state.iterations());
+  state.counters["pairs_us"] = pairs / 1000.0 / double(state.iterations());
+  state.counters["x_open_close"] = pairs > 0 ? record / pairs : 0;
   VORNDrvDisable(handle);
 }
 BENCHMARK(BM_AllCaps)->Unit(benchmark::kMillisecond);

@@ -1,18 +1,14 @@
 // The band loop of a banding surface: every band starts white, and when the
 // engine has drawn it the band goes out as an image at its place on the
-// page; the band that reaches the page's last line ends the page.
+// page (a band that cannot be sent fails the loop); the band that reaches
+// the page's last line ends the page.
 #include <cstring>
 
 #include "clip_select.h"
 #include "device_enable.h"
 #include "doc_flow.h"
+#include "images.h"
 #include "state_select.h"
-
-struct XLATEOBJ;
-// Images of the record stream (raster image work).
-int GrCopyBitsImage(GrPdev *device, XLATEOBJ *colours, SURFOBJ *source, const POINTL *sourcePoint,
-                    const RECTL *target);
-BYTE GrRop3FromCode(DWORD code);
 
 namespace {
 
@@ -51,7 +47,9 @@ BOOL DrvNextBand(SURFOBJ *surface, POINTL *origin) {
   POINTL next = {-1, -1};
   if (height > 0 && int64_t(y) + height < int64_t(device->SurfaceHeight)) next = {x, y + height};
   const POINTL start = {0, 0};
-  GrCopyBitsImage(device, nullptr, surface, &start, &finished);
+  // A band that cannot be sent would leave a hole in the page: the band
+  // loop stops instead.
+  if (!GrCopyBitsImage(device, nullptr, surface, &start, &finished)) return FALSE;
   Whiten(surface);
   *origin = next;
   device->BandX = DWORD(next.x);

@@ -16,3 +16,7 @@ ClipState *GrClipCacheCreate(GrPdev *device);
 void GrClipCacheFree(GrPdev *device, ClipState *state);
 // The next rectangle or complex clip is sent again.
 void GrClipCacheInvalidate(ClipState *state);
+// The cached record when the state is valid and holds the same rectangle
+// (kind 1, same bounds) or the same complex clip (kind 3, same id); else 0.
+void *GrClipCacheFind(const ClipState *state, DWORD clipId, LONG kind, const LONG bounds[4]);
+void GrClipCacheStore(ClipState *state, DWORD clipId, void *record, LONG kind, const LONG bounds[4]);

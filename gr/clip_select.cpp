@@ -1,14 +1,48 @@
 #include "clip_select.h"
 
 #include "clip_cache.h"
+#include "path_encode.h"
 #include "records_encode.h"
+#include "state_select.h"
+
+namespace {
+
+void BoundsOf(const RECTL &r, LONG out[4]) {
+  out[0] = r.left;
+  out[1] = r.top;
+  out[2] = r.right;
+  out[3] = r.bottom;
+}
+
+}  // namespace
 
 LONG_PTR GrSetClip(GrPdev *device, CLIPOBJ *clip) {
   if (device == nullptr) return -1;
-  if (clip != nullptr) return GrSetClipObject(device, clip);
   ClipState *state = device->ClipState;
-  if (state == nullptr || state->Kind == 0) return 0;
-  if (GrPutClipReset(&device->Records) == nullptr) return -1;
-  state->Kind = 0;
-  return 0;
+  if (clip == nullptr || clip->iDComplexity == DC_TRIVIAL) {
+    if (state == nullptr || state->Kind == 0) return 0;
+    if (GrPutClipReset(&device->Records) == nullptr) return -1;
+    state->Kind = 0;
+    return 0;
+  }
+  if (clip->iDComplexity == DC_RECT) {
+    LONG bounds[4];
+    BoundsOf(clip->rclBounds, bounds);
+    if (void *cached = GrClipCacheFind(state, 0, 1, bounds)) return reinterpret_cast<LONG_PTR>(cached);
+    BYTE *record = GrPutClipRect(device, &clip->rclBounds);
+    if (record == nullptr) return -1;
+    GrClipCacheStore(state, 0, record, 1, bounds);
+    return reinterpret_cast<LONG_PTR>(record);
+  }
+  if (clip->iUniq != 0) {
+    if (void *cached = GrClipCacheFind(state, clip->iUniq, 3, nullptr)) return reinterpret_cast<LONG_PTR>(cached);
+  }
+  PATHOBJ *outline = CLIPOBJ_ppoGetPath(clip);
+  if (outline == nullptr) return -1;
+  BYTE *record = GrEnumPath(device, outline, GR_PATH_CLIP);
+  EngDeletePath(outline);
+  if (record == nullptr) return -1;
+  if (clip->iUniq != 0) GrClipCacheStore(state, clip->iUniq, record, 3, nullptr);
+  else if (state) state->Kind = 3;  // a clip is in force, though none to find again
+  return reinterpret_cast<LONG_PTR>(record);
 }

@@ -1,13 +1,21 @@
-// Selecting the clip that the next drawing records are cut to.
+// Selecting the clip that the next drawing records are cut to, and the
+// span records that fill a complex region directly.
 #pragma once
 
 #include "gr_pdev.h"
+#include "plat/engine_vector.h"
 
-struct CLIPOBJ;
-
-// The record selected for a clip object: without one (or a trivial clip)
-// a clip reset record when a clip was in force, and 0. -1 when a record that
-// must be sent cannot be appended (the caller fails its drawing call).
+// The record that carries the clip: without a clip object (or with a
+// trivial one) a clip reset record when a clip was in force, and 0; the
+// cached record when the clip was sent last. -1 when a record that must be
+// sent cannot be appended: the caller fails its drawing call rather than
+// draw unclipped.
 LONG_PTR GrSetClip(GrPdev *device, CLIPOBJ *clip);
-// The clip forms of a clip object (rectangle, complex region).
-LONG_PTR GrSetClipObject(GrPdev *device, CLIPOBJ *clip);
+
+// The clip region cut to the destination, as span records of up to 2000
+// horizontal spans each; the last appended, or null (no spans, or a record
+// or the heap ran out).
+BYTE *GrEnumClip(GrRecordBuffer *buffer, CLIPOBJ *clip, const RECTL *destination);
+// One span record of `length` bytes of spans; null for a length of 0 or
+// when the record cannot be appended.
+BYTE *GrPutClipRects(GrRecordBuffer *buffer, DWORD length, BYTE flags, const RECTL *destination, const BYTE *spans);

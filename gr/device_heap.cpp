@@ -4,6 +4,7 @@
 #include <new>
 
 #include "gr_pdev.h"
+#include "plat/failure_injection.h"
 
 namespace {
 
@@ -17,12 +18,20 @@ struct alignas(std::max_align_t) BlockHead {
 
 GrHeap *GrHeapCreate() {
   auto *heap = static_cast<GrHeap *>(std::malloc(sizeof(GrHeap)));
-  if (heap) heap->newest = nullptr;
+  if (heap) *heap = GrHeap{nullptr, -1, 0};
   return heap;
 }
 
+void GrHeapFailAfter(GrHeap *heap, LONG succeed, LONG failures) {
+  if (heap == nullptr) return;
+  heap->SucceedFirst = succeed < 0 ? -1 : succeed;
+  heap->Failures = failures;
+}
+
+
+
 void *GrHeapAlloc(GrHeap *heap, size_t size) {
-  if (heap == nullptr || size > SIZE_MAX - sizeof(BlockHead)) return nullptr;
+  if (heap == nullptr || size > SIZE_MAX - sizeof(BlockHead) || plat::InjectedFailureStep(heap->SucceedFirst, heap->Failures)) return nullptr;
   auto *block = static_cast<BlockHead *>(std::malloc(sizeof(BlockHead) + size));
   if (block == nullptr) return nullptr;
   block->older = static_cast<BlockHead *>(heap->newest);

@@ -28,8 +28,8 @@ constexpr FLONG kCapsImage = 0x430;    // halftone, colour and mono dither
 constexpr FLONG kCapsNoJournal = 0x2000;
 constexpr FLONG kCapsIcm = 0x2000000;
 constexpr FLONG kCapsForceDither = 0x800000;
-constexpr ULONG kDitherOneBit = 1;     // BMF_1BPP
-constexpr ULONG kDitherRgb = 4;        // BMF_24BPP
+constexpr ULONG kDitherOneBit = BMF_1BPP;
+constexpr ULONG kDitherRgb = BMF_24BPP;
 constexpr char16_t kDefaultFace[] = u"明朝";
 
 void DefaultFont(const GrPdev *device, LOGFONTW *font) {

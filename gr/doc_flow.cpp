@@ -6,6 +6,7 @@
 #include "device_enable.h"
 #include "device_text.h"
 #include "glyph_cache.h"
+#include "job/header_cache.h"
 #include "job/job_header.h"
 #include "job_identity.h"
 #include "model/condition_evaluator.h"
@@ -88,12 +89,12 @@ BOOL GrPutJobStart(GrRecordBuffer *buffer, DriverContext *context) {
 }
 
 BOOL GrPutPageHeader(GrRecordBuffer *buffer, DriverContext *context) {
-  if (!GrPutHeaderText(buffer, context, GR_ELEMENT_PAGE_START, GrHeaderPageStartInto, GrHeaderPageStart)) return FALSE;
+  if (!GrPutKeptHeaderText(buffer, context, GR_ELEMENT_PAGE_START, GR_GROUP_PAGE_START)) return FALSE;
   return GrWriteElementHeader(buffer, GR_ELEMENT_PAGE_DATA, 0);
 }
 
 BOOL GrPutPageTrailer(GrRecordBuffer *buffer, DriverContext *context) {
-  return GrPutHeaderText(buffer, context, GR_ELEMENT_PAGE_END, GrHeaderPageEndInto, GrHeaderPageEnd);
+  return GrPutKeptHeaderText(buffer, context, GR_ELEMENT_PAGE_END, GR_GROUP_PAGE_END);
 }
 
 void GrSetJobName(GrPdev *device, LPCWSTR documentName) {
@@ -136,6 +137,8 @@ BOOL DrvStartDoc(SURFOBJ *surface, LPWSTR documentName, DWORD jobId) {
   if (!continuing && !GrBindOutput(device, device->JobId)) return FALSE;
   device->Flags |= GR_FLAG_DOC_STARTED;
   if (!continuing) {
+    // A new document composes its page texts afresh.
+    GrHeaderCacheClear(device);
     device->PageCount = 0;
     device->Flags &= ~GR_FLAG_PAGE_OPEN;
     DropJobName(device);

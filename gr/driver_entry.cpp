@@ -1,9 +1,13 @@
 #include "driver_entry.h"
 
+#include "brush.h"
+#include "colour_transform.h"
 #include "device_enable.h"
 #include "doc_flow.h"
 #include "font_queries.h"
+#include "images.h"
 #include "model/model_image_cache.h"
+#include "path_entries.h"
 #include "rendering_variants.h"
 #include "settings/context_cache.h"
 #include "settings/sync.h"
@@ -32,22 +36,22 @@ DRVFN kTable[GR_ENTRY_COUNT] = {
     {34, Fn(DrvEndDoc)},
     {57, Fn(DrvStartBanding)},
     {58, Fn(DrvNextBand)},
-    {18, nullptr},
-    {20, nullptr},
-    {14, nullptr},
-    {15, nullptr},
-    {16, nullptr},
-    {12, nullptr},
+    {18, Fn(DrvBitBlt)},
+    {20, Fn(DrvStretchBlt)},
+    {14, Fn(DrvStrokePath)},
+    {15, Fn(DrvFillPath)},
+    {16, Fn(DrvStrokeAndFillPath)},
+    {12, Fn(DrvRealizeBrush)},
     {24, nullptr},
     {37, nullptr},
-    {13, nullptr},
-    {19, nullptr},
+    {13, Fn(DrvDitherColor)},
+    {19, Fn(DrvCopyBits)},
     {26, Fn(DrvQueryFont)},
     {28, Fn(DrvQueryFontData)},
     {27, Fn(DrvQueryFontTree)},
-    {64, nullptr},
-    {65, nullptr},
-    {69, nullptr},
+    {64, Fn(DrvIcmCreateColorTransform)},
+    {65, Fn(DrvIcmDeleteColorTransform)},
+    {69, Fn(DrvStretchBltROP)},
     {53, Fn(DrvQueryAdvanceWidths)},
     {23, nullptr},
 };

@@ -2,6 +2,7 @@
 // rows so that no reservation is much larger than 1 MiB; 24-bit images for
 // a device without colour become 8-bit grey on the way.
 #include <cstring>
+#include <vector>
 
 #include "record_buffer.h"
 #include "record_bytes.h"
@@ -49,13 +50,13 @@ bool Shape(DWORD width, DWORD rows, DWORD flags, const BYTE *palette, bool grey,
   return s.length <= 0xFFFFFFFFu;
 }
 
-void PutHeader(BYTE *r, const GrRecordBuffer *buffer, const ImageShape &s, LONG x, LONG y, LONG width, LONG height,
-               LONG sourceX, LONG sourceY, DWORD sourceWidth, DWORD rows, DWORD flags, const BYTE *palette) {
+void PutHeader(BYTE *r, bool banding, const ImageShape &s, LONG x, LONG y, LONG width, LONG height, LONG sourceX,
+               LONG sourceY, DWORD sourceWidth, DWORD rows, DWORD flags, const BYTE *palette) {
   BYTE low = BYTE(flags);
   if (s.paletteBytes == 0) low |= 0x20;
   if (s.grey) low = BYTE((low & ~0x0F) | 0x10 | 0x02);
   BYTE mid = BYTE(flags >> 8);
-  if (buffer->Device && buffer->Device->ImagePrint) mid |= 0x04;
+  if (banding) mid |= 0x04;
   r[0] = 0x20;
   r[1] = BYTE(flags >> 16);
   r[2] = low;
@@ -114,6 +115,74 @@ DWORD HeaderBytes(const ImageShape &s) { return 56 + s.paletteBytes + (Shifted(s
 
 bool Inputs(DWORD rows, DWORD sourceWidth, const BYTE *firstRow) { return firstRow != nullptr || rows == 0 || sourceWidth == 0; }
 
+bool Banding(const GrRecordBuffer *buffer) { return buffer->Device && buffer->Device->ImagePrint; }
+
+// Where the rows of a record reserved in pieces come from: memory, or a
+// procedure that makes each row as it is reserved.
+struct RowSupply {
+  const BYTE *firstRow;
+  BOOL bottomUp;
+  GrImageRowFill fill;
+  void *context;
+};
+
+// A record whose head already left in a flush cannot be withdrawn: its
+// remaining bytes go straight out as white rows, so that the stream stays
+// whole and the rest of the page can still be read.
+void CompleteSentRecord(GrRecordBuffer *buffer, uint64_t remaining) {
+  static const std::vector<BYTE> white(GR_SPOOL_PIECE, 0xFF);
+  if (!GrFlushRecordBuffer(buffer)) return;
+  while (remaining) {
+    const DWORD element = DWORD(remaining < GR_FLUSH_PENDING ? remaining : GR_FLUSH_PENDING);
+    bool ok = GrWriteElementHeader(buffer, GR_ELEMENT_RECORDS, element);
+    for (DWORD done = 0; ok && done < element; done += GR_SPOOL_PIECE)
+      ok = GrWriteSpool(buffer, white.data(), element - done < GR_SPOOL_PIECE ? element - done : GR_SPOOL_PIECE);
+    if (!ok) {
+      if (buffer->Device) buffer->Device->Flags |= GR_FLAG_OUTPUT_FAILED;
+      return;
+    }
+    remaining -= element;
+  }
+}
+
+// The header, then the rows in reservations of `batch` rows; a piece that
+// cannot be had withdraws the whole record (or completes it with white rows
+// when part of it was already sent). Null in both cases.
+BYTE *PutInPieces(GrRecordBuffer *buffer, const ImageShape &s, bool banding, LONG x, LONG y, LONG width, LONG height,
+                  LONG sourceX, LONG sourceY, DWORD sourceWidth, DWORD rows, DWORD flags, const BYTE *palette,
+                  const RowSupply &supply, DWORD batch) {
+  const GrRecordMark mark = GrMarkRecord(buffer);
+  BYTE *r = GrAllocRecord(buffer, HeaderBytes(s));
+  if (r == nullptr) return nullptr;
+  PutHeader(r, banding, s, x, y, width, height, sourceX, sourceY, sourceWidth, rows, flags, palette);
+  if (Shifted(s)) {
+    if (rows) std::memcpy(r + 62, supply.firstRow, 2);
+    else std::memset(r + 62, 0, 2);
+  }
+  if (batch == 0) batch = 1;
+  for (DWORD done = 0; done < rows && s.rowBytes;) {
+    const DWORD count = rows - done < batch ? rows - done : batch;
+    BYTE *out = GrAllocRecord(buffer, count * s.rowBytes);
+    bool made = out != nullptr;
+    if (made && supply.fill) {
+      for (DWORD i = 0; i < count && made; ++i) made = supply.fill(supply.context, done + i, out + i * s.rowBytes);
+    } else if (made) {
+      PutRows(out, supply.firstRow, s, supply.bottomUp, sourceWidth, done, count, rows);
+    }
+    if (!made) {
+      if (buffer->Flushes == mark.flushes) {
+        GrRollbackRecord(buffer, mark);
+      } else {
+        if (out) GrTrimRecord(buffer, out);  // the batch that could not be made is not sent
+        CompleteSentRecord(buffer, s.length - HeaderBytes(s) - uint64_t(done) * s.rowBytes);
+      }
+      return nullptr;
+    }
+    done += count;
+  }
+  return r;
+}
+
 }  // namespace
 
 BYTE *GrPutImagePlain(GrRecordBuffer *buffer, LONG x, LONG y, LONG width, LONG height, LONG sourceX, LONG sourceY,
@@ -123,7 +192,7 @@ BYTE *GrPutImagePlain(GrRecordBuffer *buffer, LONG x, LONG y, LONG width, LONG h
   if (!Inputs(rows, sourceWidth, firstRow) || !Shape(sourceWidth, rows, flags, palette, false, s)) return nullptr;
   BYTE *r = GrAllocRecord(buffer, DWORD(s.length));
   if (r == nullptr) return nullptr;
-  PutHeader(r, buffer, s, x, y, width, height, sourceX, sourceY, sourceWidth, rows, flags, palette);
+  PutHeader(r, Banding(buffer), s, x, y, width, height, sourceX, sourceY, sourceWidth, rows, flags, palette);
   BYTE *out = r + 56 + s.paletteBytes;
   if (Shifted(s)) {
     if (rows) std::memcpy(out, firstRow, 2);
@@ -148,27 +217,42 @@ BYTE *GrPutImage(GrRecordBuffer *buffer, LONG x, LONG y, LONG width, LONG height
   ImageShape s;
   if (!Inputs(rows, sourceWidth, firstRow) || !Shape(sourceWidth, rows, flags, palette, grey, s)) return nullptr;
 
-  const GrRecordMark mark = GrMarkRecord(buffer);
-  const DWORD headerBytes = HeaderBytes(s);
-  BYTE *r = GrAllocRecord(buffer, headerBytes);
-  if (r == nullptr) return nullptr;
-  PutHeader(r, buffer, s, x, y, width, height, sourceX, sourceY, sourceWidth, rows, flags, palette);
-  if (Shifted(s)) {
-    if (rows) std::memcpy(r + 62, firstRow, 2);
-    else std::memset(r + 62, 0, 2);
-  }
   // Rows per reservation: about 1 MiB, at least one row.
-  DWORD batch = s.rowBytes ? GR_FLUSH_PENDING / s.rowBytes : rows;
-  if (batch == 0) batch = 1;
-  for (DWORD done = 0; done < rows && s.rowBytes;) {
-    const DWORD count = rows - done < batch ? rows - done : batch;
-    BYTE *out = GrAllocRecord(buffer, count * s.rowBytes);
-    if (out == nullptr) {
+  const DWORD batch = s.rowBytes ? GR_FLUSH_PENDING / s.rowBytes : rows;
+  return PutInPieces(buffer, s, Banding(buffer), x, y, width, height, sourceX, sourceY, sourceWidth, rows, flags,
+                     palette, RowSupply{firstRow, bottomUp, nullptr, nullptr}, batch);
+}
+
+BYTE *GrPutImageRows(GrRecordBuffer *buffer, LONG x, LONG y, LONG width, LONG height, LONG sourceX, LONG sourceY,
+                     DWORD sourceWidth, DWORD rows, DWORD flags, const BYTE *firstRow, const BYTE *palette,
+                     BOOL bottomUp) {
+  ImageShape s;
+  if (!Inputs(rows, sourceWidth, firstRow) || !Shape(sourceWidth, rows, flags, palette, false, s)) return nullptr;
+  return PutInPieces(buffer, s, false, x, y, width, height, sourceX, sourceY, sourceWidth, rows, flags, palette,
+                     RowSupply{firstRow, bottomUp, nullptr, nullptr}, 1);
+}
+
+BYTE *GrPutImageMadeRows(GrRecordBuffer *buffer, LONG x, LONG y, LONG width, LONG height, DWORD sourceWidth,
+                         DWORD rows, DWORD flags, const BYTE *palette, GrImageRowFill fill, void *context) {
+  ImageShape s;
+  if (fill == nullptr || !Shape(sourceWidth, rows, flags, palette, false, s) || Shifted(s)) return nullptr;
+  return PutInPieces(buffer, s, false, x, y, width, height, 0, 0, sourceWidth, rows, flags, palette,
+                     RowSupply{nullptr, FALSE, fill, context}, 1);
+}
+
+BYTE *GrPutImageBlock(GrRecordBuffer *buffer, LONG x, LONG y, LONG width, LONG height, DWORD sourceWidth, DWORD rows,
+                      DWORD flags, GrImageRowFill fill, void *context) {
+  ImageShape s;
+  if (fill == nullptr || !Shape(sourceWidth, rows, flags, nullptr, false, s)) return nullptr;
+  const GrRecordMark mark = GrMarkRecord(buffer);
+  BYTE *r = GrAllocRecord(buffer, DWORD(s.length));
+  if (r == nullptr) return nullptr;
+  PutHeader(r, Banding(buffer), s, x, y, width, height, 0, 0, sourceWidth, rows, flags, nullptr);
+  for (DWORD i = 0; i < rows; ++i) {
+    if (!fill(context, i, r + 56 + uint64_t(i) * s.rowBytes)) {
       GrRollbackRecord(buffer, mark);
       return nullptr;
     }
-    PutRows(out, firstRow, s, bottomUp, sourceWidth, done, count, rows);
-    done += count;
   }
   return r;
 }

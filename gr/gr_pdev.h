@@ -27,9 +27,13 @@ constexpr DWORD GR_FLUSH_PENDING = 0x100000;
 constexpr DWORD GR_SPOOL_PIECE = 4096;
 
 // The device heap: a list head; each block carries a link to the block
-// allocated before it.
+// allocated before it. The failure injection reaches the paths that run
+// only when memory is short: `SucceedFirst` more allocations work (-1:
+// injection off), then `Failures` fail (-1: all of them).
 struct GrHeap {
   void *newest;
+  LONG SucceedFirst;
+  LONG Failures;
 };
 
 // A chunk of the record buffer: header, then the data bytes.
@@ -188,6 +192,9 @@ struct GrPdev {
   FilterInterface *Filter;
   GrFilterGetInterface FilterGetInterface;
   GrFilterDisposeInterface FilterDisposeInterface;
+  // The page texts kept between pages (job/header_cache.h), a block of the
+  // device heap; null until the first page.
+  struct GrHeaderCache *HeaderCache;
   DWORD MagicEnd;
 };
 
@@ -200,3 +207,4 @@ GrHeap *GrHeapCreate();
 void *GrHeapAlloc(GrHeap *heap, size_t size);
 void GrHeapFree(GrHeap *heap, void *block);
 void GrHeapDestroy(GrHeap *heap);
+void GrHeapFailAfter(GrHeap *heap, LONG succeed, LONG failures);

@@ -32,6 +32,9 @@ BOOL GrFlushRecordBuffer(GrRecordBuffer *buffer);
 BOOL GrFlushRecordChunks(GrRecordBuffer *buffer);
 void GrFreeRecordChunks(GrRecordBuffer *buffer);
 BOOL GrWriteSpool(GrRecordBuffer *buffer, const void *bytes, DWORD count);
+// The 8 bytes before an element's text: its type, three zero bytes and the
+// length of the text.
+void GrFrameElement(BYTE *header, BYTE type, DWORD length);
 // Writes one element header {type, 0, 0, 0, length}.
 BOOL GrWriteElementHeader(GrRecordBuffer *buffer, BYTE type, DWORD length);
 

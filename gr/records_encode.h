@@ -57,6 +57,23 @@ BYTE *GrPutImage(GrRecordBuffer *buffer, LONG x, LONG y, LONG width, LONG height
 BYTE *GrPutImagePlain(GrRecordBuffer *buffer, LONG x, LONG y, LONG width, LONG height, LONG sourceX, LONG sourceY,
                       DWORD sourceWidth, DWORD rows, DWORD flags, const BYTE *firstRow, const BYTE *palette,
                       BOOL bottomUp);
+// The same record as GrPutImage without grey conversion or banding flag,
+// reserved as its header and then row by row, so that no block larger than
+// a row is needed; withdrawn whole when a row cannot be had.
+BYTE *GrPutImageRows(GrRecordBuffer *buffer, LONG x, LONG y, LONG width, LONG height, LONG sourceX, LONG sourceY,
+                     DWORD sourceWidth, DWORD rows, DWORD flags, const BYTE *firstRow, const BYTE *palette,
+                     BOOL bottomUp);
+// Fills sent row `row` (its padded length) of an image made as it is sent;
+// false abandons the record.
+using GrImageRowFill = bool (*)(void *context, DWORD row, BYTE *out);
+// An image record of 4-, 8- or 24-bit rows made one at a time by `fill`,
+// with source origin (0, 0); null (nothing left in the buffer) when the
+// header, a row or a fill fails.
+BYTE *GrPutImageMadeRows(GrRecordBuffer *buffer, LONG x, LONG y, LONG width, LONG height, DWORD sourceWidth,
+                         DWORD rows, DWORD flags, const BYTE *palette, GrImageRowFill fill, void *context);
+// The same without palette in one reservation, the rows made by `fill`.
+BYTE *GrPutImageBlock(GrRecordBuffer *buffer, LONG x, LONG y, LONG width, LONG height, DWORD sourceWidth, DWORD rows,
+                      DWORD flags, GrImageRowFill fill, void *context);
 
 // Path records: sub-paths of {count, start point, segments}, coordinates
 // in 28.4 fixed point plus the caller's offset.

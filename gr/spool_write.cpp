@@ -20,21 +20,15 @@ BOOL GrWriteSpool(GrRecordBuffer *buffer, const void *bytes, DWORD count) {
   return TRUE;
 }
 
-namespace {
-
-// The 8 bytes before an element's text: its type, three zero bytes and the
-// length of the text.
-void FrameElement(BYTE *header, BYTE type, DWORD length) {
+void GrFrameElement(BYTE *header, BYTE type, DWORD length) {
   header[0] = type;
   header[1] = header[2] = header[3] = 0;
   std::memcpy(header + 4, &length, 4);
 }
 
-}  // namespace
-
 BOOL GrWriteElementHeader(GrRecordBuffer *buffer, BYTE type, DWORD length) {
   BYTE header[8];
-  FrameElement(header, type, length);
+  GrFrameElement(header, type, length);
   return GrWriteSpool(buffer, header, sizeof header);
 }
 
@@ -50,7 +44,7 @@ BOOL GrPutHeaderText(GrRecordBuffer *buffer, DriverContext *context, BYTE type, 
   if (result < 0 || length < 0) return FALSE;
   if (result > 0) return GrPutHeaderElement(buffer, context, type, composer);
   const DWORD bytes = DWORD(length);
-  FrameElement(block, type, bytes);
+  GrFrameElement(block, type, bytes);
   return GrWriteSpool(buffer, block, 8 + bytes);
 }
 
@@ -62,7 +56,7 @@ BOOL GrPutHeaderElement(GrRecordBuffer *buffer, DriverContext *context, BYTE typ
   auto *block = static_cast<BYTE *>(GrHeapAlloc(buffer->Device->Heap, 8 + size_t(length) + 4));
   if (block == nullptr) return FALSE;
   const DWORD bytes = DWORD(length);
-  FrameElement(block, type, bytes);
+  GrFrameElement(block, type, bytes);
   int written = length;
   BOOL ok = TRUE;
   // A text pass that comes out at another length than counted would frame

@@ -14,8 +14,11 @@ constexpr OptionTextRow kRows[] = {
     {3055, 13478}, {3197, 13537}, {3169, 13493}, {3170, 13494}, {3171, 13495}, {2001, 13376}, {3217, 13644},
     {3218, 13645}, {3219, 13646}, {3220, 13647}, {3221, 13648}, {3222, 13649}, {3224, 13650}, {3226, 13651},
     {3228, 13652},
+    // The model's own print-macro and balance-macro options, after the
+    // listed rows: their names are the texts of their option numbers.
+    {6461, 6461},  {6462, 6462},  {6463, 6463},  {3260, 3260},  {3261, 3261},
 };
-static_assert(std::size(kRows) == 57);
+static_assert(std::size(kRows) == 57 + 5);
 
 }  // namespace
 

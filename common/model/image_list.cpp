@@ -2,6 +2,7 @@
 // full, normalised path of its data file, so that two drivers whose data
 // files share a name in different folders never share a model, and every
 // image, whatever its path, is freed at process detach.
+#include <atomic>
 #include <mutex>
 
 #include "model/model_image.h"
@@ -28,6 +29,7 @@ struct ImageList {
 // load on another thread at the same time; the list guards itself.
 std::mutex g_listLock;
 ImageList g_list;
+std::atomic<uint64_t> g_listGeneration{0};
 
 bool KeyOf(LPCWSTR path, WString &key) {
   if (path == nullptr || path[0] == 0) return false;
@@ -74,4 +76,7 @@ void MdImageCacheFreeAll() {
     e = next;
   }
   g_list = ImageList{};
+  g_listGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
+
+uint64_t MdImageListGeneration() { return g_listGeneration.load(std::memory_order_acquire); }

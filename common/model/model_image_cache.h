@@ -34,3 +34,6 @@ const ModelImage *MdImageListFind(LPCWSTR dataFile);
 bool MdImageListAdd(ModelImage *image, LPCWSTR dataFile);
 // Frees every listed image and entry (process detach).
 void MdImageCacheFreeAll();
+// Moves each time the list is emptied: a listed image taken at one count
+// is still listed while the count has not moved.
+uint64_t MdImageListGeneration();

@@ -13,6 +13,7 @@
 #include "model/model_image_cache.h"
 #include "plat/memory.h"
 #include "settings/context_cache.h"
+#include "settings/context_snapshot.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context_fonts.h"
 #include "plat/spooler.h"
@@ -54,10 +55,13 @@ bool CopyItemTable(DriverContext *context, const ItemTable *source) {
   auto *table = AllocArray<ItemRuntimeTable>(1);
   if (!table) return false;
   context->items = table;
-  table->rows = AllocArray<ItemRuntimeDescriptor>(count);
+  // Every field of every row and extension is written below (neither has
+  // padding), so the blocks are not cleared first.
+  static_assert(sizeof(ItemRuntimeDescriptor) == 11 * 8 && sizeof(ItemExtension) == 2 * 8);
+  table->rows = static_cast<ItemRuntimeDescriptor *>(GlobalAlloc(GMEM_FIXED, count * sizeof(ItemRuntimeDescriptor)));
   if (!table->rows) return false;
   // One block holds every row's extension; each row points at its own.
-  auto *extensions = AllocArray<ItemExtension>(count);
+  auto *extensions = static_cast<ItemExtension *>(GlobalAlloc(GMEM_FIXED, count * sizeof(ItemExtension)));
   if (!extensions) {
     GlobalFree(table->rows);
     table->rows = nullptr;
@@ -169,20 +173,29 @@ bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const 
 // steps take the settings lock one after another; it is held across all of
 // them, so that they see one state of the stored settings and the lock is
 // taken once rather than at every step.
+// Every condition of the model runs on the evaluator stack: a context
+// without one is not created.
+bool LoadModel(DriverContext *context) {
+  context->image = MdImageLoad(context);
+  return context->image && MdEvalStackInit(context) == 0;
+}
+
+bool LoadSettings(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps) {
+  context->settings =
+      (steps && steps->buildDefault ? steps->buildDefault : DmBuildDefault)(context, context->work->openMode);
+  if (!context->settings) return false;
+  if (context->work->openMode == 0 || (creationMode & CONTEXT_LOAD_STORED_ITEMS))
+    (steps && steps->loadItems ? steps->loadItems : ItemsLoadWithBidiIni)(context);
+  if (steps && steps->itemsLoaded) steps->itemsLoaded(context);
+  return true;
+}
+
 bool LoadModelAndSettings(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps) {
   SettingsLock(context);
-  context->image = MdImageLoad(context);
-  // Every condition of the model runs on the evaluator stack: a context
-  // without one is not created.
-  bool loaded = context->image && MdEvalStackInit(context) == 0 &&
-                (context->settings = (steps && steps->buildDefault ? steps->buildDefault : DmBuildDefault)(
-                     context, context->work->openMode)) != nullptr;
-  if (loaded) {
-    if (context->work->openMode == 0 || (creationMode & CONTEXT_LOAD_STORED_ITEMS))
-      (steps && steps->loadItems ? steps->loadItems : ItemsLoadWithBidiIni)(context);
-    if (steps && steps->itemsLoaded) steps->itemsLoaded(context);
-    ContextLoadBase(context);
-  }
+  // What the last load from the same state left, when nothing it read has
+  // changed since; else the load itself.
+  bool loaded = ContextSnapshotLoad(context, creationMode, steps, LoadModel, LoadSettings);
+  if (loaded) ContextLoadBase(context);
   SettingsUnlock(context);
   return loaded;
 }

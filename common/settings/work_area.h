@@ -67,6 +67,10 @@ struct PersistCounters {
   DWORD iniSectionWrites;
 };
 
+// Rows a load pass keeps in the work area (the shipped model needs about
+// 550).
+constexpr int kLoadPassRowCapacity = 2048;
+
 struct WorkArea {
   // Settings history (three settings buffers of full size, index 0 newest).
   BYTE *history[3];
@@ -133,6 +137,14 @@ struct WorkArea {
   // Item persistence: scratch for values up to 1044 bytes, and counters.
   BYTE valueScratch[1044];
   PersistCounters persistCalls;
+  // The rows of the item table whose rows are loadRowsTable that a load
+  // pass outside a chapter pass has work for (storage/item_persistence.cpp),
+  // found at the first such pass: most rows are kept nowhere, and the table
+  // does not change while the context lives. Null table: not found yet, or
+  // more rows than fit.
+  const void *loadRowsTable;
+  WORD loadRowCount;
+  WORD loadRows[kLoadPassRowCapacity];
   // Saved-setting lists: the printer name put aside while a named section of
   // the driver INI stands in for it, and the user paper-size records.
   WCHAR savedPrinterName[260];

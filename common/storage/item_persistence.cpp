@@ -43,6 +43,38 @@ bool ChapterClaims(DriverContext *context, DWORD eventCode, DWORD mode, ItemRunt
   return false;
 }
 
+// Whether the load pass does anything with the row outside a chapter pass:
+// the special and lock-information items it fills itself, the members of
+// packed and custom-media groups, the action group's INI rows, and every
+// other row with a key in printer data or INI text (a row without a key is
+// passed over by the loads).
+bool LoadPassTakes(const ItemRuntimeDescriptor &d, WORD id) {
+  static_assert(ITEM_SPECIAL_LAST + 1 == ITEM_SPECIAL_FUNC_FIRST && ITEM_SPECIAL_FUNC_LAST + 1 == ITEM_LOCK_INFO_FIRST,
+                "the three ranges follow one another");
+  if (id >= ITEM_SPECIAL_FIRST && id <= ITEM_LOCK_INFO_LAST) return true;
+  if (d.storageClass == kStoragePrinterData) return d.storageKey || PackedLockGroupOf(id) || ItemIsCustomMedia(id);
+  if (d.storageClass != kStorageIni) return false;
+  const PackedGroup &action = kPackedGroups[PACKED_ACTION];
+  return d.storageKey || (id >= action.firstId && id <= action.lastId);
+}
+
+// The rows a pass outside a chapter pass visits, in table order, found once
+// per table; null when they do not fit the work area (every row is visited).
+const WORD *LoadPassRows(WorkArea *work, const ItemRuntimeTable &table) {
+  if (work->loadRowsTable == table.rows) return work->loadRows;
+  int count = 0;
+  for (int row = ITEM_FIRST_PASS_ITEM - 1; row < table.count; ++row) {
+    const ItemRuntimeDescriptor &d = table.rows[row];
+    const WORD id = ItemId(d);
+    if ((id >= ITEM_STATE_FIRST && id <= ITEM_STATE_LAST) || !LoadPassTakes(d, id)) continue;
+    if (count == kLoadPassRowCapacity) return nullptr;
+    work->loadRows[count++] = WORD(row);
+  }
+  work->loadRowCount = WORD(count);
+  work->loadRowsTable = table.rows;
+  return work->loadRows;
+}
+
 bool EqualsBase(DriverContext *context, const ItemRuntimeDescriptor *d) {
   if (ItemTypeIsBit(ItemType(*d))) return ItemReadValue(context, d) == ItemReadBaseValue(context, d);
   const BYTE *current = ItemCurrentAddress(context, d);
@@ -114,12 +146,19 @@ int ItemsLoadAllEx(HANDLE printer, DriverContext *context, int area, DWORD mode,
   bool specialEnabled = false;
 
   ItemRuntimeTable &table = *context->items;
-  for (int row = ITEM_FIRST_PASS_ITEM - 1; row < table.count; ++row) {
+  const bool chapter = mode == ITEMS_PASS_CHAPTER;
+  const WORD *rows = chapter ? nullptr : LoadPassRows(context->work, table);
+  const int first = ITEM_FIRST_PASS_ITEM - 1;
+  const int visits = rows ? context->work->loadRowCount : table.count - first;
+  for (int visit = 0; visit < visits; ++visit) {
+    const int row = rows ? rows[visit] : first + visit;
     ItemRuntimeDescriptor *d = &table.rows[row];
     const WORD id = ItemId(*d);
     if (id >= ITEM_STATE_FIRST && id <= ITEM_STATE_LAST) continue;
+    // Most rows are kept nowhere; only a chapter pass gives them a home.
+    if (!rows && !chapter && !LoadPassTakes(*d, id)) continue;
     DescriptorSwap swap = DescriptorSwapBegin(d);
-    if (mode == ITEMS_PASS_CHAPTER && ChapterClaims(context, HOOK_EVT_LOAD_ITEM, mode, d)) continue;
+    if (chapter && ChapterClaims(context, HOOK_EVT_LOAD_ITEM, mode, d)) continue;
     const DWORD itemArea = ItemArea(*d);
     if (area == ITEMS_ALL_AREAS || DWORD(area) == itemArea) {
       if (id >= ITEM_SPECIAL_FIRST && id <= ITEM_SPECIAL_LAST) {

@@ -154,8 +154,10 @@ struct Snapshot {
   }
 
   Section &SectionOf(LPCWSTR file, LPCWSTR name) {
+    // A pass asks for one section name after another as it stands; the
+    // folded comparison is for the names that differ from it.
     for (const auto &s : sections)
-      if (s->file == file && plat::EqualNoCase(Trimmed(s->name), Trimmed(name))) return *s;
+      if (s->file == file && (s->name == name || plat::EqualNoCase(Trimmed(s->name), Trimmed(name)))) return *s;
     return FetchSection(file, name);
   }
 };

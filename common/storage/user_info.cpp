@@ -9,6 +9,8 @@
 #include "settings/item_store.h"
 #include "settings/names.h"
 #include "settings/paths.h"
+#include "settings/work_area.h"
+#include "storage/item_persistence_internal.h"
 #include "storage/registry_access.h"
 
 namespace {
@@ -22,13 +24,19 @@ constexpr DWORD kUserNameCapacity = 257;
 // The file and the section that hold this user's functions; false when the
 // file is not named, cannot be expanded, lies outside the settings folders
 // or names no known section kind.
+void CountRead(DriverContext *context) {
+  if (PersistCounters *c = PersistCountersOf(context)) ++c->iniReads;
+}
+
 bool ResolveUserInfo(DriverContext *context, LPWSTR file, LPWSTR section) {
+  CountRead(context);
   IniGetString(GetIniSectionName(context), u"UserInfomationFile", u"", file, kPathCapacity,
                GetCommonIniPath(context));
   if (!file[0] || !PathExpandSystemVars(file, kPathCapacity, context)) return false;
   // The name comes from a file: it may point only into our own folders.
   if (!PathIsInSettingsFolders(file, context)) return false;
   WCHAR kind[kPathCapacity] = {};
+  CountRead(context);
   IniGetString(u"Common", u"SectionName", u"", kind, kPathCapacity, file);
   if (plat::EqualNoCase(kind, u"User")) {
     DWORD size = kUserNameCapacity;
@@ -69,6 +77,7 @@ void UserInfoLoad(DriverContext *context) {
     std::snprintf(name, sizeof name, "Function%d", i + 1);
     WCHAR key[24] = {};
     for (int c = 0; name[c]; ++c) key[c] = WCHAR(name[c]);
+    CountRead(context);
     ItemSetValue(context, item, IniGetInt(section, key, 0, file));
   }
 }

@@ -3,6 +3,7 @@
 // goes through.
 #include <cstring>
 
+#include "header_cache.h"
 #include "job_header.h"
 #include "model/condition_evaluator.h"
 #include "model/model_image.h"
@@ -16,13 +17,8 @@ namespace {
 
 enum : int { kGroupJobStart = 0, kGroupPageStart = 3, kGroupPageEnd = 4 };
 
-const MdImCommandBlock *Group(DriverContext *context, int index) {
-  if (context == nullptr || context->image == nullptr) return nullptr;
-  return MdPtr<const MdImCommandBlock>(context->image->groups[index]);
-}
-
 int Compose(DriverContext *context, int group, int size, char *buffer, int *length) {
-  const MdImCommandBlock *block = Group(context, group);
+  const MdImCommandBlock *block = GrHeaderGroup(context, group);
   if (block == nullptr) {
     if (length) *length = 0;
     return 0;
@@ -31,10 +27,21 @@ int Compose(DriverContext *context, int group, int size, char *buffer, int *leng
 }
 
 int ComposeInto(DriverContext *context, int group, char *buffer, int capacity, int *length) {
+  return GrHeaderBlockInto(context, GrHeaderGroup(context, group), buffer, capacity, length, nullptr);
+}
+
+}  // namespace
+
+const MdImCommandBlock *GrHeaderGroup(DriverContext *context, int index) {
+  if (context == nullptr || context->image == nullptr) return nullptr;
+  return MdPtr<const MdImCommandBlock>(context->image->groups[index]);
+}
+
+int GrHeaderBlockInto(DriverContext *context, const MdImCommandBlock *block, char *buffer, int capacity,
+                      int *length, GrHeaderDeps *deps) {
   *length = 0;
-  const MdImCommandBlock *block = Group(context, group);
   if (block == nullptr) return 0;
-  GrHeaderOut out{0, buffer, capacity, false};
+  GrHeaderOut out{0, buffer, capacity, false, deps};
   const int result = GrHeaderBlock(context, block, &out);
   *length = out.position;
   if (result < 0) return -1;
@@ -42,8 +49,6 @@ int ComposeInto(DriverContext *context, int group, char *buffer, int capacity, i
   if (out.spoilt) return out.position > capacity ? 1 : -1;
   return 0;
 }
-
-}  // namespace
 
 // --- Writers -----------------------------------------------------------------
 
@@ -153,6 +158,8 @@ int GrHeaderBuild(DriverContext *context, const MdImCommandBlock *block, int siz
 int GrHeaderBlock(DriverContext *context, const MdImCommandBlock *block, GrHeaderOut *out) {
   if (block == nullptr || out == nullptr) return 0;
   const void *condition = MdPtr<const void>(block->condition);
+  // Conditions may read anything; a text behind one is composed every time.
+  if (condition != nullptr && out->deps) out->deps->keepable = false;
   const bool taken = condition == nullptr || MdEvalExpr(condition, context) != 0;
   const auto *list = MdPtr<const MdImCommandEntry>(taken ? block->thenList : block->elseList);
   return list ? GrHeaderWalk(context, list, out) : 0;
@@ -175,6 +182,7 @@ int GrHeaderWalk(DriverContext *context, const MdImCommandEntry *first, GrHeader
         result = GrHeaderBlock(context, MdPtr<const MdImCommandBlock>(node->nested), out);
         break;
       case 4:
+        if (out->deps) out->deps->keepable = false;
         result = GrHeaderDevFontIds(context, out);
         break;
       default:
@@ -193,6 +201,14 @@ int GrHeaderFormatItem(DriverContext *context, const MdImCommandEntry *node, GrH
   if (item == nullptr || keyword == nullptr) return -1;
   const DWORD type = keyword->type & ~DWORD(GR_KW_IDENTITY);
   const ULONG_PTR value = ItemReadOptionId(context, item);
+  if (out->deps) {
+    // Option texts, on/off texts and scaled numbers follow from the option
+    // id alone; item texts, font tables and generated values do not.
+    if (item->unitKind != 0 || type == GR_KW_STRING || type == GR_KW_FONTTBL)
+      out->deps->keepable = false;
+    else
+      GrHeaderDepsAdd(out->deps, item, value);
+  }
   if (item->unitKind != 0 && GrHeaderSpecialItem(context, item, value, keyword, out) != 0) return 0;
   if (type & GR_KW_UNKNOWN) return 0;
   int result = 0;

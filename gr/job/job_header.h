@@ -17,11 +17,14 @@ struct MdImCommandEntry;
 // Where the next piece goes: the count of bytes so far, and the buffer of
 // the text pass (null while counting) with the bytes it may hold. A piece
 // that would pass the capacity is not written and marks the pass spoilt.
+struct GrHeaderDeps;
 struct GrHeaderOut {
   int position;
   char *buffer;
   int capacity;
   bool spoilt;
+  // When set, the walk notes what the text depends on (header_cache.h).
+  GrHeaderDeps *deps = nullptr;
 };
 
 // Keyword types of the model (the type flags without Identity).
@@ -47,6 +50,15 @@ int GrHeaderPageEnd(DriverContext *context, int size, char *buffer, int *length)
 int GrHeaderJobStartInto(DriverContext *context, char *buffer, int capacity, int *length);
 int GrHeaderPageStartInto(DriverContext *context, char *buffer, int capacity, int *length);
 int GrHeaderPageEndInto(DriverContext *context, char *buffer, int capacity, int *length);
+
+// The model's command group of that index (0 JobStart, 3 PageStart, 4
+// PageEnd), or null.
+const MdImCommandBlock *GrHeaderGroup(DriverContext *context, int index);
+// One pass of a group's block into a buffer of `capacity` bytes plus 4, as
+// the *Into writers answer; `deps`, when given, notes what the text was
+// made from.
+int GrHeaderBlockInto(DriverContext *context, const MdImCommandBlock *block, char *buffer, int capacity,
+                      int *length, GrHeaderDeps *deps);
 
 // The common body over one group's top block. The text pass fails (-1)
 // when it does not write exactly `size` bytes.

@@ -96,6 +96,12 @@ bool Decode(Cp cp, const uint8_t *s, size_t n, WString &out, bool strict) {
   return true;
 }
 
+bool IsAscii(LPCSTR s, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (uint8_t(s[i]) >= 0x80) return false;
+  return true;
+}
+
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -169,6 +175,18 @@ extern "C" int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int s
     return 0;
   }
   size_t n = srcBytes == -1 ? std::strlen(src) + 1 : size_t(srcBytes);
+  // Plain ASCII reads the same in every code page here: widened in place,
+  // without the decoder's string.
+  if (IsAscii(src, n)) {
+    if (dstChars == 0) return int(n);
+    const size_t fit = n < size_t(dstChars) ? n : size_t(dstChars);
+    for (size_t i = 0; i < fit; ++i) dst[i] = char16_t(uint8_t(src[i]));
+    if (fit < n) {
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return 0;
+    }
+    return int(n);
+  }
   WString w;
   if (!Decode(cp, reinterpret_cast<const uint8_t *>(src), n, w, flags & MB_ERR_INVALID_CHARS)) {
     SetLastError(ERROR_NO_UNICODE_TRANSLATION);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plat/wstr.h"
+#include "change_stamps_note.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ extern "C" BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) {
     return FALSE;
   }
   std::lock_guard<std::mutex> hold(g_lock);
+  plat::NoteMachineChange();
   std::vector<Variable> &block = Block();
   Variable *v = Find(block, name);
   if (value == nullptr) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
+#include "change_stamps_note.h"
 
 namespace plat {
 namespace {
@@ -32,10 +33,14 @@ bool StampSettled(const FileStamp &stamp, int64_t seenAt) {
 bool ReadStamped(const std::string &path, std::string &bytes, FileStamp &stamp, bool *opened) {
   if (opened) *opened = false;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    NoteStat(path, -1, nullptr);
+    return false;
+  }
   if (opened) *opened = true;
   struct stat st;
   bool ok = ::fstat(fd, &st) == 0;
+  NoteStat(path, ok ? 0 : -1, &st);
   if (ok) {
     // The stamp is taken before the read: a writer that changes the file in
     // place meanwhile moves its times past it, so the next use reads again.

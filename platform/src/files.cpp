@@ -11,6 +11,7 @@
 #include "files_internal.h"
 #include "plat/local_writes.h"
 #include "plat/handles.h"
+#include "change_stamps_note.h"
 
 namespace plat {
 
@@ -90,7 +91,11 @@ extern "C" HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, S
   int fd = ::open(t.host.host.c_str(), mode | create | O_CLOEXEC, 0644);
   if (fd < 0 && errno == EACCES && !WantsRead(access) && WantsWrite(access))
     fd = ::open(t.host.host.c_str(), O_WRONLY | create | O_CLOEXEC, 0644);
-  if (fd < 0) return FailHandle(errno == EEXIST ? ERROR_FILE_EXISTS : ErrnoToWin(errno));
+  if (fd < 0) {
+    NoteStat(t.host.host, -1, nullptr);
+    return FailHandle(errno == EEXIST ? ERROR_FILE_EXISTS : ErrnoToWin(errno));
+  }
+  NoteFd(t.host.host, fd);
   // Handles of other processes: checked and this one's marks taken under
   // the file's flock, so two processes opening at once see each other.
   while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {

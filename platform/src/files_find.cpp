@@ -7,6 +7,7 @@
 
 #include "files_internal.h"
 #include "plat/handles.h"
+#include "change_stamps_note.h"
 
 namespace plat {
 
@@ -84,7 +85,10 @@ extern "C" HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW *data) {
         if (WildMatch(last, dot) && MakeEntry(dir.host + "/" + WideToUtf8(dot), dot, entry)) s->found.push_back(entry);
     }
     size_t dots = s->found.size();
-    if (DIR *d = ::opendir(dir.host.c_str())) {
+    DIR *listed = ::opendir(dir.host.c_str());
+    if (listed) NoteFd(dir.host, ::dirfd(listed));
+    else NoteStat(dir.host, -1, nullptr);
+    if (DIR *d = listed) {
       while (dirent *e = ::readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         if (IsTemporaryName(e->d_name, nullptr)) continue;  // a rewrite's file, not yet in place

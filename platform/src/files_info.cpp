@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files_internal.h"
+#include "change_stamps_note.h"
 
 namespace plat {
 namespace {
@@ -62,7 +63,19 @@ std::map<const void *, OpenEntry> g_open;
 bool StatHost(const std::string &host, FileInfo &info) {
   info = FileInfo{};
   struct statx sx;
-  if (::statx(AT_FDCWD, host.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
+  if (::statx(AT_FDCWD, host.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+    NoteStat(host, -1, nullptr);
+    return false;
+  }
+  if (t_changeRecording) {
+    struct stat st {};
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_ino = ino_t(sx.stx_ino);
+    st.st_size = off_t(sx.stx_size);
+    st.st_mtim = timespec{time_t(sx.stx_mtime.tv_sec), long(sx.stx_mtime.tv_nsec)};
+    st.st_ctim = timespec{time_t(sx.stx_ctime.tv_sec), long(sx.stx_ctime.tv_nsec)};
+    NoteStat(host, 0, &st);
+  }
   FillInfo(sx, host, info);
   return true;
 }
@@ -111,7 +124,7 @@ bool Locate(LPCWSTR winPath, Target &t) {
   } else if (t.host.existing + 1 == t.host.total) {
     std::string parent = t.host.host.substr(0, t.host.host.rfind('/'));
     struct stat st;
-    t.parentIsDir = ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    t.parentIsDir = StatNoted(parent, &st) == 0 && S_ISDIR(st.st_mode);
   }
   return true;
 }

@@ -12,6 +12,7 @@
 
 #include "file_stamp.h"
 #include "files_internal.h"
+#include "change_stamps_note.h"
 
 namespace plat {
 namespace {
@@ -116,9 +117,16 @@ WString JoinWinPath(const WinPath &path) {
 std::string FindEntryNoCase(const std::string &dir, const WString &name) {
   std::string exact = WideToUtf8(name);
   struct stat st;
+  // A name found as it is asked for proves only that the deeper path the
+  // reader stats is there; a folder that is listed is noted for what the
+  // listing found (its stamp moves when an entry comes or goes).
   if (::lstat((dir + "/" + exact).c_str(), &st) == 0) return exact;
   DIR *d = ::opendir(dir.c_str());
-  if (!d) return {};
+  if (!d) {
+    NoteStat(dir, -1, nullptr);
+    return {};
+  }
+  NoteFd(dir, ::dirfd(d));
   std::string found;
   while (dirent *e = ::readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;

@@ -16,6 +16,7 @@
 #include "files_internal.h"
 #include "plat/local_writes.h"
 #include "plat/machine.h"
+#include "change_stamps_note.h"
 
 namespace plat {
 namespace {
@@ -40,7 +41,7 @@ void ForgetAll() {
 
 bool FolderUnchanged(const FolderCheck &check) {
   struct stat st;
-  return ::stat(check.dir.c_str(), &st) == 0 && StampOf(st) == check.stamp;
+  return StatNoted(check.dir, &st) == 0 && StampOf(st) == check.stamp;
 }
 
 }  // namespace
@@ -70,14 +71,14 @@ HostPath ResolveHostPathKept(const WString &key, const WinPath &path, struct sta
   if (found) {
     bool valid = true;
     for (const FolderCheck &check : kept.folders) valid = valid && FolderUnchanged(check);
-    if (valid && kept.host.complete()) valid = exists = ::stat(kept.host.host.c_str(), &st) == 0;
+    if (valid && kept.host.complete()) valid = exists = StatNoted(kept.host.host, &st) == 0;
     if (valid) return kept.host;  // a complete path that no longer stats is resolved again
   }
   const int64_t seenAt = HostNowNs();
   Resolved fresh;
   fresh.generation = generation;
   fresh.host = ResolveHostPath(path, &fresh.folders);
-  if (fresh.host.complete()) exists = ::stat(fresh.host.host.c_str(), &st) == 0;
+  if (fresh.host.complete()) exists = StatNoted(fresh.host.host, &st) == 0;
   bool keep = true;
   for (const FolderCheck &check : fresh.folders) keep = keep && check.stamped && StampSettled(check.stamp, seenAt);
   std::lock_guard<std::mutex> hold(g_lock);

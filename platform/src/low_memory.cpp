@@ -1,10 +1,16 @@
 // Blocks below 2 GB: mappings asked for in the low address range (with the
 // kernel's 32-bit flag where the machine has one, else by hint), checked
-// after the fact, and each carrying its mapped size in front of it.
+// after the fact, and each carrying its mapped size in front of it. A few
+// given-back mappings are kept for the next blocks of their size: a fresh
+// low mapping costs the kernel new page tables at a new place each time,
+// and a caller that asks for a block per call (the capability record)
+// would pay that on every call.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
+#include <mutex>
 
 #include "plat/memory.h"
 
@@ -18,6 +24,46 @@ struct LowHeader {
   uint64_t magic;
 };
 constexpr uint64_t kLowMagic = 0x564f524e4c4f5721ull;  // "VORNLOW!"
+
+constexpr int kKept = 4;
+
+// Mappings given back and kept for reuse (their headers carry no magic, so
+// a second LowFree of one does nothing).
+struct KeptMappings {
+  std::mutex lock;
+  void *blocks[kKept] = {};
+  int count = 0;
+};
+
+KeptMappings &Kept() {
+  static KeptMappings *kept = new KeptMappings;  // never destroyed: blocks may be freed at exit
+  return *kept;
+}
+
+// A kept mapping of exactly `mapped` bytes, cleared, or null.
+void *TakeKept(SIZE_T mapped) {
+  KeptMappings &k = Kept();
+  void *block = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(k.lock);
+    for (int i = 0; i < k.count; ++i) {
+      if (static_cast<LowHeader *>(k.blocks[i])->mapped != mapped) continue;
+      block = k.blocks[i];
+      k.blocks[i] = k.blocks[--k.count];
+      break;
+    }
+  }
+  if (block) std::memset(block, 0, mapped);
+  return block;
+}
+
+bool Keep(void *block) {
+  KeptMappings &k = Kept();
+  std::lock_guard<std::mutex> guard(k.lock);
+  if (k.count == kKept) return false;
+  k.blocks[k.count++] = block;
+  return true;
+}
 
 bool Below(void *start, SIZE_T bytes) { return uintptr_t(start) + bytes <= kLimit; }
 
@@ -49,9 +95,10 @@ void *LowAlloc(SIZE_T bytes) {
   if (bytes == 0 || bytes > kLimit) return nullptr;
   const SIZE_T page = SIZE_T(sysconf(_SC_PAGESIZE));
   const SIZE_T mapped = (bytes + kHeader + page - 1) / page * page;
-  void *block = MapLow(mapped);
+  void *block = TakeKept(mapped);
+  if (!block) block = MapLow(mapped);
   if (!block) return nullptr;
-  // Anonymous mappings come zero-filled.
+  // Anonymous mappings come zero-filled, kept ones are cleared.
   auto *header = static_cast<LowHeader *>(block);
   header->mapped = mapped;
   header->magic = kLowMagic;
@@ -63,7 +110,7 @@ void LowFree(void *block) {
   auto *header = reinterpret_cast<LowHeader *>(static_cast<char *>(block) - kHeader);
   if (header->magic != kLowMagic) return;
   header->magic = 0;
-  munmap(header, header->mapped);
+  if (!Keep(header)) munmap(header, header->mapped);
 }
 
 }  // namespace plat

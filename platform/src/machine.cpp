@@ -19,6 +19,7 @@
 
 #include "plat/atomic_file.h"
 #include "plat/wstr.h"
+#include "change_stamps_note.h"
 
 namespace plat {
 namespace {
@@ -173,6 +174,7 @@ void MachineReload() {
     g_tick.reset();
     g_localTime.reset();
     hooks = g_hooks;
+    NoteMachineChange();
   }
   for (ResetHook h : hooks) h();
 }
@@ -234,6 +236,7 @@ BOOL CopyName(const std::string &utf8, LPWSTR buffer, LPDWORD size) {
 }  // namespace
 
 extern "C" DWORD GetTickCount() {
+  plat::NoteUnstamped();
   {
     std::lock_guard<std::mutex> g(plat::g_lock);
     if (plat::g_tick) return *plat::g_tick;
@@ -245,6 +248,7 @@ extern "C" DWORD GetTickCount() {
 
 extern "C" void GetLocalTime(SYSTEMTIME *time) {
   if (!time) return;
+  plat::NoteUnstamped();
   {
     std::lock_guard<std::mutex> g(plat::g_lock);
     if (plat::g_localTime) {
@@ -256,7 +260,9 @@ extern "C" void GetLocalTime(SYSTEMTIME *time) {
 }
 
 extern "C" void GetSystemTime(SYSTEMTIME *time) {
-  if (time) FillTime(time, false);
+  if (!time) return;
+  plat::NoteUnstamped();
+  FillTime(time, false);
 }
 
 extern "C" UINT GetACP() { return plat::MachineCodePage(false); }

@@ -17,6 +17,7 @@
 #include "plat/files.h"
 #include "modules_file.h"
 #include "resources_internal.h"
+#include "change_stamps_note.h"
 
 namespace plat {
 namespace {
@@ -149,6 +150,7 @@ Module *OpenFile(const WString &full, const ModuleFile &file, const std::string 
   if (dataOnly) return m.release();
   error = ERROR_BAD_EXE_FORMAT;
   if (kind != ModuleFileKind::kSharedObject) return nullptr;
+  NotePath(file.real);
   m->dl = ::dlopen(file.real.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!m->dl) return nullptr;
   m->hostPath = file.real;

@@ -8,6 +8,7 @@
 
 #include "plat/files.h"
 #include "plat/modules.h"
+#include "change_stamps_note.h"
 
 namespace plat {
 namespace {
@@ -58,7 +59,7 @@ bool ComponentSetFailure(std::string_view component, std::string_view point, boo
 bool ComponentShouldFail(std::string_view component, std::string_view point) {
   if (!PlainName(component) || !PlainName(point)) return false;
   struct stat st {};
-  return ::stat(SwitchPath(component, point).c_str(), &st) == 0;
+  return StatNoted(SwitchPath(component, point), &st) == 0;
 }
 
 }  // namespace plat

@@ -13,6 +13,7 @@
 #include "files_internal.h"
 #include "kept_files.h"
 #include "resources_internal.h"
+#include "change_stamps_note.h"
 
 namespace plat {
 namespace {
@@ -28,7 +29,7 @@ bool RealPathOfOpen(int fd, const struct stat &opened, const std::string &host, 
   if (n > 0 && n < ssize_t(sizeof buffer) && buffer[0] == '/') {
     real.assign(buffer, size_t(n));
     struct stat st;
-    if (::stat(real.c_str(), &st) == 0 && st.st_dev == opened.st_dev && st.st_ino == opened.st_ino) return true;
+    if (StatNoted(real, &st) == 0 && st.st_dev == opened.st_dev && st.st_ino == opened.st_ino) return true;
   }
   if (!::realpath(host.c_str(), buffer)) return false;
   real = buffer;
@@ -44,8 +45,13 @@ bool Real(const WString &win, bool folder, std::string &real, struct stat &st) {
   HostPath host = ResolveHostPathKept(win, parsed, st, exists);
   if (!exists) return false;
   int fd = ::open(host.host.c_str(), (folder ? O_PATH | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fstat(fd, &st) == 0 && RealPathOfOpen(fd, st, host.host, real);
+  if (fd < 0) {
+    NoteStat(host.host, -1, nullptr);
+    return false;
+  }
+  const bool stamped = ::fstat(fd, &st) == 0;
+  NoteStat(host.host, stamped ? 0 : -1, &st);
+  bool ok = stamped && RealPathOfOpen(fd, st, host.host, real);
   ::close(fd);
   return ok;
 }

@@ -8,6 +8,7 @@
 #include "plat/codepage.h"
 #include "plat/local_writes.h"
 #include "profile_ini_internal.h"
+#include "change_stamps_note.h"
 
 namespace plat {
 namespace {
@@ -67,6 +68,7 @@ void SplitUnicode(const std::string &bytes, IniDocument &doc) {
 
 bool IniLoad(const std::string &host, IniDocument &doc) {
   doc = IniDocument{};
+  NotePath(host);
   int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR || errno == EISDIR) return true;

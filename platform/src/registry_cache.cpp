@@ -4,6 +4,7 @@
 
 #include "kept_files.h"
 #include "registry_store.h"
+#include "change_stamps_note.h"
 
 namespace plat::regstore {
 namespace {
@@ -18,7 +19,7 @@ std::shared_ptr<const Key> ReadShared(const std::string &dir, DWORD &rc) {
   struct stat st;
   KeptFailure failure = KeptFailure::kOpen;
   std::shared_ptr<const Key> key;
-  if (::stat(path.c_str(), &st) == 0) key = Kept().Get(path, st, seenAt, failure);
+  if (StatNoted(path, &st) == 0) key = Kept().Get(path, st, seenAt, failure);
   else Kept().Forget(path);
   rc = key ? ERROR_SUCCESS : failure == KeptFailure::kParse ? ERROR_BADKEY : ERROR_FILE_NOT_FOUND;
   return key;

@@ -14,6 +14,7 @@
 #include "plat/handles.h"
 #include "plat/local_writes.h"
 #include "plat/machine.h"
+#include "change_stamps_note.h"
 
 namespace plat::regstore {
 namespace {
@@ -155,7 +156,7 @@ bool AppendPath(std::string &dir, const std::vector<WString> &names) {
 
 bool Exists(const std::string &dir) {
   struct stat st;
-  return ::stat(DataPath(dir).c_str(), &st) == 0;
+  return StatNoted(DataPath(dir), &st) == 0;
 }
 
 DWORD Read(const std::string &dir, Key &key) {
@@ -199,7 +200,11 @@ DWORD Update(const std::string &dir, const std::function<DWORD(Key &)> &change) 
 std::vector<WString> Subkeys(const std::string &dir) {
   std::vector<WString> names;
   DIR *d = ::opendir(dir.c_str());
-  if (!d) return names;
+  if (!d) {
+    NoteStat(dir, -1, nullptr);
+    return names;
+  }
+  NoteFd(dir, ::dirfd(d));
   while (dirent *e = ::readdir(d)) {
     if (e->d_name[0] == '.' || std::strchr(e->d_name, '.')) continue;  // key.dat, key.lck, temporaries
     Key key;
@@ -233,7 +238,7 @@ void RemoveTree(const std::string &dir) {
 
 uint64_t WriteTime(const std::string &dir) {
   struct stat st;
-  if (::stat(DataPath(dir).c_str(), &st) != 0) return 0;
+  if (StatNoted(DataPath(dir), &st) != 0) return 0;
   // FILETIME counts 100 ns from 1601; Unix time from 1970.
   constexpr uint64_t kEpochDelta = 116444736000000000ull;
   return kEpochDelta + uint64_t(st.st_mtim.tv_sec) * 10000000ull + uint64_t(st.st_mtim.tv_nsec) / 100u;

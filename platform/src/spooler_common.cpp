@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plat/change_stamps.h"
 #include "plat/handles.h"
 #include "spooler_internal.h"
 
@@ -148,3 +149,13 @@ const std::vector<uint8_t> &PrinterSecurityDescriptor() {
 }
 
 }  // namespace plat::spool
+
+namespace plat {
+
+std::string PrinterHandleKey(HANDLE printer) {
+  auto *h = static_cast<spool::PrinterHandle *>(HandleObject(printer, kHandlePrinter));
+  if (!h) return {};
+  return h->dir + '\n' + std::to_string(h->access);
+}
+
+}  // namespace plat

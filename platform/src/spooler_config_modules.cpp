@@ -15,6 +15,7 @@
 #include "plat/machine.h"
 #include "plat/modules.h"
 #include "spooler_internal.h"
+#include "change_stamps_note.h"
 
 namespace plat::spool {
 namespace {
@@ -41,7 +42,7 @@ std::vector<std::unique_ptr<KeptModule>> gKept;
 bool StampOf(const WString &path, FileStampOf &stamp) {
   std::string host;
   struct stat st {};
-  if (!ToHostPath(path.c_str(), host) || ::stat(host.c_str(), &st) != 0) return false;
+  if (!ToHostPath(path.c_str(), host) || StatNoted(host, &st) != 0) return false;
   stamp = {st.st_dev, st.st_ino, st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
   return true;
 }

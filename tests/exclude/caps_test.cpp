@@ -4,6 +4,7 @@
 // rows, the gates, the last-error rule, list fills into buffers of exactly
 // the counted size, and the aggregate record against the single answers.
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "api_fixture.h"
@@ -208,9 +209,9 @@ const CapCase kCases[] = {
     {264, 0, "", true, 40, ""},
     {265, 0, "", true, 65506, ""},
     {266, 3, "0 1 2"},
-    {267, 3, "\"\" \"\" \"\""},
+    {267, 3, "\"Standard\" \"Fine\" \"Draft\""},
     {268, 2, "17 18"},
-    {269, 2, "\"\" \"\""},
+    {269, 2, "\"Balance600\" \"Balance1200\""},
     {270, 1, ""},
     {271, 1, "160"},
     {272, 1, "\"\""},
@@ -498,16 +499,21 @@ TEST_F(ApiCapsTest, ReleaseFreesOnlyRecordsThisLibraryIssued) {
 }
 
 TEST(ApiLowMemory, BlocksLieBelowTwoGigabytesAndStartZeroed) {
-  std::vector<void *> blocks;
-  for (SIZE_T size : {1u, 1144u, 5000u, 70000u}) {
-    BYTE *block = static_cast<BYTE *>(plat::LowAlloc(size));
-    ASSERT_NE(block, nullptr);
-    EXPECT_LE(uintptr_t(block) + size, uintptr_t(1) << 31);
-    for (SIZE_T i = 0; i < size; ++i) ASSERT_EQ(block[i], 0);
-    block[size - 1] = 1;
-    blocks.push_back(block);
+  // The second round gets mappings the first one gave back: they must come
+  // cleared all the same, and never twice at once.
+  for (int round = 0; round < 2; ++round) {
+    std::vector<BYTE *> blocks;
+    for (SIZE_T size : {1u, 1144u, 5000u, 70000u, 1144u, 1144u, 1144u, 1144u}) {
+      BYTE *block = static_cast<BYTE *>(plat::LowAlloc(size));
+      ASSERT_NE(block, nullptr);
+      EXPECT_LE(uintptr_t(block) + size, uintptr_t(1) << 31);
+      for (SIZE_T i = 0; i < size; ++i) ASSERT_EQ(block[i], 0) << "round " << round << " size " << size;
+      std::memset(block, 0xA5, size);
+      for (BYTE *other : blocks) EXPECT_NE(other, block);
+      blocks.push_back(block);
+    }
+    for (BYTE *block : blocks) plat::LowFree(block);
   }
-  for (void *block : blocks) plat::LowFree(block);
   EXPECT_EQ(plat::LowAlloc(0), nullptr);
   plat::LowFree(nullptr);
 }

@@ -14,6 +14,7 @@
 #include "device_enable.h"
 #include "model/model_image.h"
 #include "doc_flow.h"
+#include "job/job_header.h"
 #include "plat/files.h"
 #include "plat/modules.h"
 #include "plat/spooler.h"
@@ -120,6 +121,14 @@ class DocFlowTest : public vorntest::PrinterTest {
   GrPdev *device_ = nullptr;
   std::vector<GrPdev *> devices_;
   SURFOBJ surface_{};
+  // A one-bit band of 64 pixels by `rows` over the given bits.
+  void Band(std::vector<BYTE> &bits, LONG rows) {
+    surface_.pvBits = surface_.pvScan0 = bits.data();
+    surface_.cjBits = ULONG(bits.size());
+    surface_.sizlBitmap = {64, rows};
+    surface_.lDelta = 8;
+    surface_.iBitmapFormat = BMF_1BPP;
+  }
   GDIINFO gdi_{};
   DEVINFO dev_{};
   int jobs_ = 0;
@@ -278,6 +287,77 @@ TEST_F(DocFlowTest, AFailingHeaderNodeFailsThePageStart) {
   EXPECT_EQ(Types(Elements(job)), "F3 F3 ") << "no page-start element";
 }
 
+TEST_F(DocFlowTest, APageTextFollowsSettingsChangedBetweenPages) {
+  DriverContext *context = device_->Context;
+  const size_t bytes = DmSettingsBufferSize();
+  // Settings bytes with A5 paper, put in whole between pages as a merge or
+  // a history restore does, past every item-write path.
+  ItemSetValue(context, 8, 11);
+  const std::vector<BYTE> a5(context->settings, context->settings + bytes);
+  ItemSetValue(context, 8, 9);
+  struct Case {
+    const char *name;
+    void (*change)(DriverContext *, const std::vector<BYTE> &);
+    bool differs;
+  } cases[] = {
+      {"nothing changed", [](DriverContext *, const std::vector<BYTE> &) {}, false},
+      {"an item write", [](DriverContext *c, const std::vector<BYTE> &) { ItemSetValue(c, 8, 11); }, true},
+      {"the orientation's bytes written in place, without change marks",
+       [](DriverContext *c, const std::vector<BYTE> &) {
+         const WORD landscape = 2;
+         std::memcpy(ItemCurrentAddress(c, ItemFindDescriptor(c, 7)), &landscape, sizeof landscape);
+       },
+       true},
+      {"the whole buffer replaced",
+       [](DriverContext *c, const std::vector<BYTE> &b) { std::memcpy(c->settings, b.data(), b.size()); }, true},
+  };
+  const std::vector<BYTE> kept(context->settings, context->settings + bytes);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memcpy(context->settings, kept.data(), bytes);
+    const DWORD job = AddJob();
+    ASSERT_TRUE(DrvStartDoc(&surface_, const_cast<LPWSTR>(u"Pages"), job));
+    for (int page = 0; page < 3; ++page) {
+      if (page == 2) c.change(context, a5);
+      ASSERT_TRUE(DrvStartPage(&surface_));
+      ASSERT_TRUE(DrvSendPage(&surface_));
+    }
+    ASSERT_TRUE(DrvEndDoc(&surface_, 0));
+    char fresh[1028];
+    int length = 0;
+    ASSERT_EQ(GrHeaderPageStartInto(context, fresh, 1024, &length), 0);
+    std::vector<std::string> starts;
+    for (const Element &e : Elements(job))
+      if (e.type == 0xF4) starts.push_back(e.payload);
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[0], starts[1]);
+    EXPECT_EQ(starts[2], std::string(fresh, size_t(length))) << "the page after the change is composed anew";
+    EXPECT_EQ(starts[2] != starts[1], c.differs);
+  }
+  std::memcpy(context->settings, kept.data(), bytes);
+}
+
+TEST_F(DocFlowTest, APageTextLongerThanTheKeptBlockIsWrittenWholeOnEveryPage) {
+  const std::string text(1500, 'x');
+  MdImCommandEntry literal{};
+  literal.kind = 2;
+  literal.string.length = text.size() + 1;
+  literal.string.text = reinterpret_cast<uintptr_t>(text.c_str());
+  MdImCommandBlock group{0, reinterpret_cast<uintptr_t>(&literal), 0};
+  // The process keeps one image per data file; the test puts its group back.
+  auto *image = const_cast<ModelImage *>(device_->Context->image);
+  const uint64_t kept = image->groups[3];
+  image->groups[3] = reinterpret_cast<uintptr_t>(&group);
+  const std::vector<Element> e = Print(u"Long", 2);
+  image->groups[3] = kept;
+  std::vector<std::string> starts;
+  for (const Element &element : e)
+    if (element.type == 0xF4) starts.push_back(element.payload);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0], text);
+  EXPECT_EQ(starts[1], text);
+}
+
 TEST_F(DocFlowTest, InvalidDevicesAreRefused) {
   SURFOBJ other{};
   SetLastError(0);
@@ -304,9 +384,7 @@ TEST_F(DocFlowTest, BandsCoverThePageAndTheLastEndsIt) {
     device_->EmfSpool = 1;
     device_->PageStarted = 0;
     std::vector<BYTE> bits(size_t(c.bandHeight) * 8, 0x00);
-    surface_.pvBits = bits.data();
-    surface_.cjBits = ULONG(bits.size());
-    surface_.sizlBitmap = {64, c.bandHeight};
+    Band(bits, c.bandHeight);
     POINTL origin{7, 7};
     ASSERT_TRUE(DrvStartBanding(&surface_, &origin)) << "starts the page under EMF spooling";
     EXPECT_EQ(origin.x, 0);
@@ -326,7 +404,27 @@ TEST_F(DocFlowTest, BandsCoverThePageAndTheLastEndsIt) {
     ASSERT_TRUE(DrvEndDoc(&surface_, 0));
     EXPECT_EQ(Types(Elements(job)), "F3 F3 F4 F0 F5 F1 ");
   }
-  surface_.pvBits = nullptr;
+  surface_.pvBits = surface_.pvScan0 = nullptr;
+}
+
+TEST_F(DocFlowTest, ABandThatCannotBeSentFailsTheBandLoop) {
+  const DWORD job = AddJob();
+  ASSERT_TRUE(DrvStartDoc(&surface_, const_cast<LPWSTR>(u"Lost band"), job));
+  device_->SurfaceHeight = 4000;
+  std::vector<BYTE> bits(size_t(2000) * 8, 0x00);  // more than a record chunk
+  Band(bits, 2000);
+  POINTL origin{};
+  ASSERT_TRUE(DrvStartPage(&surface_));
+  ASSERT_TRUE(DrvStartBanding(&surface_, &origin));
+  GrHeapFailAfter(device_->Heap, 0, -1);
+  EXPECT_FALSE(DrvNextBand(&surface_, &origin));
+  GrHeapFailAfter(device_->Heap, -1, 0);
+  EXPECT_EQ(device_->BandCount, 1);
+  EXPECT_TRUE(DrvNextBand(&surface_, &origin)) << "the band is still there to send";
+  EXPECT_TRUE(DrvNextBand(&surface_, &origin));
+  EXPECT_EQ(origin.y, -1);
+  EXPECT_TRUE(DrvEndDoc(&surface_, 0));
+  surface_.pvBits = surface_.pvScan0 = nullptr;
 }
 
 }  // namespace

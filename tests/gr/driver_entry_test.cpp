@@ -5,11 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "brush.h"
 #include "clip_cache.h"
+#include "colour_transform.h"
 #include "device_enable.h"
 #include "doc_flow.h"
 #include "driver_entry.h"
 #include "gr_device_fixture.h"
+#include "images.h"
+#include "path_entries.h"
 
 namespace {
 
@@ -75,12 +79,25 @@ TEST(DriverEntryTest, TheTableListsThirtyEntriesInTheEnginesOrderEachWithAProced
     EXPECT_NE(data.pdrvfn[i].pfn, nullptr) << i;
   }
   EXPECT_EQ(reinterpret_cast<PFN>(DrvEnablePDEV), data.pdrvfn[0].pfn);
-  // Entries without drawing yet refuse: paths with DDI_ERROR.
+  // Entries without drawing yet refuse (the escape call here).
   using Answer = ULONG_PTR (*)();
-  EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[14].pfn)(), ULONG_PTR(0xFFFFFFFF));
-  EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[12].pfn)(), ULONG_PTR(FALSE));
+  EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[18].pfn)(), ULONG_PTR(FALSE));
   EXPECT_EQ(reinterpret_cast<PFN>(DrvStartPage), data.pdrvfn[6].pfn);
   EXPECT_EQ(reinterpret_cast<PFN>(DrvNextBand), data.pdrvfn[11].pfn);
+  const std::pair<size_t, PFN> drawing[] = {
+      {12, reinterpret_cast<PFN>(DrvBitBlt)},
+      {13, reinterpret_cast<PFN>(DrvStretchBlt)},
+      {21, reinterpret_cast<PFN>(DrvCopyBits)},
+      {25, reinterpret_cast<PFN>(DrvIcmCreateColorTransform)},
+      {26, reinterpret_cast<PFN>(DrvIcmDeleteColorTransform)},
+      {27, reinterpret_cast<PFN>(DrvStretchBltROP)},
+      {14, reinterpret_cast<PFN>(DrvStrokePath)},
+      {15, reinterpret_cast<PFN>(DrvFillPath)},
+      {16, reinterpret_cast<PFN>(DrvStrokeAndFillPath)},
+      {17, reinterpret_cast<PFN>(DrvRealizeBrush)},
+      {20, reinterpret_cast<PFN>(DrvDitherColor)},
+  };
+  for (const auto &[at, fn] : drawing) EXPECT_EQ(data.pdrvfn[at].pfn, fn) << at;
 }
 
 TEST(DriverEntryTest, HalftonePatternByTheSmallerResolution) {
@@ -201,13 +218,13 @@ TEST_F(DeviceInfoTest, DevInfoCapabilitiesFontAndPalette) {
     USHORT cell;
     ULONG paletteMode;
   } cases[] = {
-      {0, 2, 2, 1, 0, 0, 0, 0x1F, 4, 0, PAL_BGR},
-      {0, 2, 2, 0, 0, 0, 0, 0x201F, 4, 0, PAL_BGR},
-      {0, 2, 2, 1, 1, 0, 0, 0x201F, 4, 0, PAL_BGR},
-      {0, 2, 2, 1, 0, 1, 1, 0x200001F, 4, 0, PAL_BGR},
-      {0, 2, 1, 1, 0, 1, 1, 0x1F, 4, 0, PAL_BGR},
-      {1, 2, 2, 1, 0, 0, 0, 0x430, 4, 0, PAL_BGR},
-      {1, 1, 1, 1, 0, 0, 0, 0x800430, 1, 8, PAL_INDEXED},
+      {0, 2, 2, 1, 0, 0, 0, 0x1F, BMF_24BPP, 0, PAL_BGR},
+      {0, 2, 2, 0, 0, 0, 0, 0x201F, BMF_24BPP, 0, PAL_BGR},
+      {0, 2, 2, 1, 1, 0, 0, 0x201F, BMF_24BPP, 0, PAL_BGR},
+      {0, 2, 2, 1, 0, 1, 1, 0x200001F, BMF_24BPP, 0, PAL_BGR},
+      {0, 2, 1, 1, 0, 1, 1, 0x1F, BMF_24BPP, 0, PAL_BGR},
+      {1, 2, 2, 1, 0, 0, 0, 0x430, BMF_24BPP, 0, PAL_BGR},
+      {1, 1, 1, 1, 0, 0, 0, 0x800430, BMF_1BPP, 8, PAL_INDEXED},
   };
   for (const Case &c : cases) {
     SetColour(c.imagePrint, c.process, c.color, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "header_keyword.h"
+#include "job/header_cache.h"
 #include "job/job_header.h"
 #include "model/model_image.h"
 #include "model_context_fixture.h"
@@ -172,6 +173,45 @@ TEST_F(JobHeaderTest, ItemsOfTheShippedModel) {
   }
   Set(58, 0);
   EXPECT_EQ(Text(t.Block({t.Item(58)})), "@PJL SET DUPLEX = OFF\r\n");
+}
+
+TEST_F(JobHeaderTest, WhatATextIsMadeOfDecidesWhetherItMayBeKept) {
+  ItemEquals copiesAre3(12, 3);
+  Set(8, 11);  // A5
+  Set(58, 1);
+  Set(12, 4);
+  std::vector<const MdImCommandEntry *> many;
+  for (int i = 0; i <= GR_HEADER_DEPS_MAX; ++i) many.push_back(t.Item(12));
+  struct Case {
+    const char *name;
+    const MdImCommandBlock *block;
+    bool keepable;
+    std::vector<WORD> items;  // what a keepable text names, in order
+  } cases[] = {
+      {"literals only", t.Block({t.Lit("A"), t.Lit("B")}), true, {}},
+      {"option, on/off and number items", t.Block({t.Item(8), t.Lit("-"), t.Item(58), t.Item(12)}), true,
+       {8, 58, 12}},
+      {"a condition", t.Block({t.Nested(t.Block({t.Lit("x")}, {t.Lit("y")}, copiesAre3.cells))}), false, {}},
+      {"an item text", t.Block({t.Item(8), t.Item(202)}), false, {}},
+      {"a generated value (time)", t.Block({t.Item(210)}), false, {}},
+      {"font lines", t.Block({t.Lit("A"), t.Fonts()}), false, {}},
+      {"more items than can be noted", t.Block(many), false, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    GrHeaderDeps deps{true, 0, {}, {}};
+    std::vector<char> buffer(4096 + 4);
+    int length = 0;
+    GrHeaderBlockInto(context, c.block, buffer.data(), 4096, &length, &deps);
+    EXPECT_EQ(deps.keepable, c.keepable);
+    if (!c.keepable) continue;
+    ASSERT_EQ(deps.count, int(c.items.size()));
+    for (size_t i = 0; i < c.items.size(); ++i) {
+      ItemRuntimeDescriptor *d = ItemFindDescriptor(context, c.items[i]);
+      EXPECT_EQ(deps.items[i], d);
+      EXPECT_EQ(deps.values[i], ItemReadOptionId(context, d));
+    }
+  }
 }
 
 // Keyword records of the test's own, for the formatters.

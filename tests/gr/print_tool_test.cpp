@@ -23,6 +23,14 @@ TEST_F(PrintToolTest, TheDemoDocumentPrintsAndDecodes) {
   for (const char *line : {"@PJL SET VORNDRIVERNAME = \"", "@PJL SET JOBNAME = \"VORN demo document\"",
                            "0xF4 page-start text", "record at", "0x61 page end", "\nvalid: 2 pages, 10 elements\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+
+  // The pages as the printer prints them, as scripts/print-demo draws them.
+  out.clear();
+  ASSERT_EQ(vorntest::RunVorn("decode --png " + Root() + "/demo " + job, &out), 0) << out;
+  for (const char *page : {"/demo/page-1.png", "/demo/page-2.png"}) {
+    EXPECT_NE(out.find("written to " + Root() + page), std::string::npos) << out;
+    EXPECT_TRUE(std::ifstream(Root() + page).good()) << page;
+  }
 }
 
 TEST_F(PrintToolTest, AScenesSettingsPagesAndErrors) {
@@ -60,6 +68,80 @@ TEST_F(PrintToolTest, AScenesSettingsPagesAndErrors) {
     EXPECT_EQ(vorntest::RunVorn(args, &out), 1) << args << "\n" << out;
     EXPECT_NE(out.find(c[1]), std::string::npos) << args << "\n" << out;
   }
+}
+
+// Drawing statements reach the driver as paths, clips and brushes; what
+// the driver hands back the engine draws itself.
+TEST_F(PrintToolTest, AScenesShapes) {
+  const std::string scene = Root() + "/shapes.scene";
+  std::ofstream(Root() + "/check.pbm", std::ios::binary) << std::string("P4\n8 8\n\xAA\x55\xAA\x55\xAA\x55\xAA\x55", 15);
+  std::ofstream(scene) << "document \"Shapes\"\npage\n"
+                          "color 200 30 30\nrect 72 72 144 72\nfill\n"
+                          "moveto 72 200\ncurveto 100 150 200 250 300 200\nstroke\n"
+                          "brush hatch 4\nclip rect 60 290 140 140\nrect 72 300 100 100\nfill winding\nnoclip\n"
+                          "brush pattern check.pbm\nmoveto 400 500\nlineto 500 600\nlineto 300 600\nclosepath\nclip\n"
+                          "rect 300 480 200 200\nfill\n"
+                          "brush solid\nlinewidth 3\ndash 6 3\nrect 10 10 30 30\nstroke\n";
+  const std::string job = Root() + "/shapes.vjs";
+  std::string out;
+  ASSERT_EQ(vorntest::RunVorn("print --scene " + scene + " --out " + job, &out), 0) << out;
+  EXPECT_NE(out.find("5 drawing calls: 1 drawn by the engine"), std::string::npos) << out;
+  out.clear();
+  ASSERT_EQ(vorntest::RunVorn("decode " + job, &out), 0) << out;
+  for (const char *line : {"0x12 path of lines, length 76: mode 1", "mode 0, 1 sub-paths, 0 lines, 1 beziers",
+                           "0x10 rectangle, length 24: kind 5", "mode 2, 1 sub-paths", "mode 5, 1 sub-paths, 2 lines",
+                           "128 pattern bytes", "\nvalid: 1 pages"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+
+  std::ofstream(scene) << "page\nbrush pattern missing.pbm\nrect 1 1 5 5\nfill\n";
+  out.clear();
+  EXPECT_EQ(vorntest::RunVorn("print --scene " + scene + " --out " + job, &out), 1);
+  EXPECT_NE(out.find("missing.pbm: cannot be read"), std::string::npos) << out;
+}
+
+size_t Count(const std::string &text, const std::string &what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(PrintToolTest, SceneImagesReachThePageOrItsBands) {
+  std::ofstream(Root() + "/photo.ppm", std::ios::binary) << std::string("P6\n2 2\n255\n", 11)
+                                                         << std::string("\xFF\0\0\0\xFF\0\0\0\xFF\x80\x80\x80", 12);
+  std::ofstream(Root() + "/grey.pgm", std::ios::binary) << std::string("P5 3 2 255\n\0\x40\x80\xC0\xE0\xFF", 17);
+  const std::string scene = Root() + "/pictures.scene";
+  std::ofstream(scene) << "document \"Pictures\"\npage\nimage 72 72 144 144 photo.ppm\n"
+                          "image 300 72 -90 60 \"grey.pgm\"\npage\n";
+  struct Case {
+    const char *settings;
+    const char *listed;   // what each page's image records show
+    size_t images;        // at least this many image records
+  } cases[] = {
+      {"", "2 x 2, 8 bits, palette 0", 2},  // the demo printer has no colour: grey levels
+      {" --set qdmImagePrint=1", "image, length", 2},
+  };
+  for (const Case &c : cases) {
+    const std::string job = Root() + "/pictures.vjs";
+    std::string out;
+    ASSERT_EQ(vorntest::RunVorn("print --scene " + scene + c.settings + " --out " + job, &out), 0) << out;
+    out.clear();
+    ASSERT_EQ(vorntest::RunVorn("decode " + job, &out), 0) << out;
+    EXPECT_NE(out.find("\nvalid: 2 pages"), std::string::npos) << out;
+    EXPECT_NE(out.find(c.listed), std::string::npos) << c.settings << "\n" << out;
+    EXPECT_GE(Count(out, "image, length"), c.images) << c.settings << "\n" << out;
+  }
+  // The grey map is mirrored on the host (a negative width) and keeps its grey levels.
+  std::string out;
+  ASSERT_EQ(vorntest::RunVorn("print --scene " + scene + " --out " + Root() + "/p.vjs", &out), 0) << out;
+  out.clear();
+  ASSERT_EQ(vorntest::RunVorn("decode " + Root() + "/p.vjs", &out), 0) << out;
+  EXPECT_NE(out.find("3 x 2, 8 bits, palette 0"), std::string::npos) << out;
+
+  std::ofstream(Root() + "/broken.pgm", std::ios::binary) << "P5 3 2 255\n\x01";
+  std::ofstream(scene) << "page\nimage 0 0 10 10 broken.pgm\n";
+  out.clear();
+  EXPECT_EQ(vorntest::RunVorn("print --scene " + scene, &out), 1) << out;
+  EXPECT_NE(out.find("broken.pgm: fewer pixels than the header declares"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "machine_fixture.h"
@@ -141,6 +143,28 @@ TEST_F(CodePageTest, SizesFirst) {
     SetLastError(0);
     EXPECT_EQ(MultiByteToWideChar(b.cp, 0, "abc", b.srcLen, w, b.cap), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+}
+
+// Plain ASCII bytes (backslash, tilde, DEL and an embedded NUL among them)
+// widen unchanged in every code page, and a short buffer gets the part that
+// fits, as with any other text.
+TEST_F(CodePageTest, AsciiWidensAloneInEveryCodePage) {
+  const char text[] = "a\\~\x7F\0z";
+  const char16_t wide[] = u"a\\~\x7F\0z";
+  for (UINT cp : {1252u, 932u, UINT(CP_UTF8), UINT(CP_ACP)}) {
+    char16_t w[8];
+    std::fill(std::begin(w), std::end(w), u'#');
+    EXPECT_EQ(MultiByteToWideChar(cp, 0, text, 6, nullptr, 0), 6) << cp;
+    EXPECT_EQ(MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, text, 6, w, 8), 6) << cp;
+    EXPECT_EQ(std::memcmp(w, wide, 6 * sizeof(char16_t)), 0) << cp;
+    EXPECT_EQ(w[6], u'#') << cp;
+    std::fill(std::begin(w), std::end(w), u'#');
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(cp, 0, text, 6, w, 3), 0) << cp;
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER) << cp;
+    EXPECT_EQ(std::memcmp(w, wide, 3 * sizeof(char16_t)), 0) << cp;
+    EXPECT_EQ(w[3], u'#') << cp;
   }
 }
 

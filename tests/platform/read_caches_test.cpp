@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_rewrite.h"
 #include "machine_fixture.h"
 #include "plat/files.h"
 #include "plat/modules.h"
@@ -24,6 +25,7 @@
 #include "plat/wstr.h"
 
 using vorntest::MachineTest;
+using vorntest::RewriteInPlaceKeepingTimes;
 using vorntest::RunInChild;
 
 namespace {
@@ -68,19 +70,6 @@ class ReadCachesTest : public MachineTest {
     return GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, reinterpret_cast<LPBYTE>(&value), 4, &needed);
   }
 };
-
-// Rewrites a host file in place with bytes of the same length and puts its
-// modification time back: only the change time tells.
-int RewriteInPlaceKeepingTimes(const std::string &path, const std::string &bytes) {
-  struct stat before;
-  if (::stat(path.c_str(), &before) != 0) return 1;
-  int fd = ::open(path.c_str(), O_WRONLY);
-  if (fd < 0 || ::pwrite(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())) return 2;
-  struct timespec times[2] = {before.st_atim, before.st_mtim};
-  int rc = ::futimens(fd, times);
-  ::close(fd);
-  return rc == 0 ? 0 : 3;
-}
 
 TEST_F(ReadCachesTest, ProfileChangesByAnotherProcessAreSeenAtTheNextCall) {
   const char16_t *dir = u"C:\\Windows\\System32\\";

@@ -2,6 +2,7 @@
 // of points into device pixels.
 #include <gtest/gtest.h>
 
+#include "netpbm.h"
 #include "scene.h"
 
 namespace {
@@ -45,6 +46,12 @@ TEST(SceneParseTest, ErrorsNameTheirLine) {
       {"page 2\n", 1, "page takes nothing after it"},
       {"# nothing\n", 0, "the scene has no page"},
       {"document \"open\npage\n", 1, "document wants a quoted name"},
+      {"image 0 0 10 10 a.pgm\npage\n", 1, "an image before the first page"},
+      {"page\nimage 0 0 10 a.pgm\n", 2, "image wants X Y W H FILE"},
+      {"page\nimage 0 0 10 10\n", 2, "image wants X Y W H FILE"},
+      {"page\nimage 0 0 1e9 10 a.pgm\n", 2, "image wants X Y W H FILE"},
+      {"page\nimage 0 0 10 10 a b.pgm\n", 2, "image wants X Y W H FILE"},
+      {"page\nimage 0 0 10 10 \"a.pgm\" x\n", 2, "image wants X Y W H FILE"},
   };
   for (const Case &c : cases) {
     SceneError error;
@@ -56,12 +63,141 @@ TEST(SceneParseTest, ErrorsNameTheirLine) {
   EXPECT_EQ(SceneErrorText("a.scene", {0, "bad"}), "a.scene: bad");
 }
 
+TEST(SceneParseTest, ImagesBelongToTheirPage) {
+  Scene scene;
+  SceneError error;
+  ASSERT_TRUE(SceneParse("page\nimage 72 36.5 -100 50 photo.ppm\npage\n"
+                         "image 0 0 10 10 \"my pictures/a.pgm\" # quoted\n",
+                         &scene, &error))
+      << error.message;
+  ASSERT_EQ(scene.pages.size(), 2u);
+  ASSERT_EQ(scene.pages[0].images.size(), 1u);
+  const SceneImage &a = scene.pages[0].images[0];
+  EXPECT_EQ(a.x, 72);
+  EXPECT_EQ(a.y, 36.5);
+  EXPECT_EQ(a.width, -100) << "a negative width mirrors";
+  EXPECT_EQ(a.file, "photo.ppm");
+  EXPECT_EQ(a.line, 2);
+  ASSERT_EQ(scene.pages[1].images.size(), 1u);
+  EXPECT_EQ(scene.pages[1].images[0].file, "my pictures/a.pgm");
+}
+
+TEST(SceneParseTest, NetpbmFilesBecomeEngineRows) {
+  struct Case {
+    const char *name;
+    std::string bytes;
+    int bits;
+    long width, height, rowBytes;
+    std::string firstRow;  // the bitmap's first row, padding included
+  } cases[] = {
+      {"bitmap: set bits are black", std::string("P4\n# c\n9 1\n\xF0\x80", 13), 1, 9, 1, 4,
+       std::string("\x0F\x7F\0\0", 4)},
+      {"grey map", std::string("P5 3 1 255\n\x01\x02\x03", 14), 8, 3, 1, 4, std::string("\x01\x02\x03\0", 4)},
+      {"pixel map in blue-green-red order", std::string("P6\n1 1\n255\n\x10\x20\x30", 15), 24, 1, 1, 4,
+       std::string("\x30\x20\x10\0", 4)},
+  };
+  for (const Case &c : cases) {
+    NetpbmImage image;
+    std::string why;
+    ASSERT_TRUE(NetpbmRead(reinterpret_cast<const uint8_t *>(c.bytes.data()), c.bytes.size(), &image, &why))
+        << c.name << ": " << why;
+    EXPECT_EQ(image.bits, c.bits) << c.name;
+    EXPECT_EQ(image.width, c.width) << c.name;
+    EXPECT_EQ(image.height, c.height) << c.name;
+    EXPECT_EQ(image.rowBytes, c.rowBytes) << c.name;
+    EXPECT_EQ(std::string(image.rows.begin(), image.rows.begin() + c.rowBytes), c.firstRow) << c.name;
+  }
+  const std::pair<std::string, const char *> refused[] = {
+      {"P3 1 1 255 0 0 0", "not a binary PBM, PGM or PPM file"},
+      {"P5 2 2 255\nab", "fewer pixels than the header declares"},
+      {"P5 2 2 65535\nabcdefgh", "only a maximum value of 255 is read"},
+      {"P6 20001 1 255\n", "a size of none or too many pixels"},
+      {"P6 10000 10000 255\n", "a size of none or too many pixels"},
+      {"P5 0 2 255\n", "a size of none or too many pixels"},
+      {"P5 2 x 255\n", "a damaged header"},
+      {"P5 1 1 255x", "a damaged header"},
+  };
+  for (const auto &[bytes, message] : refused) {
+    std::string why;
+    EXPECT_FALSE(NetpbmRead(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), nullptr, &why)) << bytes;
+    EXPECT_EQ(why, message) << bytes;
+  }
+}
+
 TEST(SceneParseTest, PointsBecomePixelsOfThePrintableArea) {
   EXPECT_EQ(ScenePointsToDevice(72, 600, 0), 600);
   EXPECT_EQ(ScenePointsToDevice(72, 600, 100), 500);
   EXPECT_EQ(ScenePointsToDevice(0.06, 600, 0), 1) << "to the nearest pixel";
   EXPECT_EQ(ScenePointsToDevice(0, 300, 50), -50);
   EXPECT_EQ(ScenePointsToDevice(1e30, 600, 0), 2000000000L);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneParseTest, DrawingStatements) {
+  Scene scene;
+  SceneError error;
+  ASSERT_TRUE(SceneParse("page\n"
+                         "color 255 0 10\nmoveto 1 2\nlineto 3.5 4\ncurveto 1 2 3 4 5 6\nclosepath\nrect 0 0 10 20\n"
+                         "fill\nfill winding\nstroke\nfillstroke winding\nlinewidth 0.5\ndash 3 1.5\ndash\n"
+                         "cap square\njoin bevel\nmiterlimit 4\nclip\nclip rect 1 2 3 4\nnoclip\n"
+                         "brush solid\nbrush hatch 5\nbrush pattern dots.pbm\n"
+                         "page\nrect 1 1 1 1\n",
+                         &scene, &error))
+      << error.line << " " << error.message;
+  ASSERT_EQ(scene.pages.size(), 2u);
+  const auto &ops = scene.pages[0].ops;
+  const SceneOpKind kinds[] = {SceneOpKind::Color,      SceneOpKind::MoveTo,     SceneOpKind::LineTo,
+                               SceneOpKind::CurveTo,    SceneOpKind::ClosePath,  SceneOpKind::Rect,
+                               SceneOpKind::Fill,       SceneOpKind::Fill,       SceneOpKind::Stroke,
+                               SceneOpKind::FillStroke, SceneOpKind::LineWidth,  SceneOpKind::Dash,
+                               SceneOpKind::Dash,       SceneOpKind::Cap,        SceneOpKind::Join,
+                               SceneOpKind::MiterLimit, SceneOpKind::Clip,       SceneOpKind::ClipRect,
+                               SceneOpKind::NoClip,     SceneOpKind::BrushSolid, SceneOpKind::BrushHatch,
+                               SceneOpKind::BrushPattern};
+  ASSERT_EQ(ops.size(), std::size(kinds));
+  for (size_t i = 0; i < ops.size(); ++i) EXPECT_EQ(ops[i].kind, kinds[i]) << i;
+  EXPECT_EQ(ops[2].numbers, (std::vector<double>{3.5, 4}));
+  EXPECT_EQ(ops[7].text, "winding");
+  EXPECT_TRUE(ops[12].numbers.empty());
+  EXPECT_EQ(ops[13].text, "square");
+  EXPECT_EQ(ops[17].numbers, (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_EQ(ops[20].numbers, (std::vector<double>{5}));
+  EXPECT_EQ(ops[21].text, "dots.pbm");
+  EXPECT_EQ(ops[5].line, 7);
+  EXPECT_EQ(scene.pages[1].ops.size(), 1u);
+}
+
+TEST(SceneParseTest, DrawingStatementErrors) {
+  struct Case {
+    const char *text;
+    const char *message;
+  } cases[] = {
+      {"rect 1 2 3 4\npage\n", "rect before the first page"},
+      {"page\ncolor 1 2\n", "color wants 3 numbers"},
+      {"page\ncolor 1 2 300\n", "colors run from 0 to 255"},
+      {"page\nmoveto 1 x\n", "moveto wants 2 numbers"},
+      {"page\nlineto 1 nan\n", "lineto wants 2 numbers"},
+      {"page\nlineto 1 1e9\n", "lineto wants 2 numbers"},
+      {"page\nfill evenodd\n", "fill takes only \"winding\""},
+      {"page\ncap flat\n", "cap wants butt, round or square"},
+      {"page\njoin\n", "join wants miter, round or bevel"},
+      {"page\nclip rect 1 2 3\n", "clip wants nothing or rect X Y W H"},
+      {"page\nbrush hatch 6\n", "hatch wants a style from 0 to 5"},
+      {"page\nbrush hatch 1.5\n", "hatch wants a style from 0 to 5"},
+      {"page\nbrush dotted\n", "brush wants solid, hatch N or pattern FILE"},
+      {"page\ndash 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n", "dash wants up to 16 lengths"},
+      {"page\nlinewidth -1\n", "linewidth wants lengths of 0 or more"},
+      {"page\nclosepath now\n", "closepath wants 0 numbers"},
+  };
+  for (const Case &c : cases) {
+    SceneError error;
+    EXPECT_FALSE(SceneParse(c.text, nullptr, &error)) << c.text;
+    EXPECT_EQ(error.line, 2 - (c.text[0] == 'r')) << c.text;
+    EXPECT_EQ(error.message, c.message) << c.text;
+  }
 }
 
 }  // namespace

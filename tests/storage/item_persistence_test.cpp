@@ -155,6 +155,36 @@ TEST_F(PersistenceTest, EveryStorageKeyRoundTrips) {
   EXPECT_TRUE(Data(printer, u"PreviewPrint").empty());
 }
 
+// A context's later load passes visit only the rows that have a home,
+// found at its first pass, and still take every value that another context
+// stored since.
+TEST_F(PersistenceTest, LaterLoadPassesSeeWhatAnotherContextStored) {
+  HANDLE printer = InstallPrinter(u"P1");
+  DriverContext *reader = MakeContext(printer);
+  DriverContext *writer = MakeContext(printer);
+  ASSERT_NE(reader, nullptr);
+  ASSERT_NE(writer, nullptr);
+  FillKeyedItems(writer);
+  EXPECT_EQ(ItemsStoreAll(printer, writer, 2, ITEMS_STORE_FORCE), 1);
+  EXPECT_EQ(ItemsStoreAreas3And1(printer, writer), 1);
+
+  ASSERT_EQ(reader->work->loadRowsTable, reader->items->rows);
+  const WORD visited = reader->work->loadRowCount;
+  EXPECT_GT(visited, 0);
+  EXPECT_LT(visited, reader->items->count / 2);
+  EXPECT_EQ(ItemsLoadAll(printer, reader, ITEMS_ALL_AREAS, ITEMS_LOAD_ORDINARY), 1);
+  EXPECT_EQ(reader->work->loadRowCount, visited);
+  for (const StorageKeyRow &row : kStorageKeyRows) {
+    if (!Persisted(row) || row.item == 1016) continue;
+    ItemRuntimeDescriptor *d = ItemFindDescriptor(writer, row.item);
+    if (ItemTypeIsBit(ItemType(*d))) {
+      EXPECT_EQ(ItemGetValue(reader, row.item), ItemGetValue(writer, row.item)) << row.item;
+    } else {
+      EXPECT_EQ(ItemBytes(reader, row.item), ItemBytes(writer, row.item)) << row.item;
+    }
+  }
+}
+
 // Exact bytes of the printer-data encoding.
 TEST_F(PersistenceTest, PrinterDataEncodingByType) {
   HANDLE printer = InstallPrinter(u"P1");

@@ -1,5 +1,8 @@
 #include "machine_fixture.h"
+#include "file_rewrite.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +43,20 @@ int RunInChild(const std::function<int()> &fn) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
+}
+
+int RewriteInPlaceKeepingTimes(const std::string &path, const std::string &bytes) {
+  struct stat before;
+  if (::stat(path.c_str(), &before) != 0) return 1;
+  int fd = ::open(path.c_str(), O_WRONLY);
+  if (fd < 0 || ::pwrite(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())) {
+    if (fd >= 0) ::close(fd);
+    return 2;
+  }
+  struct timespec times[2] = {before.st_atim, before.st_mtim};
+  int rc = ::futimens(fd, times);
+  ::close(fd);
+  return rc == 0 ? 0 : 3;
 }
 
 }  // namespace vorntest

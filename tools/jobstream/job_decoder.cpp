@@ -28,8 +28,9 @@ struct Error {};
 
 class Decoder {
  public:
-  Decoder(const uint8_t *data, size_t size, JobListingSink sink, void *context)
-      : data_(data), size_(size), sink_(sink), context_(context) {}
+  Decoder(const uint8_t *data, size_t size, JobListingSink sink, void *context, JobRecordSink records,
+          void *recordContext)
+      : data_(data), size_(size), sink_(sink), context_(context), records_(records), recordContext_(recordContext) {}
 
   JobDecodeResult Run() {
     try {
@@ -158,6 +159,7 @@ class Decoder {
     }
     Line("  record at " + std::to_string(FileOffset(at)) + ": " + Hex("", r[0]) + " " + rule.name + ", length " +
          std::to_string(length) + (summary.empty() ? "" : ": " + summary));
+    if (records_) records_(recordContext_, r, length);
   }
 
   struct Segment {
@@ -169,6 +171,8 @@ class Decoder {
   size_t size_;
   JobListingSink sink_;
   void *context_;
+  JobRecordSink records_;
+  void *recordContext_;
   JobDecodeResult result_;
   std::vector<uint8_t> pending_;
   std::vector<Segment> segments_;
@@ -180,5 +184,11 @@ class Decoder {
 
 JobDecodeResult JobDecode(const uint8_t *data, size_t size, JobListingSink sink, void *context) {
   if (data == nullptr) size = 0;
-  return Decoder(data, size, sink, context).Run();
+  return JobDecodeRecords(data, size, nullptr, nullptr, sink, context);
+}
+
+JobDecodeResult JobDecodeRecords(const uint8_t *data, size_t size, JobRecordSink records, void *recordContext,
+                                 JobListingSink sink, void *context) {
+  if (data == nullptr) size = 0;
+  return Decoder(data, size, sink, context, records, recordContext).Run();
 }

@@ -4,6 +4,23 @@
 //   document "Quarterly report"     the document's name (quotes: \" and \\)
 //   set KEY=VALUE                   a job setting, by the item's key name
 //   page                            starts the next page
+//   image X Y W H FILE              a binary PBM, PGM or PPM file (a bare or
+//                                   quoted name) drawn into the box; a
+//                                   negative W or H mirrors it. A page's
+//                                   images are drawn before its shapes
+//
+// Drawing statements, on the page opened last (see scene_drawing.cpp):
+//   color R G B                     the colour of brushes and pens (0-255)
+//   moveto X Y / lineto X Y / curveto X1 Y1 X2 Y2 X3 Y3 / closepath
+//   rect X Y W H                    a closed rectangle figure
+//   fill [winding] / stroke / fillstroke [winding]   draw the path, then
+//                                   start a new one
+//   linewidth W (0: the thinnest)   dash [A B ...] / cap butt|round|square
+//   join miter|round|bevel          miterlimit M
+//   clip / clip rect X Y W H / noclip   clip to the path (which is then
+//                                   spent), to a rectangle, or not at all
+//   brush solid | hatch N (0-5) | pattern FILE (binary PBM, PGM or PPM,
+//                                   relative to the scene's folder)
 //
 // Lengths of the drawing statements are points (1/72 inch) measured from the
 // paper's top-left corner; the player turns them into device pixels of the
@@ -19,8 +36,30 @@ struct SceneSetting {
   int line = 0;
 };
 
+struct SceneImage {
+  double x = 0, y = 0, width = 0, height = 0;  // points
+  std::string file;
+  int line = 0;
+};
+
+enum class SceneOpKind {
+  Color, MoveTo, LineTo, CurveTo, ClosePath, Rect, Fill, Stroke, FillStroke, LineWidth, Dash, Cap, Join,
+  MiterLimit, Clip, ClipRect, NoClip, BrushSolid, BrushHatch, BrushPattern
+};
+
+// One drawing statement: its numbers (lengths in points), its word (the
+// fill rule, cap, join or file name) and its line.
+struct SceneOp {
+  SceneOpKind kind = SceneOpKind::ClosePath;
+  std::vector<double> numbers;
+  std::string text;
+  int line = 0;
+};
+
 struct ScenePage {
   int line = 0;  // the line of its "page" statement
+  std::vector<SceneOp> ops;
+  std::vector<SceneImage> images;
 };
 
 struct Scene {
@@ -33,6 +72,11 @@ struct SceneError {
   int line = 0;  // 1-based; 0 when not tied to a line
   std::string message;
 };
+
+// A drawing statement into `op`; false when the word is none (error
+// untouched) or, with `error` set, when its arguments are wrong.
+bool SceneParseDrawing(const std::string &word, const std::string &args, int line, SceneOp *op,
+                       SceneError *error, bool *known);
 
 // Reads a scene; false with the first error's line and message.
 bool SceneParse(const std::string &text, Scene *scene, SceneError *error);

@@ -1,5 +1,6 @@
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "scene.h"
@@ -10,6 +11,9 @@ namespace {
 constexpr size_t kMaxLine = 4096;
 constexpr size_t kMaxPages = 10000;
 constexpr size_t kMaxSettings = 4096;
+constexpr size_t kMaxOps = 1000000;
+constexpr size_t kMaxImages = 10000;
+constexpr double kMaxPoints = 1e6;
 
 bool Fail(SceneError *error, int line, const std::string &message) {
   if (error) *error = {line, message};
@@ -64,11 +68,34 @@ bool ValidKey(const std::string &key) {
   return true;
 }
 
+// "X Y W H FILE" of an image statement.
+bool ImageArgs(const std::string &args, SceneImage *image) {
+  std::istringstream in(args);
+  double *values[] = {&image->x, &image->y, &image->width, &image->height};
+  for (double *v : values) {
+    std::string word;
+    if (!(in >> word)) return false;
+    char *end = nullptr;
+    *v = std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || *end != '\0' || !std::isfinite(*v) || std::fabs(*v) > kMaxPoints) return false;
+  }
+  std::string rest;
+  std::getline(in, rest);
+  rest = Trim(rest);
+  std::string tail;
+  if (Quoted(rest, &image->file, &tail)) return Trim(tail).empty() && !image->file.empty();
+  if (rest.empty() || rest.find_first_of(" \t\"") != std::string::npos) return false;
+  image->file = rest;
+  return true;
+}
+
 }  // namespace
 
 bool SceneParse(const std::string &text, Scene *scene, SceneError *error) {
   Scene result;
   bool named = false;
+  size_t ops = 0;
+  size_t images = 0;
   std::istringstream in(text);
   std::string raw;
   for (int line = 1; std::getline(in, raw); ++line) {
@@ -100,8 +127,23 @@ bool SceneParse(const std::string &text, Scene *scene, SceneError *error) {
       if (!args.empty()) return Fail(error, line, "page takes nothing after it");
       if (result.pages.size() >= kMaxPages) return Fail(error, line, "more than 10000 pages");
       result.pages.push_back({line});
+    } else if (word == "image") {
+      SceneImage image;
+      if (!ImageArgs(args, &image)) return Fail(error, line, "image wants X Y W H FILE");
+      if (result.pages.empty()) return Fail(error, line, "an image before the first page");
+      if (++images > kMaxImages) return Fail(error, line, "more than 10000 images");
+      image.line = line;
+      result.pages.back().images.push_back(image);
     } else {
-      return Fail(error, line, "unknown statement \"" + word + "\"");
+      SceneOp op;
+      bool known = false;
+      if (!SceneParseDrawing(word, args, line, &op, error, &known)) {
+        if (known) return false;
+        return Fail(error, line, "unknown statement \"" + word + "\"");
+      }
+      if (result.pages.empty()) return Fail(error, line, word + " before the first page");
+      if (++ops > kMaxOps) return Fail(error, line, "more than 1000000 drawing statements");
+      result.pages.back().ops.push_back(std::move(op));
     }
   }
   if (result.pages.empty()) return Fail(error, 0, "the scene has no page");

@@ -14,6 +14,8 @@
 #include "plat/driver_print.h"
 #include "plat/spooler.h"
 #include "scene.h"
+#include "scene_play.h"
+#include "scene_images.h"
 #include "settings/driver_context.h"
 #include "vorn_command.h"
 #include "vorn_context.h"
@@ -52,6 +54,18 @@ std::u16string Utf16(const std::string &text) {
   return out;
 }
 
+// What draws a page: its images, then its shapes over them.
+struct ScenePagePlayers {
+  SceneImagePlayer *images;
+  ScenePlayer *shapes;
+};
+
+void ScenePagePlayersDraw(void *context, SURFOBJ *surface, POINTL bandOrigin, int page) {
+  auto *players = static_cast<ScenePagePlayers *>(context);
+  SceneImagesDraw(players->images, surface, bandOrigin, page);
+  ScenePlayPage(players->shapes, surface, bandOrigin, page);
+}
+
 }  // namespace
 
 int VornCmdPrint(int argc, char **argv) {
@@ -88,6 +102,10 @@ int VornCmdPrint(int argc, char **argv) {
   SceneError error;
   if (!SceneParse(text, &scene, &error)) return Fail(SceneErrorText(sceneFile.empty() ? "demo" : sceneFile, error));
   for (const SceneSetting &s : scene.settings) sets.insert(sets.begin(), s.key + "=" + s.value);
+  SceneImagePlayer images;
+  std::string unread;
+  const std::string folder = sceneFile.empty() ? "" : std::filesystem::path(sceneFile).parent_path().string();
+  if (!SceneImagesLoad(scene, folder, &images, &unread)) return Fail(unread);
 
   HANDLE printer = nullptr;
   std::string failed;
@@ -116,17 +134,31 @@ int VornCmdPrint(int argc, char **argv) {
 
   plat::DriverHost host;
   plat::DriverPrintReport report;
+  ScenePlayer player;
+  player.scene = &scene;
+  player.folder = folder;
+  player.host = &host;
+  player.report = &report;
+  images.host = &host;
+  images.report = &report;
+  ScenePagePlayers players{&images, &player};
+  job.draw = ScenePagePlayersDraw;
+  job.drawContext = &players;
   bool ok = plat::DriverHostOpen(printer, &host);
   if (ok) ok = plat::DriverHostPrint(&host, reinterpret_cast<const DEVMODEW *>(devmode.data()), job, &report);
   plat::DriverHostClose(&host);
   ClosePrinter(printer);
-  if (!ok) {
+  if (!ok || !images.refused.empty()) {
     for (const std::string &line : host.log) std::fprintf(stderr, "  %s\n", line.c_str());
-    return Fail("the driver did not print the document");
+    return Fail(ok ? "the driver refused " + images.refused : "the driver did not print the document");
   }
+  if (!player.error.empty()) return Fail(player.error);
   const auto bytes = std::filesystem::file_size(outPath, ec);
   std::printf("printed %d pages of \"%s\" on \"%s\" -> %s (%llu bytes)\n", report.pagesPrinted,
               scene.document.c_str(), printerName.c_str(), out.c_str(),
               static_cast<unsigned long long>(ec ? 0 : bytes));
+  if (player.calls)
+    std::printf("%d drawing calls: %d drawn by the engine, %d failed\n", player.calls, player.handedBack,
+                player.failed);
   return 0;
 }

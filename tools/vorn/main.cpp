@@ -8,7 +8,7 @@ namespace {
 
 const VornCommand kCommands[] = {
     {"print", VornCmdPrint, "print [--printer NAME] [--scene FILE] [--set KEY=VALUE]... [--out FILE]: print a document through the driver"},
-    {"decode", VornCmdDecode, "decode FILE: check a job stream and list its elements and records"},
+    {"decode", VornCmdDecode, "decode [--png DIR [--dpi N]] FILE: check a job stream, list it, and draw its pages as PNG"},
     {"props", VornCmdProps, "props template FILE ID [--png OUT] | caps PRINTER | defaults PRINTER [--out FILE]: the printer interface"},
     {"devmode", VornCmdDevmode, "devmode --printer NAME [--merge FILE]: the default devmode, or what a merge changes"},
     {"bidi", VornCmdBidi, "bidi --printer NAME [--device FILE] [--short]: ask the device and show what it set"},

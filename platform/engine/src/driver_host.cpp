@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <unordered_set>
 
 #include "plat/modules.h"
 #include "plat/spooler.h"
@@ -77,7 +79,37 @@ bool CheckTable(DriverHost *host) {
   return true;
 }
 
+struct OpenHosts {
+  std::mutex lock;
+  std::unordered_set<DriverHost *> hosts;
+};
+
+OpenHosts &Hosts() {
+  static OpenHosts *hosts = new OpenHosts;  // lives for the process
+  return *hosts;
+}
+
 }  // namespace
+
+namespace hostcalls {
+
+void HostOpened(DriverHost *host) {
+  std::lock_guard<std::mutex> guard(Hosts().lock);
+  Hosts().hosts.insert(host);
+}
+
+void HostClosed(DriverHost *host) {
+  std::lock_guard<std::mutex> guard(Hosts().lock);
+  Hosts().hosts.erase(host);
+}
+
+DriverHost *OpenHost(HDEV device) {
+  std::lock_guard<std::mutex> guard(Hosts().lock);
+  auto *host = static_cast<DriverHost *>(device);
+  return Hosts().hosts.count(host) ? host : nullptr;
+}
+
+}  // namespace hostcalls
 
 ENGINE_VISIBLE bool DriverHostOpen(HANDLE printer, DriverHost *host) {
   if (host == nullptr) return false;
@@ -101,7 +133,9 @@ ENGINE_VISIBLE bool DriverHostOpen(HANDLE printer, DriverHost *host) {
   Log(host, "DrvEnableDriver(0x%X) -> %s, version 0x%X, %u entries", unsigned(kEngineVersion),
       enabled ? "TRUE" : "FALSE", unsigned(host->table.iDriverVersion), unsigned(host->table.c));
   if (!enabled) return Fail(host, "the driver refused to be enabled");
-  return CheckTable(host);
+  if (!CheckTable(host)) return false;
+  hostcalls::HostOpened(host);
+  return true;
 }
 
 ENGINE_VISIBLE bool DriverHostRunDevice(DriverHost *host, const DEVMODEW *devmode, DriverDeviceReport *report) {
@@ -139,8 +173,14 @@ ENGINE_VISIBLE bool DriverHostRunDevice(DriverHost *host, const DEVMODEW *devmod
   return report->surfaceMade;
 }
 
+ENGINE_VISIBLE PFN DriverHostEntry(const DriverHost *host, ULONG index) {
+  return host && host->table.pdrvfn ? Entry<PFN>(host, index) : nullptr;
+}
+
 ENGINE_VISIBLE void DriverHostClose(DriverHost *host) {
-  if (host == nullptr || host->module == nullptr) return;
+  if (host == nullptr) return;
+  hostcalls::HostClosed(host);
+  if (host->module == nullptr) return;
   if (auto disable = Export<DisableDriverFn>(host, "DrvDisableDriver")) {
     disable();
     Log(host, "DrvDisableDriver");

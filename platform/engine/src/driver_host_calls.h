@@ -28,6 +28,12 @@ Fn Entry(const DriverHost *host, ULONG index) {
   return nullptr;
 }
 
+// Hosts between DriverHostOpen and DriverHostClose: an engine device handle
+// that is one of them leads to its driver's table.
+void HostOpened(DriverHost *host);
+void HostClosed(DriverHost *host);
+DriverHost *OpenHost(HDEV device);
+
 // The driver may write into the devmode it is given: it gets a copy (null
 // for none).
 inline std::unique_ptr<BYTE[]> DevmodeCopy(const DEVMODEW *devmode) {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "plat/engine_bitmap.h"
 #include "plat/engine_device.h"
 
 #define ENGINE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -39,7 +40,7 @@ Objects &Engine() {
 
 // Bytes of one row, rounded up to four bytes; 0 for a format we do not draw.
 LONG RowBytes(ULONG format, LONG width) {
-  const int64_t bits = format == BMF_1BPP ? 1 : format == BMF_24BPP ? 24 : 0;
+  const int64_t bits = plat::EngFormatBits(format);
   if (bits == 0 || width <= 0) return 0;
   const int64_t bytes = ((bits * width + 31) / 32) * 4;
   return bytes > INT32_MAX ? 0 : LONG(bytes);
@@ -64,6 +65,7 @@ Surface *Find(Objects &engine, HSURF handle) {
 }  // namespace
 
 ENGINE_EXPORT HSURF EngCreateBitmap(SIZEL size, LONG stride, ULONG format, FLONG flags, void *bits) {
+  if (plat::EngInjectedBitmapFailure()) return nullptr;
   const LONG row = RowBytes(format, size.cx);
   if (row == 0 || size.cy <= 0) return nullptr;
   if (stride == 0) stride = row;

@@ -41,6 +41,8 @@ bool DriverHostOpen(HANDLE printer, DriverHost *host);
 // disables its surface and disables the device. True when the device and
 // its surface were both made.
 bool DriverHostRunDevice(DriverHost *host, const DEVMODEW *devmode, DriverDeviceReport *report);
+// The driver's procedure for an engine index in its table, or null.
+PFN DriverHostEntry(const DriverHost *host, ULONG index);
 // Disables the driver and unloads the library.
 void DriverHostClose(DriverHost *host);
 

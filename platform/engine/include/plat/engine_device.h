@@ -112,7 +112,11 @@ static_assert(offsetof(DEVINFO, cFonts) == 280 && offsetof(DEVINFO, hpalDefault)
 
 // Bitmap formats.
 constexpr ULONG BMF_1BPP = 1;
-constexpr ULONG BMF_24BPP = 4;
+constexpr ULONG BMF_4BPP = 2;
+constexpr ULONG BMF_8BPP = 3;
+constexpr ULONG BMF_16BPP = 4;
+constexpr ULONG BMF_24BPP = 5;
+constexpr ULONG BMF_32BPP = 6;
 // Bitmap creation flags.
 constexpr FLONG BMF_TOPDOWN = 0x1;
 constexpr FLONG BMF_NOZEROINIT = 0x4;
@@ -140,7 +144,8 @@ struct SURFOBJ {
 };
 
 extern "C" {
-// A bitmap surface (its handle serves as the bitmap's); a zero stride is computed from the width and format
+// A bitmap surface (its handle serves as the bitmap's) of 1, 4, 8, 16, 24
+// or 32 bits per pixel; a zero stride is computed from the width and format
 // (rows rounded up to four bytes). Null for a bad size or format.
 HSURF EngCreateBitmap(SIZEL size, LONG stride, ULONG format, FLONG flags, void *bits);
 // A device-managed surface whose drawing the driver does itself.

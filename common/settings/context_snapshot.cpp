@@ -1,0 +1,442 @@
+// Kept load passes of new contexts (context_snapshot.h).
+#include "settings/context_snapshot.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "data/item_descriptor.h"
+#include "data/model_constants.h"
+#include "data/model_tables.h"
+#include "model/condition_evaluator.h"
+#include "model/hook_modules.h"
+#include "model/model_image_cache.h"
+#include "plat/change_stamps.h"
+#include "plat/memory.h"
+#include "settings/driver_context.h"
+#include "settings/item_store_internal.h"
+#include "settings/settings_variants.h"
+#include "settings/work_area.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+// Fields of the work area that hold addresses (or a handle): they differ in
+// every context, so they are left out of the comparison and kept as the
+// new context has them.
+struct Span {
+  size_t offset;
+  size_t size;
+};
+#define WORK_SPAN(field) Span{offsetof(WorkArea, field), sizeof(WorkArea::field)}
+constexpr Span kWorkAddresses[] = {
+    WORK_SPAN(history),     WORK_SPAN(baseCopy),       WORK_SPAN(lockedCopy),
+    WORK_SPAN(fontLists),   WORK_SPAN(hookModules),    WORK_SPAN(savedSlots),
+    WORK_SPAN(chapterTable), WORK_SPAN(condDescriptors), WORK_SPAN(evalStack),
+    WORK_SPAN(driverDirectoryPrinter), WORK_SPAN(apiState), WORK_SPAN(jobControl),
+    WORK_SPAN(ui),
+};
+#undef WORK_SPAN
+// The copies below walk the spans in field order.
+static_assert([] {
+  for (size_t i = 1; i < std::size(kWorkAddresses); ++i)
+    if (kWorkAddresses[i].offset < kWorkAddresses[i - 1].offset + kWorkAddresses[i - 1].size) return false;
+  return true;
+}());
+
+constexpr int kBuffers = 5;  // the three history levels, the base and the locked copy
+BYTE *BufferOf(WorkArea *w, int i) { return i < 3 ? w->history[i] : i == 3 ? w->baseCopy : w->lockedCopy; }
+
+// The work area as bytes, its addresses cleared.
+void WorkPlain(const WorkArea *w, Bytes &out) {
+  const auto *p = reinterpret_cast<const BYTE *>(w);
+  out.assign(p, p + sizeof(WorkArea));
+  for (const Span &s : kWorkAddresses) std::memset(out.data() + s.offset, 0, s.size);
+  // The font-list references are plain numbers; only the lists are memory.
+  for (int i = 0; i < kContextFontListSlots; ++i)
+    std::memcpy(out.data() + offsetof(WorkArea, fontLists) + i * sizeof(ContextFontList), &w->fontLists[i].ref,
+                sizeof(DWORD));
+}
+
+bool WorkPlainEqual(const WorkArea *w, const Bytes &plain) {
+  const auto *p = reinterpret_cast<const BYTE *>(w);
+  size_t at = 0;
+  // Spans are in field order: compare the plain runs between them.
+  for (const Span &s : kWorkAddresses) {
+    if (std::memcmp(p + at, plain.data() + at, s.offset - at) != 0) return false;
+    at = s.offset + s.size;
+  }
+  if (std::memcmp(p + at, plain.data() + at, sizeof(WorkArea) - at) != 0) return false;
+  for (int i = 0; i < kContextFontListSlots; ++i) {
+    DWORD ref;
+    std::memcpy(&ref, plain.data() + offsetof(WorkArea, fontLists) + i * sizeof(ContextFontList), sizeof ref);
+    if (w->fontLists[i].ref != ref || w->fontLists[i].list) return false;
+  }
+  return true;
+}
+
+// Item rows as bytes with their extension addresses cleared.
+void RowsPlain(const ItemRuntimeTable *t, Bytes &rows, Bytes &extensions) {
+  const size_t n = size_t(t->count);
+  rows.resize(n * sizeof(ItemRuntimeDescriptor));
+  extensions.resize(n * sizeof(ItemExtension));
+  auto *r = reinterpret_cast<ItemRuntimeDescriptor *>(rows.data());
+  std::memcpy(r, t->rows, rows.size());
+  for (size_t i = 0; i < n; ++i) {
+    r[i].extension = nullptr;
+    std::memcpy(extensions.data() + i * sizeof(ItemExtension), t->rows[i].extension, sizeof(ItemExtension));
+  }
+}
+
+bool RowsEqual(const ItemRuntimeTable *t, const Bytes &rows, const Bytes &extensions) {
+  if (size_t(t->count) * sizeof(ItemRuntimeDescriptor) != rows.size()) return false;
+  const auto *r = reinterpret_cast<const ItemRuntimeDescriptor *>(rows.data());
+  const auto *e = reinterpret_cast<const ItemExtension *>(extensions.data());
+  // Every row points at its own extension in one block, so the block is
+  // compared at once.
+  if (t->count > 0 && std::memcmp(t->rows[0].extension, e, extensions.size()) != 0) return false;
+  uint64_t diff = 0;
+  for (int i = 0; i < t->count; ++i) {
+    const ItemRuntimeDescriptor &a = t->rows[i], &b = r[i];
+    if (a.extension != t->rows[0].extension + i) return false;
+    diff |= (a.id ^ b.id) | (a.controlSymbol ^ b.controlSymbol) | (a.layout ^ b.layout) | (a.offset ^ b.offset) |
+            (a.storageClass ^ b.storageClass) | (uintptr_t(a.iniSection) ^ uintptr_t(b.iniSection)) |
+            (uintptr_t(a.storageKey) ^ uintptr_t(b.storageKey)) | (a.unitKind ^ b.unitKind) |
+            (a.flags ^ b.flags) | (a.changeGroups ^ b.changeGroups);
+  }
+  return diff == 0;
+}
+
+// The setting-hook rows (their state addresses cleared) and every state.
+void HooksPlain(const WorkArea *w, Bytes &out) {
+  out.clear();
+  for (DWORD i = 0; i < w->hookModuleCount; ++i) {
+    HookModule row = w->hookModules[i];
+    const auto *state = static_cast<const BYTE *>(row.state);
+    row.state = nullptr;
+    const auto *p = reinterpret_cast<const BYTE *>(&row);
+    out.insert(out.end(), p, p + sizeof row);
+    if (state) out.insert(out.end(), state, state + row.stateSize);
+  }
+}
+
+// The context's own fields that no load may change, addresses cleared.
+DriverContext ContextPlain(const DriverContext *c) {
+  DriverContext plain = *c;
+  plain.printer = plain.printer2 = nullptr;
+  plain.items = nullptr;
+  plain.pages = nullptr;
+  plain.constants = nullptr;
+  plain.settings = nullptr;
+  plain.work = nullptr;
+  plain.resourceLibrary = plain.resourceLibrary2 = nullptr;  // loaded when first asked for
+  plain.image = nullptr;  // listed for the process; kept apart
+  return plain;
+}
+
+struct Start {
+  std::string printerKey, printer2Key;
+  bool sameHandle = false;
+  WORD creationMode = 0;
+  const ContextBuildSteps *steps = nullptr;
+  const SettingsVariants *variants = nullptr;
+  DriverContext plain{};
+  Bytes rows, extensions, constants, work, hooks;
+  Bytes buffers[kBuffers];
+};
+
+struct Kept {
+  Start start;
+  plat::ChangeStamps *stamps = nullptr;
+  // The model image the load took from the process list, listed while the
+  // list's count stays.
+  const ModelImage *image = nullptr;
+  uint64_t imageGeneration = 0;
+  // What the load left.
+  Bytes settings, rows, extensions, constants, work;
+  std::vector<uint64_t> rowFlags;  // the rows' flags, when nothing else of them changed
+  Bytes buffers[kBuffers];
+  Bytes fontLists[kContextFontListSlots];
+  bool fontListHeld[kContextFontListSlots] = {};
+  int condRows[std::size(WorkArea{}.condDescriptors)];  // -1: none
+  int directoryPrinter = 0;  // 0 none, 1 the printer, 2 the second handle
+  ~Kept() { plat::ChangeStampsFree(stamps); }
+};
+
+constexpr size_t kSlots = 4;
+std::mutex g_lock;
+std::shared_ptr<Kept> g_kept[kSlots];
+size_t g_next = 0;
+std::atomic<DWORD> g_hits{0};
+
+// A context whose state the kept loads cannot stand for.
+bool Keepable(const DriverContext *c) {
+  const WorkArea *w = c->work;
+  if (!w || !c->items || !c->items->rows || !c->constants || c->settings || c->image || w->evalStack) return false;
+  if (w->ui || w->apiState || w->chapterTable || w->jobControl.module || w->jobControl.connection) return false;
+  for (SavedSlot *s : w->savedSlots)
+    if (s) return false;
+  for (const ContextFontList &f : w->fontLists)
+    if (f.list) return false;
+  for (int i = 0; i < kBuffers; ++i)
+    if (!BufferOf(const_cast<WorkArea *>(w), i)) return false;
+  return true;
+}
+
+void Capture(const DriverContext *c, WORD creationMode, const ContextBuildSteps *steps, Start &s) {
+  s.printerKey = plat::PrinterHandleKey(c->printer);
+  s.printer2Key = plat::PrinterHandleKey(c->printer2);
+  s.sameHandle = c->printer == c->printer2;
+  s.creationMode = creationMode;
+  s.steps = steps;
+  s.variants = &SettingsVariantsGet();
+  s.plain = ContextPlain(c);
+  RowsPlain(c->items, s.rows, s.extensions);
+  const auto *k = reinterpret_cast<const BYTE *>(c->constants);
+  s.constants.assign(k, k + sizeof(ModelConstants));
+  WorkPlain(c->work, s.work);
+  HooksPlain(c->work, s.hooks);
+  for (int i = 0; i < kBuffers; ++i) {
+    const BYTE *b = BufferOf(c->work, i);
+    s.buffers[i].assign(b, b + c->work->settingsBytes);
+  }
+}
+
+bool Matches(const Start &s, const DriverContext *c, WORD creationMode, const ContextBuildSteps *steps,
+             Bytes &scratch) {
+  if (s.creationMode != creationMode || s.steps != steps || s.variants != &SettingsVariantsGet() ||
+      s.sameHandle != (c->printer == c->printer2))
+    return false;
+  const DriverContext plain = ContextPlain(c);
+  if (std::memcmp(&plain, &s.plain, sizeof plain) != 0) return false;
+  if (std::memcmp(c->constants, s.constants.data(), sizeof(ModelConstants)) != 0) return false;
+  if (!WorkPlainEqual(c->work, s.work)) return false;
+  for (int i = 0; i < kBuffers; ++i) {
+    if (s.buffers[i].size() != c->work->settingsBytes ||
+        std::memcmp(BufferOf(c->work, i), s.buffers[i].data(), s.buffers[i].size()) != 0)
+      return false;
+  }
+  HooksPlain(c->work, scratch);
+  if (scratch != s.hooks) return false;
+  if (!RowsEqual(c->items, s.rows, s.extensions)) return false;
+  return s.printerKey == plat::PrinterHandleKey(c->printer) && s.printer2Key == plat::PrinterHandleKey(c->printer2);
+}
+
+// What the load left, when a later context can take it as bytes.
+std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, const Bytes &pagesBefore) {
+  const WorkArea *w = c->work;
+  if (!c->settings) return nullptr;
+  auto kept = std::make_shared<Kept>();
+  kept->start = std::move(start);
+  const Start &s = kept->start;
+  // The context's own fields, the hooks and the pages as they were.
+  DriverContext plain = ContextPlain(c);
+  if (std::memcmp(&plain, &s.plain, sizeof plain) != 0) return nullptr;
+  Bytes hooks;
+  HooksPlain(w, hooks);
+  if (hooks != s.hooks) return nullptr;
+  Bytes pages;
+  if (c->pages && c->pages->rows) {
+    const auto *p = reinterpret_cast<const BYTE *>(c->pages->rows);
+    pages.assign(p, p + sizeof(PageRecord) * size_t(c->pages->count));
+  }
+  if (pages != pagesBefore) return nullptr;
+  // No memory of its own taken by the load (the addresses as they were).
+  if (w->ui || w->apiState || w->chapterTable || w->jobControl.module || w->jobControl.connection) return nullptr;
+  for (SavedSlot *slot : w->savedSlots)
+    if (slot) return nullptr;
+  // Font lists are plain records read from the printer's data.
+  for (int i = 0; i < kContextFontListSlots; ++i) {
+    const ContextFontList &f = w->fontLists[i];
+    if (!f.list) continue;
+    const auto *p = static_cast<const BYTE *>(f.list);
+    kept->fontLists[i].assign(p, p + GlobalSize(f.list));
+    kept->fontListHeld[i] = true;
+  }
+  for (size_t i = 0; i < std::size(w->condDescriptors); ++i) {
+    const ItemRuntimeDescriptor *d = w->condDescriptors[i];
+    kept->condRows[i] = -1;
+    if (!d) continue;
+    const uintptr_t at = uintptr_t(d), first = uintptr_t(c->items->rows);
+    if (at < first || at >= first + size_t(c->items->count) * sizeof(ItemRuntimeDescriptor)) return nullptr;
+    kept->condRows[i] = int((at - first) / sizeof(ItemRuntimeDescriptor));
+  }
+  if (w->driverDirectoryPrinter == nullptr) kept->directoryPrinter = 0;
+  else if (w->driverDirectoryPrinter == c->printer) kept->directoryPrinter = 1;
+  else if (w->driverDirectoryPrinter == c->printer2) kept->directoryPrinter = 2;
+  else return nullptr;
+  kept->settings.assign(c->settings, c->settings + ContextSettingsBytes(c));
+  RowsPlain(c->items, kept->rows, kept->extensions);
+  const auto *k = reinterpret_cast<const BYTE *>(c->constants);
+  kept->constants.assign(k, k + sizeof(ModelConstants));
+  WorkPlain(w, kept->work);
+  for (int i = 0; i < kBuffers; ++i) {
+    const BYTE *b = BufferOf(const_cast<WorkArea *>(w), i);
+    kept->buffers[i].assign(b, b + w->settingsBytes);
+  }
+  // What the load left as it found it is not copied again: an empty copy
+  // stands for "as the context starts".
+  if (kept->extensions == s.extensions && kept->rows.size() == s.rows.size()) {
+    // A load writes every item, which marks each row as changed: when that
+    // is all it did to the rows, only the marks are kept.
+    const auto *after = reinterpret_cast<const ItemRuntimeDescriptor *>(kept->rows.data());
+    const auto *before = reinterpret_cast<const ItemRuntimeDescriptor *>(s.rows.data());
+    const size_t n = kept->rows.size() / sizeof(ItemRuntimeDescriptor);
+    bool flagsOnly = true;
+    std::vector<uint64_t> flags(n);
+    for (size_t i = 0; i < n && flagsOnly; ++i) {
+      ItemRuntimeDescriptor row = after[i];
+      flags[i] = row.flags;
+      row.flags = before[i].flags;
+      flagsOnly = std::memcmp(&row, &before[i], sizeof row) == 0;
+    }
+    if (flagsOnly) {
+      kept->rows.clear();
+      kept->extensions.clear();
+      if (flags.size() == n && !std::equal(flags.begin(), flags.end(), before, before + n,
+                                           [](uint64_t f, const ItemRuntimeDescriptor &d) { return f == d.flags; }))
+        kept->rowFlags = std::move(flags);
+    }
+  }
+  if (kept->constants == s.constants) kept->constants.clear();
+  for (int i = 0; i < kBuffers; ++i)
+    if (kept->buffers[i] == s.buffers[i]) kept->buffers[i].clear();
+  return kept;
+}
+
+// Puts what the kept load left into a context that starts as it did.
+bool Apply(const Kept &kept, DriverContext *c) {
+  WorkArea *w = c->work;
+  auto *settings = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, kept.settings.size()));  // written whole below
+  if (!settings) return false;
+  std::memcpy(settings, kept.settings.data(), kept.settings.size());
+  c->settings = settings;
+  ItemRuntimeDescriptor *rows = c->items->rows;
+  ItemExtension *extensions = rows[0].extension;
+  if (!kept.rows.empty()) {
+    std::memcpy(rows, kept.rows.data(), kept.rows.size());
+    for (int i = 0; i < c->items->count; ++i) rows[i].extension = extensions + i;
+    std::memcpy(extensions, kept.extensions.data(), kept.extensions.size());
+  } else if (!kept.rowFlags.empty()) {
+    for (int i = 0; i < c->items->count; ++i) rows[i].flags = kept.rowFlags[size_t(i)];
+  }
+  if (!kept.constants.empty()) std::memcpy(c->constants, kept.constants.data(), sizeof(ModelConstants));
+  // The plain fields of the work area as the load left them, its addresses
+  // as this context has them.
+  auto *raw = reinterpret_cast<BYTE *>(w);
+  size_t at = 0;
+  for (const Span &s : kWorkAddresses) {
+    std::memcpy(raw + at, kept.work.data() + at, s.offset - at);
+    at = s.offset + s.size;
+  }
+  std::memcpy(raw + at, kept.work.data() + at, sizeof(WorkArea) - at);
+  for (int i = 0; i < kContextFontListSlots; ++i)
+    std::memcpy(&w->fontLists[i].ref, kept.work.data() + offsetof(WorkArea, fontLists) + i * sizeof(ContextFontList),
+                sizeof(DWORD));
+  for (size_t i = 0; i < std::size(w->condDescriptors); ++i)
+    w->condDescriptors[i] = kept.condRows[i] < 0 ? nullptr : rows + kept.condRows[i];
+  w->driverDirectoryPrinter = kept.directoryPrinter == 1 ? c->printer : kept.directoryPrinter == 2 ? c->printer2 : nullptr;
+  for (int i = 0; i < kBuffers; ++i)
+    if (!kept.buffers[i].empty()) std::memcpy(BufferOf(w, i), kept.buffers[i].data(), kept.buffers[i].size());
+  for (int i = 0; i < kContextFontListSlots; ++i) {
+    if (!kept.fontListHeld[i]) continue;
+    void *list = GlobalAlloc(GPTR, kept.fontLists[i].size());
+    if (!list) return false;  // the context is freed with what it holds
+    std::memcpy(list, kept.fontLists[i].data(), kept.fontLists[i].size());
+    w->fontLists[i].list = list;
+  }
+  return true;
+}
+
+std::shared_ptr<Kept> Find(const DriverContext *c, WORD creationMode, const ContextBuildSteps *steps) {
+  std::shared_ptr<Kept> candidates[kSlots];
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    for (size_t i = 0; i < kSlots; ++i) candidates[i] = g_kept[i];
+  }
+  Bytes scratch;
+  for (auto &k : candidates)
+    if (k && Matches(k->start, c, creationMode, steps, scratch)) return k;
+  return nullptr;
+}
+
+void Forget(const std::shared_ptr<Kept> &k) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  for (auto &slot : g_kept)
+    if (slot == k) slot.reset();
+}
+
+void Store(std::shared_ptr<Kept> k) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  // One kept load per starting state: a newer one replaces it.
+  for (auto &slot : g_kept) {
+    if (slot && slot->start.printerKey == k->start.printerKey && slot->start.creationMode == k->start.creationMode &&
+        slot->start.steps == k->start.steps && slot->start.work == k->start.work) {
+      slot = std::move(k);
+      return;
+    }
+  }
+  g_kept[g_next] = std::move(k);
+  g_next = (g_next + 1) % kSlots;
+}
+
+}  // namespace
+
+bool ContextSnapshotLoad(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps,
+                         bool (*prepare)(DriverContext *context),
+                         bool (*load)(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps)) {
+  const bool keepable = Keepable(context);
+  const uint64_t imageGeneration = MdImageListGeneration();
+  if (keepable) {
+    if (std::shared_ptr<Kept> k = Find(context, creationMode, steps)) {
+      if (k->imageGeneration == imageGeneration && plat::ChangeStampsUnchanged(k->stamps)) {
+        // The data file the spooler names is as it was: its image is the
+        // listed one. The evaluator stack is the context's own.
+        context->image = k->image;
+        if (MdEvalStackInit(context) != 0 || !Apply(*k, context)) return false;
+        g_hits.fetch_add(1, std::memory_order_relaxed);
+        return true;
+      }
+      Forget(k);  // what it read has changed: it never holds again
+    }
+  }
+  Start start;
+  Bytes pagesBefore;
+  if (keepable) {
+    Capture(context, creationMode, steps, start);
+    if (context->pages && context->pages->rows) {
+      const auto *p = reinterpret_cast<const BYTE *>(context->pages->rows);
+      pagesBefore.assign(p, p + sizeof(PageRecord) * size_t(context->pages->count));
+    }
+  }
+  plat::ChangeStamps *stamps = plat::ChangeStampsStart();
+  const bool loaded = prepare(context) && load(context, creationMode, steps);
+  plat::ChangeStampsStop(stamps);
+  std::shared_ptr<Kept> kept;
+  if (loaded && keepable && stamps && MdImageListGeneration() == imageGeneration)
+    kept = Keep(std::move(start), context, pagesBefore);
+  // Kept whatever its recording says: one that vouches for nothing fails
+  // its first check and is dropped then, at no cost to this creation.
+  if (kept) {
+    kept->stamps = stamps;
+    kept->image = context->image;
+    kept->imageGeneration = imageGeneration;
+    Store(std::move(kept));
+  } else {
+    plat::ChangeStampsFree(stamps);
+  }
+  return loaded;
+}
+
+void ContextSnapshotForgetAll() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  for (auto &slot : g_kept) slot.reset();
+}
+
+DWORD ContextSnapshotHits() { return g_hits.load(std::memory_order_relaxed); }

@@ -1,0 +1,32 @@
+// What the load pass of a new context left, kept per process: a creation
+// that starts from the same state (the same printer and access, the same
+// model image, the same work area, item rows and constants) while nothing
+// the kept pass read has changed copies what it left instead of running it.
+//
+// "Nothing changed" is the platform's recording of the pass
+// (plat/change_stamps.h): every file it read still carries the stamp it had,
+// this process has written nothing since, and the pass read nothing the
+// platform cannot stamp. A pass that wrote, that took memory of its own
+// (font lists, saved slots, plug-in connections) or that changed a
+// setting-hook's state is never kept.
+#pragma once
+
+#include "plat/base.h"
+
+struct DriverContext;
+struct ContextBuildSteps;
+
+// Loads a new context's model and settings, or puts in place what the last
+// such load from the same state left. `prepare` loads the model image and
+// the evaluator stack; `load` sets context->settings (the default settings
+// and the stored items). Either returns false when the context cannot be
+// made. Both run under the recording; when a kept load stands in, the
+// context takes its listed image and gets an evaluator stack of its own.
+bool ContextSnapshotLoad(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps,
+                         bool (*prepare)(DriverContext *context),
+                         bool (*load)(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps));
+
+// Drops every kept load (tests; a process that changed what no file shows).
+void ContextSnapshotForgetAll();
+// How many creations were served from a kept load (tests, benchmarks).
+DWORD ContextSnapshotHits();

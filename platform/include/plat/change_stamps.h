@@ -1,0 +1,46 @@
+// What a piece of work read of the machine, to tell later, with one stat per
+// file it read, that doing it again would read the same. A thread opens a
+// recording, does the work through the platform, and closes it; the
+// recording notes every host file the platform looked at for that thread
+// (its stamp, or that it was missing), this process's change count and the
+// machine's generation. It stays unchanged while none of them has moved.
+//
+// Nothing the recording vouches for may be stale: a file changed by another
+// process moves its stamp (a new inode, size, or change time, which a writer
+// cannot put back), and a file whose stamp was taken within the settle time
+// of a change is never vouched for. Work that read the clock, or anything
+// else the platform cannot stamp, is never vouched for either.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "plat/base.h"
+
+namespace plat {
+
+struct ChangeStamps;
+
+// Starts a recording on this thread (recordings nest: the inner one's notes
+// also go to the outer one). Null when out of memory.
+ChangeStamps *ChangeStampsStart();
+// Ends the recording (the innermost one open on this thread).
+void ChangeStampsStop(ChangeStamps *stamps);
+// True while every file is as it was read, nothing in this process changed
+// the machine since the recording began, and the work read nothing the
+// platform cannot stamp. Costs one stat per distinct file.
+bool ChangeStampsUnchanged(const ChangeStamps *stamps);
+void ChangeStampsFree(ChangeStamps *stamps);
+// How many distinct files a recording holds (for tests and benchmarks).
+size_t ChangeStampsFileCount(const ChangeStamps *stamps);
+
+// Moves with every change of the machine's in-process state that no file
+// stamp shows: a reload of the machine, an environment variable set.
+uint64_t MachineGeneration();
+
+// What the platform answers a printer handle by: its printer and the access
+// it was opened with; empty for anything that is not an open printer handle.
+// Two handles of one key get the same answers.
+std::string PrinterHandleKey(HANDLE printer);
+
+}  // namespace plat

@@ -1,0 +1,162 @@
+// Recordings of what a piece of work read of the machine (plat/change_stamps.h).
+#include "plat/change_stamps.h"
+
+#include <cerrno>
+#include <atomic>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "change_stamps_note.h"
+#include "file_stamp.h"
+#include "plat/local_writes.h"
+
+namespace plat {
+
+namespace {
+
+std::atomic<uint64_t> g_machineGeneration{0};
+
+struct Seen {
+  std::string path;
+  int error = 0;  // 0: there, with `stamp`; else the errno of the failed stat
+  FileStamp stamp;
+};
+
+}  // namespace
+
+struct ChangeStamps {
+  ChangeStamps *outer = nullptr;
+  bool open = true;
+  // Set when the work read what no stamp vouches for, saw a file change
+  // while it ran, or saw a file too fresh for its stamp to prove anything.
+  bool unusable = false;
+  int64_t startedAt = 0;  // before any of the stats it holds
+  uint64_t localWrites = 0;
+  uint64_t machine = 0;
+  std::vector<Seen> files;
+  std::unordered_map<std::string, size_t> index;
+};
+
+[[gnu::tls_model("initial-exec")]] thread_local ChangeStamps *t_changeRecording = nullptr;
+
+namespace {
+
+bool SeenNow(const std::string &path, int &error, FileStamp &stamp) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    error = errno ? errno : ENOENT;
+    return false;
+  }
+  error = 0;
+  stamp = StampOf(st);
+  return true;
+}
+
+void Add(ChangeStamps *r, const std::string &path, int error, const FileStamp &stamp) {
+  if (error == 0 && !StampSettled(stamp, r->startedAt)) r->unusable = true;
+  auto [it, added] = r->index.try_emplace(path, r->files.size());
+  if (added) {
+    r->files.push_back(Seen{path, error, stamp});
+    return;
+  }
+  // One file seen two ways in one piece of work: it changed under it.
+  const Seen &first = r->files[it->second];
+  if (first.error != error || (error == 0 && !(first.stamp == stamp))) r->unusable = true;
+}
+
+}  // namespace
+
+void NoteStatSlow(const std::string &path, int rc, const struct stat *st) {
+  // The reader goes on to report its own failure from errno.
+  const int saved = errno;
+  int error = 0;
+  FileStamp stamp;
+  if (rc == -2) {
+    SeenNow(path, error, stamp);
+  } else if (rc != 0) {
+    error = errno ? errno : ENOENT;
+  } else {
+    stamp = StampOf(*st);
+  }
+  for (ChangeStamps *r = t_changeRecording; r; r = r->outer) Add(r, path, error, stamp);
+  errno = saved;
+}
+
+void NoteFdSlow(const std::string &path, int fd) {
+  const int saved = errno;
+  struct stat st;
+  NoteStatSlow(path, ::fstat(fd, &st), &st);
+  errno = saved;
+}
+
+void NoteUnstampedSlow() {
+  for (ChangeStamps *r = t_changeRecording; r; r = r->outer) r->unusable = true;
+}
+
+void NoteMachineChange() { g_machineGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
+uint64_t MachineGeneration() { return g_machineGeneration.load(std::memory_order_acquire); }
+
+ChangeStamps *ChangeStampsStart() {
+  auto *r = new (std::nothrow) ChangeStamps;
+  if (!r) return nullptr;
+  r->startedAt = HostNowNs();
+  r->localWrites = LocalWriteGeneration();
+  r->machine = MachineGeneration();
+  r->outer = t_changeRecording;
+  t_changeRecording = r;
+  return r;
+}
+
+void ChangeStampsStop(ChangeStamps *stamps) {
+  if (!stamps || !stamps->open) return;
+  stamps->open = false;
+  // Changes made by the work itself are not vouched for: whatever it wrote
+  // may have been read back from the platform's own caches.
+  if (LocalWriteGeneration() != stamps->localWrites || MachineGeneration() != stamps->machine)
+    stamps->unusable = true;
+  // Unlinks it, wherever it stands in this thread's chain.
+  for (ChangeStamps **p = &t_changeRecording; *p; p = &(*p)->outer) {
+    if (*p == stamps) {
+      *p = stamps->outer;
+      break;
+    }
+  }
+  // A file missing from a folder whose stamp is kept stays missing while
+  // that stamp holds: adding an entry moves the folder's times.
+  std::vector<Seen> kept;
+  kept.reserve(stamps->files.size());
+  for (Seen &seen : stamps->files) {
+    if (seen.error == ENOENT) {
+      size_t slash = seen.path.rfind('/');
+      auto parent = slash == std::string::npos ? stamps->index.end() : stamps->index.find(seen.path.substr(0, slash));
+      if (parent != stamps->index.end() && stamps->files[parent->second].error == 0) continue;
+    }
+    kept.push_back(std::move(seen));
+  }
+  stamps->files = std::move(kept);
+  stamps->index.clear();
+}
+
+bool ChangeStampsUnchanged(const ChangeStamps *stamps) {
+  if (!stamps || stamps->open || stamps->unusable) return false;
+  if (LocalWriteGeneration() != stamps->localWrites || MachineGeneration() != stamps->machine) return false;
+  for (const Seen &seen : stamps->files) {
+    int error = 0;
+    FileStamp stamp;
+    SeenNow(seen.path, error, stamp);
+    if (error != seen.error || (error == 0 && !(stamp == seen.stamp))) return false;
+  }
+  return true;
+}
+
+void ChangeStampsFree(ChangeStamps *stamps) {
+  if (!stamps) return;
+  if (stamps->open) ChangeStampsStop(stamps);
+  delete stamps;
+}
+
+size_t ChangeStampsFileCount(const ChangeStamps *stamps) { return stamps ? stamps->files.size() : 0; }
+
+}  // namespace plat

@@ -1,0 +1,195 @@
+// The engine's vector objects as a driver sees them: path batches, clip
+// enumeration, brushes realised on first use, and the engine's own drawing
+// of paths on bitmaps of every format.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "plat/engine_vector.h"
+
+namespace {
+
+class EngineVectorTest : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_EQ(plat::EngLiveVectorObjects(), 0u); }
+};
+
+std::vector<PATHDATA> Enumerate(PATHOBJ *path, std::vector<std::vector<POINTFIX>> *points) {
+  std::vector<PATHDATA> batches;
+  PATHOBJ_vEnumStart(path);
+  PATHDATA d;
+  bool more = true;
+  while (more) {
+    more = PATHOBJ_bEnum(path, &d);
+    batches.push_back(d);
+    points->emplace_back(d.pptfx, d.pptfx + d.count);
+  }
+  return batches;
+}
+
+TEST_F(EngineVectorTest, PathsComeInBatchesOfOneKind) {
+  PATHOBJ *path = EngCreatePath();
+  std::vector<POINTFIX> lines(200), curves(6);
+  for (int i = 0; i < 200; ++i) lines[i] = {i * 16, (i % 3) * 16};
+  for (int i = 0; i < 6; ++i) curves[i] = {-i * 8, 400 + i};
+  ASSERT_TRUE(PATHOBJ_bMoveTo(path, {5, 7}));
+  ASSERT_TRUE(PATHOBJ_bPolyLineTo(path, lines.data(), 200));
+  ASSERT_TRUE(PATHOBJ_bPolyBezierTo(path, curves.data(), 6));
+  ASSERT_TRUE(PATHOBJ_bCloseFigure(path));
+  ASSERT_TRUE(PATHOBJ_bMoveTo(path, {0, 0}));
+  EXPECT_FALSE(PATHOBJ_bPolyBezierTo(path, curves.data(), 4)) << "Béziers come in threes";
+  EXPECT_EQ(path->cCurves, 202u);
+  std::vector<std::vector<POINTFIX>> points;
+  const auto batches = Enumerate(path, &points);
+  struct Want {
+    FLONG flags;
+    ULONG count;
+  } want[] = {{PD_BEGINSUBPATH, 97}, {0, 96}, {0, 8}, {PD_BEZIERS | PD_ENDSUBPATH | PD_CLOSEFIGURE, 6},
+              {PD_BEGINSUBPATH | PD_ENDSUBPATH, 1}};
+  ASSERT_EQ(batches.size(), std::size(want));
+  for (size_t i = 0; i < batches.size(); ++i) {
+    EXPECT_EQ(batches[i].flags, want[i].flags) << i;
+    EXPECT_EQ(batches[i].count, want[i].count) << i;
+  }
+  EXPECT_EQ(points[0][0].x, 5);
+  EXPECT_EQ(points[3][5].y, 405);
+  RECTFX b;
+  PATHOBJ_vGetBounds(path, &b);
+  EXPECT_EQ(b.xLeft, -40);
+  EXPECT_EQ(b.yTop, 0);
+  EXPECT_EQ(b.xRight, 199 * 16);
+  EXPECT_EQ(b.yBottom, 405);
+  EngDeletePath(path);
+}
+
+TEST_F(EngineVectorTest, ClipsEnumerateOneRectangleACall) {
+  const RECTL rects[3] = {{0, 0, 10, 10}, {20, 0, 30, 10}, {0, 20, 5, 25}};
+  CLIPOBJ *clip = plat::EngClipRects(rects, 3, 0);
+  EXPECT_EQ(clip->iDComplexity, DC_COMPLEX);
+  EXPECT_EQ(clip->rclBounds.right, 30);
+  EXPECT_EQ(clip->rclBounds.bottom, 25);
+  struct {
+    ULONG c;
+    RECTL arcl[8];
+  } room;
+  EXPECT_EQ(CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, 0), 3u);
+  std::vector<BOOL> answers;
+  std::vector<LONG> lefts;
+  for (int i = 0; i < 4; ++i) {
+    answers.push_back(CLIPOBJ_bEnum(clip, sizeof room, reinterpret_cast<ULONG *>(&room)));
+    EXPECT_LE(room.c, 1u);
+    if (room.c) lefts.push_back(room.arcl[0].left);
+  }
+  EXPECT_EQ(answers, (std::vector<BOOL>{TRUE, TRUE, FALSE, FALSE}));
+  EXPECT_EQ(lefts, (std::vector<LONG>{0, 20, 0}));
+  PATHOBJ *outline = CLIPOBJ_ppoGetPath(clip);
+  ASSERT_NE(outline, nullptr);
+  EXPECT_EQ(outline->cCurves, 9u);
+  EngDeletePath(outline);
+  plat::EngClipDelete(clip);
+
+  CLIPOBJ *rect = plat::EngClipRect({1, 2, 3, 4}, 9);
+  EXPECT_EQ(CLIPOBJ_ppoGetPath(rect), nullptr);
+  plat::EngClipDelete(rect);
+
+  // A circle of radius 20 around (50, 50): its region holds the centre, not
+  // the corner of its box.
+  PATHOBJ *circle = EngCreatePath();
+  PATHOBJ_bMoveTo(circle, {70 * 16, 50 * 16});
+  std::vector<POINTFIX> ring;
+  for (int i = 1; i <= 64; ++i)
+    ring.push_back({LONG(std::lround((50 + 20 * std::cos(i * M_PI / 32)) * 16)),
+                    LONG(std::lround((50 + 20 * std::sin(i * M_PI / 32)) * 16))});
+  PATHOBJ_bPolyLineTo(circle, ring.data(), ULONG(ring.size()));
+  PATHOBJ_bCloseFigure(circle);
+  CLIPOBJ *round = plat::EngClipFromPath(circle, true, {0, 0, 200, 200}, 0);
+  ASSERT_NE(round, nullptr);
+  EXPECT_EQ(round->iDComplexity, DC_COMPLEX);
+  EXPECT_NEAR(round->rclBounds.left, 30, 1);
+  EXPECT_NEAR(round->rclBounds.bottom, 70, 1);
+  bool centre = false, corner = false;
+  CLIPOBJ_cEnumStart(round, FALSE, CT_RECTANGLES, CD_ANY, 0);
+  for (bool more = true; more;) {
+    more = CLIPOBJ_bEnum(round, sizeof room, reinterpret_cast<ULONG *>(&room));
+    for (ULONG i = 0; i < room.c; ++i) {
+      const RECTL &r = room.arcl[i];
+      centre = centre || (r.left <= 50 && 50 < r.right && r.top <= 50 && 50 < r.bottom);
+      corner = corner || (r.left <= 31 && 31 < r.right && r.top <= 31 && 31 < r.bottom);
+    }
+  }
+  EXPECT_TRUE(centre);
+  EXPECT_FALSE(corner);
+  PATHOBJ *outline2 = CLIPOBJ_ppoGetPath(round);
+  EXPECT_EQ(outline2->cCurves, circle->cCurves) << "the outline is the path";
+  EngDeletePath(outline2);
+  plat::EngClipDelete(round);
+  EngDeletePath(circle);
+}
+
+// Two squares drawn the same way round overlap in the middle: the winding
+// rule fills the overlap, the alternate rule leaves it.
+TEST_F(EngineVectorTest, TheEngineFillsPathsOnBitmapsOfEveryFormat) {
+  PATHOBJ *path = EngCreatePath();
+  for (LONG at : {2, 6}) {
+    POINTFIX corners[3] = {{(at + 8) * 16, at * 16}, {(at + 8) * 16, (at + 8) * 16}, {at * 16, (at + 8) * 16}};
+    PATHOBJ_bMoveTo(path, {at * 16, at * 16});
+    PATHOBJ_bPolyLineTo(path, corners, 3);
+    PATHOBJ_bCloseFigure(path);
+  }
+  struct Case {
+    ULONG format;
+    int bits;
+    ULONG colour;
+  } cases[] = {{BMF_1BPP, 1, 1}, {BMF_4BPP, 4, 0xA}, {BMF_8BPP, 8, 0x5C}, {BMF_16BPP, 16, 0x7C1F},
+               {BMF_24BPP, 24, 0x123456}, {BMF_32BPP, 32, 0x89ABCDEF}};
+  for (const Case &c : cases) {
+    for (FLONG mode : {FP_WINDINGMODE, FP_ALTERNATEMODE}) {
+      SCOPED_TRACE(testing::Message() << c.bits << " bits, mode " << mode);
+      const LONG stride = (16 * c.bits + 31) / 32 * 4;
+      std::vector<BYTE> bits(size_t(stride) * 16, 0);
+      SURFOBJ s{};
+      s.sizlBitmap = {16, 16};
+      s.iBitmapFormat = c.format;
+      s.pvBits = bits.data();
+      s.pvScan0 = bits.data() + 15 * stride;  // bottom-up
+      s.lDelta = -stride;
+      s.cjBits = ULONG(bits.size());
+      s.iType = STYPE_BITMAP;
+      BRUSHOBJ *brush = plat::EngBrushCreate({c.colour});
+      ASSERT_TRUE(EngFillPath(&s, path, nullptr, brush, nullptr, 0x0D0D, mode));
+      const auto Pixel = [&](int x, int y) {
+        const BYTE *row = static_cast<BYTE *>(s.pvScan0) + y * s.lDelta;
+        ULONG v = 0;
+        for (int i = 0; i < std::max(c.bits, 8) / 8; ++i) v |= ULONG(row[x * c.bits / 8 + i]) << (8 * i);
+        if (c.bits < 8) v = (v >> (8 - c.bits - (x * c.bits) % 8)) & ((1u << c.bits) - 1);
+        return v;
+      };
+      const ULONG want = c.bits == 32 ? c.colour : c.colour & ((1ull << c.bits) - 1);
+      EXPECT_EQ(Pixel(3, 3), want);                                   // first square only
+      EXPECT_EQ(Pixel(8, 8), mode == FP_WINDINGMODE ? want : 0u);     // the overlap
+      EXPECT_EQ(Pixel(1, 1), 0u);
+      EXPECT_EQ(bits[size_t(15 * stride)], 0) << "row 0 is at the end of a bottom-up bitmap";
+      plat::EngBrushDelete(brush);
+    }
+  }
+  // A stroke inside a clip: nothing outside the clip is touched.
+  std::vector<BYTE> bits(16 * 3 * 16, 0);
+  SURFOBJ s{};
+  s.sizlBitmap = {16, 16};
+  s.iBitmapFormat = BMF_24BPP;
+  s.pvBits = s.pvScan0 = bits.data();
+  s.lDelta = 48;
+  s.iType = STYPE_BITMAP;
+  BRUSHOBJ *white = plat::EngBrushCreate({0xFFFFFF});
+  CLIPOBJ *left = plat::EngClipRect({0, 0, 5, 16}, 1);
+  LINEATTRS pen{};
+  ASSERT_TRUE(EngStrokePath(&s, path, left, nullptr, white, nullptr, &pen, 0x0D0D));
+  EXPECT_EQ(bits[2 * 48 + 3 * 3], 0xFF);  // the first square's top edge, inside
+  EXPECT_EQ(bits[2 * 48 + 3 * 7], 0);     // the same edge, outside
+  plat::EngClipDelete(left);
+  plat::EngBrushDelete(white);
+  EngDeletePath(path);
+}
+
+}  // namespace

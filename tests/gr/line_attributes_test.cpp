@@ -1,0 +1,131 @@
+// The printer's pen from the engine's: width, joins, caps, miter limit and
+// the 32-step dash mask.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "path_encode.h"
+#include "vector_fixture.h"
+
+namespace {
+
+using grtest::VectorTest;
+
+FLOAT_LONG F(float e) {
+  FLOAT_LONG v;
+  v.e = e;
+  return v;
+}
+FLOAT_LONG L(LONG l) {
+  FLOAT_LONG v;
+  v.l = l;
+  return v;
+}
+
+class LineAttributesTest : public VectorTest {};
+
+TEST_F(LineAttributesTest, PensAndTheirDashes) {
+  const XFORML twice = {2, 0, 0, 2, 0, 0};
+  struct Case {
+    const char *name;
+    FLONG fl;
+    FLOAT_LONG width;
+    ULONG join, cap;
+    float miter;
+    std::vector<FLOAT_LONG> style;
+    const XFORML *transform;
+    BOOL ok;
+    SHORT outWidth, outJoin, outCap, unit, phase;
+    DWORD miterOut;
+    DWORD mask;
+  } cases[] = {
+      {"cosmetic solid", 0, L(0), JOIN_MITER, ENDCAP_BUTT, 4, {}, nullptr, TRUE, 1, 0, 0, 1, 0, 2560, 0xFFFFFFFF},
+      {"geometric 3, bevel, butt", LA_GEOMETRIC, F(3), JOIN_BEVEL, ENDCAP_BUTT, 10, {}, nullptr, TRUE, 3, 1, 1, 1, 0,
+       2560, 0xFFFFFFFF},
+      {"miter, square, miter 0.5", LA_GEOMETRIC, F(3), JOIN_MITER, ENDCAP_SQUARE, 0.5f, {}, nullptr, TRUE, 3, 2, 2, 1,
+       0, 256, 0xFFFFFFFF},
+      {"miter 100000", LA_GEOMETRIC, F(3), 7, 7, 100000, {}, nullptr, TRUE, 3, 0, 0, 1, 0, 32767 * 256, 0xFFFFFFFF},
+      {"width scaled by the transform", LA_GEOMETRIC, F(3), 0, 0, 10, {}, &twice, TRUE, 6, 0, 0, 1, 0, 2560,
+       0xFFFFFFFF},
+      {"width stored as an integer", LA_GEOMETRIC, L(4), 0, 0, 10, {}, nullptr, TRUE, 4, 0, 0, 1, 0, 2560, 0xFFFFFFFF},
+      {"width below 1", LA_GEOMETRIC, F(0.5f), 0, 0, 10, {}, nullptr, TRUE, 1, 0, 0, 1, 0, 2560, 0xFFFFFFFF},
+      {"cosmetic {10, 5} at 600 dpi", LA_STYLED, L(0), 0, 0, 10, {L(10), L(5)}, nullptr, TRUE, 1, 0, 0, 5, 0, 2560,
+       0xFFFFFC00},
+      {"geometric {1, 1}: alternate steps", LA_GEOMETRIC, F(1), 0, 0, 10, {F(1), F(1)}, nullptr, TRUE, 1, 0, 0, 1, 0,
+       2560, 0xAAAAAAAA},
+      {"cosmetic {1, 1}: remainder copies the last bit", LA_STYLED, L(0), 0, 0, 10, {L(1), L(1)}, nullptr, TRUE, 1,
+       0, 0, 1, 0, 2560, 0xFFF80000},
+      {"start gap as the phase", LA_STYLED | LA_STARTGAP, L(0), 0, 0, 10, {L(6), L(10), L(5)}, nullptr, TRUE, 1, 0, 0,
+       5, 1, 2560, 0xFFFFFC00},
+      {"a zero length takes its neighbour's", LA_STYLED, L(0), 0, 0, 10, {L(0), L(5)}, nullptr, TRUE, 1, 0, 0, 3, 0,
+       2560, 0xFFFF0000},
+      {"one entry is solid", LA_STYLED, L(0), 0, 0, 10, {L(3)}, nullptr, TRUE, 1, 0, 0, 1, 0, 2560, 0xFFFFFFFF},
+      {"cosmetic unit above 255 is 255", LA_STYLED, L(0), 0, 0, 10, {L(1000), L(1000)}, nullptr, TRUE, 1, 0, 0, 255,
+       0, 2560, 0xFFFF0000},
+      {"geometric unit above 255 fails", LA_GEOMETRIC, F(1), 0, 0, 10, {F(10000), F(10000)}, nullptr, FALSE, 1, 0, 0,
+       0, 0, 2560, 0},
+      {"geometric width 3 with a style fails", LA_GEOMETRIC, F(3), 0, 0, 10, {F(1), F(1)}, nullptr, FALSE, 3, 0, 0, 0,
+       0, 2560, 0},
+      {"negative lengths draw nothing of themselves", LA_STYLED, L(0), 0, 0, 10, {L(-4), L(-4)}, nullptr, TRUE, 1, 0,
+       0, 1, 0, 2560, 0xFFFFFFFF},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<FLOAT_LONG> style = c.style;
+    LINEATTRS la{c.fl, c.join, c.cap, c.width, c.miter, ULONG(style.size()), style.empty() ? nullptr : style.data(),
+                 L(0)};
+    XFORMOBJ *transform = c.transform ? plat::EngXformCreate(*c.transform) : nullptr;
+    LineAttributes pen{};
+    BOOL geometric = 2;
+    EXPECT_EQ(GrLineAttributes(device_, &la, 0x123456, transform, &pen, &geometric), c.ok);
+    plat::EngXformDelete(transform);
+    EXPECT_EQ(geometric, (c.fl & LA_GEOMETRIC) ? TRUE : FALSE);
+    EXPECT_EQ(pen.Width, c.outWidth);
+    if (!c.ok) continue;
+    EXPECT_EQ(pen.Zero, 0);
+    EXPECT_EQ(pen.Join, c.outJoin);
+    EXPECT_EQ(pen.Cap, c.outCap);
+    EXPECT_EQ(pen.MiterLimit, c.miterOut);
+    EXPECT_EQ(pen.StyleUnit, c.unit);
+    EXPECT_EQ(pen.StylePhase, c.phase);
+    EXPECT_EQ(DWORD(pen.StyleMask), c.mask) << std::hex << DWORD(pen.StyleMask);
+    EXPECT_EQ(pen.Colour, 0x123456u);
+  }
+}
+
+TEST_F(LineAttributesTest, DashesThatDoNotFitThirtyTwoSteps) {
+  // 40 dashes of one step each: too many for 32 steps.
+  std::vector<FLOAT_LONG> cosmetic(40, L(1)), geometric(40, F(1));
+  LINEATTRS la{LA_STYLED, 0, 0, L(0), 10, 40, cosmetic.data(), L(0)};
+  LineAttributes pen{};
+  EXPECT_TRUE(GrLineAttributes(device_, &la, 0, nullptr, &pen, nullptr));
+  EXPECT_EQ(pen.StyleMask, -1) << "a cosmetic pen draws solid";
+  la = {LA_GEOMETRIC, 0, 0, F(1), 10, 40, geometric.data(), L(0)};
+  EXPECT_FALSE(GrLineAttributes(device_, &la, 0, nullptr, &pen, nullptr)) << "a geometric one goes to the engine";
+
+  // A transform that scales to nothing refuses a geometric pen.
+  XFORMOBJ *flat = plat::EngXformCreate({0, 1, 1, 0, 0, 0});
+  la = {LA_GEOMETRIC, 0, 0, F(2), 10, 0, nullptr, L(0)};
+  BOOL isGeometric = FALSE;
+  EXPECT_FALSE(GrLineAttributes(device_, &la, 0, flat, &pen, &isGeometric));
+  EXPECT_TRUE(isGeometric);
+  EXPECT_EQ(GrXformScale(flat), 0);
+  plat::EngXformDelete(flat);
+}
+
+TEST_F(LineAttributesTest, TransformScale) {
+  struct Case {
+    XFORML m;
+    LONG scale;
+  } cases[] = {
+      {{1, 0, 0, 1, 0, 0}, -1},      {{1, 0, 0, 1, 5, 5}, 256},   {{2, 0, 0, 3, 0, 0}, 640},
+      {{-2, 0, 0, 2, 0, 0}, 512},    {{0.5f, 0.5f, 0, 0.5f, 0, 0}, 128},
+  };
+  for (const Case &c : cases) {
+    XFORMOBJ *t = plat::EngXformCreate(c.m);
+    EXPECT_EQ(GrXformScale(t), c.scale);
+    plat::EngXformDelete(t);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// A context whose load pass is taken from the last one for the same printer
+// holds exactly what a full load gives, and never once anything the load
+// read has changed: an INI file rewritten in place with its times put back,
+// INI text, printer data or the registry changed by another process, or the
+// printer removed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/item_descriptor.h"
+#include "data/model_constants.h"
+#include "plat/files.h"
+#include "plat/profile_ini.h"
+#include "plat/registry.h"
+#include "plat/spooler.h"
+#include "file_rewrite.h"
+#include "printer_fixture.h"
+#include "settings/context_snapshot.h"
+#include "settings/driver_context.h"
+#include "settings/driver_context_fonts.h"
+#include "settings/item_store.h"
+#include "settings/names.h"
+#include "settings/work_area.h"
+#include "storage/item_persistence.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+using vorntest::RunInChild;
+
+constexpr char16_t kPrinter[] = u"Snapshot printer";
+constexpr WORD kIniItem = 209;     // PrnMethod, a key of the driver INI
+constexpr WORD kDataItem = 10175;  // Tray1Paper, a printer-data value
+
+// Everything a context holds that its load sets, as bytes; the addresses
+// (which differ in every context) left out.
+struct Facts {
+  Bytes settings, base, locked, history, rows, extensions, constants, work, fonts;
+  bool operator==(const Facts &) const = default;
+};
+
+void Append(Bytes &to, const void *from, size_t n) {
+  const auto *p = static_cast<const BYTE *>(from);
+  to.insert(to.end(), p, p + n);
+}
+
+Facts FactsOf(DriverContext *c) {
+  Facts f;
+  const WorkArea *w = c->work;
+  const size_t n = w->settingsBytes;
+  Append(f.settings, c->settings, n);
+  Append(f.base, w->baseCopy, n);
+  Append(f.locked, w->lockedCopy, n);
+  for (BYTE *h : w->history) Append(f.history, h, n);
+  for (int i = 0; i < c->items->count; ++i) {
+    ItemRuntimeDescriptor row = c->items->rows[i];
+    Append(f.extensions, row.extension, sizeof(ItemExtension));
+    row.extension = nullptr;
+    Append(f.rows, &row, sizeof row);
+  }
+  Append(f.constants, c->constants, sizeof(ModelConstants));
+  WorkArea plain;
+  std::memcpy(&plain, w, sizeof plain);
+  std::memset(plain.history, 0, sizeof plain.history);
+  plain.baseCopy = plain.lockedCopy = nullptr;
+  plain.hookModules = nullptr;
+  plain.evalStack = nullptr;
+  plain.driverDirectoryPrinter = nullptr;
+  for (size_t i = 0; i < std::size(plain.condDescriptors); ++i) {
+    // Kept as the row each one names.
+    ptrdiff_t row = plain.condDescriptors[i] ? plain.condDescriptors[i] - c->items->rows : -1;
+    std::memcpy(&plain.condDescriptors[i], &row, sizeof row);
+  }
+  for (ContextFontList &list : plain.fontLists) {
+    if (list.list) Append(f.fonts, list.list, ContextFontListBytes(c, list.ref));
+    list.list = nullptr;
+  }
+  Append(f.work, &plain, sizeof plain);
+  return f;
+}
+
+// Replaces one text of a host file by another of the same length, in place
+// and with its times put back.
+int ReplaceInPlaceKeepingTimes(const std::string &path, const std::string &from, const std::string &to) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  std::string text = all.str();
+  size_t at = text.find(from);
+  if (at == std::string::npos || from.size() != to.size()) return 1;
+  text.replace(at, from.size(), to);
+  return vorntest::RewriteInPlaceKeepingTimes(path, text);
+}
+
+class ContextSnapshotTest : public vorntest::PrinterTest {
+ protected:
+  void SetUp() override {
+    PrinterTest::SetUp();
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\_vorn", nullptr));  // the driver INI's folder
+    printer_ = InstallPrinter(kPrinter);
+    ASSERT_NE(printer_, nullptr);
+    ContextSnapshotForgetAll();
+  }
+  void TearDown() override {
+    ContextSnapshotForgetAll();
+    PrinterTest::TearDown();
+  }
+  DriverContext *Create(HANDLE printer = nullptr) {
+    HANDLE h = printer ? printer : printer_;
+    return ContextCreateEx(h, h, nullptr, 0, 0, 0, nullptr);
+  }
+  // Facts of a context built now (null facts when none is built), and
+  // whether it was served from a kept load.
+  bool Build(Facts &facts, DWORD *value = nullptr, WORD item = 0, HANDLE printer = nullptr) {
+    DWORD hits = ContextSnapshotHits();
+    DriverContext *c = Create(printer);
+    facts = c ? FactsOf(c) : Facts{};
+    if (c && value) *value = DWORD(ItemGetValue(c, item));
+    ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+    return ContextSnapshotHits() != hits;
+  }
+  // Facts of a full load, nothing kept.
+  Facts Full(DWORD *value = nullptr, WORD item = 0) {
+    ContextSnapshotForgetAll();
+    Facts f;
+    EXPECT_FALSE(Build(f, value, item));
+    return f;
+  }
+  // Stores the items the cases change.
+  void Store(DWORD iniValue, DWORD dataValue) {
+    DriverContext *c = Create();
+    ASSERT_NE(c, nullptr);
+    ItemSetValue(c, kIniItem, iniValue);
+    ItemSetValue(c, kDataItem, dataValue);
+    ASSERT_EQ(ItemsStoreAll(printer_, c, 2, ITEMS_STORE_FORCE), 1);
+    ASSERT_EQ(ItemsStoreAreas3And1(printer_, c), 1);
+    ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+  }
+  // Lets the files settle and makes the load that the next creation may
+  // take: the platform vouches for a file only once it has not changed for
+  // a while.
+  void Settle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Facts f;
+    Build(f);
+  }
+  std::string DriverIniHost(WString &win) {
+    DriverContext *c = Create();
+    std::string host;
+    EXPECT_TRUE(c && plat::ToHostPath(GetDriverIniPath(c), host));
+    if (c) win = GetDriverIniPath(c);
+    ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+    return host;
+  }
+  HANDLE printer_ = nullptr;
+};
+
+TEST_F(ContextSnapshotTest, AKeptLoadGivesWhatAFullLoadGives) {
+  Store(3, 9);
+  Settle();
+  Facts kept, other, full;
+  DWORD ini = 0, data = 0;
+  ASSERT_TRUE(Build(kept, &ini, kIniItem));
+  EXPECT_EQ(ini, 3u);
+  // Another handle of the printer, opened with the same rights.
+  HANDLE second = nullptr;
+  WString name = kPrinter;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &second, nullptr));
+  ASSERT_TRUE(Build(other, &data, kDataItem, second));
+  EXPECT_EQ(data, 9u);
+  ClosePrinter(second);
+  full = Full();
+  EXPECT_TRUE(kept.settings == full.settings);
+  EXPECT_TRUE(kept.base == full.base);
+  EXPECT_TRUE(kept.locked == full.locked);
+  EXPECT_TRUE(kept.history == full.history);
+  EXPECT_TRUE(kept.rows == full.rows);
+  EXPECT_TRUE(kept.extensions == full.extensions);
+  EXPECT_TRUE(kept.constants == full.constants);
+  EXPECT_TRUE(kept.work == full.work);
+  EXPECT_TRUE(kept.fonts == full.fonts);
+  EXPECT_TRUE(other == full);
+}
+
+TEST_F(ContextSnapshotTest, NothingChangedSinceIsEverTakenFromAKeptLoad) {
+  WString iniWin;
+  const std::string ini = DriverIniHost(iniWin);
+  struct Case {
+    const char *name;
+    std::function<int()> change;  // in another process
+    WORD item;                    // 0: the printer is gone
+    DWORD expected;
+  } cases[] = {
+      {"driver INI rewritten in place, times put back",
+       [&] { return ReplaceInPlaceKeepingTimes(ini, "PrnMethod=3", "PrnMethod=2"); }, kIniItem, 2},
+      {"driver INI written",
+       [&] { return WritePrivateProfileStringW(kPrinter, u"PrnMethod", u"1", iniWin.c_str()) ? 0 : 1; },
+       kIniItem, 1},
+      {"printer data set",
+       [] {
+         HANDLE h = nullptr;
+         WString n = kPrinter;
+         if (!OpenPrinterW(n.data(), &h, nullptr)) return 1;
+         BYTE value[2] = {5, 0};
+         int rc = int(SetPrinterDataW(h, const_cast<LPWSTR>(u"Tray1Paper"), REG_BINARY, value, 2));
+         ClosePrinter(h);
+         return rc;
+       },
+       kDataItem, 5},
+      {"driver registry key made",
+       [] {
+         HKEY key = nullptr;
+         if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\TAVEN\\VornDrv", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &key, nullptr) != ERROR_SUCCESS)
+           return 1;
+         const char16_t text[] = u"x";
+         int rc = int(RegSetValueExW(key, u"Unrelated", 0, REG_SZ, reinterpret_cast<const BYTE *>(text), sizeof text));
+         RegCloseKey(key);
+         return rc;
+       },
+       kIniItem, 1},
+      {"printer removed", [] { return int(plat::SpoolerRemovePrinter(kPrinter)); }, 0, 0},
+  };
+  // Each case starts where the one before left the stored settings.
+  Store(3, 9);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Settle();
+    Facts before, after;
+    ASSERT_TRUE(Build(before));  // taken from the kept load
+    ASSERT_EQ(RunInChild(c.change), 0);
+    DWORD value = 0;
+    EXPECT_FALSE(Build(after, &value, c.item));
+    if (c.item == 0) {
+      EXPECT_EQ(Create(), nullptr);
+      continue;
+    }
+    EXPECT_EQ(value, c.expected);
+    EXPECT_TRUE(after == Full());
+  }
+}
+
+}  // namespace
