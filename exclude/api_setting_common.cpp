@@ -26,7 +26,7 @@ struct FieldsRow {
   DWORD id;
   DWORD bits;
 };
-constexpr FieldsRow kFieldsBits[] = {{2, 0x200}, {6, 0x1}, {9, 0x100}};
+constexpr FieldsRow kFieldsBits[] = {{2, 0x200}, {5, 0x800}, {6, 0x1}, {9, 0x100}};
 
 void RaiseFields(DriverContext *context, DWORD id) {
   for (const FieldsRow &row : kFieldsBits)
@@ -58,6 +58,10 @@ SHORT ApiLoadI16(const void *structure, DWORD offset) {
 
 const char *ApiFieldPtr(const void *structure, DWORD offset) {
   return reinterpret_cast<const char *>(structure) + offset;
+}
+
+void ApiStoreI16(void *structure, DWORD offset, SHORT value) {
+  std::memcpy(static_cast<BYTE *>(structure) + offset, &value, sizeof value);
 }
 
 LONG ApiFieldText(const void *structure, DWORD offset, DWORD width) {

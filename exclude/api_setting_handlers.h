@@ -40,6 +40,7 @@ LONG ApiStructSize(DWORD id, DWORD version);
 DWORD ApiLoadU32(const void *structure, DWORD offset);
 void ApiStoreU32(void *structure, DWORD offset, DWORD value);
 SHORT ApiLoadI16(const void *structure, DWORD offset);
+void ApiStoreI16(void *structure, DWORD offset, SHORT value);
 // The NUL-terminated text of a fixed field: its length, or -1 when the field
 // holds no NUL within its width (too long).
 LONG ApiFieldText(const void *structure, DWORD offset, DWORD width);
@@ -102,6 +103,9 @@ VORN_API_SETTING_HANDLERS(Finisher)     // 20, 21, 51
 VORN_API_SETTING_HANDLERS(UserId)       // 26
 VORN_API_SETTING_HANDLERS(Rotation)     // 28
 VORN_API_SETTING_HANDLERS(Action)       // 29-33
+VORN_API_SETTING_HANDLERS(Resolution)   // 34: set and get (verify: ApiVerifyAlways)
+VORN_API_SETTING_HANDLERS(Planes)       // 35
+VORN_API_SETTING_HANDLERS(Quality)      // 39-43, 46
 VORN_API_SETTING_HANDLERS(Misc)         // 50
 VORN_API_SETTING_HANDLERS(Notify)       // 52, 53
 #undef VORN_API_SETTING_HANDLERS

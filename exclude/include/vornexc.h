@@ -842,9 +842,30 @@ struct VornSettingMisc {
 };
 static_assert(sizeof(VornSettingMisc) == 300 && offsetof(VornSettingMisc, text2) == 40);
 
+// Setting 35: the four colour planes, each switched on (1) or off (0); not
+// all four off.
+struct VornSettingPlanes {
+  uint32_t version;
+  uint32_t cyan, magenta, yellow, black;
+  uint32_t unused[3];
+};
+static_assert(sizeof(VornSettingPlanes) == 32 && offsetof(VornSettingPlanes, black) == 16);
+
+// Settings 39-42 and 46 (colour mode, brightness, contrast, saturation,
+// colour revision) and 43 (colour balance, red, green and blue). A set
+// reads value[0] (value[0..2] for 43) and writes it to the item the
+// adjustment mode (setting 38) aims at; a get reports each item and then its
+// text, line-art and image companions.
+struct VornSettingQuality {
+  uint32_t version;
+  uint32_t unused;
+  int16_t value[12];  // 8
+};
+static_assert(sizeof(VornSettingQuality) == 32 && offsetof(VornSettingQuality, value) == 8);
+
 // Field names of the setting structures, for tools that read and write
 // them by name: {setting id, name, offset, width, kind}. Kind 0: u32,
-// 1: text of width bytes.
+// 1: text of width bytes, 2: signed 16-bit value.
 struct VornSettingField {
   uint16_t id;
   const char *name;
@@ -872,6 +893,17 @@ inline constexpr VornSettingField kVornSettingFields[] = {
     {28, "rotation", 4, 4, 0}, {28, "rotmode", 8, 4, 0}, {28, "nup", 12, 4, 0}, {28, "book", 16, 4, 0},
     {50, "sub", 4, 4, 0}, {50, "text", 8, 32, 1}, {50, "value", 24, 4, 0}, {50, "value2", 28, 4, 0},
     {50, "text2", 40, 260, 1},
+    {34, "resolution", 4, 4, 0},
+    {35, "cyan", 4, 4, 0}, {35, "magenta", 8, 4, 0}, {35, "yellow", 12, 4, 0}, {35, "black", 16, 4, 0},
+    {39, "value", 8, 2, 2}, {39, "text", 10, 2, 2}, {39, "line", 12, 2, 2}, {39, "image", 14, 2, 2},
+    {40, "value", 8, 2, 2}, {40, "text", 10, 2, 2}, {40, "line", 12, 2, 2}, {40, "image", 14, 2, 2},
+    {41, "value", 8, 2, 2}, {41, "text", 10, 2, 2}, {41, "line", 12, 2, 2}, {41, "image", 14, 2, 2},
+    {42, "value", 8, 2, 2}, {42, "text", 10, 2, 2}, {42, "line", 12, 2, 2}, {42, "image", 14, 2, 2},
+    {43, "red", 8, 2, 2}, {43, "green", 10, 2, 2}, {43, "blue", 12, 2, 2},
+    {43, "textred", 14, 2, 2}, {43, "textgreen", 16, 2, 2}, {43, "textblue", 18, 2, 2},
+    {43, "linered", 20, 2, 2}, {43, "linegreen", 22, 2, 2}, {43, "lineblue", 24, 2, 2},
+    {43, "imagered", 26, 2, 2}, {43, "imagegreen", 28, 2, 2}, {43, "imageblue", 30, 2, 2},
+    {46, "value", 8, 2, 2}, {46, "text", 10, 2, 2}, {46, "line", 12, 2, 2}, {46, "image", 14, 2, 2},
     {51, "type", 4, 4, 0}, {51, "switch", 28, 4, 0},
 };
 

@@ -45,11 +45,20 @@ TEST_F(ApiSettingsTest, SetThenGetEverySetting) {
       {"output direction", 22, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
       {"output order", 23, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
       {"output reversal", 24, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"colour or monochrome", 5, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
       {"rotation", 28, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
       {"proof", 30, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
       {"security", 31, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
       {"stored", 32, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
       {"overlay", 33, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      // The model's custom quality is on and its user macro not selected:
+      // the quality settings are refused with 1000 (they succeed in the
+      // quality settings' own tests, with the macro selected).
+      {"resolution 300", 34, 1, {{4, 1}}, -1, 1000, {{4, 3}}, {}},
+      {"contrast", 41, 1, {{8, 20}}, -1, 1000, {{8, 0}}, {}},
+      {"colour revision", 46, 1, {{8, 1}}, -1, 1000, {{8, 0}}, {}},
+      {"adjustment mode", 38, 1, {{4, 1}}, -1, 1000, {{4, 0}}, {}},
+      {"image printing", 49, 1, {{4, 1}}, -1, 1000, {{4, 0}}, {}},
       {"fold", 51, 1, {{4, 1}, {28, 1}}, 0, 99, {{4, 1}, {28, 1}}, {}},
       {"job complete", 52, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
       {"job error", 53, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},

@@ -175,6 +175,10 @@ void PrintSettingFields(ApiSession &s, uint32_t id, const std::vector<uint8_t> &
       uint32_t value = 0;
       std::memcpy(&value, structure.data() + field.offset, 4);
       line += std::to_string(value);
+    } else if (field.kind == 2) {
+      int16_t value = 0;
+      std::memcpy(&value, structure.data() + field.offset, 2);
+      line += std::to_string(value);
     } else {
       const char *text = reinterpret_cast<const char *>(structure.data() + field.offset);
       line += "\"" + std::string(text, strnlen(text, field.width)) + "\"";
@@ -212,6 +216,10 @@ bool Setting(ApiSession &s, const Words &w) {
       if (!Number(value, &number)) return Error(s, "number expected for " + name);
       const uint32_t word = uint32_t(number);
       std::memcpy(structure.data() + field->offset, &word, 4);
+    } else if (field->kind == 2) {
+      if (!Number(value, &number)) return Error(s, "number expected for " + name);
+      const int16_t half = int16_t(number);
+      std::memcpy(structure.data() + field->offset, &half, 2);
     } else {
       std::memcpy(structure.data() + field->offset, value.data(), std::min<size_t>(value.size(), field->width - 1));
     }
