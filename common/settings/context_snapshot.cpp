@@ -39,7 +39,7 @@ constexpr Span kWorkAddresses[] = {
     WORK_SPAN(history),     WORK_SPAN(baseCopy),       WORK_SPAN(lockedCopy),
     WORK_SPAN(fontLists),   WORK_SPAN(hookModules),    WORK_SPAN(savedSlots),
     WORK_SPAN(chapterTable), WORK_SPAN(condDescriptors), WORK_SPAN(evalStack),
-    WORK_SPAN(driverDirectoryPrinter), WORK_SPAN(apiState), WORK_SPAN(jobControl),
+    WORK_SPAN(driverDirectoryPrinter), WORK_SPAN(loadRowsTable), WORK_SPAN(apiState), WORK_SPAN(jobControl),
     WORK_SPAN(ui),
 };
 #undef WORK_SPAN

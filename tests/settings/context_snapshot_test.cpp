@@ -74,6 +74,7 @@ Facts FactsOf(DriverContext *c) {
   plain.hookModules = nullptr;
   plain.evalStack = nullptr;
   plain.driverDirectoryPrinter = nullptr;
+  plain.loadRowsTable = nullptr;  // an address: the item table of this context
   for (size_t i = 0; i < std::size(plain.condDescriptors); ++i) {
     // Kept as the row each one names.
     ptrdiff_t row = plain.condDescriptors[i] ? plain.condDescriptors[i] - c->items->rows : -1;
