@@ -21,8 +21,8 @@ namespace {
 
 using vornfuzz::Check;
 
-constexpr uint32_t kIds[] = {1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 18, 19,
-                             20, 21, 22, 23, 24, 26, 28, 29, 30, 31, 32, 33, 50, 51, 52, 53};
+constexpr uint32_t kIds[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 24,
+                             26, 28, 29, 30, 31, 32, 33, 34, 35, 38, 39, 40, 41, 42, 43, 46, 49, 50, 51, 52, 53};
 constexpr size_t kIdCount = sizeof kIds / sizeof kIds[0];
 
 DrvApiHandle gHandle = 0;
