@@ -13,6 +13,7 @@
 #include "data/settings_sizes.h"
 #include "exclude/api_handles.h"
 #include "exclude/include/vornexc.h"
+#include "fuzz_api_handle.h"
 #include "fuzz_machine.h"
 #include "plat/files.h"
 #include "plat/modules.h"
@@ -29,11 +30,7 @@ DrvApiHandle gHandle = 0;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  vornfuzz::ModelContext();
-  vornfuzz::ApiSetUp();
-  gHandle = VORNDrvEnable("Model Printer");
-  Check(gHandle != 0);
-  std::atexit([] { VORNDrvDisable(gHandle); });
+  gHandle = vornfuzz::EnableModelPrinterForTheRun();
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "exclude/api_handles.h"
 #include "exclude/api_setting_handlers.h"
 #include "exclude/include/vornexc.h"
+#include "fuzz_api_handle.h"
 #include "fuzz_machine.h"
 #include "settings/driver_context.h"
 
@@ -50,11 +51,7 @@ std::vector<uint8_t> Structure(const uint8_t *data, size_t size, uint32_t versio
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  vornfuzz::ModelContext();
-  vornfuzz::ApiSetUp();
-  gHandle = VORNDrvEnable("Model Printer");
-  Check(gHandle != 0);
-  std::atexit([] { VORNDrvDisable(gHandle); });
+  gHandle = vornfuzz::EnableModelPrinterForTheRun();
   return 0;
 }
 

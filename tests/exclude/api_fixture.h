@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,5 +97,26 @@ class ApiTest : public MachineTest {
   std::vector<DrvApiHandle> handles_;
   HANDLE printer_ = nullptr;
 };
+
+// Every file under a machine root with its bytes; the libraries, model
+// caches and other files above 64 KiB by their size (and, with
+// `largeByTime`, their modification time), so a comparison stays quick.
+inline std::map<std::string, std::string> FilesUnder(const std::string &root, bool largeByTime) {
+  std::map<std::string, std::string> files;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    if (entry.file_size() > 64 * 1024) {
+      std::string facts = std::to_string(entry.file_size());
+      if (largeByTime) facts += "@" + std::to_string(entry.last_write_time().time_since_epoch().count());
+      files[entry.path().string()] = facts;
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    files[entry.path().string()] = bytes.str();
+  }
+  return files;
+}
 
 }  // namespace vorntest

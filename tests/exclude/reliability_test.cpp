@@ -22,24 +22,7 @@ class ApiReliabilityTest : public ApiTest {
     ASSERT_NE(handle_, 0u);
     ApiSetLastError(handle_, 15);
   }
-  // Every file under the machine root: its bytes, or for the libraries
-  // and other large files its size and time.
-  std::map<std::string, std::string> MachineFiles() const {
-    std::map<std::string, std::string> files;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(Root())) {
-      if (!entry.is_regular_file()) continue;
-      if (entry.file_size() > 64 * 1024) {
-        files[entry.path().string()] = std::to_string(entry.file_size()) + "@" +
-                                       std::to_string(entry.last_write_time().time_since_epoch().count());
-        continue;
-      }
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      files[entry.path().string()] = bytes.str();
-    }
-    return files;
-  }
+  std::map<std::string, std::string> MachineFiles() const { return FilesUnder(Root(), true); }
   std::vector<BYTE> Settings() { return std::vector<BYTE>(Context(handle_)->settings, Context(handle_)->settings + DmSettingsBufferSize()); }
   DrvApiHandle handle_ = 0;
 };

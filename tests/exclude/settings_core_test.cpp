@@ -12,24 +12,6 @@
 namespace vorntest {
 namespace {
 
-// Every file under the machine root with its bytes.
-std::map<std::string, std::string> FilesUnder(const std::string &root) {
-  std::map<std::string, std::string> files;
-  for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
-    // The libraries and model caches by size; the settings files by bytes.
-    if (entry.file_size() > 64 * 1024) {
-      files[entry.path().string()] = std::to_string(entry.file_size());
-      continue;
-    }
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    files[entry.path().string()] = bytes.str();
-  }
-  return files;
-}
-
 TEST_F(ApiSettingsTest, SizesAreTheHeadersStructures) {
   struct Size {
     DWORD id, version;
@@ -131,7 +113,7 @@ TEST_F(ApiSettingsTest, RefusalsChangeNothing) {
     ApiSetLastError(handle_, 99);
     std::vector<BYTE> s = Structure(c.version, {});
     for (const StructField &f : c.fields) std::memcpy(s.data() + f.offset, &f.value, 4);
-    const auto files = FilesUnder(Root());
+    const auto files = FilesUnder(Root(), false);
     const std::vector<BYTE> before = Buffer();
     BYTE map[64];
     std::memset(map, 0xEE, sizeof map);
@@ -139,7 +121,7 @@ TEST_F(ApiSettingsTest, RefusalsChangeNothing) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(DWORD(VORNDrvGetLastError(handle_)), c.error);
     EXPECT_TRUE(Buffer() == before);
-    EXPECT_TRUE(FilesUnder(Root()) == files);
+    EXPECT_TRUE(FilesUnder(Root(), false) == files);
     // The map is written at the size of the level in force.
     const size_t bytes = c.level < 6 ? 32 : 64;
     EXPECT_EQ(Marked(map, bytes), std::vector<DWORD>{}) << "newer under mode 2 clears it too";

@@ -6,24 +6,11 @@
 #include <vector>
 
 #include "plat/color_profile.h"
+#include "engine_bitmap_fixture.h"
 #include "plat/engine_bitmap.h"
 
 namespace {
-
-// A locked bitmap that deletes itself.
-struct Bitmap {
-  HSURF handle = nullptr;
-  SURFOBJ *so = nullptr;
-  Bitmap(LONG w, LONG h, ULONG format, FLONG flags = BMF_TOPDOWN) {
-    handle = EngCreateBitmap({w, h}, 0, format, flags, nullptr);
-    so = handle ? EngLockSurface(handle) : nullptr;
-  }
-  ~Bitmap() {
-    if (so) EngUnlockSurface(so);
-    if (handle) EngDeleteSurface(handle);
-  }
-  ULONG At(LONG x, LONG y) const { return plat::EngReadPixel(so, x, y); }
-};
+using grtest::Bitmap;
 
 void Fill(Bitmap &b, ULONG colour) {
   RECTL all{0, 0, b.so->sizlBitmap.cx, b.so->sizlBitmap.cy};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_bitmap_fixture.h"
 #include "gr_device_fixture.h"
 #include "images.h"
 #include "record_rules.h"
@@ -43,24 +44,7 @@ std::vector<Record> Split(const Bytes &stream) {
 
 uint32_t U32(const Bytes &b, size_t at) { return jobstream::Read32(&b[at]); }
 
-// A bitmap of the engine, locked, deleted with the test.
-struct Bitmap {
-  HSURF handle = nullptr;
-  SURFOBJ *so = nullptr;
-  Bitmap(LONG w, LONG h, ULONG format, FLONG flags = BMF_TOPDOWN) {
-    handle = EngCreateBitmap({w, h}, 0, format, flags, nullptr);
-    so = handle ? EngLockSurface(handle) : nullptr;
-  }
-  ~Bitmap() {
-    if (so) EngUnlockSurface(so);
-    if (handle) EngDeleteSurface(handle);
-  }
-  // Fills with a pattern that tells rows and columns apart.
-  void Pattern() {
-    auto *bits = static_cast<BYTE *>(so->pvBits);
-    for (ULONG i = 0; i < so->cjBits; ++i) bits[i] = BYTE(i * 7 + 3);
-  }
-};
+using grtest::Bitmap;
 
 class ImagesTest : public grtest::GrDeviceTest {
  protected:
