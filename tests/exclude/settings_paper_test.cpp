@@ -10,13 +10,7 @@ namespace {
 DEVMODEW *Dm(DriverContext *context) { return reinterpret_cast<DEVMODEW *>(context->settings); }
 
 TEST_F(ApiSettingsTest, CustomPaperInsideAndBeyondTheShortFields) {
-  ASSERT_NE(OpenModelVariantPrinter("wide_custom_size", u"Wide"), nullptr);
-  handles_.clear();
-  ASSERT_EQ(VORNDrvDisable(handle_), 1);
-  handle_ = Enable("Wide");
-  ASSERT_NE(handle_, 0u);
-  VornApiLevelRecord record{sizeof record, 18};
-  ASSERT_EQ(VORNDrvInit(handle_, &record), 1);
+  UseVariant("wide_custom_size", "Wide");
   // The range the capabilities report comes from the model's constants,
   // which every context copies: this handle's copy gets the data file's
   // longest custom length.
@@ -116,13 +110,7 @@ TEST_F(ApiSettingsTest, BindingMarginsSwitchTheImageShiftOn) {
 // rule of the model rather than by the caller, takes every shift and
 // margin item back to its resting value.
 TEST_F(ApiSettingsTest, SettingThatEndsTheImageShiftResetsTheMargins) {
-  ASSERT_NE(OpenModelVariantPrinter("nup_ends_margins", u"Margins"), nullptr);
-  handles_.clear();
-  ASSERT_EQ(VORNDrvDisable(handle_), 1);
-  handle_ = Enable("Margins");
-  ASSERT_NE(handle_, 0u);
-  VornApiLevelRecord record{sizeof record, 18};
-  ASSERT_EQ(VORNDrvInit(handle_, &record), 1);
+  UseVariant("nup_ends_margins", "Margins");
   const ULONG_PTR direction = ItemGetValue(Ctx(), 95);  // qdmShiftDir as the data file gives it
   std::vector<BYTE> shift = Structure(1, {{4, 1}, {8, 30}, {12, 20}, {28, 0}});
   ASSERT_EQ(Set(18, shift), 0) << VORNDrvGetLastError(handle_);
