@@ -22,8 +22,8 @@
 
 namespace {
 
-// The demo document: shapes, pens, a hatch brush and a picture on the
-// first page, an empty second page.
+// The demo document: shapes, pens, a hatch brush, a picture and a line of
+// text on the first page, an empty second page.
 constexpr char kDemoPicture[] = "vorn-demo-picture.ppm";
 constexpr char kDemoScene[] =
     "# The demo document: two pages.\n"
@@ -54,6 +54,9 @@ constexpr char kDemoScene[] =
     "rect 320 270 200 100\n"
     "fillstroke\n"
     "image 72 400 288 192 vorn-demo-picture.ppm\n"
+    "color 0 0 0\n"
+    "font NimbusRoman-Regular 14\n"
+    "text 72 640 \"The VORN demo document: shapes, pens, a hatch, a picture and this line.\"\n"
     "page\n";
 
 // The demo's picture, written beside the job: a binary PPM of colour
