@@ -21,6 +21,11 @@ constexpr double kPi = 3.14159265358979323846;
 // corner at (x, y), turned with the font.
 void DeviceGlyph(Canvas &c, const Paint &paint, TextState &t, double x, double y, uint16_t code) {
   DeviceFont &f = t.font;
+  // A cell wholly off the page (with room for any ascender) draws nothing
+  // and opens no face.
+  const double room = 4 * (f.emHeight + f.emWidth);
+  if (x < -room || y < -room || x * c.sx > double(c.width) + room * c.sx || y * c.sy > double(c.height) + room * c.sy)
+    return;
   if (!OpenDeviceFont(t.faces, &f)) return;
   const double angle = f.rotation * kPi / 180, sine = std::sin(angle), cosine = std::cos(angle);
   // The baseline lies the ascender below the cell's top, along the turned
