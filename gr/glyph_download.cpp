@@ -136,8 +136,15 @@ BOOL GrTextOutCachedGlyphs(GrPdev *device, FONTOBJ *font, STROBJ *string, const 
       if (index == 0) {
         start = point;
       } else {
-        refs[index].dx = SHORT(point.x - last.x);
-        refs[index].dy = SHORT(point.y - last.y);
+        const int64_t dx = int64_t(point.x) - last.x, dy = int64_t(point.y) - last.y;
+        // A step the 16-bit entry cannot hold would land the glyph elsewhere:
+        // the kept glyphs are then referenced one by one with their places.
+        if (dx < -32768 || dx > 32767 || dy < -32768 || dy > 32767) {
+          GrHeapFree(device->Heap, refs);
+          return GrSendGlyphBitmaps(device, font, string, sizes, TRUE, desc);
+        }
+        refs[index].dx = SHORT(dx);
+        refs[index].dy = SHORT(dy);
       }
       last = point;
     }

@@ -86,6 +86,30 @@ TEST_F(GlyphDownloadTest, ReferencesCountFromTheLastGlyphsCorner) {
   EXPECT_EQ(Read32(blank, 8), 1u);
 }
 
+TEST_F(GlyphDownloadTest, AStepBeyondAReferenceEntryPlacesEachKeptGlyph) {
+  FONTOBJ *font = Font(u"Serif");
+  struct Case {
+    const char *what;
+    std::vector<POINTL> positions;
+    TypeList types;
+  } cases[] = {
+      {"a step of 32767", {{0, 100}, {32767, 100}}, {0x54, 0x54, 0x55}},
+      {"a step of 32768", {{0, 100}, {32768, 100}}, {0x54, 0x54, 0x53, 0x53}},
+      {"a step back of 32769", {{40000, 100}, {7231, 100}}, {0x54, 0x54, 0x53, 0x53}},
+      {"a step down of 40000", {{0, 100}, {0, 40100}}, {0x54, 0x54, 0x53, 0x53}},
+  };
+  for (const Case &c : cases) {
+    NewPage();
+    EXPECT_EQ(Glyphs(String(font, {u"ab", {0, 0}, c.positions}), font), c.types) << c.what;
+    const auto records = Records();
+    if (c.types.back() != 0x53) continue;
+    for (size_t i = records.size() - 2; i < records.size(); ++i) {
+      EXPECT_EQ(records[i].bytes[2], 0x48) << c.what << ": referenced without data";
+      EXPECT_EQ(int32_t(Read32(records[i].bytes, 36)), c.positions[i + 2 - records.size()].x + 2) << c.what;
+    }
+  }
+}
+
 TEST_F(GlyphDownloadTest, StringsTheStoreCannotServe) {
   plat::EngFaceSpec eudc;
   eudc.family = eudc.face = u"EUDC";

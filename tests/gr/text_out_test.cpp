@@ -169,6 +169,17 @@ TEST_F(TextModeTest, ALongNameIsCutAtACharacterToTakeTheSuffix) {
   for (size_t i = 0; i < kept.size(); i += 2) EXPECT_EQ(kept.substr(i, 2), "\x82\xA0");
 }
 
+TEST_F(TextModeTest, NamesAreCutTo128CharactersBeforeConversion) {
+  plat::EngFaceSpec face;
+  face.family = std::u16string(200, u'f');
+  face.face = std::u16string(130, u'x');
+  FONTOBJ *font = Font(face, grtest::TextMatrix(50));
+  ASSERT_TRUE(Draw(String(font, u"a"), font));
+  const auto selects = FontSelects(Records());
+  ASSERT_EQ(selects.size(), 1u);
+  EXPECT_EQ(selects[0].name, std::string(128, 'x'));
+}
+
 class TextRunTest : public TextTest {};
 
 TEST_F(TextRunTest, RunsAndTheirFallBacks) {
