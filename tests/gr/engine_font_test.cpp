@@ -3,6 +3,7 @@
 // positions laid out or given, batches, and the engine drawing a string.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "machine_fixture.h"
@@ -95,6 +96,52 @@ TEST_F(EngineFontTest, GlyphCellsFollowTheTransform) {
     EXPECT_EQ(FONTOBJ_cGetGlyphs(font, 9, 1, &g, &glyph), 0u);
     plat::EngFontDelete(font);
   }
+}
+
+TEST_F(EngineFontTest, AnInstalledFaceIsRasterisedAtTheTransform) {
+  plat::EngFaceSpec face;
+  face.family = face.face = u"NimbusSans-Bold";
+  face.installed = true;
+  FONTOBJ *upright = plat::EngFontCreate(face, grtest::TextMatrix(100));
+  if (!plat::EngFontIsOutline(upright)) {
+    plat::EngFontDelete(upright);
+    GTEST_SKIP() << "no installed outline faces";
+  }
+  EXPECT_EQ(FONTOBJ_pifi(upright)->fwdUnitsPerEm, 1000);
+  EXPECT_GT(FONTOBJ_pifi(upright)->fwdWinAscender, 600);
+  struct Case {
+    const char *what;
+    XFORML m;
+    bool wide;       // the H's cell wider than tall
+    bool leftOfPen;  // the cell lies left of the pen
+  } cases[] = {
+      {"upright", grtest::TextMatrix(100), false, false},
+      {"turned a quarter", grtest::TextMatrix(100, 90), true, true},
+      {"mirrored", grtest::TextMatrix(100, 0, true), false, true},
+  };
+  for (const Case &c : cases) {
+    FONTOBJ *font = plat::EngFontCreate(face, c.m);
+    HGLYPH h = 'H';
+    void *glyph = nullptr;
+    ASSERT_EQ(FONTOBJ_cGetGlyphs(font, FO_GLYPHBITS, 1, &h, &glyph), 1u) << c.what;
+    const auto *gb = static_cast<GLYPHBITS *>(glyph);
+    // A bold H of a 100-pixel em: about 72 pixels tall and 60 wide.
+    const LONG tall = c.wide ? gb->sizlBitmap.cx : gb->sizlBitmap.cy;
+    EXPECT_NEAR(tall, 72, 3) << c.what;
+    EXPECT_EQ(gb->sizlBitmap.cx > gb->sizlBitmap.cy, c.wide) << c.what;
+    EXPECT_EQ(gb->ptlOrigin.x < 0, c.leftOfPen) << c.what;
+    PATHOBJ *outline = nullptr;
+    ASSERT_EQ(FONTOBJ_cGetGlyphs(font, FO_PATHOBJ, 1, &h, reinterpret_cast<void **>(&outline)), 1u);
+    RECTFX b{};
+    PATHOBJ_vGetBounds(outline, &b);
+    EXPECT_NEAR(b.xLeft / 16.0, gb->ptlOrigin.x, 2) << c.what << ": the outline lies on its bitmap";
+    EXPECT_NEAR(b.yTop / 16.0, gb->ptlOrigin.y, 2) << c.what;
+    double dx = 0, dy = 0;
+    plat::EngGlyphAdvance(font, h, &dx, &dy);
+    EXPECT_NEAR(std::hypot(dx, dy), 72.2, 1) << c.what << ": the advance turns with the text";
+    plat::EngFontDelete(font);
+  }
+  plat::EngFontDelete(upright);
 }
 
 TEST_F(EngineFontTest, StringsLayOutEnumerateInBatchesAndKeepTheirCodes) {

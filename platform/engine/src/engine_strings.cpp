@@ -28,8 +28,6 @@ String *Find(STROBJ *string) {
 // Positions from the origin: a fixed step along x (y for vertical text,
 // backwards when reversed), or each glyph's advance along the transform.
 void LayOut(FONTOBJ *font, const plat::EngStringSpec &spec, std::vector<GLYPHPOS> *out) {
-  XFORML m{};
-  XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(font), &m);
   double x = spec.origin.x, y = spec.origin.y;
   for (size_t i = 0; i < spec.text.size(); ++i) {
     GLYPHPOS &p = (*out)[i];
@@ -42,9 +40,10 @@ void LayOut(FONTOBJ *font, const plat::EngStringSpec &spec, std::vector<GLYPHPOS
       const double step = (spec.accel & SO_REVERSED) ? -double(spec.charInc) : double(spec.charInc);
       ((spec.accel & SO_VERTICAL) ? y : x) += step;
     } else {
-      const double advance = plat::EngGlyphAdvance(font, p.hg);
-      x += advance * m.eM11;
-      y += advance * m.eM12;
+      double dx = 0, dy = 0;
+      plat::EngGlyphAdvance(font, p.hg, &dx, &dy);
+      x += dx;
+      y += dy;
     }
   }
 }

@@ -74,13 +74,18 @@ BOOL EngTextOut(SURFOBJ *surface, STROBJ *string, FONTOBJ *font, CLIPOBJ *clip, 
 
 namespace plat {
 
-// A face for the stand-in's fonts. Without a file the glyphs are drawn by
+// A face for the stand-in's fonts. The procedural face draws its glyphs by
 // rule from the code (a frame and a pattern of its bits, blank for a
-// space); with one, by the engine's rasteriser when it can load it.
+// space); an outline face is read from a font file, or found by its name
+// among the installed faces, and rasterised (its metrics replace the
+// spec's; empty names take the face's family). An outline face that cannot
+// be read leaves the procedural one.
 struct EngFaceSpec {
   std::u16string family = u"Proc Sans";
   std::u16string face = u"Proc Sans";
-  std::string file;  // a font file, or empty for the procedural face
+  std::string file;        // a font file
+  bool installed = false;  // without a file: the installed face of the name
+  bool italic = false;     // the style asked of an installed face
   USHORT fsType = 0;
   BYTE charSet = 0;
   BYTE pitchAndFamily = 0x22;
@@ -95,8 +100,10 @@ struct EngFaceSpec {
 // iUniq 0 takes a fresh one.
 FONTOBJ *EngFontCreate(const EngFaceSpec &face, const XFORML &matrix, FLONG fontType = 0, ULONG uniq = 0);
 void EngFontDelete(FONTOBJ *font);
-// The advance of a glyph in font units.
-LONG EngGlyphAdvance(FONTOBJ *font, HGLYPH glyph);
+// The pen's move after a glyph, in device pixels.
+void EngGlyphAdvance(FONTOBJ *font, HGLYPH glyph, double *dx, double *dy);
+// Whether the font's glyphs come from an outline face.
+bool EngFontIsOutline(FONTOBJ *font);
 // Glyph forms the engine made for a font so far (its cache lives as long as
 // the font, across pages).
 size_t EngFontGlyphsMade(FONTOBJ *font);
