@@ -283,6 +283,24 @@ TEST_F(TextRunTest, OutlinesCarryTheGlyphBoxAndSkipBlankGlyphs) {
   }
 }
 
+TEST_F(TextRunTest, OutlinesOfAnInstalledFaceHoldTheirCurves) {
+  plat::EngFaceSpec face;
+  face.family = face.face = u"NimbusRoman-Regular";
+  face.installed = true;
+  face.fsType = FM_EMBED_PREVIEW;
+  FONTOBJ *font = Font(face, grtest::TextMatrix(120));
+  if (!plat::EngFontIsOutline(font)) GTEST_SKIP() << "no installed outline faces";
+  ASSERT_TRUE(Draw(String(font, u"Og"), font));
+  int outlines = 0;
+  for (const auto &r : Records()) {
+    EXPECT_EQ(r.fault, "") << r.summary;
+    if (r.type != 0x51) continue;
+    outlines += 1;
+    EXPECT_EQ(r.bytes[2], 1);
+  }
+  EXPECT_EQ(outlines, 2);
+}
+
 class TextEntryTest : public TextTest {};
 
 TEST_F(TextEntryTest, RefusalsAndTheDeviceSwitches) {
