@@ -11,6 +11,7 @@
 #include "rendering_variants.h"
 #include "settings/context_cache.h"
 #include "settings/sync.h"
+#include "text_out.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ DRVFN kTable[GR_ENTRY_COUNT] = {
     {16, Fn(DrvStrokeAndFillPath)},
     {12, Fn(DrvRealizeBrush)},
     {24, nullptr},
-    {37, nullptr},
+    {37, Fn(DrvGetGlyphMode)},
     {13, Fn(DrvDitherColor)},
     {19, Fn(DrvCopyBits)},
     {26, Fn(DrvQueryFont)},
@@ -53,7 +54,7 @@ DRVFN kTable[GR_ENTRY_COUNT] = {
     {65, Fn(DrvIcmDeleteColorTransform)},
     {69, Fn(DrvStretchBltROP)},
     {53, Fn(DrvQueryAdvanceWidths)},
-    {23, nullptr},
+    {23, Fn(DrvTextOut)},
 };
 
 const DRVFN *Table() {

@@ -14,6 +14,16 @@ struct GlyphCacheEntry {
 
 constexpr int GR_GLYPH_BUCKETS = 1024;
 
+// The bucket of a glyph: (font id + generation + character) & 0x3FF.
+DWORD GrGlyphCacheKey(GrPdev *device, LONG fontId, SHORT generation, WORD character);
+// True when the bucket's chain holds the glyph with all four equal; a
+// bucket above 1023 holds nothing.
+BOOL GrGlyphCacheFind(GrPdev *device, DWORD bucket, LONG fontId, SHORT generation, WORD character, BYTE kind);
+// A new entry at the end of the bucket's chain, or null (bucket above 1023,
+// device heap exhausted).
+GlyphCacheEntry *GrGlyphCacheAdd(GrPdev *device, DWORD bucket, LONG fontId, SHORT generation, WORD character,
+                                 BYTE kind);
+
 // Frees every entry (GlyphCount of them), empties the buckets and moves the generation on, so
 // that no later look-up matches a glyph of the old generation.
 void GrGlyphCacheReset(GrPdev *device);

@@ -1,5 +1,5 @@
 // Random drawing through the engine's host: images of every format and
-// size, mirrored targets, masks, clips, brushes, fills and paths, with heap
+// size, mirrored targets, masks, clips, brushes, fills, paths and text, with heap
 // and bitmap failures injected on the way. Whatever the calls answer, the
 // job must decode as valid and hold every page it printed.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "job_decoder.h"
 #include "plat/driver_print.h"
 #include "plat/engine_bitmap.h"
+#include "plat/engine_text.h"
 #include "plat/engine_vector.h"
 #include "plat/modules.h"
 #include "plat/spooler.h"
@@ -36,6 +37,43 @@ using BitBltFn = BOOL (*)(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *
                           BRUSHOBJ *, POINTL *, ROP4);
 using CopyBitsFn = BOOL (*)(SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *);
 using FillPathFn = BOOL (*)(SURFOBJ *, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG);
+using TextOutFn = BOOL (*)(SURFOBJ *, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *, BRUSHOBJ *,
+                           POINTL *, MIX);
+
+// A random string in a random font, in every text mode the device and the
+// font can choose: device text, outlines, kept and sent glyph bitmaps.
+void DrawRandomText(std::mt19937 &rng, TextOutFn textOut, SURFOBJ *surface, CLIPOBJ *clip, BRUSHOBJ *brush,
+                    RECTL target) {
+  static const char16_t *const kNames[] = {u"Serif", u"EUDC", u"x.tmp", u"12345", u"a___b", u"\u660E\u671D"};
+  auto *device = static_cast<GrPdev *>(surface->dhpdev);
+  device->TextAsBitmap = rng() % 2;
+  device->OutlineSpecialText = rng() % 3 == 0;
+  plat::EngFaceSpec face;
+  face.family = kNames[rng() % std::size(kNames)];
+  face.face = kNames[rng() % std::size(kNames)];
+  face.fsType = USHORT(rng() % 16);
+  const float s = float(1 + rng() % 300) / 1000, c = rng() % 4 ? 1.0f : 0.0f, n = rng() % 6 ? 1.0f : -1.0f;
+  const XFORML m{s * c * n, -s * (1 - c), s * (1 - c), s * c, 0, 0};
+  FONTOBJ *font = plat::EngFontCreate(face, m, rng() % 2 ? FO_SIM_BOLD : 0, 1 + rng() % 4);
+  plat::EngStringSpec spec;
+  for (size_t i = 1 + rng() % 12; i > 0; --i) spec.text += char16_t(rng() % 5 ? 0x20 + rng() % 0x5F : 0xE000 + rng() % 9);
+  spec.origin = {target.left, target.top};
+  spec.accel = FLONG(rng() % 2 ? SO_HORIZONTAL : rng() % 2 ? SO_VERTICAL : 0) |
+               (rng() % 4 ? 0 : SO_FLAG_DEFAULT_PLACEMENT | (rng() % 2 ? SO_REVERSED : 0)) |
+               (rng() % 5 ? 0 : SO_GLYPHINDEX_TEXTOUT);
+  spec.charInc = rng() % 3 ? 0 : rng() % 70000;
+  spec.withPositions = rng() % 2;
+  spec.batch = ULONG(rng() % 4);
+  for (size_t i = 0; rng() % 3 == 0 && i < spec.text.size(); ++i)
+    spec.positions.push_back({LONG(target.left + rng() % 40000), LONG(target.top + rng() % 3)});
+  STROBJ *string = plat::EngStringCreate(font, spec);
+  RECTL extra[] = {target, {0, 0, 0, 0}};
+  RECTL opaque = target;
+  if (string && brush) textOut(surface, string, font, clip, rng() % 2 ? extra : nullptr, rng() % 2 ? &opaque : nullptr,
+                               brush, rng() % 2 ? brush : nullptr, nullptr, 0x0D0D);
+  plat::EngStringDelete(string);
+  plat::EngFontDelete(font);
+}
 
 // A random engine bitmap with its bits, freed with the call.
 struct Bitmap {
@@ -113,7 +151,8 @@ void DrawRandomly(void *context, SURFOBJ *surface, POINTL, int) {
     POINTL point{LONG(rng() % ULONG(w)), LONG(rng() % ULONG(h))}, zero{0, 0};
     SURFOBJ *m = rng() % 3 == 0 ? mask.so : nullptr;
     const ROP4 rop4 = rng() % 5 ? kRops[rng() % std::size(kRops)] : ROP4(rng() & 0xFFFF);
-    switch (rng() % 5) {
+    switch (rng() % 6) {
+      case 5: DrawRandomText(rng, p->Entry<TextOutFn>(23), surface, clip, brush, target); break;
       case 0:
         p->Entry<StretchFn>(20)(surface, source.so, m, clip, x, nullptr, &zero, &target, &from, &zero, COLORONCOLOR);
         break;

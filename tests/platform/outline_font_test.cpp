@@ -44,6 +44,8 @@ TEST(OutlineFontTest, FacesAreFoundByNameFamilyAndLook) {
       {"NimbusRoman-Regular", false, false, OutlineLook::Sans, "NimbusRoman-Regular", false},
       {"NimbusSans-Bold", false, true, OutlineLook::Serif, "NimbusSans-Bold", false},  // a file's stem: as it stands
       {"Nimbus Roman", true, false, OutlineLook::Sans, "NimbusRoman-Bold", false},
+      {"Nimbus Roman Bold Italic", false, false, OutlineLook::Sans, "NimbusRoman-BoldItalic", false},
+      {"Nimbus Mono PS", false, true, OutlineLook::Sans, "NimbusMonoPS-Italic", false},
       {"nimbussans", true, true, OutlineLook::Serif, "NimbusSans-BoldItalic", false},
       {"NimbusSansNarrow", false, true, OutlineLook::Serif, "NimbusSansNarrow-Oblique", false},
       {"C059", true, true, OutlineLook::Sans, "C059-BdIta", false},

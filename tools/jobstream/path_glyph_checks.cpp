@@ -1,5 +1,6 @@
 // Sub-path and packed-glyph checks of the record rules.
 #include <cstdio>
+#include <cstring>
 
 #include "record_rules.h"
 
@@ -25,7 +26,8 @@ RecordFault CheckSubpaths(const uint8_t *r, uint64_t at, uint64_t to, PathCounts
   return {};
 }
 
-RecordFault CheckPackedGlyph(const uint8_t *data, uint64_t length, uint64_t bitmap, uint32_t dataAt) {
+RecordFault UnpackGlyphBits(const uint8_t *data, uint64_t length, uint8_t *out, uint64_t bitmap, uint32_t dataAt) {
+  if (out && bitmap) std::memset(out, 0, bitmap);
   uint64_t at = 0, produced = 0;
   // An extension: bytes of 255 while they last, then the rest.
   auto extend = [&](uint64_t &value) {
@@ -46,11 +48,18 @@ RecordFault CheckPackedGlyph(const uint8_t *data, uint64_t length, uint64_t bitm
     const uint64_t run = repeat ? code + 2 : code + 1;
     const uint64_t stored = repeat ? 1 : run;
     if (length - at < stored) return {true, runAt, "packed run runs past the data"};
+    if (zeros + run > bitmap - produced) return {true, runAt, "packed data expands beyond the bitmap"};
+    produced += zeros;
+    if (out && repeat) std::memset(out + produced, data[at], run);
+    if (out && !repeat) std::memcpy(out + produced, data + at, run);
+    produced += run;
     at += stored;
-    produced += zeros + run;
-    if (produced > bitmap) return {true, runAt, "packed data expands beyond the bitmap"};
   }
   return {};
+}
+
+RecordFault CheckPackedGlyph(const uint8_t *data, uint64_t length, uint64_t bitmap, uint32_t dataAt) {
+  return UnpackGlyphBits(data, length, nullptr, bitmap, dataAt);
 }
 
 }  // namespace jobstream

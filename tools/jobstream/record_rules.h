@@ -47,5 +47,11 @@ RecordFault CheckSubpaths(const uint8_t *record, uint64_t from, uint64_t to, Pat
 // Packed glyph data: every run must stay within the data and expand to no
 // more than the bitmap (the rest of it is zeros).
 RecordFault CheckPackedGlyph(const uint8_t *data, uint64_t dataLength, uint64_t bitmapBytes, uint32_t dataAt);
+// Expands packed glyph data into `out` (null: only checks), `bitmapBytes`
+// long: zero-filled first, since the runs leave out the zeros that end the
+// bitmap. A fault (at its offset plus `dataAt`) when a run is cut short or
+// would write past the bitmap; nothing is written past it.
+RecordFault UnpackGlyphBits(const uint8_t *data, uint64_t dataLength, uint8_t *out, uint64_t bitmapBytes,
+                            uint32_t dataAt = 0);
 
 }  // namespace jobstream

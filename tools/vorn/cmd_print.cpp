@@ -15,6 +15,7 @@
 #include "plat/spooler.h"
 #include "scene.h"
 #include "scene_play.h"
+#include "scene_text_play.h"
 #include "scene_images.h"
 #include "settings/driver_context.h"
 #include "vorn_command.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-// The demo document: shapes, pens, a hatch brush and a picture on the
-// first page, an empty second page.
+// The demo document: shapes, pens, a hatch brush, a picture and a line of
+// text on the first page, an empty second page.
 constexpr char kDemoPicture[] = "vorn-demo-picture.ppm";
 constexpr char kDemoScene[] =
     "# The demo document: two pages.\n"
@@ -54,6 +55,9 @@ constexpr char kDemoScene[] =
     "rect 320 270 200 100\n"
     "fillstroke\n"
     "image 72 400 288 192 vorn-demo-picture.ppm\n"
+    "color 0 0 0\n"
+    "font NimbusRoman-Regular 14\n"
+    "text 72 640 \"The VORN demo document: shapes, pens, a hatch, a picture and this line.\"\n"
     "page\n";
 
 // The demo's picture, written beside the job: a binary PPM of colour
@@ -81,25 +85,7 @@ int Fail(const std::string &message) {
   return 1;
 }
 
-std::u16string Utf16(const std::string &text) {
-  std::u16string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    char32_t c = b;
-    int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    if (more) c = b & (0x3F >> more);
-    ++i;
-    for (; more > 0 && i < text.size(); --more, ++i) c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += char16_t(0xD800 + (c >> 10));
-      out += char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-      out += char16_t(c);
-    }
-  }
-  return out;
-}
+std::u16string Utf16(const std::string &text) { return SceneUtf16(text); }
 
 // What draws a page: its images, then its shapes over them.
 struct ScenePagePlayers {
@@ -202,6 +188,7 @@ int VornCmdPrint(int argc, char **argv) {
   bool ok = plat::DriverHostOpen(printer, &host);
   if (ok) ok = plat::DriverHostPrint(&host, reinterpret_cast<const DEVMODEW *>(devmode.data()), job, &report);
   plat::DriverHostClose(&host);
+  ScenePlayRelease(&player);  // the job's fonts
   ClosePrinter(printer);
   if (!ok || !images.refused.empty()) {
     for (const std::string &line : host.log) std::fprintf(stderr, "  %s\n", line.c_str());

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "driver_host_calls.h"
-#include "engine_vector_internal.h"
+#include "engine_text_internal.h"
 
 namespace {
 
@@ -203,6 +203,37 @@ BOOL DrawPath(SURFOBJ *surface, const Draw &d) {
 }
 
 }  // namespace
+
+bool engvec::PaintLayers(SURFOBJ *surface, const MaskLayer *layers, size_t count, RECTL area, POINTL *origin,
+                         CLIPOBJ *clip, const char *name) {
+  if (surface == nullptr) return false;
+  area = Intersect(area, {0, 0, surface->sizlBitmap.cx, surface->sizlBitmap.cy});
+  if (area.right <= area.left || area.bottom <= area.top) return true;  // nothing of it on the page
+  if (int64_t(area.right - area.left) * (area.bottom - area.top) > kMaxPixels) return false;
+  if (surface->iType != STYPE_DEVICE) {
+    if (!Drawable(surface)) return false;
+    for (size_t i = 0; i < count; ++i) Paint(surface, *layers[i].mask, layers[i].brush, origin, {0, 0});
+    return true;
+  }
+  plat::DriverHost *host = plat::hostcalls::OpenHost(surface->hdev);
+  auto copyBits = host ? plat::hostcalls::Entry<CopyBitsFn>(host, kIndexCopyBits) : nullptr;
+  if (copyBits == nullptr) return false;
+  const SIZEL size = {area.right - area.left, area.bottom - area.top};
+  HSURF handle = EngCreateBitmap(size, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+  SURFOBJ *bitmap = handle ? EngLockSurface(handle) : nullptr;
+  bool ok = false;
+  if (bitmap) {
+    std::memset(bitmap->pvBits, 0xFF, bitmap->cjBits);
+    for (size_t i = 0; i < count; ++i) Paint(bitmap, *layers[i].mask, layers[i].brush, origin, {area.left, area.top});
+    POINTL source{0, 0};
+    ok = copyBits(surface, bitmap, clip, nullptr, &area, &source);
+    plat::hostcalls::Log(host, "%s -> DrvCopyBits(%ld, %ld, %ld x %ld) -> %s", name, long(area.left), long(area.top),
+                         long(size.cx), long(size.cy), ok ? "TRUE" : "FALSE");
+    EngUnlockSurface(bitmap);
+  }
+  if (handle) EngDeleteSurface(handle);
+  return ok;
+}
 
 bool engvec::RenderPath(PATHOBJ *path, const RECTL &area, const CLIPOBJ *clip, const LINEATTRS *line,
                         const XFORMOBJ *transform, bool winding, Mask *mask) {

@@ -188,6 +188,29 @@ void FillShape(Canvas &c, bool evenOdd, const Paint &paint) {
 
 void StrokeShape(Canvas &c, const Paint &paint) { Shape(c, paint, true); }
 
+void FillBits(Canvas &c, double x, double y, const uint8_t *bits, uint64_t width, uint64_t height, uint64_t stride,
+              const Paint &paint) {
+  const Box b = Intersect(DeviceBox(c, x, y, x + double(width), y + double(height)), c.clipBox);
+  if (b.Empty()) return;
+  cairo_surface_flush(c.shape);
+  // Each output pixel takes the bit of the device pixel under its centre.
+  for (long oy = b.y0; oy < b.y1; ++oy) {
+    const double dy = std::floor((double(oy) + 0.5) / c.sy - y);
+    if (dy < 0 || dy >= double(height)) continue;
+    const uint8_t *row = bits + uint64_t(dy) * stride;
+    uint8_t *shape = c.shapeData + oy * c.shapeStride;
+    for (long ox = b.x0; ox < b.x1; ++ox) {
+      const double dx = std::floor((double(ox) + 0.5) / c.sx - x);
+      if (dx < 0 || dx >= double(width)) continue;
+      const uint64_t i = uint64_t(dx);
+      if (row[i / 8] >> (7 - i % 8) & 1) shape[ox] = 0xFF;
+    }
+  }
+  cairo_surface_mark_dirty(c.shape);
+  LayDown(c, b, paint, true);
+  ClearShape(c, b);
+}
+
 void PutPixel(Canvas &c, long x, long y, uint32_t colour) {
   if (x < c.clipBox.x0 || x >= c.clipBox.x1 || y < c.clipBox.y0 || y >= c.clipBox.y1) return;
   if (c.clipData && c.clipData[y * c.clipStride + x] == 0) return;

@@ -64,6 +64,12 @@ void FillBox(Canvas &canvas, const Box &box, const Paint &paint);
 void FillShape(Canvas &canvas, bool evenOdd, const Paint &paint);
 void StrokeShape(Canvas &canvas, const Paint &paint);
 
+// Lays the paint down where a one-bit bitmap (rows of `stride` bytes, most
+// significant bit leftmost) placed with its top-left at device pixel
+// (x, y) has ink.
+void FillBits(Canvas &canvas, double x, double y, const uint8_t *bits, uint64_t width, uint64_t height,
+              uint64_t stride, const Paint &paint);
+
 // Puts one output pixel of the page through the clip and the raster
 // operation.
 void PutPixel(Canvas &canvas, long x, long y, uint32_t colour);

@@ -24,6 +24,7 @@ struct Printer {
   bool open = false;
   Canvas canvas;
   std::unique_ptr<PageState> state;
+  TextFaces *faces = nullptr;  // the job's
 
   void Line(const std::string &text) {
     if (listing) listing(listingContext, text);
@@ -47,6 +48,7 @@ struct Printer {
     if (!CanvasOpen(canvas, long(w), long(h), double(dpi) / double(xRes), double(dpi) / double(yRes)))
       return Refuse(page + " not drawn: no room for " + size);
     state = std::make_unique<PageState>();
+    state->text.faces = faces;
     open = true;
   }
 
@@ -65,6 +67,7 @@ struct Printer {
     raster.stride = int(canvas.pageStride);
     raster.pixels = canvas.pageData;
     raster.otherRops = canvas.otherRops;
+    raster.missingGlyphs = state->text.missingGlyphs;
     raster.surface = canvas.page;
     std::string note;
     const bool taken = sink ? sink(sinkContext, raster, &note) : true;
@@ -75,6 +78,8 @@ struct Printer {
               std::to_string(options.dpi) + " dpi";
       if (raster.otherRops)
         line += ", other raster operations drawn as copy: " + std::to_string(raster.otherRops);
+      if (raster.missingGlyphs)
+        line += ", glyphs referenced but not downloaded: " + std::to_string(raster.missingGlyphs);
       if (!note.empty()) line += ", " + note;
     } else {
       ++result.failed;
@@ -109,8 +114,10 @@ PagePrintResult PagePrint(const uint8_t *data, size_t size, const PagePrintOptio
   printer.sinkContext = sinkContext;
   printer.listing = listing;
   printer.listingContext = listingContext;
+  printer.faces = TextFacesNew();
   printer.result.decode = JobDecodeRecords(data, size, Printer::Record, &printer, listing, listingContext);
   printer.Close();  // a page the stream broke off
+  TextFacesDelete(printer.faces);
   return printer.result;
 }
 

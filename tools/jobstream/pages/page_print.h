@@ -30,6 +30,7 @@ struct PageRaster {
   int stride = 0;
   const uint8_t *pixels = nullptr;
   int otherRops = 0;  // drawings whose raster operation was drawn as copy
+  int missingGlyphs = 0;  // references to glyphs not downloaded on the page
   void *surface = nullptr;  // the drawing back end's own surface
 };
 

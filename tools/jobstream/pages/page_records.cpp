@@ -17,17 +17,6 @@ using jobstream::ReadS32;
 // blue-low colours around before it writes them).
 uint32_t AttributeColour(const uint8_t *p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }
 
-Paint FillPaint(const PageState &s) {
-  Paint p;
-  p.kind = s.brushKind;
-  p.foreground = s.foreground;
-  p.background = s.background;
-  p.opaque = s.colourKind == 2;
-  p.size = s.brushSize;
-  p.pattern = s.brushBytes;
-  return p;
-}
-
 Paint SolidPaint(uint32_t colour) {
   Paint p;
   p.foreground = colour;
@@ -143,14 +132,26 @@ struct RecordEntry {
   RecordDraw draw;
 };
 
-// Text records are not drawn.
 const RecordEntry kRecords[] = {
     {0x10, Rect},     {0x11, Path},      {0x12, Path},  {0x13, Spans}, {0x20, Image},
     {0x30, Attributes}, {0x31, Rop},     {0x32, ColourKind}, {0x33, LineStyle}, {0x34, Phase},
     {0x35, Cap},      {0x36, Join},      {0x37, ClipReset}, {0x40, Brush},
+    {0x50, DrawTextRecord}, {0x51, DrawTextRecord}, {0x52, DrawTextRecord}, {0x53, DrawTextRecord},
+    {0x54, DrawTextRecord}, {0x55, DrawTextRecord}, {0x56, DrawTextRecord}, {0x57, DrawTextRecord},
 };
 
 }  // namespace
+
+Paint FillPaint(const PageState &s) {
+  Paint p;
+  p.kind = s.brushKind;
+  p.foreground = s.foreground;
+  p.background = s.background;
+  p.opaque = s.colourKind == 2;
+  p.size = s.brushSize;
+  p.pattern = s.brushBytes;
+  return p;
+}
 
 void DrawRecord(Canvas &c, PageState &s, const uint8_t *r, uint64_t length) {
   for (const RecordEntry &e : kRecords)

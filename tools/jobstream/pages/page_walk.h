@@ -6,6 +6,7 @@
 
 #include "page_canvas.h"
 #include "page_shapes.h"
+#include "page_text.h"
 
 namespace pageprint {
 
@@ -19,11 +20,17 @@ struct PageState {
   int brushSize = 0;
   uint8_t brushBytes[64 * 64 * 3] = {};  // the pattern, copied from its record
   Pen pen;
+  TextState text;
 };
 
 // Draws one checked record of a page.
 void DrawRecord(Canvas &canvas, PageState &state, const uint8_t *record, uint64_t length);
 // An image record.
 void DrawImage(Canvas &canvas, const uint8_t *record);
+// The paint of fills and text: the brush in the colours of the attributes.
+Paint FillPaint(const PageState &state);
+// Text records: font selects, characters, text runs, glyph outlines and
+// glyph bitmaps, downloads and references.
+void DrawTextRecord(Canvas &canvas, PageState &state, const uint8_t *record, uint64_t length);
 
 }  // namespace pageprint

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "netpbm.h"
+#include "scene_text_play.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ struct Page {
   ULONG cap = ENDCAP_ROUND, join = JOIN_ROUND;
   float miter = 10;
   PATHOBJ *path = nullptr;
+  FONTOBJ *font = nullptr;  // the player's: lives with the job
   bool figureOpen = false;
   POINTFIX start{}, last{};
   CLIPOBJ *clip = nullptr;
@@ -222,9 +224,12 @@ struct Page {
     clip = nullptr;
   }
 
-  // Text statements: not drawn yet.
-  void Font(const SceneOp &) {}
-  void Text(const SceneOp &) {}
+  void Font(const SceneOp &op) { font = SceneTextFont(player, op, dpi); }
+  void Text(const SceneOp &op) {
+    if (op.numbers.size() < 2 || font == nullptr) return;
+    const POINTFIX p = Point(op.numbers[0], op.numbers[1]);
+    SceneTextDraw(player, surface, font, clip, colour, {p.x >> 4, p.y >> 4}, op.text);
+  }
   void Escape(const SceneOp &) {}
 
   void Play(const SceneOp &op) {
@@ -318,4 +323,5 @@ void ScenePlayRelease(ScenePlayer *player) {
   player->keptPaths.clear();
   player->keptClips.clear();
   player->keptBrushes.clear();
+  SceneTextRelease(player);
 }

@@ -4,11 +4,13 @@
 // engine drawing what the driver hands back.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include <vector>
 
 #include "plat/driver_print.h"
+#include "plat/engine_text.h"
 #include "plat/engine_vector.h"
 #include "scene.h"
 
@@ -20,6 +22,8 @@ struct ScenePlayCalls {
   BOOL (*fillPath)(SURFOBJ *, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG) = nullptr;
   BOOL (*strokeAndFillPath)(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, LINEATTRS *, BRUSHOBJ *,
                             POINTL *, MIX, FLONG) = nullptr;
+  BOOL (*textOut)(SURFOBJ *, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *, BRUSHOBJ *, POINTL *,
+                  MIX) = nullptr;
 };
 
 struct ScenePlayer {
@@ -33,6 +37,9 @@ struct ScenePlayer {
   std::vector<PATHOBJ *> keptPaths;
   std::vector<CLIPOBJ *> keptClips;
   std::vector<BRUSHOBJ *> keptBrushes;
+  // The job's fonts by face, size and style: they live across pages, as an
+  // application's fonts do (ScenePlayRelease frees them).
+  std::map<std::string, FONTOBJ *> fonts;
   const plat::DriverPrintReport *report = nullptr;  // the device: resolution and printable offset
   int calls = 0;        // drawing calls made to the driver
   int handedBack = 0;   // calls the driver gave back to the engine (FALSE)

@@ -24,7 +24,7 @@ const char *LookFamily(OutlineLook look) {
 
 // Names known by their look rather than as a face of their own.
 struct LookName {
-  const char *name;  // compared as Key() gives it
+  const char *name;
   OutlineLook look;
 };
 constexpr LookName kLookNames[] = {
@@ -46,16 +46,19 @@ constexpr const char *kBold[] = {"bold", "demi"};
 constexpr const char *kItalic[] = {"italic", "oblique", "bookoblique", "lightitalic", "mediumitalic"};
 constexpr const char *kBoldItalic[] = {"bolditalic", "boldoblique", "bdita", "demiitalic", "demioblique"};
 
-// Lower case (ASCII only), blanks dropped.
+// Lower case (ASCII only), blanks, hyphens and underscores dropped, so that
+// "Nimbus Roman Regular" finds NimbusRoman-Regular.
 std::string Key(const std::string &s) {
   std::string k;
   for (char c : s)
-    if (c != ' ' && c != '\t') k.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+    if (c != ' ' && c != '\t' && c != '-' && c != '_') k.push_back(char(std::tolower(static_cast<unsigned char>(c))));
   return k;
 }
 
+// A face file: the key of its stem and of its family (the stem before its
+// first hyphen).
 struct FaceFile {
-  std::string key, path;
+  std::string key, family, path;
 };
 
 std::vector<FaceFile> FaceFiles(const std::vector<std::string> &folders) {
@@ -67,7 +70,8 @@ std::vector<FaceFile> FaceFiles(const std::vector<std::string> &folders) {
       const std::filesystem::path p = it->path();
       const std::string ext = Key(p.extension().string());
       if (std::find(std::begin(kExtensions), std::end(kExtensions), ext) == std::end(kExtensions)) continue;
-      here.push_back({Key(p.stem().string()), p.string()});
+      const std::string stem = p.stem().string();
+      here.push_back({Key(stem), Key(stem.substr(0, stem.find('-'))), p.string()});
     }
     // Within a folder by name, then by the order of kExtensions, so that the
     // same name always finds the same file.
@@ -94,7 +98,7 @@ std::string Stem(const std::vector<FaceFile> &files, const std::string &key) {
 std::string FamilyFile(const std::vector<FaceFile> &files, const std::string &family, bool bold, bool italic) {
   const auto Try = [&](const auto &words) {
     for (const char *w : words) {
-      const std::string path = Stem(files, family + "-" + w);
+      const std::string path = Stem(files, family + w);
       if (!path.empty()) return path;
     }
     return std::string();
@@ -103,8 +107,8 @@ std::string FamilyFile(const std::vector<FaceFile> &files, const std::string &fa
   if (path.empty()) path = Try(kRegular);
   if (!path.empty()) return path;
   for (const FaceFile &f : files)
-    if (f.key.compare(0, family.size() + 1, family + "-") == 0) return f.path;
-  return Stem(files, family);
+    if (f.family == family) return f.path;
+  return "";
 }
 
 }  // namespace
@@ -121,7 +125,7 @@ std::string OutlineFindFace(const std::string &name, bool bold, bool italic, Out
     if (path.empty()) path = FamilyFile(files, key, bold, italic);
     if (!path.empty()) return path;
     for (const LookName &l : kLookNames)
-      if (key == l.name) return FamilyFile(files, Key(LookFamily(l.look)), bold, italic);
+      if (key == Key(l.name)) return FamilyFile(files, Key(LookFamily(l.look)), bold, italic);
   }
   if (substituted) *substituted = true;
   return FamilyFile(files, Key(LookFamily(fallback)), bold, italic);

@@ -35,7 +35,7 @@ struct SIZEL {
 static_assert(sizeof(POINTFIX) == 8 && sizeof(RECTL) == 16);
 
 // A font's metrics as the engine asks a driver for them; this driver has
-// no device fonts, so only the head of the record is ever named.
+// no device fonts, so only the fields its text path reads are named.
 struct IFIMETRICS {
   ULONG cjThis;
   ULONG cjIfiExtra;
@@ -58,6 +58,7 @@ struct IFIMETRICS {
   FWORD fwdLowestPPEm;
   FWORD fwdWinAscender;
   FWORD fwdWinDescender;
+  WCHAR wcDefaultChar;
 };
 
 // The font a call is about. iFace is the 1-based index into the driver's

@@ -20,7 +20,10 @@ struct OutlineFaceInfo {
   std::string postscriptName;  // "NimbusRoman-Regular"
   std::string file;            // where it was read from
   int unitsPerEm = 0;
-  int ascender = 0, descender = 0;  // font units; the descender negative
+  // Font units, the descender negative, as FreeType gives them (for Type 1
+  // faces the font box's top and bottom): the engine's metrics and the
+  // printer's character cells take the same values.
+  int ascender = 0, descender = 0;
   bool fixedPitch = false, bold = false, italic = false;
   long glyphCount = 0;
 };

@@ -1,0 +1,206 @@
+// The glyph packer's runs byte for byte, its capacity edge, a seeded round
+// trip through an unpacker of the run format, and the glyph cache's key,
+// look-up, chain order and generation.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "glyph_cache.h"
+#include "glyph_pack.h"
+#include "gr_device_fixture.h"
+#include "record_rules.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Zeros(size_t n) { return Bytes(n, 0); }
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// Packs with the given capacity; the bytes written, or {} with ok false.
+Bytes Pack(const Bytes &in, size_t capacity, bool *ok = nullptr) {
+  Bytes out(capacity + 8, 0xEE);
+  const LONG n = GrPackGlyphBits(in.data(), DWORD(in.size()), out.data(), DWORD(capacity));
+  for (size_t i = capacity; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << "written past the capacity at " << i;
+  if (ok) *ok = n >= 0;
+  if (n < 0) return {};
+  out.resize(size_t(n));
+  return out;
+}
+
+// The reader's side of the run format: zeros, then a repeated byte or
+// literal bytes, the rest of the known length zeros.
+bool Unpack(const Bytes &packed, size_t length, Bytes *out) {
+  out->assign(length, 0);
+  size_t at = 0, to = 0;
+  auto extend = [&](size_t &v) {
+    for (;;) {
+      if (at >= packed.size()) return false;
+      const uint8_t b = packed[at++];
+      v += b;
+      if (b != 255) return true;
+    }
+  };
+  while (at < packed.size()) {
+    const uint8_t head = packed[at++];
+    size_t zeros = (head >> 3) & 15, code = head & 7;
+    if ((zeros == 15 && !extend(zeros)) || (code == 7 && !extend(code))) return false;
+    to += zeros;
+    const bool repeat = head & 0x80;
+    const size_t run = repeat ? code + 2 : code + 1;
+    if (to + run > length || at + (repeat ? 1 : run) > packed.size()) return false;
+    for (size_t i = 0; i < run; ++i) (*out)[to + i] = repeat ? packed[at] : packed[at + i];
+    at += repeat ? 1 : run;
+    to += run;
+  }
+  return true;
+}
+
+TEST(GlyphPackTest, RunsAreWrittenByTheirRules) {
+  struct Case {
+    const char *what;
+    Bytes in, want;
+  } cases[] = {
+      {"three equal bytes at a run's start repeat", {5, 5, 5}, {0x81, 5}},
+      {"two equal bytes start a literal", {5, 5, 7}, {0x02, 5, 5, 7}},
+      {"three equal then a zero end a literal", {1, 2, 2, 2, 0, 3}, {0x00, 1, 0x81, 2, 0x08, 3}},
+      {"three equal then another byte stay in it", {1, 2, 2, 2, 3}, {0x04, 1, 2, 2, 2, 3}},
+      {"three equal at the end stay in it", {1, 2, 2, 2}, {0x03, 1, 2, 2, 2}},
+      {"four equal always end it", {1, 2, 2, 2, 2, 3}, {0x00, 1, 0x82, 2, 0x00, 3}},
+      {"a zero ends a literal", {1, 2, 0, 0, 3, 4}, {0x01, 1, 2, 0x11, 3, 4}},
+      {"14 leading zeros fit the header", Cat({Zeros(14), {9}}), {0x70, 9}},
+      {"15 leading zeros take an extension", Cat({Zeros(15), {9}}), {0x78, 0, 9}},
+      {"270 leading zeros take 255 and 0", Cat({Zeros(270), {9}}), {0x78, 255, 0, 9}},
+      {"269 leading zeros take one byte", Cat({Zeros(269), {9}}), {0x78, 254, 9}},
+      {"a repeat of 8 fits its code", Bytes(8, 6), {0x86, 6}},
+      {"a repeat of 9 takes an extension", Bytes(9, 6), {0x87, 0, 6}},
+      {"a repeat of 264 takes 255 and 0", Bytes(264, 6), {0x87, 255, 0, 6}},
+      {"a literal of 7 fits its code", {1, 2, 3, 4, 5, 6, 7}, {0x06, 1, 2, 3, 4, 5, 6, 7}},
+      {"a literal of 8 takes an extension", {1, 2, 3, 4, 5, 6, 7, 8}, {0x07, 0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"trailing zeros are left out", {1, 0, 0, 0}, {0x00, 1}},
+      {"zeros only pack to nothing", Zeros(12), {}},
+      {"both extensions in one header", Cat({Zeros(20), Bytes(12, 3)}), {0xFF, 5, 3, 3}},
+  };
+  for (const Case &c : cases) EXPECT_EQ(Pack(c.in, 512), c.want) << c.what;
+}
+
+TEST(GlyphPackTest, TheCapacityEdge) {
+  struct Case {
+    const char *what;
+    Bytes in;
+    size_t capacity;
+    bool fits;
+  } cases[] = {
+      {"a literal ending exactly at the capacity", {1, 2, 3}, 4, true},
+      {"one byte more", {1, 2, 3}, 3, false},
+      {"a header at the capacity", {1, 0, 2}, 2, false},
+      {"the second run's data at the capacity", {1, 0, 2}, 3, false},
+      {"a zero-count extension at the capacity", Cat({Zeros(15), {9}}), 1, false},
+      {"a length extension at the capacity", Bytes(9, 6), 1, false},
+      {"a repeat's byte at the capacity", Bytes(9, 6), 2, false},
+      {"a repeat that just fits", Bytes(9, 6), 3, true},
+      {"nothing to write into nothing", Zeros(4), 0, true},
+  };
+  for (const Case &c : cases) {
+    bool ok = false;
+    Pack(c.in, c.capacity, &ok);
+    EXPECT_EQ(ok, c.fits) << c.what;
+  }
+}
+
+TEST(GlyphPackTest, AGlyphTravelsRawWhenItDoesNotShrinkOrIsBlank) {
+  GrPdev *device = nullptr;
+  Bytes out(8);
+  const Bytes noisy = {1, 2, 3, 4, 5, 6, 7, 8};  // a literal of 8 needs 10 bytes
+  EXPECT_EQ(GrPackGlyph(device, noisy.data(), out.data(), 8, 2, 4), 0);
+  const Bytes blank = Zeros(8);
+  EXPECT_EQ(GrPackGlyph(device, blank.data(), out.data(), 8, 2, 4), 0);
+  const Bytes rows = {0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+  EXPECT_EQ(GrPackGlyph(device, rows.data(), out.data(), 8, 2, 4), 2);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 2), (Bytes{0x89, 0xFF}));
+}
+
+// Random glyph-like bitmaps: mostly zeros, runs and scattered bytes.
+Bytes RandomBitmap(std::mt19937 &rng) {
+  const size_t n = rng() % 700;
+  Bytes b(n, 0);
+  for (size_t i = 0; i < n;) {
+    const size_t run = 1 + rng() % 20;
+    const int kind = int(rng() % 4);
+    const uint8_t v = uint8_t(kind == 0 ? 0 : kind == 1 ? 0xFF : rng() % 256);
+    for (size_t k = 0; k < run && i < n; ++k, ++i) b[i] = kind == 3 ? uint8_t(rng() % 4 == 0 ? 0 : rng()) : v;
+  }
+  return b;
+}
+
+TEST(GlyphPackTest, RandomBitmapsRoundTripAndNeverPassTheCapacity) {
+  std::mt19937 rng(24125);
+  int packedCount = 0, refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const Bytes in = RandomBitmap(rng);
+    const size_t capacity = round % 3 == 0 ? rng() % (in.size() + 2) : (in.size() + 3) & ~size_t(3);
+    bool ok = false;
+    const Bytes packed = Pack(in, capacity, &ok);
+    if (!ok) {
+      ++refused;
+      continue;
+    }
+    ++packedCount;
+    ASSERT_LE(packed.size(), capacity);
+    Bytes back;
+    ASSERT_TRUE(Unpack(packed, in.size(), &back)) << "round " << round;
+    ASSERT_EQ(back, in) << "round " << round;
+    // The stream decoder's check of packed data accepts it.
+    const jobstream::RecordFault f = jobstream::CheckPackedGlyph(packed.data(), packed.size(), in.size(), 0);
+    ASSERT_FALSE(f.found) << f.reason << " round " << round;
+  }
+  EXPECT_GT(packedCount, 1000);
+  EXPECT_GT(refused, 100);
+}
+
+class GlyphCacheTest : public grtest::GrDeviceTest {};
+
+TEST_F(GlyphCacheTest, KeyFindAddAndGeneration) {
+  GrPdev *d = device_;
+  EXPECT_EQ(GrGlyphCacheKey(d, 0x1000, 3, 0x41), (0x1000u + 3 + 0x41) & 0x3FF);
+  EXPECT_EQ(GrGlyphCacheKey(d, -1, -1, 0), 0x3FEu);
+  const DWORD b = GrGlyphCacheKey(d, 7, 0, 'A');
+  GlyphCacheEntry *first = GrGlyphCacheAdd(d, b, 7, 0, 'A', 2);
+  ASSERT_NE(first, nullptr);
+  // Another glyph in the same bucket goes after it.
+  GlyphCacheEntry *second = GrGlyphCacheAdd(d, b, 8, 0, 'A' - 1, 2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(d->GlyphCache[b], first);
+  EXPECT_EQ(first->Next, second);
+  struct Case {
+    const char *what;
+    LONG font;
+    SHORT generation;
+    WORD ch;
+    BYTE kind;
+    bool found;
+  } cases[] = {
+      {"the glyph", 7, 0, 'A', 2, true},
+      {"the chain's second", 8, 0, 'A' - 1, 2, true},
+      {"another kind", 7, 0, 'A', 3, false},
+      {"another font", 6, 0, 'A', 2, false},
+      {"another generation", 7, 1, 'A', 2, false},
+      {"another character", 7, 0, 'B', 2, false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(GrGlyphCacheFind(d, b, c.font, c.generation, c.ch, c.kind), c.found) << c.what;
+  EXPECT_FALSE(GrGlyphCacheFind(d, 1024, 7, 0, 'A', 2));
+  EXPECT_EQ(GrGlyphCacheAdd(d, 1024, 7, 0, 'A', 2), nullptr);
+  EXPECT_EQ(d->GlyphCount, 2);
+  GrGlyphCacheReset(d);
+  EXPECT_EQ(d->GlyphGeneration, 1);
+  EXPECT_FALSE(GrGlyphCacheFind(d, b, 7, 0, 'A', 2));
+  GrHeapFailAfter(d->Heap, 0, 1);
+  EXPECT_EQ(GrGlyphCacheAdd(d, b, 7, 1, 'A', 2), nullptr);
+}
+
+}  // namespace
