@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/item_descriptor.h"
+#include "../../platform/components/jobcontrol/include/job_control_plugin.h"
 #include "device_enable.h"
 #include "doc_flow.h"
 #include "escapes.h"
@@ -22,6 +23,7 @@
 #include "settings/context_cache.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
+#include "settings/names.h"
 #include "settings/paths.h"
 #include "settings/work_area.h"
 
@@ -319,6 +321,30 @@ TEST_F(EscapeTest, PassThroughFollowsTheRecordsUnframedOnJobBinders) {
 
   device_->JobBinder = 0;
   EXPECT_EQ(Escape(19, in), 0u) << "not answered without a job binder";
+}
+
+// What the interface library hands over by escape is the job's identity: it
+// survives the document start's reload, unless the job-control plug-in holds
+// a value of its own.
+TEST_F(EscapeTest, IdentityByEscapeSurvivesTheDocumentStartUnlessThePluginHoldsAValue) {
+  ASSERT_TRUE(plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "TVNJC64.DLL"));
+  HMODULE plugin = LoadLibraryW(GetDriverDirFilePath(device_->Context, u"TVNJC64.DLL"));
+  ASSERT_NE(plugin, nullptr);
+  auto put = reinterpret_cast<JcPluginPutFn>(GetProcAddress(plugin, "JcPluginPut"));
+  ASSERT_NE(put, nullptr);
+  put(2, 1, u"From Plugin", 22);
+  EXPECT_EQ(Escape(111, Text("job-code")), 1u);
+  EXPECT_EQ(Escape(112, Text("job-owner")), 1u);
+  plat::JobSpec job;
+  job.document = u"Identity";
+  job.outputFile = Root() + "/out/identity.vjs";
+  DWORD id = 0;
+  ASSERT_EQ(plat::SpoolerAddJob(u"Escape Printer", job, &id), DWORD(ERROR_SUCCESS));
+  ASSERT_TRUE(DrvStartDoc(&surface_, const_cast<LPWSTR>(u"Identity"), id));
+  EXPECT_EQ(ItemText(203), "job-code");
+  EXPECT_EQ(ItemText(204), "From Plugin");
+  DrvEndDoc(&surface_, 0);
+  FreeLibrary(plugin);
 }
 
 // Every escape number with random sizes and bytes, each buffer exactly as
