@@ -151,7 +151,8 @@ DWORD TwoPasses(DWORD kind, DWORD property, char *output, const JcTransform *tra
   return length > 0 ? 0 : kFailed;
 }
 
-// Reads the group and stores what it gave; false when nothing was stored.
+// Reads the group and stores what it gave; without a value the item stays
+// (the password groups are emptied first).
 void ServeGroup(DriverContext *context, const PrintGroup &g, WORD version, const JcInterface *iface,
                 const JcTransform *transform, HANDLE session, HANDLE printer, LPCWSTR userName) {
   if (g.store == Store::Transformed) JobCtlClearKindItem(context, g.group);
