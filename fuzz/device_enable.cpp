@@ -9,7 +9,7 @@
 
 #include "data/settings_sizes.h"
 #include "device_enable.h"
-#include "fuzz_machine.h"
+#include "fuzz_device.h"
 #include "plat/spooler.h"
 #include "rendering_context.h"
 #include "rendering_variants.h"
@@ -48,10 +48,7 @@ void CheckRefusesBroken(GrPdev *device) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  vornfuzz::ModelContext();
-  GrVariantsInstall();
-  static int module;
-  GrSetModuleHandle(reinterpret_cast<HMODULE>(&module));
+  vornfuzz::RenderingSetUp();
   return 0;
 }
 

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "device_enable.h"
 #include "doc_flow.h"
-#include "fuzz_machine.h"
+#include "fuzz_device.h"
 #include "plat/modules.h"
 #include "plat/spooler.h"
 #include "rendering_variants.h"
@@ -63,21 +62,7 @@ void CheckHeader(const std::string &text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  vornfuzz::ModelContext();
-  GrVariantsInstall();
-  static int module;
-  GrSetModuleHandle(reinterpret_cast<HMODULE>(&module));
-  if (!plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "Kt5ac124.dll")) std::abort();
-  GDIINFO gdi;
-  DEVINFO dev;
-  g_device = static_cast<GrPdev *>(DrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi,
-                                                 reinterpret_cast<ULONG *>(&gdi), sizeof dev, &dev, nullptr,
-                                                 nullptr, Printer()));
-  if (g_device == nullptr) std::abort();
-  g_device->EmfSpool = 0;
-  plat::JobSpec job;
-  job.document = u"Fuzz";
-  if (plat::SpoolerAddJob(u"Model Printer", job, &g_job) != ERROR_SUCCESS) std::abort();
+  g_device = vornfuzz::RenderingDevice(&g_job);
   return 0;
 }
 

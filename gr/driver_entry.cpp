@@ -4,6 +4,7 @@
 #include "colour_transform.h"
 #include "device_enable.h"
 #include "doc_flow.h"
+#include "escapes.h"
 #include "font_queries.h"
 #include "images.h"
 #include "model/model_image_cache.h"
@@ -43,7 +44,7 @@ DRVFN kTable[GR_ENTRY_COUNT] = {
     {15, Fn(DrvFillPath)},
     {16, Fn(DrvStrokeAndFillPath)},
     {12, Fn(DrvRealizeBrush)},
-    {24, nullptr},
+    {24, Fn(DrvEscape)},
     {37, Fn(DrvGetGlyphMode)},
     {13, Fn(DrvDitherColor)},
     {19, Fn(DrvCopyBits)},

@@ -8,7 +8,3 @@
 
 struct DriverContext;
 
-// The job-control plug-in is not asked yet: the job keeps the identity it
-// brought.
-int GrCallJobControlPlugin(DriverContext *, HANDLE, DWORD) { return 1; }
-

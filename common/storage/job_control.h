@@ -83,6 +83,9 @@ DWORD JcConnect(DriverContext *context);
 DWORD JcCloseInterface(DriverContext *context);
 
 DWORD JcGetItem(DriverContext *context, DWORD kind);
+// Empties the kind's item (kind 7: the line becomes 0); 0, or
+// kJcNotTransferable for a kind without an item.
+DWORD JobCtlClearKindItem(DriverContext *context, DWORD kind);
 DWORD JcSetItem(DriverContext *context, DWORD kind, DWORD operation);
 
 // One value of the printer's plug-in into the caller's buffer (18 bytes for

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "data/item_descriptor.h"
+#include "model/feature_switches.h"
 #include "model/hook_modules.h"
 #include "model/model_queries.h"
 #include "plat/memory.h"
@@ -160,4 +161,34 @@ DWORD JcSetItem(DriverContext *context, DWORD kind, DWORD operation) {
   DWORD rc = iface->set(connection, kind, kJcFormatText, text, bytes);
   JcWipeAndFree(text, bytes);
   return rc;
+}
+
+DWORD JobCtlClearKindItem(DriverContext *context, DWORD kind) {
+  // Kinds 9-11 (authentication) have items only where the first feature is on.
+  const bool authentication = CfgIsFeatureOn(0) != FALSE;
+  WORD items[2] = {};
+  switch (kind) {
+    case 1: items[0] = 203; break;
+    case 2: items[0] = 204; break;
+    case 3: items[0] = 207; if (BuildFeatureEnabled(14)) items[1] = 1145; break;
+    case 4: items[0] = 202; break;
+    case 5: items[0] = 206; break;
+    case 6: items[0] = 231; break;
+    case 8: items[0] = 208; if (BuildFeatureEnabled(14)) items[1] = 1146; break;
+    case kJcKindTelLine: ItemWriteValue(context, ItemFindDescriptor(context, kItemTelLine), 0); return 0;
+    case 9: case 10: case 11:
+      if (authentication) items[0] = WORD(1141 + (kind - 9));
+      break;
+    default: return kJcNotTransferable;
+  }
+  for (WORD id : items) {
+    ItemRuntimeDescriptor *item = id ? ItemFindDescriptor(context, id) : nullptr;
+    if (item == nullptr) continue;
+    const DWORD bytes = 2 * ItemSize(*item);
+    auto *empty = static_cast<LPWSTR>(ZeroAlloc(bytes + sizeof(WCHAR)));
+    if (empty == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
+    ItemSetString(context, item, empty);
+    GlobalFree(empty);
+  }
+  return 0;
 }

@@ -10,6 +10,7 @@
 #include "colour_transform.h"
 #include "device_enable.h"
 #include "doc_flow.h"
+#include "escapes.h"
 #include "driver_entry.h"
 #include "gr_device_fixture.h"
 #include "images.h"
@@ -79,9 +80,9 @@ TEST(DriverEntryTest, TheTableListsThirtyEntriesInTheEnginesOrderEachWithAProced
     EXPECT_NE(data.pdrvfn[i].pfn, nullptr) << i;
   }
   EXPECT_EQ(reinterpret_cast<PFN>(DrvEnablePDEV), data.pdrvfn[0].pfn);
-  // Entries without drawing yet refuse (the escape call here).
+  // Entries without drawing yet refuse (the text call here).
   using Answer = ULONG_PTR (*)();
-  EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[18].pfn)(), ULONG_PTR(FALSE));
+  EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[19].pfn)(), ULONG_PTR(FALSE));
   EXPECT_EQ(reinterpret_cast<PFN>(DrvStartPage), data.pdrvfn[6].pfn);
   EXPECT_EQ(reinterpret_cast<PFN>(DrvNextBand), data.pdrvfn[11].pfn);
   const std::pair<size_t, PFN> drawing[] = {
@@ -96,6 +97,7 @@ TEST(DriverEntryTest, TheTableListsThirtyEntriesInTheEnginesOrderEachWithAProced
       {16, reinterpret_cast<PFN>(DrvStrokeAndFillPath)},
       {17, reinterpret_cast<PFN>(DrvRealizeBrush)},
       {20, reinterpret_cast<PFN>(DrvDitherColor)},
+      {18, reinterpret_cast<PFN>(DrvEscape)},
   };
   for (const auto &[at, fn] : drawing) EXPECT_EQ(data.pdrvfn[at].pfn, fn) << at;
 }

@@ -51,6 +51,21 @@ TEST_F(PrintToolTest, AScenesSettingsPagesAndErrors) {
   EXPECT_NE(out.find("@PJL SET COPIES = 3"), std::string::npos) << out;
   EXPECT_NE(out.find("\nvalid: 3 pages"), std::string::npos) << out;
 
+  // Escapes before the first page and inside pages reach the driver once
+  // each, also on a banding surface; the copy count set before the first
+  // page is the job's.
+  const std::string escapes = Root() + "/escapes.scene";
+  std::ofstream(escapes) << "escape 17 \"\\x05\\x00\\x00\\x00\"\npage\nescape 8 \"\\x11\\x00\"\n"
+                            "escape 19 \"\\x02\\x00ab\"\npage\nescape 17 \"\\x01\"\n";
+  for (const char *set : {"", " --set qdmImagePrint=1"}) {
+    out.clear();
+    ASSERT_EQ(vorntest::RunVorn("print --scene " + escapes + set + " --out " + job, &out), 0) << out;
+    EXPECT_NE(out.find("\nescapes answered: 1 999 0 -1\n"), std::string::npos) << set << "\n" << out;
+    out.clear();
+    ASSERT_EQ(vorntest::RunVorn("decode " + job, &out), 0) << out;
+    EXPECT_NE(out.find("@PJL SET COPIES = 5"), std::string::npos) << out;
+  }
+
   // A banding surface (image printing) sends each page's bands.
   out.clear();
   ASSERT_EQ(vorntest::RunVorn("print --set qdmImagePrint=1 --out " + Root() + "/band.vjs", &out), 0) << out;

@@ -99,6 +99,10 @@ void ScenePagePlayersDraw(void *context, SURFOBJ *surface, POINTL bandOrigin, in
   ScenePlayPage(players->shapes, surface, bandOrigin, page);
 }
 
+void ScenePagePlayersStarted(void *context, SURFOBJ *surface) {
+  ScenePlayDocumentEscapes(static_cast<ScenePagePlayers *>(context)->shapes, surface);
+}
+
 }  // namespace
 
 int VornCmdPrint(int argc, char **argv) {
@@ -184,6 +188,7 @@ int VornCmdPrint(int argc, char **argv) {
   images.report = &report;
   ScenePagePlayers players{&images, &player};
   job.draw = ScenePagePlayersDraw;
+  job.started = ScenePagePlayersStarted;
   job.drawContext = &players;
   bool ok = plat::DriverHostOpen(printer, &host);
   if (ok) ok = plat::DriverHostPrint(&host, reinterpret_cast<const DEVMODEW *>(devmode.data()), job, &report);
@@ -202,5 +207,10 @@ int VornCmdPrint(int argc, char **argv) {
   if (player.calls)
     std::printf("%d drawing calls: %d drawn by the engine, %d failed\n", player.calls, player.handedBack,
                 player.failed);
+  if (!player.escapeAnswers.empty()) {
+    std::printf("escapes answered:");
+    for (ULONG answer : player.escapeAnswers) std::printf(" %ld", long(LONG(answer)));
+    std::printf("\n");
+  }
   return 0;
 }

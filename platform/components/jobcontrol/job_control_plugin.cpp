@@ -1,6 +1,8 @@
 // The job-control plug-in: keeps one value per kind for the process and
 // hands them over through the interface of version 0x205. Values stay in
-// memory only and are wiped when replaced.
+// memory only and are wiped when replaced. Version 642 is the transform
+// interface: a visible, deterministic transform (the kind's digit, ':', the
+// input in hex) whose parameters are recorded.
 #include <cstring>
 #include <iterator>
 #include <string.h>
@@ -17,6 +19,10 @@ constexpr DWORD kMoreData = 0x20000001;
 constexpr DWORD kNoInterface = 0x20000002;
 constexpr DWORD kKinds = 259;
 constexpr DWORD kValueBytes = 512;
+constexpr DWORD kTransformVersion = 642;
+constexpr DWORD kFirstQueryCode = 111;
+constexpr DWORD kLastQueryCode = 125;
+constexpr DWORD kParameterPair = 256;
 
 struct Value {
   bool present;
@@ -27,6 +33,7 @@ struct Value {
 
 Value g_values[kKinds];
 JcPluginCounts g_counts;
+JcPluginLies g_lies;
 int g_connection;  // its address is the connection handle
 
 bool Fails(const char *point) { return plat::ComponentShouldFail(kComponent, point); }
@@ -69,15 +76,17 @@ DWORD Get(HANDLE connection, DWORD kind, DWORD format, void *buffer, DWORD size,
   ++g_counts.gets;
   *needed = 0;
   const Value *v = Find(kind);
+  // A print-time query code asks for the kind's text.
+  if (format >= kFirstQueryCode && format <= kLastQueryCode) format = 1;
   if (v == nullptr || !v->present || v->format != format) return ERROR_INVALID_DATA;
   // Text comes with its terminator.
   const DWORD bytes = v->bytes + (format == 1 ? 2 : 0);
-  *needed = bytes;
+  *needed = g_lies.needed ? g_lies.needed : bytes;
   if (buffer == nullptr || size < bytes) return kMoreData;
   if (Fails("get")) return ERROR_GEN_FAILURE;
   std::memset(buffer, 0, size);
   std::memcpy(buffer, v->data, v->bytes);
-  if (Fails("fill")) std::memset(buffer, 'x', size);
+  if (Fails("fill") || g_lies.fill) std::memset(buffer, 'x', size);
   return 0;
 }
 
@@ -103,6 +112,87 @@ DWORD Capability(HANDLE connection, DWORD kind, DWORD *flags) {
   return 0;
 }
 
+// --- The transform interface ---------------------------------------------
+
+struct Transform {
+  bool open;
+  DWORD kind;
+};
+Transform g_transforms[4];
+
+Transform *TransformOf(HANDLE handle) {
+  for (Transform &t : g_transforms)
+    if (handle == &t && t.open) return &t;
+  return nullptr;
+}
+
+void Note(char16_t *to, size_t capacity, const char16_t *text) {
+  size_t i = 0;
+  for (; text && text[i] && i + 1 < capacity; ++i) to[i] = text[i];
+  to[i] = 0;
+}
+
+DWORD TransformOpen(DWORD kind, HANDLE *handle) {
+  if (handle == nullptr) return ERROR_INVALID_PARAMETER;
+  if (Fails("transform") || kind > 9) return ERROR_ACCESS_DENIED;
+  for (Transform &t : g_transforms) {
+    if (t.open) continue;
+    t = {true, kind};
+    *handle = &t;
+    const size_t n = strnlen(g_counts.transformKinds, sizeof g_counts.transformKinds - 1);
+    g_counts.transformKinds[n] = char('0' + kind);
+    ++g_counts.transformOpens;
+    return 0;
+  }
+  return ERROR_TOO_MANY_OPEN_FILES;
+}
+
+DWORD TransformClose(HANDLE handle) {
+  Transform *t = TransformOf(handle);
+  if (t == nullptr) return ERROR_INVALID_HANDLE;
+  t->open = false;
+  ++g_counts.transformCloses;
+  return 0;
+}
+
+// Code 256 hands over the addresses of two UTF-16 texts.
+DWORD TransformSetParameters(HANDLE handle, DWORD code, const void *data, DWORD size) {
+  if (TransformOf(handle) == nullptr) return ERROR_INVALID_HANDLE;
+  g_counts.parameterCode = code;
+  g_counts.parameterSize = size;
+  if (code == kParameterPair && data && size == 2 * sizeof(void *)) {
+    const auto *pair = static_cast<const char16_t *const *>(data);
+    Note(g_counts.firstParameter, std::size(g_counts.firstParameter), pair[0]);
+    Note(g_counts.secondParameter, std::size(g_counts.secondParameter), pair[1]);
+  }
+  return 0;
+}
+
+DWORD TransformRun(HANDLE handle, const void *input, DWORD length, void *output, DWORD size, DWORD *outLength) {
+  const Transform *t = TransformOf(handle);
+  if (t == nullptr || outLength == nullptr || (input == nullptr && length)) return ERROR_INVALID_PARAMETER;
+  static constexpr char kHex[] = "0123456789abcdef";
+  const DWORD bytes = 2 + 2 * length;
+  *outLength = g_lies.transformed ? g_lies.transformed : bytes;
+  if (output == nullptr || size < bytes) return kMoreData;
+  auto *out = static_cast<char *>(output);
+  out[0] = char('0' + t->kind);
+  out[1] = ':';
+  const auto *in = static_cast<const BYTE *>(input);
+  for (DWORD i = 0; i < length; ++i) {
+    out[2 + 2 * i] = kHex[in[i] >> 4];
+    out[3 + 2 * i] = kHex[in[i] & 15];
+  }
+  return 0;
+}
+
+struct TransformInterface {
+  void *entries[4];
+};
+TransformInterface g_transform = {{reinterpret_cast<void *>(TransformOpen), reinterpret_cast<void *>(TransformClose),
+                                   reinterpret_cast<void *>(TransformSetParameters),
+                                   reinterpret_cast<void *>(TransformRun)}};
+
 struct Interface {
   void *entries[9];
 };
@@ -117,13 +207,23 @@ Interface g_interface = {{reinterpret_cast<void *>(Open), reinterpret_cast<void 
 EXPORT DWORD JCGetInterface(DWORD version, void **iface) {
   if (iface == nullptr) return ERROR_INVALID_PARAMETER;
   g_counts.lastVersion = version;
-  if (version != kVersion || Fails("interface")) return kNoInterface;
+  if (Fails("interface")) return kNoInterface;
+  if (version == kTransformVersion) {
+    ++g_counts.transformInterfaces;
+    *iface = &g_transform;
+    return 0;
+  }
+  if (version != kVersion) return kNoInterface;
   ++g_counts.interfaces;
   *iface = &g_interface;
   return 0;
 }
 
 EXPORT DWORD JCDisposeInterface(void *iface) {
+  if (iface == &g_transform) {
+    ++g_counts.transformDisposed;
+    return 0;
+  }
   if (iface != &g_interface) return ERROR_INVALID_PARAMETER;
   ++g_counts.disposed;
   return 0;
@@ -144,3 +244,7 @@ EXPORT uint32_t JcPluginTake(uint32_t kind, uint32_t *format, void *data, uint32
 EXPORT void JcPluginGetCounts(JcPluginCounts *counts) {
   if (counts) *counts = g_counts;
 }
+
+EXPORT void JcPluginResetCounts() { g_counts = {}; }
+
+EXPORT void JcPluginSetLies(const JcPluginLies *lies) { g_lies = lies ? *lies : JcPluginLies{}; }

@@ -118,6 +118,7 @@ ENGINE_VISIBLE bool DriverHostPrint(DriverHost *host, const DEVMODEW *devmode, c
     const BOOL started = c.startDoc(surface, name.data(), job.jobId);
     Log(host, "DrvStartDoc(job %u) -> %s", unsigned(job.jobId), Answer(started));
     ok = started;
+    if (ok && job.started) job.started(job.drawContext, surface);
     for (int page = 0; ok && page < job.pages; ++page) {
       ok = PrintPage(host, c, surface, banding, job, page, report);
       if (ok) report->pagesPrinted += 1;

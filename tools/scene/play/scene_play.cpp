@@ -13,10 +13,14 @@
 
 namespace {
 
-constexpr ULONG kIndexRealizeBrush = 12, kIndexStrokePath = 14, kIndexFillPath = 15, kIndexStrokeAndFillPath = 16;
+constexpr ULONG kIndexRealizeBrush = 12, kIndexStrokePath = 14, kIndexFillPath = 15, kIndexStrokeAndFillPath = 16,
+                kIndexEscape = 24;
+// Room for what the query escapes answer.
+constexpr ULONG kEscapeOutputBytes = 256;
 constexpr MIX kCopy = 0x0D0D;
 constexpr ULONG kPatternBrush = 0xFFFFFFFF;
 
+using EscapeFn = ULONG (*)(SURFOBJ *, ULONG, ULONG, void *, ULONG, void *);
 using StrokeFn = BOOL (*)(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *, LINEATTRS *, MIX);
 using FillFn = BOOL (*)(SURFOBJ *, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG);
 using StrokeFillFn = BOOL (*)(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, LINEATTRS *, BRUSHOBJ *,
@@ -47,6 +51,16 @@ HSURF PatternBitmap(const NetpbmImage &p) {
   }
   EngUnlockSurface(s);
   return handle;
+}
+
+// The escape statement's number and bytes, through the host's table.
+void SendEscape(ScenePlayer *player, SURFOBJ *surface, const SceneOp &op) {
+  auto fn = player->host ? reinterpret_cast<EscapeFn>(plat::DriverHostEntry(player->host, kIndexEscape)) : nullptr;
+  if (fn == nullptr || op.numbers.empty()) return;
+  std::vector<BYTE> input(op.text.begin(), op.text.end());
+  BYTE output[kEscapeOutputBytes] = {};
+  player->escapeAnswers.push_back(fn(surface, ULONG(op.numbers[0]), ULONG(input.size()),
+                                     input.empty() ? nullptr : input.data(), sizeof output, output));
 }
 
 bool ReadPicture(const std::string &file, NetpbmImage *image, std::string *why) {
@@ -230,7 +244,10 @@ struct Page {
     const POINTFIX p = Point(op.numbers[0], op.numbers[1]);
     SceneTextDraw(player, surface, font, clip, colour, {p.x >> 4, p.y >> 4}, op.text);
   }
-  void Escape(const SceneOp &) {}
+  // Sent once a page: on a banding surface with its first band only.
+  void Escape(const SceneOp &op) {
+    if (band.x == 0 && band.y == 0) SendEscape(player, surface, op);
+  }
 
   void Play(const SceneOp &op) {
     const std::vector<double> &n = op.numbers;
@@ -314,6 +331,11 @@ void ScenePlayPage(void *context, SURFOBJ *surface, POINTL bandOrigin, int page)
 }
 
 void ScenePlayResets(ScenePlayer *, int) {}
+
+void ScenePlayDocumentEscapes(ScenePlayer *player, SURFOBJ *surface) {
+  if (player == nullptr || player->scene == nullptr || surface == nullptr) return;
+  for (const SceneOp &op : player->scene->escapes) SendEscape(player, surface, op);
+}
 
 void ScenePlayRelease(ScenePlayer *player) {
   if (player == nullptr) return;

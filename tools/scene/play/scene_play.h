@@ -44,6 +44,7 @@ struct ScenePlayer {
   int calls = 0;        // drawing calls made to the driver
   int handedBack = 0;   // calls the driver gave back to the engine (FALSE)
   int failed = 0;       // calls the driver failed hard, or the engine could not draw
+  std::vector<ULONG> escapeAnswers;  // what the driver answered each escape, in order
   std::string error;    // the first picture that could not be read
 };
 
@@ -53,5 +54,7 @@ void ScenePlayPage(void *player, SURFOBJ *surface, POINTL bandOrigin, int page);
 // Makes the resets of page `page` of the player's scene before it starts (not
 // made yet: the page prints on the device as it is).
 void ScenePlayResets(ScenePlayer *player, int page);
+// Sends the scene's escapes made before its first page, outside any page.
+void ScenePlayDocumentEscapes(ScenePlayer *player, SURFOBJ *surface);
 // Frees what a player kept.
 void ScenePlayRelease(ScenePlayer *player);

@@ -3,7 +3,8 @@
 // received. Failure switches of component "TVNJC64": "interface" (no
 // interface of any version), "open" (connections refused), "capability"
 // (values not readable), "get" and "set" (transfers fail), "fill" (a fetch
-// fills the whole buffer without a terminator).
+// fills the whole buffer without a terminator), "transform" (transforms
+// refused).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,25 @@ struct JcPluginCounts {
   uint32_t sets;
   uint32_t lastVersion;  // the version asked last
   char16_t lastPrinter[64];  // printer name of the last open
+  // The transform interface (version 642).
+  uint32_t transformInterfaces;
+  uint32_t transformDisposed;
+  uint32_t transformOpens;
+  uint32_t transformCloses;
+  char transformKinds[16];  // the kind of each open, as digits in order
+  uint32_t parameterCode;   // of the last SetParameters
+  uint32_t parameterSize;
+  char16_t firstParameter[64];  // the texts a code-256 pair points at
+  char16_t secondParameter[64];
+};
+
+// Answers a plug-in may lie in (0: tell the truth): the size a value query
+// reports, a fetch that fills the whole buffer without a terminator, the
+// output length a transform reports.
+struct JcPluginLies {
+  uint32_t needed;
+  uint32_t fill;
+  uint32_t transformed;
 };
 
 constexpr uint32_t kJcPluginNoValue = 0xFFFFFFFF;
@@ -27,4 +47,6 @@ using JcPluginPutFn = void (*)(uint32_t kind, uint32_t format, const void *data,
 // The kept value of a kind (its size in bytes, kJcPluginNoValue for none).
 using JcPluginTakeFn = uint32_t (*)(uint32_t kind, uint32_t *format, void *data, uint32_t capacity);
 using JcPluginCountsFn = void (*)(JcPluginCounts *counts);
+using JcPluginResetCountsFn = void (*)();
+using JcPluginSetLiesFn = void (*)(const JcPluginLies *lies);
 }

@@ -14,12 +14,16 @@ namespace plat {
 // surface's origin is the band's top-left corner on the page). Nothing yet
 // draws; the callback is where a page's drawing calls go.
 using DriverPageDraw = void (*)(void *context, SURFOBJ *surface, POINTL bandOrigin, int page);
+// What the application does once the document has started, before its first
+// page (escapes made outside any page).
+using DriverDocumentStarted = void (*)(void *context, SURFOBJ *surface);
 
 struct DriverPrintJob {
   DWORD jobId = 0;
   std::u16string document;
   int pages = 0;
   DriverPageDraw draw = nullptr;
+  DriverDocumentStarted started = nullptr;  // given drawContext too
   void *drawContext = nullptr;
 };
 
