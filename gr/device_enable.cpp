@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "clip_cache.h"
+#include "colour_transform.h"
 #include "font_queries.h"
 #include "plat/machine.h"
 #include "rendering_context.h"
@@ -110,6 +111,9 @@ void DrvDisablePDEV(DHPDEV handle) {
   device->Palette = nullptr;
   GrFreeDeviceFonts(device, device->DeviceFonts);
   device->DeviceFonts = nullptr;
+  // An application that never deleted its transform leaves it to the
+  // device; a reset has moved it to the new device already.
+  GrReleaseColourTransform(device);
   PluginListFree(device->FilterList);
   device->FilterList = nullptr;
   PluginIdListFree(device->FilterNames);

@@ -3,6 +3,7 @@
 #include "brush.h"
 #include "colour_transform.h"
 #include "device_enable.h"
+#include "device_reset.h"
 #include "doc_flow.h"
 #include "font_queries.h"
 #include "images.h"
@@ -27,7 +28,7 @@ DRVFN kTable[GR_ENTRY_COUNT] = {
     {0, Fn(DrvEnablePDEV)},
     {2, Fn(DrvDisablePDEV)},
     {1, Fn(DrvCompletePDEV)},
-    {7, nullptr},
+    {7, Fn(DrvResetPDEV)},
     {3, Fn(DrvEnableSurface)},
     {4, Fn(DrvDisableSurface)},
     {33, Fn(DrvStartPage)},
