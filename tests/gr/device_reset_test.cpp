@@ -290,13 +290,14 @@ TEST_F(DeviceResetTest, AnImagePrintingDeviceKeepsTheUserIdentity) {
   struct Text {
     WORD item;
     const char *value;
-  } texts[] = {{203, "C77"}, {204, "Owner"}, {202, "U42"}, {206, "Minutes"}, {231, "0123"}};
+  } texts[] = {{203, "C77"},    {204, "Owner"},  {202, "U42"},   {206, "Minutes"}, {231, "0123"}, {1145, "JobPw"},
+               {1146, "Stored"}, {1141, "Auth"}, {1143, "Key"}, {1142, "AuthPw"}};
   for (SHORT imagePrint : {0, 1}) {
     SCOPED_TRACE(imagePrint);
     GrPdev *next = Enable();
     ASSERT_NE(next, nullptr);
     for (const Text &t : texts) {
-      char buffer[80] = {};
+      char buffer[256] = {};  // the longest item reads 229 bytes
       std::snprintf(buffer, sizeof buffer, "%s%d", t.value, imagePrint);
       ItemSetValue(device_->Context, t.item, reinterpret_cast<ULONG_PTR>(buffer));
     }
