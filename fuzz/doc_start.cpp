@@ -12,7 +12,7 @@
 
 #include "device_enable.h"
 #include "doc_flow.h"
-#include "fuzz_machine.h"
+#include "fuzz_gr.h"
 #include "plat/modules.h"
 #include "plat/spooler.h"
 #include "rendering_variants.h"
@@ -63,10 +63,7 @@ void CheckHeader(const std::string &text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  vornfuzz::ModelContext();
-  GrVariantsInstall();
-  static int module;
-  GrSetModuleHandle(reinterpret_cast<HMODULE>(&module));
+  vornfuzz::GrFuzzInit();
   if (!plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "Kt5ac124.dll")) std::abort();
   GDIINFO gdi;
   DEVINFO dev;

@@ -286,6 +286,21 @@ TEST_F(DeviceResetTest, TakeOverDependsOnColourQualityAndDuplex) {
   }
 }
 
+TEST_F(DeviceResetTest, ADevmodeStatingLessThanItsHeaderIsNotTakenOver) {
+  std::vector<BYTE> mine = OwnDevmode(), short_ = mine;
+  auto *dm = reinterpret_cast<DEVMODEW *>(short_.data());
+  dm->dmSize = 10, dm->dmDriverExtra = 0;  // the engine hands over 10 bytes
+  GrPdev *old = Enable(dm);
+  GrPdev *next = Enable(reinterpret_cast<DEVMODEW *>(mine.data()));
+  ASSERT_TRUE(old && next);
+  old->Flags |= GR_FLAG_DOC_STARTED;
+  old->TakeOver = 1, old->JobBinder = 1;
+  next->JobBinder = 0;
+  ASSERT_TRUE(DrvResetPDEV(old, next));
+  EXPECT_EQ(next->JobBinder, 0) << "nothing was taken over";
+  old->Flags &= ~GR_FLAG_DOC_STARTED;
+}
+
 TEST_F(DeviceResetTest, AnImagePrintingDeviceKeepsTheUserIdentity) {
   struct Text {
     WORD item;
