@@ -55,13 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const uint8_t selector = vornfuzz::TakeByte(data, size);
   if (size < offsetof(DEVMODEW, dmFields)) return 0;
-  // The engine hands over as many bytes as the header claims: what the
-  // input lacks of that is zero, what it has beyond is cut off.
-  DEVMODEW head;
-  std::memcpy(&head, data, offsetof(DEVMODEW, dmFields));
-  const size_t stated = size_t(head.dmSize) + head.dmDriverExtra;
-  std::vector<uint8_t> devmode(std::max<size_t>(stated, offsetof(DEVMODEW, dmFields)), 0);
-  std::memcpy(devmode.data(), data, std::min(size, devmode.size()));
+  std::vector<uint8_t> devmode = vornfuzz::GrFuzzDevmode(data, size);
   auto *dm = reinterpret_cast<DEVMODEW *>(devmode.data());
 
   if (selector & 1) {

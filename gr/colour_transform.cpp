@@ -2,17 +2,12 @@
 
 #include "device_enable.h"
 
-namespace {
-
-// Releases the device's transform and its profile, if any.
-void Release(GrPdev *device) {
+void GrReleaseColourTransform(GrPdev *device) {
   if (device->ColorTransform) DeleteColorTransform(device->ColorTransform);
   device->ColorTransform = nullptr;
   if (device->ColorProfile) CloseColorProfile(device->ColorProfile);
   device->ColorProfile = nullptr;
 }
-
-}  // namespace
 
 HANDLE DrvIcmCreateColorTransform(DHPDEV handle, LOGCOLORSPACEW *colourSpace, void *, ULONG,
                                   void *destinationProfile, ULONG destinationSize, void *, ULONG, DWORD) {
@@ -20,7 +15,7 @@ HANDLE DrvIcmCreateColorTransform(DHPDEV handle, LOGCOLORSPACEW *colourSpace, vo
   if (device == nullptr) return nullptr;
   // The device holds one transform: an earlier one is released rather than
   // left open for the rest of the job.
-  Release(device);
+  GrReleaseColourTransform(device);
   PROFILE profile{PROFILE_MEMBUFFER, destinationProfile, destinationSize};
   device->ColorProfile = OpenColorProfileW(&profile, PROFILE_READ, 1, 3);
   if (device->ColorProfile)
@@ -31,6 +26,6 @@ HANDLE DrvIcmCreateColorTransform(DHPDEV handle, LOGCOLORSPACEW *colourSpace, vo
 BOOL DrvIcmDeleteColorTransform(DHPDEV handle, HANDLE) {
   GrPdev *device = GrDeviceOrError(handle);
   if (device == nullptr) return FALSE;
-  Release(device);
+  GrReleaseColourTransform(device);
   return TRUE;
 }

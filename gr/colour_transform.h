@@ -11,3 +11,6 @@ HANDLE DrvIcmCreateColorTransform(DHPDEV device, LOGCOLORSPACEW *colourSpace, vo
                                   ULONG sourceSize, void *destinationProfile, ULONG destinationSize,
                                   void *targetProfile, ULONG targetSize, DWORD reserved);
 BOOL DrvIcmDeleteColorTransform(DHPDEV device, HANDLE transform);
+// Releases the device's transform and its profile, if any (the delete
+// call, and the device's disable for a transform never deleted).
+void GrReleaseColourTransform(GrPdev *device);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "clip_cache.h"
+#include "colour_transform.h"
 #include "font_queries.h"
 #include "plat/machine.h"
 #include "rendering_context.h"
@@ -19,11 +20,17 @@ constexpr DWORD kEnableMerge = 0x10008;
 constexpr DWORD kDeviceContextKind = 0x10000;
 
 // A devmode copy no longer than what the engine can have handed over; the
-// merge already bounded what it read by the same two fields.
+// merge already bounded what it read by the same two fields. The block
+// always holds the header up to its size words, zero beyond the bytes
+// handed over, so that a later reader (the document's merge, a reset's
+// take-over) can read how much it holds.
 void KeepDevmodeCopy(GrPdev *device, const DEVMODEW *devmode) {
   const size_t bytes = size_t(devmode->dmSize) + devmode->dmDriverExtra;
-  device->DevmodeCopy = GrHeapAlloc(device->Heap, bytes ? bytes : 1);
-  if (device->DevmodeCopy) std::memcpy(device->DevmodeCopy, devmode, bytes);
+  const size_t block = bytes > offsetof(DEVMODEW, dmFields) ? bytes : offsetof(DEVMODEW, dmFields);
+  device->DevmodeCopy = GrHeapAlloc(device->Heap, block);
+  if (device->DevmodeCopy == nullptr) return;
+  std::memset(device->DevmodeCopy, 0, block);
+  std::memcpy(device->DevmodeCopy, devmode, bytes);
 }
 
 }  // namespace
@@ -110,6 +117,9 @@ void DrvDisablePDEV(DHPDEV handle) {
   device->Palette = nullptr;
   GrFreeDeviceFonts(device, device->DeviceFonts);
   device->DeviceFonts = nullptr;
+  // An application that never deleted its transform leaves it to the
+  // device; a reset has moved it to the new device already.
+  GrReleaseColourTransform(device);
   PluginListFree(device->FilterList);
   device->FilterList = nullptr;
   PluginIdListFree(device->FilterNames);

@@ -3,6 +3,7 @@
 #include "brush.h"
 #include "colour_transform.h"
 #include "device_enable.h"
+#include "device_reset.h"
 #include "doc_flow.h"
 #include "escapes.h"
 #include "font_queries.h"
@@ -23,13 +24,12 @@ PFN Fn(F f) {
   return reinterpret_cast<PFN>(f);
 }
 
-// Engine index and procedure, in the order the engine is given them; the
-// entries without drawing yet refuse.
+// Engine index and procedure, in the order the engine is given them.
 DRVFN kTable[GR_ENTRY_COUNT] = {
     {0, Fn(DrvEnablePDEV)},
     {2, Fn(DrvDisablePDEV)},
     {1, Fn(DrvCompletePDEV)},
-    {7, nullptr},
+    {7, Fn(DrvResetPDEV)},
     {3, Fn(DrvEnableSurface)},
     {4, Fn(DrvDisableSurface)},
     {33, Fn(DrvStartPage)},
@@ -58,19 +58,9 @@ DRVFN kTable[GR_ENTRY_COUNT] = {
     {23, Fn(DrvTextOut)},
 };
 
-const DRVFN *Table() {
-  static const bool filled = [] {
-    for (DRVFN &entry : kTable)
-      if (entry.pfn == nullptr) entry.pfn = grpending::Entry(entry.iFunc);
-    return true;
-  }();
-  (void)filled;
-  return kTable;
-}
-
 }  // namespace
 
-const DRVFN *GrEntryTable() { return Table(); }
+const DRVFN *GrEntryTable() { return kTable; }
 
 void GrProcessAttach(HMODULE module) {
   GrSetModuleHandle(module);

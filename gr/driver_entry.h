@@ -13,9 +13,3 @@ BOOL GrQueryDriverInfo(DWORD query, void *buffer, DWORD bufferSize, DWORD *neede
 BOOL GrEnableDriver(ULONG engineVersion, ULONG dataSize, DRVENABLEDATA *data);
 // The table handed to the engine, in the engine's order.
 const DRVFN *GrEntryTable();
-
-// Entry points whose drawing is not part of this library yet: each
-// answers as a refused call (FALSE, or DDI_ERROR for the path calls).
-namespace grpending {
-PFN Entry(ULONG engineIndex);
-}

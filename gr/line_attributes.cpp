@@ -28,6 +28,9 @@ enum class Styled { Done, Solid, Refused };
 // The lengths: short patterns (nearly all) in place, longer ones from the
 // device heap.
 struct Work {
+  // The lengths are written before they are read: the local block is not
+  // cleared first.
+  explicit Work(GrHeap *h) : heap(h) {}
   GrHeap *heap;
   LONG *lengths = nullptr;
   uint64_t n = 0;
@@ -97,7 +100,12 @@ Styled Mask(Work &w, bool geometric, LONG phase, LineAttributes *out) {
     int64_t count = int64_t(len[i]) * q + (r > 0 ? 1 : 0);
     --r;
     const DWORD bit = (i % 2 == 0) ? 1 : 0;
-    for (; count > 0 && bits < 64; --count, ++bits) mask = (mask << 1) | bit;
+    // `take` steps of the dash or gap shifted in at once; the mask keeps
+    // the last 32 of them.
+    const int64_t take = count < 64 - bits ? count : 64 - bits;
+    if (take <= 0) continue;
+    mask = take >= 32 ? (bit ? 0xFFFFFFFFu : 0u) : DWORD(mask << take) | (bit ? (1u << take) - 1 : 0u);
+    bits += int(take);
   }
   for (; r > 0; --r) mask = (mask << 1) | (mask & 1);
   out->StyleMask = LONG(mask);

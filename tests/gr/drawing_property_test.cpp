@@ -183,6 +183,17 @@ void DrawRandomly(void *context, SURFOBJ *surface, POINTL, int) {
   plat::EngFailBitmapsAfter(-1);
 }
 
+// The application changes its devmode before one page of the job: the
+// other of the two print ways (vectors or bands), as a device reset.
+struct ResetPlan {
+  int page;
+  const DEVMODEW *devmode;
+};
+const DEVMODEW *ResetBefore(void *context, int page) {
+  const auto *plan = static_cast<const ResetPlan *>(context);
+  return page == plan->page ? plan->devmode : nullptr;
+}
+
 class DrawingPropertyTest : public vorntest::PrinterTest {
  protected:
   void SetUp() override {
@@ -195,11 +206,15 @@ class DrawingPropertyTest : public vorntest::PrinterTest {
 };
 
 TEST_F(DrawingPropertyTest, EveryStreamDecodesWithEveryPage) {
+  std::vector<BYTE> devmodes[2];
   for (int imagePrint = 0; imagePrint < 2; ++imagePrint) {
     DriverContext *context = MakeContext(printer_);
     ASSERT_NE(context, nullptr);
     ItemSetValue(context, 174, ULONG_PTR(imagePrint));
-    const std::vector<BYTE> devmode(context->settings, context->settings + 1236);
+    devmodes[imagePrint].assign(context->settings, context->settings + 1236);
+  }
+  for (int imagePrint = 0; imagePrint < 2; ++imagePrint) {
+    const std::vector<BYTE> &devmode = devmodes[imagePrint];
     // Banding replays each page once per band: fewer seeds.
     for (unsigned seed = 1; seed <= (imagePrint ? 1u : 3u); ++seed) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << (imagePrint ? ", banding" : ""));
@@ -210,6 +225,10 @@ TEST_F(DrawingPropertyTest, EveryStreamDecodesWithEveryPage) {
       ASSERT_EQ(plat::SpoolerAddJob(u"Random Printer", spec, &job.jobId), DWORD(ERROR_SUCCESS));
       job.document = spec.document;
       job.pages = 2;
+      // Before the second page, or (seed 2) before the document.
+      ResetPlan plan{int(seed % 2), reinterpret_cast<const DEVMODEW *>(devmodes[1 - imagePrint].data())};
+      job.resetBefore = ResetBefore;
+      job.resetContext = &plan;
       plat::DriverHost host;
       ASSERT_TRUE(plat::DriverHostOpen(printer_, &host));
       Player player{&host, std::mt19937(seed)};
@@ -223,6 +242,7 @@ TEST_F(DrawingPropertyTest, EveryStreamDecodesWithEveryPage) {
       const JobDecodeResult decoded = JobDecode(bytes.data(), bytes.size());
       EXPECT_TRUE(decoded.valid) << decoded.reason << " at " << decoded.errorOffset;
       EXPECT_EQ(decoded.pages, report.pagesPrinted);
+      EXPECT_EQ(report.resets, 1);
       EXPECT_GT(player.calls, 0);
     }
   }

@@ -80,9 +80,6 @@ TEST(DriverEntryTest, TheTableListsThirtyEntriesInTheEnginesOrderEachWithAProced
     EXPECT_NE(data.pdrvfn[i].pfn, nullptr) << i;
   }
   EXPECT_EQ(reinterpret_cast<PFN>(DrvEnablePDEV), data.pdrvfn[0].pfn);
-  // Entries without drawing yet refuse (the text call here).
-  using Answer = ULONG_PTR (*)();
-  EXPECT_EQ(reinterpret_cast<Answer>(data.pdrvfn[19].pfn)(), ULONG_PTR(FALSE));
   EXPECT_EQ(reinterpret_cast<PFN>(DrvStartPage), data.pdrvfn[6].pfn);
   EXPECT_EQ(reinterpret_cast<PFN>(DrvNextBand), data.pdrvfn[11].pfn);
   const std::pair<size_t, PFN> drawing[] = {

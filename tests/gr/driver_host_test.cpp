@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plat/driver_host.h"
+#include "plat/driver_print.h"
 #include "plat/modules.h"
 #include "plat/spooler.h"
 #include "printer_fixture.h"
@@ -79,6 +80,66 @@ TEST_F(DriverHostTest, APrinterWhoseLibraryIsMissingIsRefused) {
   // No printer: no driver information.
   EXPECT_FALSE(plat::DriverHostOpen(nullptr, &host));
   EXPECT_EQ(host.log.back(), "refused: the printer names no rendering library");
+}
+
+// The application changes its devmode: before the document the new device
+// simply replaces the old one; between pages it takes the document over
+// and is told the document goes on.
+TEST_F(DriverHostTest, AResetMovesTheJobToANewDevice) {
+  ASSERT_TRUE(InstallRenderingLibrary());
+  ASSERT_TRUE(plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "Kt5ac124.dll"));
+  DriverContext *context = MakeContext(printer_);
+  ASSERT_NE(context, nullptr);
+  const std::vector<BYTE> devmode(context->settings, context->settings + 1236);
+  std::vector<BYTE> coarse = devmode;
+  reinterpret_cast<DEVMODEW *>(coarse.data())->dmPrintQuality = 300;
+  struct Plan {
+    int page;
+    const DEVMODEW *devmode;
+  };
+  auto resetBefore = [](void *context, int page) -> const DEVMODEW * {
+    const auto *plan = static_cast<const Plan *>(context);
+    return page == plan->page ? plan->devmode : nullptr;
+  };
+  struct Case {
+    int page;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {0, {"DrvEnablePDEV", "DrvEnableSurface", "DrvEnablePDEV", "DrvEnableSurface", "DrvResetPDEV", "DrvDisablePDEV",
+           "DrvStartDoc", "DrvStartPage", "DrvSendPage", "DrvStartPage", "DrvSendPage", "DrvEndDoc", "DrvDisablePDEV"}},
+      {1, {"DrvEnablePDEV", "DrvEnableSurface", "DrvStartDoc", "DrvStartPage", "DrvSendPage", "DrvEnablePDEV",
+           "DrvEnableSurface", "DrvResetPDEV", "DrvDisablePDEV", "DrvStartDoc", "DrvStartPage", "DrvSendPage",
+           "DrvEndDoc", "DrvDisablePDEV"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.page);
+    const size_t liveBefore = plat::EngLiveObjects();
+    plat::JobSpec spec;
+    spec.document = u"Reset";
+    spec.outputFile = Root() + "/out/reset" + std::to_string(c.page) + ".vjs";
+    plat::DriverPrintJob job;
+    ASSERT_EQ(plat::SpoolerAddJob(u"Host Printer", spec, &job.jobId), DWORD(ERROR_SUCCESS));
+    job.document = spec.document;
+    job.pages = 2;
+    Plan plan{c.page, reinterpret_cast<const DEVMODEW *>(coarse.data())};
+    job.resetBefore = resetBefore;
+    job.resetContext = &plan;
+    plat::DriverHost host;
+    ASSERT_TRUE(plat::DriverHostOpen(printer_, &host)) << host.log.back();
+    plat::DriverPrintReport report;
+    EXPECT_TRUE(plat::DriverHostPrint(&host, reinterpret_cast<const DEVMODEW *>(devmode.data()), job, &report));
+    plat::DriverHostClose(&host);
+    EXPECT_EQ(report.pagesPrinted, 2);
+    EXPECT_EQ(report.resets, 1);
+    EXPECT_EQ(report.device.gdi.ulLogPixelsX, 300u) << "the report is the new device's";
+    std::vector<std::string> calls;
+    for (const std::string &call : Calls(host))
+      if (call.rfind("Drv", 0) == 0 && call != "DrvCompletePDEV" && call != "DrvQueryDriverInfo" &&
+          call != "DrvEnableDriver" && call != "DrvDisableDriver")
+        calls.push_back(call);
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(plat::EngLiveObjects(), liveBefore) << "both surfaces went";
+  }
 }
 
 using DeviceToolTest = vorntest::MachineTest;

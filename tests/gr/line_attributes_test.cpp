@@ -60,6 +60,8 @@ TEST_F(LineAttributesTest, PensAndTheirDashes) {
       {"a zero length takes its neighbour's", LA_STYLED, L(0), 0, 0, 10, {L(0), L(5)}, nullptr, TRUE, 1, 0, 0, 3, 0,
        2560, 0xFFFF0000},
       {"one entry is solid", LA_STYLED, L(0), 0, 0, 10, {L(3)}, nullptr, TRUE, 1, 0, 0, 1, 0, 2560, 0xFFFFFFFF},
+      {"a dash of 31 steps and a gap of one", LA_STYLED, L(0), 0, 0, 10, {L(100), L(1)}, nullptr, TRUE, 1, 0, 0, 37, 0,
+       2560, 0xFFFFFFFE},
       {"cosmetic unit above 255 is 255", LA_STYLED, L(0), 0, 0, 10, {L(1000), L(1000)}, nullptr, TRUE, 1, 0, 0, 255,
        0, 2560, 0xFFFF0000},
       {"geometric unit above 255 fails", LA_GEOMETRIC, F(1), 0, 0, 10, {F(10000), F(10000)}, nullptr, FALSE, 1, 0, 0,

@@ -20,7 +20,7 @@ TEST_F(PrintToolTest, TheDemoDocumentPrintsAndDecodes) {
   EXPECT_EQ(out.rfind("printed 2 pages of \"VORN demo document\" on \"VORN Demo\" -> " + job + " (", 0), 0u) << out;
   // The first page's shapes reach the driver, and its picture is written
   // beside the job.
-  EXPECT_NE(out.find("\n5 drawing calls: "), std::string::npos) << out;
+  EXPECT_NE(out.find("\n6 drawing calls: "), std::string::npos) << out;
   EXPECT_NE(out.find(", 0 failed"), std::string::npos) << out;
   EXPECT_TRUE(std::ifstream(Root() + "/demo/vorn-demo-picture.ppm").good());
   out.clear();
@@ -163,6 +163,32 @@ TEST_F(PrintToolTest, SceneImagesReachThePageOrItsBands) {
   out.clear();
   EXPECT_EQ(vorntest::RunVorn("print --scene " + scene, &out), 1) << out;
   EXPECT_NE(out.find("broken.pgm: fewer pixels than the header declares"), std::string::npos) << out;
+}
+
+// A scene's reset between pages moves the job to a new device: the job
+// starts again on the second page with the new settings, its name once.
+TEST_F(PrintToolTest, AResetBetweenPagesContinuesTheJob) {
+  const std::string job = Root() + "/reset.vjs";
+  std::string out;
+  ASSERT_EQ(vorntest::RunVorn("print --scene " VORN_SOURCE_DIR "/tests/gr/scenes/reset.scene --out " + job, &out), 0)
+      << out;
+  EXPECT_NE(out.find("printed 2 pages of \"Reset between pages\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\ndevice resets: 1\n"), std::string::npos) << out;
+  out.clear();
+  ASSERT_EQ(vorntest::RunVorn("decode " + job, &out), 0) << out;
+  EXPECT_EQ(Count(out, "0xF3 job-start text, length 771\n  <1B>%-12345X@PJL"), 2u) << out;
+  EXPECT_EQ(Count(out, "@PJL SET JOBNAME"), 1u) << out;
+  const size_t first = out.find("@PJL SET COPIES = 1"), second = out.find("@PJL SET COPIES = 2");
+  EXPECT_TRUE(first != std::string::npos && second != std::string::npos && first < second) << out;
+  EXPECT_NE(out.find("6818 x 4763 dots"), std::string::npos) << "the second page across the paper\n" << out;
+  EXPECT_NE(out.find("\nvalid: 2 pages"), std::string::npos) << out;
+
+  const std::string scene = Root() + "/badreset.scene";
+  std::ofstream(scene) << "page\nreset noSuchKey=1\npage\n";
+  out.clear();
+  EXPECT_EQ(vorntest::RunVorn("print --scene " + scene + " --out " + job, &out), 1) << out;
+  EXPECT_NE(out.find("badreset.scene:2: "), std::string::npos) << out;
+  EXPECT_NE(out.find("'noSuchKey'"), std::string::npos) << out;
 }
 
 }  // namespace

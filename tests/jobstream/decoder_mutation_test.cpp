@@ -3,7 +3,6 @@
 // error inside the file. Seeded, so a failure repeats; bounded in time.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 
 #include "decoder_fixture.h"
@@ -55,9 +54,9 @@ TEST(JobDecoderMutation, DamagedStreamsEndAsValidOrAnErrorInsideTheFile) {
   ASSERT_FALSE(job.empty());
   const std::vector<size_t> elements = Elements(job);
   std::mt19937 random(20261213);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  constexpr int kRuns = 1000;
   int runs = 0, errors = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
+  while (runs < kRuns) {
     const Bytes b = Damage(job, elements, random);
     const JobDecodeResult r = JobDecode(b.data(), b.size());
     ++runs;
@@ -67,7 +66,6 @@ TEST(JobDecoderMutation, DamagedStreamsEndAsValidOrAnErrorInsideTheFile) {
       ASSERT_FALSE(r.reason.empty());
     }
   }
-  EXPECT_GT(runs, 100);
   EXPECT_GT(errors, runs / 2);
 }
 
@@ -81,9 +79,9 @@ TEST(JobDecoderMutation, ThePagePrinterEndsDamagedStreamsAsTheDecoderDoes) {
   PagePrintOptions options;
   options.dpi = 20;
   options.pixelBound = 200'000;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  constexpr int kRuns = 150;
   int runs = 0, pages = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
+  while (runs < kRuns) {
     const Bytes b = Damage(job, elements, random);
     const JobDecodeResult plain = JobDecode(b.data(), b.size());
     const PagePrintResult r = PagePrint(b.data(), b.size(), options, nullptr, nullptr);
@@ -96,7 +94,6 @@ TEST(JobDecoderMutation, ThePagePrinterEndsDamagedStreamsAsTheDecoderDoes) {
     ASSERT_LE(r.written + r.failed, r.decode.pages + 1);
     pages += r.written;
   }
-  EXPECT_GT(runs, 100);
   EXPECT_GT(pages, 0);
 }
 

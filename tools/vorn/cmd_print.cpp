@@ -161,6 +161,22 @@ int VornCmdPrint(int argc, char **argv) {
     return Fail(failed);
   }
   const std::vector<BYTE> devmode(context->settings, context->settings + kDmTotalSize);
+  // A page after resets prints on a device for the settings with every
+  // reset so far applied; the resets before one page make one reset.
+  ScenePlayer player;
+  player.resetDevmodes.resize(scene.pages.size());
+  for (size_t page = 0; page < scene.pages.size(); ++page) {
+    for (const SceneReset &reset : scene.pages[page].resets) {
+      std::vector<std::string> changes;
+      for (const SceneSetting &s : reset.settings) changes.push_back(s.key + "=" + s.value);
+      if (!VornApplySettings(context, changes, &failed)) {
+        VornCloseContext(context, printer);
+        return Fail((sceneFile.empty() ? "demo" : sceneFile) + ":" + std::to_string(reset.line) + ": " + failed);
+      }
+    }
+    if (!scene.pages[page].resets.empty())
+      player.resetDevmodes[page].assign(context->settings, context->settings + kDmTotalSize);
+  }
   VornCloseContext(context, nullptr);
 
   std::error_code ec;
@@ -179,7 +195,6 @@ int VornCmdPrint(int argc, char **argv) {
 
   plat::DriverHost host;
   plat::DriverPrintReport report;
-  ScenePlayer player;
   player.scene = &scene;
   player.folder = folder;
   player.host = &host;
@@ -190,6 +205,8 @@ int VornCmdPrint(int argc, char **argv) {
   job.draw = ScenePagePlayersDraw;
   job.started = ScenePagePlayersStarted;
   job.drawContext = &players;
+  job.resetBefore = ScenePlayResetBefore;
+  job.resetContext = &player;
   bool ok = plat::DriverHostOpen(printer, &host);
   if (ok) ok = plat::DriverHostPrint(&host, reinterpret_cast<const DEVMODEW *>(devmode.data()), job, &report);
   plat::DriverHostClose(&host);
@@ -204,6 +221,7 @@ int VornCmdPrint(int argc, char **argv) {
   std::printf("printed %d pages of \"%s\" on \"%s\" -> %s (%llu bytes)\n", report.pagesPrinted,
               scene.document.c_str(), printerName.c_str(), out.c_str(),
               static_cast<unsigned long long>(ec ? 0 : bytes));
+  if (report.resets) std::printf("device resets: %d\n", report.resets);
   if (player.calls)
     std::printf("%d drawing calls: %d drawn by the engine, %d failed\n", player.calls, player.handedBack,
                 player.failed);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr ULONG kIndexEnablePdev = 0, kIndexCompletePdev = 1, kIndexDisablePdev = 2, kIndexEnableSurface = 3,
                 kIndexDisableSurface = 4, kIndexSendPage = 32, kIndexStartPage = 33, kIndexEndDoc = 34,
-                kIndexStartDoc = 35, kIndexStartBanding = 57, kIndexNextBand = 58;
+                kIndexStartDoc = 35, kIndexStartBanding = 57, kIndexNextBand = 58, kIndexResetPdev = 7;
 constexpr ULONG kPatternCount = 6;
 // A banding loop that never reaches the page's end is cut off.
 constexpr int kMaxBands = 100000;
@@ -30,6 +30,7 @@ using StartDocFn = BOOL (*)(SURFOBJ *, LPWSTR, DWORD);
 using PageFn = BOOL (*)(SURFOBJ *);
 using EndDocFn = BOOL (*)(SURFOBJ *, FLONG);
 using BandFn = BOOL (*)(SURFOBJ *, POINTL *);
+using ResetPdevFn = BOOL (*)(DHPDEV, DHPDEV);
 
 using hostcalls::Entry;
 using hostcalls::Log;
@@ -46,6 +47,7 @@ struct Calls {
   PageFn startPage, sendPage;
   EndDocFn endDoc;
   BandFn startBanding, nextBand;
+  ResetPdevFn resetPdev;
 };
 
 // One page on a device-managed surface, or its bands on a banding one.
@@ -77,6 +79,75 @@ bool PrintPage(DriverHost *host, const Calls &c, SURFOBJ *surface, bool banding,
   return false;
 }
 
+// A device with its surface, as the engine holds it while it prints.
+struct OpenDevice {
+  DHPDEV device = nullptr;
+  SURFOBJ *surface = nullptr;
+};
+
+// Enables a device for the devmode, completes it and enables its surface;
+// the report takes what the driver said about them.
+bool OpenPrintDevice(DriverHost *host, const Calls &c, const DEVMODEW *devmode, DriverDeviceReport *d,
+                     OpenDevice *out) {
+  std::unique_ptr<BYTE[]> copy = hostcalls::DevmodeCopy(devmode);
+  HSURF patterns[kPatternCount] = {};
+  HDEV engineDevice = host;
+  *d = DriverDeviceReport{};
+  out->device = c.enablePdev(reinterpret_cast<DEVMODEW *>(copy.get()), nullptr, kPatternCount, patterns,
+                             sizeof d->gdi, reinterpret_cast<ULONG *>(&d->gdi), sizeof d->dev, &d->dev,
+                             engineDevice, nullptr, host->printer);
+  Log(host, "DrvEnablePDEV(%s) -> %s", devmode ? "devmode" : "no devmode", out->device ? "device" : "null");
+  if (out->device == nullptr) return false;
+  d->enabled = true;
+  c.completePdev(out->device, engineDevice);
+  HSURF surfaceHandle = c.enableSurface(out->device);
+  Log(host, "DrvEnableSurface -> %s", surfaceHandle ? "surface" : "null");
+  out->surface = surfaceHandle ? EngLockSurface(surfaceHandle) : nullptr;
+  if (out->surface == nullptr) return false;
+  d->surfaceMade = EngQuerySurface(surfaceHandle, &d->surface);
+  // The engine hands every call the surface with the driver's device.
+  out->surface->dhpdev = out->device;
+  return true;
+}
+
+void ClosePrintDevice(DriverHost *host, const Calls &c, OpenDevice *open) {
+  if (open->surface) {
+    EngUnlockSurface(open->surface);
+    c.disableSurface(open->device);
+  }
+  if (open->device) {
+    c.disablePdev(open->device);
+    Log(host, "DrvDisablePDEV");
+  }
+  *open = OpenDevice{};
+}
+
+// The application changed the devmode: a new device takes over the old
+// one's document, the old one goes, and the document carries on.
+bool ResetPrintDevice(DriverHost *host, const Calls &c, const DEVMODEW *devmode, bool inDocument,
+                      const DriverPrintJob &job, DriverPrintReport *report, OpenDevice *open) {
+  OpenDevice next;
+  DriverDeviceReport facts;
+  bool ok = OpenPrintDevice(host, c, devmode, &facts, &next);
+  if (ok) {
+    ok = c.resetPdev(open->device, next.device);
+    Log(host, "DrvResetPDEV -> %s", Answer(ok));
+  }
+  if (!ok) {
+    ClosePrintDevice(host, c, &next);
+    return false;
+  }
+  ClosePrintDevice(host, c, open);
+  *open = next;
+  report->device = facts;
+  report->resets += 1;
+  if (!inDocument) return true;
+  std::u16string name = job.document;
+  const BOOL started = c.startDoc(open->surface, name.data(), job.jobId);
+  Log(host, "DrvStartDoc(job %u) -> %s", unsigned(job.jobId), Answer(started));
+  return started;
+}
+
 }  // namespace
 
 ENGINE_VISIBLE bool DriverHostPrint(DriverHost *host, const DEVMODEW *devmode, const DriverPrintJob &job,
@@ -88,50 +159,40 @@ ENGINE_VISIBLE bool DriverHostPrint(DriverHost *host, const DEVMODEW *devmode, c
                    Entry<DeviceFn>(host, kIndexDisableSurface),    Entry<StartDocFn>(host, kIndexStartDoc),
                    Entry<PageFn>(host, kIndexStartPage),           Entry<PageFn>(host, kIndexSendPage),
                    Entry<EndDocFn>(host, kIndexEndDoc),            Entry<BandFn>(host, kIndexStartBanding),
-                   Entry<BandFn>(host, kIndexNextBand)};
+                   Entry<BandFn>(host, kIndexNextBand),            Entry<ResetPdevFn>(host, kIndexResetPdev)};
   if (!c.enablePdev || !c.completePdev || !c.disablePdev || !c.enableSurface || !c.disableSurface || !c.startDoc ||
-      !c.startPage || !c.sendPage || !c.endDoc || !c.startBanding || !c.nextBand) {
+      !c.startPage || !c.sendPage || !c.endDoc || !c.startBanding || !c.nextBand ||
+      (job.resetBefore && !c.resetPdev)) {
     host->log.push_back("refused: the table lacks a document entry");
     return false;
   }
-  std::unique_ptr<BYTE[]> copy = hostcalls::DevmodeCopy(devmode);
-  HSURF patterns[kPatternCount] = {};
-  HDEV engineDevice = host;
-  DriverDeviceReport &d = report->device;
-  DHPDEV device = c.enablePdev(reinterpret_cast<DEVMODEW *>(copy.get()), nullptr, kPatternCount, patterns,
-                               sizeof d.gdi, reinterpret_cast<ULONG *>(&d.gdi), sizeof d.dev, &d.dev, engineDevice,
-                               nullptr, host->printer);
-  Log(host, "DrvEnablePDEV(%s) -> %s", devmode ? "devmode" : "no devmode", device ? "device" : "null");
-  if (device == nullptr) return false;
-  d.enabled = true;
-  c.completePdev(device, engineDevice);
-  HSURF surfaceHandle = c.enableSurface(device);
-  Log(host, "DrvEnableSurface -> %s", surfaceHandle ? "surface" : "null");
-  bool ok = surfaceHandle != nullptr;
-  SURFOBJ *surface = ok ? EngLockSurface(surfaceHandle) : nullptr;
-  if (surface) {
-    d.surfaceMade = EngQuerySurface(surfaceHandle, &d.surface);
-    // The engine hands every call the surface with the driver's device.
-    surface->dhpdev = device;
-    const bool banding = d.surface.banding;
+  auto resetFor = [&job](int page) { return job.resetBefore ? job.resetBefore(job.resetContext, page) : nullptr; };
+  OpenDevice open;
+  bool ok = OpenPrintDevice(host, c, devmode, &report->device, &open);
+  if (ok)
+    if (const DEVMODEW *changed = resetFor(0)) ok = ResetPrintDevice(host, c, changed, false, job, report, &open);
+  if (ok) {
     std::u16string name = job.document;
-    const BOOL started = c.startDoc(surface, name.data(), job.jobId);
+    const BOOL started = c.startDoc(open.surface, name.data(), job.jobId);
     Log(host, "DrvStartDoc(job %u) -> %s", unsigned(job.jobId), Answer(started));
     ok = started;
-    if (ok && job.started) job.started(job.drawContext, surface);
+    // After a reset the document goes on, on whichever device holds it.
+    const bool inDocument = started;
+    if (ok && job.started) job.started(job.drawContext, open.surface);
     for (int page = 0; ok && page < job.pages; ++page) {
-      ok = PrintPage(host, c, surface, banding, job, page, report);
+      if (const DEVMODEW *changed = page > 0 ? resetFor(page) : nullptr) {
+        ok = ResetPrintDevice(host, c, changed, true, job, report, &open);
+        if (!ok) break;
+      }
+      ok = PrintPage(host, c, open.surface, report->device.surface.banding, job, page, report);
       if (ok) report->pagesPrinted += 1;
     }
-    if (started) {
-      const BOOL ended = c.endDoc(surface, ok ? 0 : 1);
+    if (inDocument && open.surface) {
+      const BOOL ended = c.endDoc(open.surface, ok ? 0 : 1);
       Log(host, "DrvEndDoc -> %s", Answer(ended));
     }
-    EngUnlockSurface(surface);
-    c.disableSurface(device);
   }
-  c.disablePdev(device);
-  Log(host, "DrvDisablePDEV");
+  ClosePrintDevice(host, c, &open);
   return ok;
 }
 

@@ -330,7 +330,12 @@ void ScenePlayPage(void *context, SURFOBJ *surface, POINTL bandOrigin, int page)
   for (const SceneOp &op : player->scene->pages[size_t(page)].ops) p.Play(op);
 }
 
-void ScenePlayResets(ScenePlayer *, int) {}
+const DEVMODEW *ScenePlayResetBefore(void *context, int page) {
+  const auto *player = static_cast<const ScenePlayer *>(context);
+  if (player == nullptr || page < 0 || size_t(page) >= player->resetDevmodes.size()) return nullptr;
+  const std::vector<BYTE> &devmode = player->resetDevmodes[size_t(page)];
+  return devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW *>(devmode.data());
+}
 
 void ScenePlayDocumentEscapes(ScenePlayer *player, SURFOBJ *surface) {
   if (player == nullptr || player->scene == nullptr || surface == nullptr) return;

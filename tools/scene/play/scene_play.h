@@ -46,15 +46,17 @@ struct ScenePlayer {
   int failed = 0;       // calls the driver failed hard, or the engine could not draw
   std::vector<ULONG> escapeAnswers;  // what the driver answered each escape, in order
   std::string error;    // the first picture that could not be read
+  // By page: the devmode its resets give (empty: the page keeps the device).
+  std::vector<std::vector<BYTE>> resetDevmodes;
 };
 
 // A DriverPageDraw: draws page `page` of the player's scene on the surface,
 // whose top-left is `bandOrigin` on the page.
 void ScenePlayPage(void *player, SURFOBJ *surface, POINTL bandOrigin, int page);
-// Makes the resets of page `page` of the player's scene before it starts (not
-// made yet: the page prints on the device as it is).
-void ScenePlayResets(ScenePlayer *player, int page);
 // Sends the scene's escapes made before its first page, outside any page.
 void ScenePlayDocumentEscapes(ScenePlayer *player, SURFOBJ *surface);
+// A DriverPageReset: the devmode the host made for the resets before page
+// `page` of the player's scene (resetDevmodes), or null for none.
+const DEVMODEW *ScenePlayResetBefore(void *player, int page);
 // Frees what a player kept.
 void ScenePlayRelease(ScenePlayer *player);

@@ -17,6 +17,10 @@ using DriverPageDraw = void (*)(void *context, SURFOBJ *surface, POINTL bandOrig
 // What the application does once the document has started, before its first
 // page (escapes made outside any page).
 using DriverDocumentStarted = void (*)(void *context, SURFOBJ *surface);
+// The devmode an application changes to before page `page` (0: before the
+// document starts), or null to keep the device. It must stay valid until
+// the job is printed.
+using DriverPageReset = const DEVMODEW *(*)(void *context, int page);
 
 struct DriverPrintJob {
   DWORD jobId = 0;
@@ -25,19 +29,25 @@ struct DriverPrintJob {
   DriverPageDraw draw = nullptr;
   DriverDocumentStarted started = nullptr;  // given drawContext too
   void *drawContext = nullptr;
+  DriverPageReset resetBefore = nullptr;
+  void *resetContext = nullptr;
 };
 
 struct DriverPrintReport {
   DriverDeviceReport device;
   int pagesPrinted = 0;
   int bands = 0;  // bands sent on a banding surface, all pages
+  int resets = 0;  // devices that took over from the one before
 };
 
 // Prints the job on a new device for the devmode (null: none): enable and
 // complete the device, enable its surface, start the document, every page
 // (start, draw, send; on a banding surface start, then the bands), end the
-// document, then disable the surface and the device. False when a call
-// fails; the log says which.
+// document, then disable the surface and the device. Where the job asks
+// for a reset, a new device and surface are made for the new devmode, the
+// driver's DrvResetPDEV moves the document over, the old device goes and
+// (within a document) the new one is given DrvStartDoc; the report's
+// device is then the new one. False when a call fails; the log says which.
 bool DriverHostPrint(DriverHost *host, const DEVMODEW *devmode, const DriverPrintJob &job, DriverPrintReport *report);
 
 }  // namespace plat
