@@ -296,3 +296,59 @@ TEST_F(OutputSettingsTest, AuthenticationStateFromItsTwoSwitches) {
 
 }  // namespace
 }  // namespace vorntest
+
+namespace vorntest {
+namespace {
+
+// Bad input to every setting of this group: the documented code, and the
+// handle's settings and every file of the machine as they were.
+TEST_F(OutputSettingsTest, BadInputChangesNothing) {
+  struct Case {
+    const char *what;
+    DWORD id;
+    std::vector<BYTE> in;
+    DWORD error;
+  };
+  std::vector<BYTE> longStamp = TextStamp(3, std::string(33, 'S'));
+  std::vector<BYTE> longStampFont = TextStamp(3, "S");
+  std::memset(longStampFont.data() + 77, 'F', 32);
+  std::vector<BYTE> longHeader = Make(2, {{4, 0x4}, {60, 1}, {64, 2}, {40, 10}}, {{8, "Arial"}});
+  std::memset(longHeader.data() + 68, 'H', 33);
+  std::vector<BYTE> longHeaderFont = Make(2, {{4, 0x1}, {44, 1}, {48, 1}, {40, 10}});
+  std::memset(longHeaderFont.data() + 8, 'F', 32);
+  const Case cases[] = {
+      {"stamp text without its terminator", 16, longStamp, 7},
+      {"stamp font without its terminator", 16, longStampFont, 7},
+      {"header text without its terminator", 47, longHeader, 7},
+      {"header font without its terminator", 47, longHeaderFont, 7},
+      {"copy-guard text without its terminator", 55, Guard(3, {}, std::string(65, 'C')), 7},
+      {"copy-guard font without its terminator", 55, Guard(3, {}, "C", std::string(32, 'F')), 7},
+      {"copy-guard font the machine lacks", 55, Guard(2, {}, "C", "No Such Face"), 8},
+      {"a stamp the list lacks", 17, Make(1, {{4, 7}, {28, 1}}), 7},
+      {"a user macro the model lacks", 262, Make(1, {{12, 40}, {28, 1}}), 7},
+      {"a toner level other than the one in force", 264, Make(1, {{4, 2}, {28, 1}}), 7},
+      {"an emulation the model lacks", 25, Make(1, {{4, 9}}), 7},
+      {"ICM type without colour matching", 266, Make(1, {{4, 1}}), 7},
+  };
+  ItemSetValue(Ctx(), 176, 1);
+  ItemSetValue(Ctx(), 179, 160);
+  ApiSetItemText(Ctx(), kItemStampChar, "CURRENT");
+  StoreAreas();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto files = FilesUnder(Root(), false);
+    const std::vector<BYTE> before = Buffer();
+    std::vector<BYTE> in = c.in;
+    BYTE map[64];
+    std::memset(map, 0xEE, sizeof map);
+    ApiSetLastError(handle_, 99);
+    EXPECT_EQ(VORNDrvSetStatus(handle_, c.id, in.data(), map, 0), -1);
+    EXPECT_EQ(DWORD(LastError()), c.error);
+    EXPECT_TRUE(Buffer() == before);
+    EXPECT_TRUE(FilesUnder(Root(), false) == files);
+    EXPECT_EQ(Marked(map), std::vector<DWORD>{});
+  }
+}
+
+}  // namespace
+}  // namespace vorntest
