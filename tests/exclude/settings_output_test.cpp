@@ -11,7 +11,7 @@ namespace {
 
 constexpr WORD kItemMargin = 67, kItemDateSwitch = 100, kItemPageSwitch = 101, kItemTextSwitch = 102;
 constexpr WORD kItemStampChar = 949, kItemStampImage = 950, kItemStampKind = 117, kItemStampId = 118;
-constexpr WORD kItemCopyGuardSwitch = 79, kItemGuard = 515, kItemRepeat = 519, kItemAngle = 528;
+constexpr WORD kItemCopyGuardSwitch = 79;
 
 struct TextField {
   DWORD offset;
