@@ -53,6 +53,14 @@ DWORD ApiPutItemText(DriverContext *context, WORD itemId, void *structure, DWORD
 // item's own size, the rest zero-filled.
 void ApiSetItemText(DriverContext *context, WORD itemId, const char *text);
 LONG ApiItemTextLength(DriverContext *context, WORD itemId);
+// How many of length bytes of an ANSI text fit in room bytes without
+// splitting a two-byte character.
+size_t ApiAnsiFit(const char *text, size_t length, size_t room);
+// An item's text into a field of width bytes: cut at a character boundary
+// where it is longer, always terminated, the rest of the field zero.
+void ApiItemTextToField(DriverContext *context, WORD itemId, void *structure, DWORD offset, DWORD width);
+// Whether an item holds exactly this text.
+bool ApiItemTextIs(DriverContext *context, WORD itemId, const char *text);
 
 // A copy of the whole settings buffer, and the buffer put back from it
 // (the copy freed).
@@ -108,8 +116,19 @@ VORN_API_SETTING_HANDLERS(Planes)       // 35
 VORN_API_SETTING_HANDLERS(Quality)      // 39-43, 46
 VORN_API_SETTING_HANDLERS(Misc)         // 50
 VORN_API_SETTING_HANDLERS(Notify)       // 52, 53
+VORN_API_SETTING_HANDLERS(HeaderFooter) // 47
+VORN_API_SETTING_HANDLERS(CopyGuard)    // 55
+VORN_API_SETTING_HANDLERS(UserMacro)    // 262
+VORN_API_SETTING_HANDLERS(TonerSave)    // 264
+VORN_API_SETTING_HANDLERS(Matching)     // 265-269
 #undef VORN_API_SETTING_HANDLERS
 
+// 16 and 17: set and get (verify: ApiVerifyAlways).
+LONG ApiSetStamp(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD mode);
+LONG ApiGetStamp(DriverContext *context, DWORD id, void *structure, DWORD version);
+LONG ApiSetStampSelect(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD mode);
+LONG ApiGetStampSelect(DriverContext *context, DWORD id, void *structure, DWORD version);
+LONG ApiGetAuthState(DriverContext *context, DWORD id, void *structure, DWORD version);  // 54
 LONG ApiSetCover(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD mode);
 LONG ApiSetMarkSheet(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD mode);
 

@@ -27,8 +27,8 @@ constexpr ApiSettingRow kLowBlock[] = {
     {13, 1, 1, 64, 0, ApiSetMarkSheet, ApiVerifySheet, ApiGetSheet, {64, 122, 123}},
     {14, 1, 2, 56, 0, ApiSetNup, ApiVerifyNup, ApiGetNup, {56, 91, 92}},
     {15, 1, 1, 58, 0, ApiSetDuplex, ApiVerifyFunctionSwitch, ApiGetDuplex, {58, 94}},
-    {16, 1, 3, 117, 0, ApiSetNotYet, ApiVerifyAlways, ApiGetNotYet, {}},
-    {17, 1, 1, 60, 0, ApiSetNotYet, ApiVerifyAlways, ApiGetNotYet, {60, 118}},
+    {16, 1, 3, 117, 0, ApiSetStamp, ApiVerifyAlways, ApiGetStamp, {}},
+    {17, 1, 1, 60, 0, ApiSetStampSelect, ApiVerifyAlways, ApiGetStampSelect, {60, 118}},
     {18, 1, 1, 67, 0, ApiSetImageShift, ApiVerifyFunctionSwitch, ApiGetImageShift, {67, 95}},
     {19, 1, 2, 61, 0, ApiSetSort, ApiVerifySort, ApiGetSort, {61, 119, 388, 411}},
     {20, 1, 1, 63, 0, ApiSetFinisher, ApiVerifyFunctionSwitch, ApiGetFinisher, {63, 121}},
@@ -36,9 +36,9 @@ constexpr ApiSettingRow kLowBlock[] = {
     {22, 1, 1, 183, 0, ApiSetSimple, ApiVerifySimple, ApiGetSimple, {183}},
     {23, 1, 1, 184, 0, ApiSetSimple, ApiVerifySimple, ApiGetSimple, {184}},
     {24, 1, 1, 187, 0, ApiSetSimple, ApiVerifySimple, ApiGetSimple, {187}},
-    {25, 1, 1, 201, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {201}},
+    {25, 1, 1, 201, 0, ApiSetSimple, ApiVerifySimple, ApiGetSimple, {201}},
     {26, 1, 1, 202, 0, ApiSetUserId, ApiVerifyAlways, ApiGetUserId, {202}},
-    {27, 1, 1, 173, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {173}},
+    {27, 1, 1, 173, 0, ApiSetSimple, ApiVerifySimple, ApiGetSimple, {173}},
     {28, 1, 3, 194, 0, ApiSetRotation, ApiVerifyRotation, ApiGetRotation, {194, 602, 679, 680}},
     {29, 1, 1, 215, 0, ApiSetAction, ApiVerifyAction, ApiGetAction, {215}},
     {30, 1, 1, 212, 0, ApiSetAction, ApiVerifyAction, ApiGetAction, {212}},
@@ -56,17 +56,17 @@ constexpr ApiSettingRow kLowBlock[] = {
     {42, 1, 1, 140, 0, ApiSetQuality, ApiVerifyQuality, ApiGetQuality, {140}},
     {43, 1, 1, 141, 0, ApiSetQuality, ApiVerifyQuality, ApiGetQuality, {141, 142, 143}},
     {44, 0, 0, 0, 0, nullptr, nullptr, nullptr, {}},
-    {45, 1, 1, 383, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {383}},
+    {45, 1, 1, 383, 0, ApiSetSimple, ApiVerifySimple, ApiGetSimple, {383}},
     {46, 1, 1, 163, 0, ApiSetQuality, ApiVerifyQuality, ApiGetQuality, {163}},
-    {47, 1, 2, 100, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {100, 101, 102, 108, 110, 112, 103, 114}},
-    {48, 1, 1, 193, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {193}},
+    {47, 1, 2, 100, 0, ApiSetHeaderFooter, ApiVerifyHeaderFooter, ApiGetHeaderFooter, {100, 101, 102, 108, 110, 112, 103, 114}},
+    {48, 1, 1, 193, 0, ApiSetSimple, ApiVerifySimple, ApiGetSimple, {193}},
     {49, 1, 1, 174, 0, ApiSetSimple, ApiVerifySimple, ApiGetSimple, {174}},
     {50, 1, 1, 0, 0, ApiSetMisc, ApiVerifyMisc, ApiGetMisc, {}},
     {51, 1, 1, 78, 0, ApiSetFinisher, ApiVerifyFunctionSwitch, ApiGetFinisher, {78, 511}},
     {52, 1, 1, 530, 0, ApiSetNotify, ApiVerifyNotify, ApiGetNotify, {530}},
     {53, 1, 1, 531, 0, ApiSetNotify, ApiVerifyNotify, ApiGetNotify, {531}},
-    {54, 1, 1, 10354, 0, nullptr, nullptr, ApiGetNotYet, {10354, 10355}},
-    {55, 1, 1, 79, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {79}},
+    {54, 1, 1, 10354, 0, nullptr, nullptr, ApiGetAuthState, {10354, 10355}},
+    {55, 1, 1, 79, 0, ApiSetCopyGuard, ApiVerifyCopyGuard, ApiGetCopyGuard, {79}},
     {56, 1, 2, 37, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {37}},
     {57, 1, 1, 601, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {601}},
     {58, 1, 1, 386, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {386, 403}},
@@ -94,19 +94,19 @@ constexpr ApiSettingRow kLowBlock[] = {
 };
 
 constexpr ApiSettingRow kHighBlock[] = {
-    {257, 1, 1, 129, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {129}},
+    {257, 1, 1, 129, 0, ApiSetSimple, ApiVerifySimple, ApiGetSimple, {129}},
     {258, 1, 1, 176, 0, nullptr, nullptr, nullptr, {}},
     {259, 1, 1, 177, 0, nullptr, nullptr, nullptr, {}},
     {260, 1, 1, 178, 0, nullptr, nullptr, nullptr, {}},
     {261, 1, 1, 179, 0, nullptr, nullptr, nullptr, {}},
-    {262, 1, 1, 0, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {176, 177, 178, 179}},
-    {263, 1, 1, 154, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {154}},
-    {264, 1, 1, 68, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {68, 200}},
-    {265, 1, 1, 130, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {130}},
-    {266, 1, 1, 131, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {131}},
-    {267, 1, 1, 132, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {132}},
-    {268, 1, 1, 196, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {196}},
-    {269, 1, 1, 133, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {133}},
+    {262, 1, 1, 0, 0, ApiSetUserMacro, ApiVerifyUserMacro, ApiGetUserMacro, {176, 177, 178, 179}},
+    {263, 1, 1, 154, 0, ApiSetSimple, ApiVerifySimple, ApiGetSimple, {154}},
+    {264, 1, 1, 68, 0, ApiSetTonerSave, ApiVerifyTonerSave, ApiGetTonerSave, {68, 200}},
+    {265, 1, 1, 130, 0, ApiSetMatching, ApiVerifyMatching, ApiGetMatching, {130}},
+    {266, 1, 1, 131, 0, ApiSetMatching, ApiVerifyMatching, ApiGetMatching, {131}},
+    {267, 1, 1, 132, 0, ApiSetMatching, ApiVerifyMatching, ApiGetMatching, {132}},
+    {268, 1, 1, 196, 0, ApiSetMatching, ApiVerifyMatching, ApiGetMatching, {196}},
+    {269, 1, 1, 133, 0, ApiSetMatching, ApiVerifyMatching, ApiGetMatching, {133}},
 };
 
 static_assert(sizeof kLowBlock / sizeof kLowBlock[0] == 79);
@@ -117,6 +117,8 @@ constexpr ApiStructVersionRow kVersions8[] = {{0, 0}, {32, 1}, {32, 10}, {32, 12
 constexpr ApiStructVersionRow kVersions10[] = {{0, 0}, {392, 1}, {408, 10}, {484, 14}};
 constexpr ApiStructVersionRow kVersions11[] = {{0, 0}, {32, 1}, {32, 14}};
 constexpr ApiStructVersionRow kVersions14[] = {{0, 0}, {32, 1}, {32, 10}};
+constexpr ApiStructVersionRow kVersions16[] = {{0, 0}, {372, 1}, {412, 3}, {420, 10}};
+constexpr ApiStructVersionRow kVersions47[] = {{0, 0}, {104, 8}, {108, 10}};
 constexpr ApiStructVersionRow kVersions19[] = {{0, 0}, {32, 1}, {32, 10}};
 constexpr ApiStructVersionRow kVersions28[] = {{0, 0}, {32, 1}, {32, 12}, {32, 14}};
 
@@ -132,6 +134,7 @@ constexpr VersionTableRow Versions(DWORD id, const ApiStructVersionRow (&rows)[N
 constexpr VersionTableRow kVersionTables[] = {
     Versions(7, kVersions7),   Versions(8, kVersions8),   Versions(10, kVersions10), Versions(11, kVersions11),
     Versions(14, kVersions14), Versions(19, kVersions19), Versions(28, kVersions28),
+    Versions(16, kVersions16), Versions(47, kVersions47),
 };
 
 // Structure sizes of the settings whose structure is not 32 bytes and has a
@@ -140,7 +143,7 @@ struct SizeRow {
   DWORD id;
   LONG size;
 };
-constexpr SizeRow kSizes[] = {{1, 824}, {26, 392}, {50, 300}};
+constexpr SizeRow kSizes[] = {{1, 824}, {26, 392}, {50, 300}, {55, 172}};
 
 }  // namespace
 

@@ -740,6 +740,40 @@ const ValueMapEntry kValueMap_qdmCopyProtectPosi[] = {
     {0, 0, 0},
 };
 
+const ValueMapEntry kValueMap_qdmCopyProtectColor[] = {
+    {0, 6601, 0},
+    {1, 6602, 0},
+    {2, 6603, 0},
+    {3, 6604, 0},
+    {4, 6605, 0},
+    {5, 6606, 0},
+    {6, 6607, 0},
+    {0, 0, 0},
+};
+
+const ValueMapEntry kValueMap_qdmCopyProtectDensity[] = {
+    {1, 6608, 0},
+    {2, 6609, 0},
+    {3, 6610, 0},
+    {0, 0, 0},
+};
+
+const ValueMapEntry kValueMap_qdmCopyProtectTileMask[] = {
+    {0, 6611, 0},
+    {1, 6612, 0},
+    {2, 6613, 0},
+    {3, 6614, 0},
+    {0, 0, 0},
+};
+
+const ValueMapEntry kValueMap_qdmCopyProtectFontStyle[] = {
+    {0, 6615, 0},
+    {1, 6616, 0},
+    {2, 6617, 0},
+    {3, 6618, 0},
+    {0, 0, 0},
+};
+
 const ValueMapEntry kValueMap_qdmPreviewPrint[] = {
     {0, 3404, 0},
     {1, 3405, 0},

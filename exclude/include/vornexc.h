@@ -863,6 +863,76 @@ struct VornSettingQuality {
 };
 static_assert(sizeof(VornSettingQuality) == 32 && offsetof(VornSettingQuality, value) == 8);
 
+// Setting 16: the application's own stamp, kept in a stamp slot of its own
+// (number 256 of setting 17); defining it leaves the settings in force as
+// they are. Kind 1 text, 2 image, 3 overlay file, 128 pattern. Version 1 is
+// 372 bytes, version 2 412 and version 3 420.
+struct VornSettingStamp {
+  uint32_t version;
+  uint32_t kind;
+  uint32_t position;
+  uint32_t opaque;
+  uint32_t pages;
+  uint32_t fontStyle;
+  uint32_t effect;
+  uint32_t colour;       // a row of the stamp colour table
+  uint32_t density;      // 0-100
+  uint32_t size;         // font size, or the scale of an image
+  uint32_t angle;        // 0-359
+  char text[33];
+  char fontName[32];
+  char fileName[260];
+  uint8_t unused[3];
+  uint32_t linePitch;    // version 2: the pattern's
+  uint32_t textPattern;
+  uint32_t tilePattern;
+  uint32_t tileColour;
+  uint32_t tileDensity;
+  uint32_t tileMask;
+  uint32_t tileRotate;   // bit 0
+  uint32_t hiddenPattern;
+  uint32_t reserved[2];
+  uint32_t twoPlane;     // version 3
+  uint32_t order;
+};
+static_assert(offsetof(VornSettingStamp, text) == 44 && offsetof(VornSettingStamp, fontName) == 77);
+static_assert(offsetof(VornSettingStamp, fileName) == 109 && offsetof(VornSettingStamp, linePitch) == 372);
+static_assert(offsetof(VornSettingStamp, twoPlane) == 412 && sizeof(VornSettingStamp) == 420);
+
+// Setting 47: header and footer. flags 0x1 date, 0x2 page number, 0x4 text
+// (others are cleared, in the caller's structure too). Version 1 is 104
+// bytes, version 2 108.
+struct VornSettingHeaderFooter {
+  uint32_t version;
+  uint32_t flags;
+  char fontName[32];
+  uint32_t fontSize;
+  uint32_t datePosition, dateForm;
+  uint32_t pagePosition, pageForm;
+  uint32_t textPosition, textForm;  // form 2: the text below
+  char text[33];
+  uint8_t unused[3];
+  uint32_t order;                   // version 2
+};
+static_assert(offsetof(VornSettingHeaderFooter, fontSize) == 40 && offsetof(VornSettingHeaderFooter, text) == 68);
+static_assert(offsetof(VornSettingHeaderFooter, order) == 104 && sizeof(VornSettingHeaderFooter) == 108);
+
+// Setting 55: the copy guard. Mode 0 off, 1 copy guard only, 2 pattern, 3
+// copy guard with the pattern's text; position 64 repeats the text over the
+// page; background 0 none, 3 outline, 255 white.
+struct VornSettingCopyGuard {
+  uint32_t version;
+  uint32_t mode;
+  uint32_t colour, density, mask, switchPattern;  // mode 2
+  char text[65];
+  char fontName[32];
+  uint8_t unused[3];
+  uint32_t fontSize, fontStyle, angle, position, linePitch, reverse, background;
+  uint8_t unused2[20];
+};
+static_assert(offsetof(VornSettingCopyGuard, fontName) == 89 && offsetof(VornSettingCopyGuard, fontSize) == 124);
+static_assert(offsetof(VornSettingCopyGuard, background) == 148 && sizeof(VornSettingCopyGuard) == 172);
+
 // Field names of the setting structures, for tools that read and write
 // them by name: {setting id, name, offset, width, kind}. Kind 0: u32,
 // 1: text of width bytes, 2: signed 16-bit value.
@@ -904,6 +974,25 @@ inline constexpr VornSettingField kVornSettingFields[] = {
     {43, "linered", 20, 2, 2}, {43, "linegreen", 22, 2, 2}, {43, "lineblue", 24, 2, 2},
     {43, "imagered", 26, 2, 2}, {43, "imagegreen", 28, 2, 2}, {43, "imageblue", 30, 2, 2},
     {46, "value", 8, 2, 2}, {46, "text", 10, 2, 2}, {46, "line", 12, 2, 2}, {46, "image", 14, 2, 2},
+    {16, "kind", 4, 4, 0}, {16, "position", 8, 4, 0}, {16, "opaque", 12, 4, 0}, {16, "pages", 16, 4, 0},
+    {16, "style", 20, 4, 0}, {16, "effect", 24, 4, 0}, {16, "colour", 28, 4, 0}, {16, "density", 32, 4, 0},
+    {16, "size", 36, 4, 0}, {16, "angle", 40, 4, 0}, {16, "text", 44, 33, 1}, {16, "font", 77, 32, 1},
+    {16, "file", 109, 260, 1}, {16, "pitch", 372, 4, 0}, {16, "textpattern", 376, 4, 0},
+    {16, "tilepattern", 380, 4, 0}, {16, "tilecolour", 384, 4, 0}, {16, "tiledensity", 388, 4, 0},
+    {16, "tilemask", 392, 4, 0}, {16, "tilerotate", 396, 4, 0}, {16, "hidden", 400, 4, 0},
+    {16, "twoplane", 412, 4, 0}, {16, "order", 416, 4, 0},
+    {17, "stamp", 4, 4, 0}, {17, "switch", 28, 4, 0},
+    {47, "flags", 4, 4, 0}, {47, "font", 8, 32, 1}, {47, "size", 40, 4, 0}, {47, "datepos", 44, 4, 0},
+    {47, "dateform", 48, 4, 0}, {47, "pagepos", 52, 4, 0}, {47, "pageform", 56, 4, 0}, {47, "textpos", 60, 4, 0},
+    {47, "textform", 64, 4, 0}, {47, "text", 68, 33, 1}, {47, "order", 104, 4, 0},
+    {55, "mode", 4, 4, 0}, {55, "colour", 8, 4, 0}, {55, "density", 12, 4, 0}, {55, "mask", 16, 4, 0},
+    {55, "switchpattern", 20, 4, 0}, {55, "text", 24, 65, 1}, {55, "font", 89, 32, 1}, {55, "size", 124, 4, 0},
+    {55, "style", 128, 4, 0}, {55, "angle", 132, 4, 0}, {55, "position", 136, 4, 0}, {55, "pitch", 140, 4, 0},
+    {55, "reverse", 144, 4, 0}, {55, "background", 148, 4, 0},
+    {262, "print", 4, 4, 0}, {262, "balance", 8, 4, 0}, {262, "user", 12, 4, 0}, {262, "switch", 28, 4, 0},
+    {264, "level", 4, 4, 0}, {264, "switch", 28, 4, 0},
+    {267, "value", 8, 2, 2}, {267, "text", 10, 2, 2}, {267, "line", 12, 2, 2}, {267, "image", 14, 2, 2},
+    {269, "value", 8, 2, 2}, {269, "text", 10, 2, 2}, {269, "line", 12, 2, 2}, {269, "image", 14, 2, 2},
     {51, "type", 4, 4, 0}, {51, "switch", 28, 4, 0},
 };
 

@@ -104,7 +104,7 @@ TEST(ValidValueRowsTest, RowsFollowTheirItemsValueMaps) {
     EXPECT_EQ(Values(r), MapRun(d->valueMap, 0)) << r->itemId;
     ++checked;
   }
-  EXPECT_EQ(checked, 71);
+  EXPECT_EQ(checked, 74);
   // The orientation-dependent second runs equal the first in this model.
   for (uint16_t id : {92, 94, 120, 121}) EXPECT_EQ(MapRun(Item(id)->valueMap, 1), MapOf(id)) << id;
 }

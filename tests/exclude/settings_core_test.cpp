@@ -103,7 +103,7 @@ TEST_F(ApiSettingsTest, RefusalsChangeNothing) {
       // Item 724 has no keyword in this model: sub-code 254 is refused by
       // the value check.
       {"sub-code 254 without a keyword", 50, 18, 1, 0, true, {{4, 254}, {24, 1}}, -1, 7},
-      {"copies a later version brings", 27, 18, 1, 0, true, {{4, 1}}, -1, 100},
+      {"a print area the model lacks", 27, 18, 1, 0, true, {{4, 9}}, -1, 7},
   };
   ItemSetValue(Ctx(), 10014, 0);  // no duplex unit for the rule case
   for (const Case &c : cases) {

@@ -16,6 +16,7 @@ struct RoundTrip {
   std::vector<StructField> got;  // fields of the get of the same version
   std::vector<DWORD> marked;
   DWORD mode = 0;
+  LONG size = 32;  // the get's answer
 };
 
 TEST_F(ApiSettingsTest, SetThenGetEverySetting) {
@@ -62,6 +63,29 @@ TEST_F(ApiSettingsTest, SetThenGetEverySetting) {
       {"fold", 51, 1, {{4, 1}, {28, 1}}, 0, 99, {{4, 1}, {28, 1}}, {}},
       {"job complete", 52, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
       {"job error", 53, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      // An unknown stamp kind is refused; the slot keeps the text stamp that
+      // enabling the handle made of stamp 0.
+      {"application stamp", 16, 3, {{4, 9}}, -1, 7, {{4, 1}}, {}, 0, 420},
+      {"stamp off", 17, 1, {{4, 1}, {28, 0}}, 0, 99, {{4, 1}, {28, 0}}, {}},
+      {"emulation", 25, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"print area", 27, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"fit to A4", 45, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"header and footer off", 47, 2, {{4, 0}}, 0, 99, {{4, 0}}, {}, 0, 108},
+      {"spool as EMF", 48, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"authentication state: read only", 54, 1, {{4, 1}}, -1, 100, {{4, 0}}, {}},
+      {"copy guard only", 55, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}, 0, 172},
+      {"adjusted object", 257, 1, {{4, 1}}, -1, 1000, {{4, 0}}, {}},
+      // The custom quality set: the quality settings from here on take effect.
+      {"user macro on", 262, 1, {{12, 160}, {28, 1}}, 0, 99, {{12, 160}, {28, 1}}, {}},
+      {"eco colour: never supported", 263, 1, {{4, 1}}, -1, 2, {}, {}, 0, -1},
+      // A single toner level is offered: the level in force is the one taken.
+      {"toner economy on", 264, 1, {{4, 0}, {28, 1}}, 0, 99, {{4, 0}, {28, 1}}, {}},
+      // The model matches no colours: no ICM type, intent or matching mode.
+      {"colour matching", 265, 1, {{4, 1}}, -1, 100, {}, {}, 0, -1},
+      {"ICM type", 266, 1, {{4, 1}}, -1, 100, {}, {}, 0, -1},
+      {"ICM intent", 267, 1, {{8, 1}}, -1, 100, {}, {}, 0, -1},
+      {"printer-side matching", 268, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"matching mode", 269, 1, {{8, 200}}, -1, 100, {}, {}, 0, -1},
   };
   for (const RoundTrip &c : cases) {
     SCOPED_TRACE(c.what);
@@ -79,7 +103,7 @@ TEST_F(ApiSettingsTest, SetThenGetEverySetting) {
     for (DWORD id : Marked(map)) ids += " " + std::to_string(id);
     EXPECT_EQ(result, c.result) << "error " << VORNDrvGetLastError(handle_) << " got" << seen << " map" << ids;
     EXPECT_EQ(DWORD(VORNDrvGetLastError(handle_)), c.error);
-    EXPECT_EQ(size, 32);
+    EXPECT_EQ(size, c.size);
     for (const StructField &f : c.got) EXPECT_EQ(At(out, f.offset), f.value) << "offset " << f.offset;
     EXPECT_EQ(Marked(map), c.marked) << "map" << ids;
   }
