@@ -101,16 +101,26 @@ bool RowsEqual(const ItemRuntimeTable *t, const Bytes &rows, const Bytes &extens
   // Every row points at its own extension in one block, so the block is
   // compared at once.
   if (t->count > 0 && std::memcmp(t->rows[0].extension, e, extensions.size()) != 0) return false;
+  // Every field but the extension address (word 9 of the eleven), two
+  // words at a time.
+  static_assert(offsetof(ItemRuntimeDescriptor, extension) == 9 * sizeof(uint64_t) &&
+                sizeof(ItemRuntimeDescriptor) == 11 * sizeof(uint64_t));
+  using Pair = uint64_t __attribute__((vector_size(16)));
+  auto pair = [](const uint64_t *p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  Pair wide = {0, 0};
   uint64_t diff = 0;
   for (int i = 0; i < t->count; ++i) {
-    const ItemRuntimeDescriptor &a = t->rows[i], &b = r[i];
-    if (a.extension != t->rows[0].extension + i) return false;
-    diff |= (a.id ^ b.id) | (a.controlSymbol ^ b.controlSymbol) | (a.layout ^ b.layout) | (a.offset ^ b.offset) |
-            (a.storageClass ^ b.storageClass) | (uintptr_t(a.iniSection) ^ uintptr_t(b.iniSection)) |
-            (uintptr_t(a.storageKey) ^ uintptr_t(b.storageKey)) | (a.unitKind ^ b.unitKind) |
-            (a.flags ^ b.flags) | (a.changeGroups ^ b.changeGroups);
+    const auto *a = reinterpret_cast<const uint64_t *>(&t->rows[i]);
+    const auto *b = reinterpret_cast<const uint64_t *>(&r[i]);
+    wide |= (pair(a) ^ pair(b)) | (pair(a + 2) ^ pair(b + 2)) | (pair(a + 4) ^ pair(b + 4)) | (pair(a + 6) ^ pair(b + 6));
+    diff |= (a[8] ^ b[8]) | (a[10] ^ b[10]) |
+            (uintptr_t(t->rows[i].extension) ^ uintptr_t(t->rows[0].extension + i));
   }
-  return diff == 0;
+  return (diff | wide[0] | wide[1]) == 0;
 }
 
 // The setting-hook rows (their state addresses cleared) and every state.

@@ -137,6 +137,9 @@ void FreePageTable(DriverContext *context) {
   context->pages = nullptr;
 }
 
+// Open modes 0 to 3 load the model and the settings at creation.
+bool LoadsSettings(WORD openMode) { return openMode <= 3; }
+
 bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const PRINTER_INFO_2W *info,
                    const ContextBuildSteps *steps) {
   auto *w = AllocArray<WorkArea>(1);
@@ -156,9 +159,12 @@ bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const 
   if (w->openMode == 0 || w->openMode == 1 || w->openMode == 3) GetDriverNameCached(context);
   const DriverNameRow *row = DriverNameFind(context, w->driverName);
   w->modelFlags = row ? row->modelFlags : 0;
+  // The help-file rule reads the printer's data: a context that loads its
+  // settings looks it up with them (LoadHelpLanguageAndModel), where a kept
+  // load stands in for the look-up.
   if (steps && steps->languageCode)
     steps->languageCode(context);
-  else
+  else if (!LoadsSettings(w->openMode))
     GetLanguageCodeFromHelpFile(context);
   w->baseCopy = AllocArray<BYTE>(bytes);
   // The locked-default copy exists in every context of this build.
@@ -180,6 +186,11 @@ bool LoadModel(DriverContext *context) {
   return context->image && MdEvalStackInit(context) == 0;
 }
 
+bool LoadHelpLanguageAndModel(DriverContext *context) {
+  GetLanguageCodeFromHelpFile(context);
+  return LoadModel(context);
+}
+
 bool LoadSettings(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps) {
   context->settings =
       (steps && steps->buildDefault ? steps->buildDefault : DmBuildDefault)(context, context->work->openMode);
@@ -194,7 +205,8 @@ bool LoadModelAndSettings(DriverContext *context, WORD creationMode, const Conte
   SettingsLock(context);
   // What the last load from the same state left, when nothing it read has
   // changed since; else the load itself.
-  bool loaded = ContextSnapshotLoad(context, creationMode, steps, LoadModel, LoadSettings);
+  bool loaded = ContextSnapshotLoad(context, creationMode, steps,
+                                    steps && steps->languageCode ? LoadModel : LoadHelpLanguageAndModel, LoadSettings);
   if (loaded) ContextLoadBase(context);
   SettingsUnlock(context);
   return loaded;
@@ -226,7 +238,7 @@ DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, 
     return nullptr;
   }
   WORD openMode = context->work->openMode;
-  if (openMode <= 3 && !LoadModelAndSettings(context, creationMode, steps)) {
+  if (LoadsSettings(openMode) && !LoadModelAndSettings(context, creationMode, steps)) {
     ContextDestroy(context, CONTEXT_DISPOSE_NOW);
     return nullptr;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "change_stamps_note.h"
+#include "change_watch.h"
 #include "file_stamp.h"
 #include "plat/local_writes.h"
 
@@ -36,6 +37,9 @@ struct ChangeStamps {
   uint64_t machine = 0;
   std::vector<Seen> files;
   std::unordered_map<std::string, size_t> index;
+  // The watch generation its files were last verified at (0: not watched):
+  // while nothing watched has moved since, they need no stat.
+  mutable std::atomic<uint64_t> watched{0};
 };
 
 [[gnu::tls_model("initial-exec")]] thread_local ChangeStamps *t_changeRecording = nullptr;
@@ -142,12 +146,20 @@ void ChangeStampsStop(ChangeStamps *stamps) {
 bool ChangeStampsUnchanged(const ChangeStamps *stamps) {
   if (!stamps || stamps->open || stamps->unusable) return false;
   if (LocalWriteGeneration() != stamps->localWrites || MachineGeneration() != stamps->machine) return false;
+  const uint64_t watched = stamps->watched.load(std::memory_order_acquire);
+  if (watched != 0 && ChangeWatchQuiet(watched)) return true;
+  // Watched before the stats: a change made after them is noted.
+  std::vector<std::string> paths;
+  paths.reserve(stamps->files.size());
+  for (const Seen &seen : stamps->files) paths.push_back(seen.path);
+  const uint64_t generation = ChangeWatchArm(paths);
   for (const Seen &seen : stamps->files) {
     int error = 0;
     FileStamp stamp;
     SeenNow(seen.path, error, stamp);
     if (error != seen.error || (error == 0 && !(stamp == seen.stamp))) return false;
   }
+  stamps->watched.store(generation, std::memory_order_release);
   return true;
 }
 

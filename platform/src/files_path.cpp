@@ -114,13 +114,13 @@ WString JoinWinPath(const WinPath &path) {
   return w;
 }
 
-std::string FindEntryNoCase(const std::string &dir, const WString &name) {
-  std::string exact = WideToUtf8(name);
-  struct stat st;
-  // A name found as it is asked for proves only that the deeper path the
-  // reader stats is there; a folder that is listed is noted for what the
-  // listing found (its stamp moves when an entry comes or goes).
-  if (::lstat((dir + "/" + exact).c_str(), &st) == 0) return exact;
+namespace {
+
+// The entry of `dir` whose name equals `name` but for case ("" when none),
+// by a listing of the folder.
+std::string ScanEntryNoCase(const std::string &dir, const WString &name) {
+  // A folder that is listed is noted for what the listing found (its stamp
+  // moves when an entry comes or goes).
   DIR *d = ::opendir(dir.c_str());
   if (!d) {
     NoteStat(dir, -1, nullptr);
@@ -139,22 +139,51 @@ std::string FindEntryNoCase(const std::string &dir, const WString &name) {
   return found;
 }
 
+}  // namespace
+
+std::string FindEntryNoCase(const std::string &dir, const WString &name) {
+  std::string exact = WideToUtf8(name);
+  struct stat st;
+  // A name found as it is asked for proves only that the deeper path the
+  // reader stats is there.
+  if (::lstat((dir + "/" + exact).c_str(), &st) == 0) return exact;
+  return ScanEntryNoCase(dir, name);
+}
+
 HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding) {
   EnsureStandardOnce();
   HostPath r;
   r.total = path.parts.size();
   r.host = DriveDir(path.drive);
-  bool found = true;
+  std::vector<std::string> names;
+  names.reserve(path.parts.size());
+  std::string exact = r.host;
   for (const WString &part : path.parts) {
+    names.push_back(WideToUtf8(part));
+    exact += "/" + names.back();
+  }
+  struct stat st;
+  // Every name there under its own spelling: each step below would find it
+  // so, and nothing would decide the path but the reader's own stat.
+  if (!names.empty() && ::lstat(exact.c_str(), &st) == 0) {
+    r.host = std::move(exact);
+    r.existing = r.total;
+    return r;
+  }
+  bool found = true;
+  for (size_t i = 0; i < names.size(); ++i) {
     if (found) {
-      // The folder is stamped before it is looked at, so that a change made
+      if (::lstat((r.host + "/" + names[i]).c_str(), &st) == 0) {
+        r.host += "/" + names[i];
+        ++r.existing;
+        continue;
+      }
+      // The folder is stamped before it is scanned, so that a change made
       // while it is scanned shows in its stamp.
       struct stat before;
       bool stamped = deciding && ::stat(r.host.c_str(), &before) == 0;
-      std::string real = FindEntryNoCase(r.host, part);
-      if (deciding && (real.empty() || real != WideToUtf8(part))) {
-        deciding->push_back(FolderCheck{r.host, stamped ? StampOf(before) : FileStamp{}, stamped});
-      }
+      std::string real = ScanEntryNoCase(r.host, path.parts[i]);
+      if (deciding) deciding->push_back(FolderCheck{r.host, stamped ? StampOf(before) : FileStamp{}, stamped});
       if (!real.empty()) {
         r.host += "/" + real;
         ++r.existing;
@@ -162,7 +191,7 @@ HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding
       }
       found = false;
     }
-    r.host += "/" + WideToUtf8(part);
+    r.host += "/" + names[i];
   }
   return r;
 }

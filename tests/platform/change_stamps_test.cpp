@@ -4,9 +4,13 @@
 // file that appears, or a change made by this process ends it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
@@ -201,6 +205,41 @@ TEST_F(ChangeStampsTest, PrinterHandlesOfOnePrinterAndAccessShareAKey) {
   ClosePrinter(first);
   ClosePrinter(second);
   ClosePrinter(other);
+}
+
+// Once verified, a recording is checked by the kernel's notes of changes
+// instead of stats: a change anywhere on the way to its files still ends it,
+// and a change beside them only costs one verification.
+TEST_F(ChangeStampsTest, AVerifiedRecordingSeesChangesOnTheWayToItsFiles) {
+  const std::string folder = Host("/c/Windows/System32");
+  LetSettle();
+  Recording r;
+  Record(r, [] { Profile(kIni); });
+  ASSERT_TRUE(plat::ChangeStampsUnchanged(r.stamps));
+  ASSERT_TRUE(plat::ChangeStampsUnchanged(r.stamps));
+  // Beside it, in another process: the recording still holds.
+  ASSERT_EQ(RunInChild([&] {
+              std::ofstream(folder + "/beside.txt") << "x";
+              return 0;
+            }),
+            0);
+  EXPECT_TRUE(plat::ChangeStampsUnchanged(r.stamps));
+  EXPECT_TRUE(plat::ChangeStampsUnchanged(r.stamps));
+  // The folder moved away and another put in its place, holding a file of
+  // the same name, size and times.
+  ASSERT_EQ(RunInChild([&] {
+              struct stat st;
+              if (::stat((folder + "/stamped.ini").c_str(), &st) != 0) return 1;
+              std::ifstream in(folder + "/stamped.ini", std::ios::binary);
+              std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+              if (std::rename(folder.c_str(), (folder + ".old").c_str()) != 0) return 2;
+              if (::mkdir(folder.c_str(), 0755) != 0) return 3;
+              std::ofstream(folder + "/stamped.ini", std::ios::binary) << text;
+              const timespec times[2] = {st.st_atim, st.st_mtim};
+              return ::utimensat(AT_FDCWD, (folder + "/stamped.ini").c_str(), times, 0) == 0 ? 0 : 4;
+            }),
+            0);
+  EXPECT_FALSE(plat::ChangeStampsUnchanged(r.stamps));
 }
 
 }  // namespace

@@ -249,4 +249,38 @@ TEST_F(ContextSnapshotTest, NothingChangedSinceIsEverTakenFromAKeptLoad) {
   }
 }
 
+// The language code of the printer's help file is read with the load, so
+// a kept load stands for it only while the printer's data is as it was.
+TEST_F(ContextSnapshotTest, AKeptLoadKeepsTheHelpFileLanguageOnlyWhileItHolds) {
+  auto language = [&](bool &kept) {
+    const DWORD hits = ContextSnapshotHits();
+    DriverContext *c = Create();
+    WString code = c ? WString(c->work->languageCode) : WString();
+    ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+    kept = ContextSnapshotHits() != hits;
+    return code;
+  };
+  bool kept = false;
+  Store(3, 9);  // what a new printer lacks
+  Settle();
+  EXPECT_EQ(language(kept), u"us");
+  EXPECT_TRUE(kept);
+  ASSERT_EQ(RunInChild([] {
+              HANDLE h = nullptr;
+              WString n = kPrinter;
+              if (!OpenPrinterW(n.data(), &h, nullptr)) return 1;
+              WString help = u"VORNgm.chm";
+              int rc = int(SetPrinterDataW(h, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
+                                           reinterpret_cast<LPBYTE>(help.data()), DWORD((help.size() + 1) * 2)));
+              ClosePrinter(h);
+              return rc;
+            }),
+            0);
+  EXPECT_EQ(language(kept), u"gm");
+  EXPECT_FALSE(kept);
+  Settle();
+  EXPECT_EQ(language(kept), u"gm");
+  EXPECT_TRUE(kept);
+}
+
 }  // namespace
