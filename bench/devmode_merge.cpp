@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "bench_model_printer.h"
@@ -30,8 +31,23 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Nanos(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
+// The merges are timed on this thread's CPU clock, so that other work on
+// the machine does not move their ratios; the capability lists and the
+// default build are too short for that clock's own cost and take the
+// steady clock.
+struct Clock {
+  static double now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+  }
+};
+struct WallClock {
+  static double now() {
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+};
+double Nanos(double d) { return d; }
 
 DriverContext *Context() {
   static DriverContext *context = nullptr;
@@ -158,13 +174,13 @@ void BM_CapsPapers(benchmark::State &state) {
   std::vector<char16_t> names(64 * values.size());
   double ours = 0, reference = 0;
   for (auto _ : state) {
-    auto t0 = Clock::now();
+    auto t0 = WallClock::now();
     CapsOptionValues(c, values.data(), 8);
     CapsOptionSizes(c, sizes.data(), 8);
     CapsOptionNames(c, names.data(), 64, 8);
-    auto t1 = Clock::now();
+    auto t1 = WallClock::now();
     for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(PlainPaperWalk(c));
-    auto t2 = Clock::now();
+    auto t2 = WallClock::now();
     ours += Nanos(t1 - t0);
     reference += Nanos(t2 - t1);
   }
@@ -178,12 +194,12 @@ void BM_BuildDefault(benchmark::State &state) {
   std::vector<BYTE> copy(DmSettingsBufferSize());
   double ours = 0, reference = 0;
   for (auto _ : state) {
-    auto t0 = Clock::now();
+    auto t0 = WallClock::now();
     BYTE *built = DmBuildDefault(c, 0);
-    auto t1 = Clock::now();
+    auto t1 = WallClock::now();
     std::memcpy(copy.data(), c->settings, copy.size());
     benchmark::DoNotOptimize(copy.data());
-    auto t2 = Clock::now();
+    auto t2 = WallClock::now();
     GlobalFree(built);
     ours += Nanos(t1 - t0);
     reference += Nanos(t2 - t1);

@@ -1,11 +1,14 @@
 // An application's handle: VORNDrvEnable followed by VORNDrvDisable, beside
-// its reference measured in the same run, a cold creation and release of a
+// its reference measured in the same loop, a cold creation and release of a
 // context of the same printer and kind (the cache emptied after each, as
 // the disable empties it). The counter "x_cold" is the ratio of the pair to
-// that reference; the goal is 2 or less.
+// that reference, both on this thread's CPU clock so that other work on the
+// machine does not move it; the goal is 2 or less.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
+#include <thread>
 
 #include "bench_model_printer.h"
 #include "exclude/include/vornexc.h"
@@ -19,12 +22,23 @@ constexpr char kPrinter[] = "Api printer";
 constexpr char16_t kPrinterW[] = u"Api printer";
 
 // The model's machine with a printer whose configuration file is the
-// printer-interface library, which the spooler asks for the devmode.
+// printer-interface library, which the spooler asks for the devmode, and
+// the folder of the driver INI.
 HANDLE PrepareMachine() {
   static HANDLE printer = [] {
     HANDLE opened = bench::InstallInterfacePrinter(kPrinterW, u"KESSO 6340 VORN API");
+    // The driver INI's folder, as an installed driver has it: without it
+    // every INI write of an enable fails and the next enable redoes it.
+    if (opened && !bench::EnsureWorkDirectory()) opened = nullptr;
     // The first enable writes what a new printer lacks (stamp 256, entries).
-    if (opened) VORNDrvDisable(VORNDrvEnable(kPrinter));
+    // The platform vouches for a file only once it has not changed for a
+    // second, as stored settings usually have not: the enable after the
+    // pause leaves the loads the measured ones may take.
+    if (opened) {
+      VORNDrvDisable(VORNDrvEnable(kPrinter));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+      VORNDrvDisable(VORNDrvEnable(kPrinter));
+    }
     return opened;
   }();
   return printer;
@@ -36,24 +50,31 @@ void ColdContext(HANDLE printer) {
   ContextCachePurge(TRUE);
 }
 
-template <typename Fn>
-double NanosecondsPer(int rounds, Fn fn) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < rounds; ++i) fn();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
+double ThreadNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
 void BM_EnableDisable(benchmark::State &state) {
   HANDLE printer = PrepareMachine();
   if (!printer) return state.SkipWithError("no printer");
+  double pair = 0, cold = 0;
   for (auto _ : state) {
+    const double t0 = ThreadNanoseconds();
     DrvApiHandle handle = VORNDrvEnable(kPrinter);
     if (!handle) return state.SkipWithError("enable failed");
     VORNDrvDisable(handle);
+    const double t1 = ThreadNanoseconds();
+    ColdContext(printer);
+    const double t2 = ThreadNanoseconds();
+    pair += t1 - t0;
+    cold += t2 - t1;
   }
-  const double pair = NanosecondsPer(20, [] { VORNDrvDisable(VORNDrvEnable(kPrinter)); });
-  const double cold = NanosecondsPer(20, [&] { ColdContext(printer); });
-  state.counters["x_cold"] = pair / cold;
+  const double n = double(state.iterations());
+  state.counters["pair_us"] = pair / 1000.0 / n;
+  state.counters["cold_us"] = cold / 1000.0 / n;
+  state.counters["x_cold"] = cold > 0 ? pair / cold : 0;
 }
 BENCHMARK(BM_EnableDisable)->Unit(benchmark::kMillisecond);
 

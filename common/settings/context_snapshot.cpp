@@ -159,6 +159,7 @@ struct Start {
   DriverContext plain{};
   Bytes rows, extensions, constants, work, hooks;
   Bytes buffers[kBuffers];
+  Bytes record;  // the deliverable's own record, when plain (empty: none)
 };
 
 struct Kept {
@@ -172,6 +173,7 @@ struct Kept {
   Bytes settings, rows, extensions, constants, work;
   std::vector<uint64_t> rowFlags;  // the rows' flags, when nothing else of them changed
   Bytes buffers[kBuffers];
+  Bytes record;  // the deliverable's own record as the load left it
   Bytes fontLists[kContextFontListSlots];
   bool fontListHeld[kContextFontListSlots] = {};
   int condRows[std::size(WorkArea{}.condDescriptors)];  // -1: none
@@ -185,11 +187,24 @@ std::shared_ptr<Kept> g_kept[kSlots];
 size_t g_next = 0;
 std::atomic<DWORD> g_hits{0};
 
+// The deliverable's own record, as bytes, when it holds no address.
+bool RecordPlain(const DriverContext *c, const ContextBuildSteps *steps) {
+  return !c->work->ui || (steps && steps->ownRecordPlain && steps->ownRecordPlain(c));
+}
+
+void RecordBytes(const WorkArea *w, Bytes &out) {
+  out.clear();
+  if (!w->ui) return;
+  const auto *p = reinterpret_cast<const BYTE *>(w->ui);
+  out.assign(p, p + GlobalSize(w->ui));
+}
+
 // A context whose state the kept loads cannot stand for.
-bool Keepable(const DriverContext *c) {
+bool Keepable(const DriverContext *c, const ContextBuildSteps *steps) {
   const WorkArea *w = c->work;
   if (!w || !c->items || !c->items->rows || !c->constants || c->settings || c->image || w->evalStack) return false;
-  if (w->ui || w->apiState || w->chapterTable || w->jobControl.module || w->jobControl.connection) return false;
+  if (!RecordPlain(c, steps)) return false;
+  if (w->apiState || w->chapterTable || w->jobControl.module || w->jobControl.connection) return false;
   for (SavedSlot *s : w->savedSlots)
     if (s) return false;
   for (const ContextFontList &f : w->fontLists)
@@ -216,6 +231,7 @@ void Capture(const DriverContext *c, WORD creationMode, const ContextBuildSteps 
     const BYTE *b = BufferOf(c->work, i);
     s.buffers[i].assign(b, b + c->work->settingsBytes);
   }
+  RecordBytes(c->work, s.record);
 }
 
 bool Matches(const Start &s, const DriverContext *c, WORD creationMode, const ContextBuildSteps *steps,
@@ -234,6 +250,8 @@ bool Matches(const Start &s, const DriverContext *c, WORD creationMode, const Co
   }
   HooksPlain(c->work, scratch);
   if (scratch != s.hooks) return false;
+  RecordBytes(c->work, scratch);
+  if (scratch != s.record) return false;
   if (!RowsEqual(c->items, s.rows, s.extensions)) return false;
   return s.printerKey == plat::PrinterHandleKey(c->printer) && s.printer2Key == plat::PrinterHandleKey(c->printer2);
 }
@@ -257,8 +275,10 @@ std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, const Bytes &p
     pages.assign(p, p + sizeof(PageRecord) * size_t(c->pages->count));
   }
   if (pages != pagesBefore) return nullptr;
-  // No memory of its own taken by the load (the addresses as they were).
-  if (w->ui || w->apiState || w->chapterTable || w->jobControl.module || w->jobControl.connection) return nullptr;
+  // No memory of its own taken by the load (the addresses as they were);
+  // the deliverable's record, made before the load, still plain.
+  if (!RecordPlain(c, s.steps) || (w->ui != nullptr) != !s.record.empty()) return nullptr;
+  if (w->apiState || w->chapterTable || w->jobControl.module || w->jobControl.connection) return nullptr;
   for (SavedSlot *slot : w->savedSlots)
     if (slot) return nullptr;
   // Font lists are plain records read from the printer's data.
@@ -282,6 +302,7 @@ std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, const Bytes &p
   else if (w->driverDirectoryPrinter == c->printer2) kept->directoryPrinter = 2;
   else return nullptr;
   kept->settings.assign(c->settings, c->settings + ContextSettingsBytes(c));
+  RecordBytes(w, kept->record);
   RowsPlain(c->items, kept->rows, kept->extensions);
   const auto *k = reinterpret_cast<const BYTE *>(c->constants);
   kept->constants.assign(k, k + sizeof(ModelConstants));
@@ -354,6 +375,8 @@ bool Apply(const Kept &kept, DriverContext *c) {
   w->driverDirectoryPrinter = kept.directoryPrinter == 1 ? c->printer : kept.directoryPrinter == 2 ? c->printer2 : nullptr;
   for (int i = 0; i < kBuffers; ++i)
     if (!kept.buffers[i].empty()) std::memcpy(BufferOf(w, i), kept.buffers[i].data(), kept.buffers[i].size());
+  // The record's start was compared whole, so it has the kept one's size.
+  if (!kept.record.empty()) std::memcpy(w->ui, kept.record.data(), kept.record.size());
   for (int i = 0; i < kContextFontListSlots; ++i) {
     if (!kept.fontListHeld[i]) continue;
     void *list = GlobalAlloc(GPTR, kept.fontLists[i].size());
@@ -401,7 +424,7 @@ void Store(std::shared_ptr<Kept> k) {
 bool ContextSnapshotLoad(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps,
                          bool (*prepare)(DriverContext *context),
                          bool (*load)(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps)) {
-  const bool keepable = Keepable(context);
+  const bool keepable = Keepable(context, steps);
   const uint64_t imageGeneration = MdImageListGeneration();
   if (keepable) {
     if (std::shared_ptr<Kept> k = Find(context, creationMode, steps)) {

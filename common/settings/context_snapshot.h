@@ -8,7 +8,10 @@
 // this process has written nothing since, and the pass read nothing the
 // platform cannot stamp. A pass that wrote, that took memory of its own
 // (font lists, saved slots, plug-in connections) or that changed a
-// setting-hook's state is never kept.
+// setting-hook's state is never kept. A deliverable's own record of the
+// work area, made before the load, is carried as bytes while its steps say
+// it holds no address (ContextBuildSteps::ownRecordPlain); else a context
+// with such a record is never served.
 #pragma once
 
 #include "plat/base.h"

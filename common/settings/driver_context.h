@@ -76,6 +76,10 @@ struct ContextBuildSteps {
   // The context refers to the template's page table instead of a copy of
   // its own; freeing the context leaves that table alone.
   bool sharePageTable;
+  // True while the deliverable's own record of the work area (`ui`) holds
+  // no address or handle, so that a kept load may carry it as bytes (null:
+  // a context with such a record is never served from a kept load).
+  bool (*ownRecordPlain)(const DriverContext *context);
 };
 // ContextCreateEx with a deliverable's steps.
 DriverContext *ContextCreateWith(HANDLE printer, HANDLE printer2, void *callerData, WORD creationMode,

@@ -39,6 +39,11 @@ struct CleanSection {
 
 LPWSTR IniSanitizeSection(LPWSTR section) {
   if (!section) return nullptr;
+  // A name without brackets stays as it is, whatever the system: the
+  // system is asked only when there is something to replace.
+  LPWSTR bracket = section;
+  while (*bracket && *bracket != u'[' && *bracket != u']') ++bracket;
+  if (!*bracket) return section;
   bool dbcs = OsIsWin9x();
   for (LPWSTR p = section; *p; ++p) {
     if (dbcs && IsDBCSLeadByte(BYTE(*p & 0xFF))) {

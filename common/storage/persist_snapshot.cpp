@@ -20,22 +20,42 @@ constexpr DWORD kFirstDataBytes = 16384;
 // plat::FoldCase of a plain-ASCII character: nearly every name is ASCII,
 // and the platform's is a call per character.
 constexpr char16_t AsciiFold(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+inline char16_t Folded(char16_t c) { return c < 0x80 ? AsciiFold(c) : plat::FoldCase(c); }
 
 // Names compared as the spooler and the profile calls compare them, looked
 // up without a folded copy of each name asked for.
 struct FoldedHash {
   using is_transparent = void;
+  // Hashes four characters at a time. Bit 0x20 set in every character
+  // stands for the case fold of a plain-ASCII letter (it also joins a few
+  // characters that do not fold alike, which the comparison tells apart);
+  // a folded character takes the same bit, so names equal under the fold
+  // hash alike.
   size_t operator()(WStringView s) const {
-    size_t h = 1469598103934665603ull;
-    for (char16_t c : s) h = (h ^ (c < 0x80 ? AsciiFold(c) : plat::FoldCase(c))) * 1099511628211ull;
-    return h;
+    constexpr uint64_t kPrime = 1099511628211ull, kCaseBits = 0x0020002000200020ull;
+    constexpr uint64_t kWide = 0xFF80FF80FF80FF80ull;
+    uint64_t h = 1469598103934665603ull;
+    size_t i = 0;
+    for (; i + 4 <= s.size(); i += 4) {
+      uint64_t chunk;
+      std::memcpy(&chunk, s.data() + i, sizeof chunk);
+      if (chunk & kWide) {
+        chunk = 0;
+        for (size_t k = 0; k < 4; ++k) chunk |= uint64_t(Folded(s[i + k])) << (16 * k);
+      }
+      h = (h ^ (chunk | kCaseBits)) * kPrime;
+    }
+    for (; i < s.size(); ++i) h = (h ^ (Folded(s[i]) | 0x20u)) * kPrime;
+    return size_t(h ^ (h >> 29));
   }
 };
 struct FoldedEqual {
   using is_transparent = void;
-  // plat::EqualNoCase with the plain-ASCII case done here.
+  // plat::EqualNoCase with the plain-ASCII case done here; a name is
+  // nearly always asked for as it was stored.
   bool operator()(WStringView a, WStringView b) const {
     if (a.size() != b.size()) return false;
+    if (std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0) return true;
     for (size_t i = 0; i < a.size(); ++i) {
       const char16_t x = a[i], y = b[i];
       if (x == y) continue;

@@ -10,6 +10,7 @@
 #include "data/item_descriptor.h"
 #include "model/feature_switches.h"
 #include "plat/files.h"
+#include "plat/profile_ini.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
 #include "printer_fixture.h"
@@ -182,6 +183,39 @@ TEST_F(PersistenceTest, LaterLoadPassesSeeWhatAnotherContextStored) {
     } else {
       EXPECT_EQ(ItemBytes(reader, row.item), ItemBytes(writer, row.item)) << row.item;
     }
+  }
+}
+
+// A pass answers its reads from one copy of the data key and of each INI
+// section, by name under the case fold, as the single reads do: names of
+// every length, in any case.
+TEST_F(PersistenceTest, LoadPassFindsNamesInAnyCase) {
+  HANDLE printer = InstallPrinter(u"P1");
+  DriverContext *context = MakeContext(printer);
+  ASSERT_NE(context, nullptr);
+  constexpr WORD kDataItem = 10175;  // "Tray1Paper"
+  constexpr WORD kIniItem = 209;     // "PrnMethod"
+  const WString ini = Ini(context);
+  const WString section = GetIniSectionName(context);
+  struct Case {
+    LPCWSTR dataName, iniKey;
+    BYTE dataValue;
+    LPCWSTR iniValue;
+  } cases[] = {
+      {u"Tray1Paper", u"PrnMethod", 5, u"2"},
+      {u"TRAY1PAPER", u"PRNMETHOD", 6, u"3"},
+      {u"tRAY1pAPER", u"prnmethod", 7, u"1"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.dataName, c.dataName + 10));
+    // Only the case's spelling is stored: the value names fold alike.
+    DeletePrinterDataW(printer, const_cast<LPWSTR>(u"Tray1Paper"));
+    SetData(printer, c.dataName, {c.dataValue, 0});
+    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"PrnMethod", nullptr, ini.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), c.iniKey, c.iniValue, ini.c_str()));
+    EXPECT_EQ(ItemsLoadAll(printer, context, ITEMS_ALL_AREAS, ITEMS_LOAD_ORDINARY), 1);
+    EXPECT_EQ(ItemGetValue(context, kDataItem), ULONG_PTR(c.dataValue));
+    EXPECT_EQ(ItemGetValue(context, kIniItem), ULONG_PTR(c.iniValue[0] - u'0'));
   }
 }
 

@@ -34,7 +34,17 @@ LPCWSTR BuildLanguageCode(DriverContext *context) {
   return UiLanguageCodeLoad(context);
 }
 
-constexpr ContextBuildSteps kUiSteps = {BuildLanguageCode, UiBatchInstallStep};
+// The record's brushes and the sheet's caller pointers are set only once the
+// context serves a sheet; until then the record is paths and numbers.
+bool RecordPlain(const DriverContext *context) {
+  const UiWorkArea *ui = context->work ? context->work->ui : nullptr;
+  if (!ui) return true;
+  const UiSheetState &sheet = ui->sheet;
+  return !ui->faceBrush && !ui->whiteBrush && !sheet.comPropSheetProc && !sheet.comPropSheetHandle &&
+         !sheet.devmodeIn && !sheet.devmodeOut && !sheet.bidiSnapshot;
+}
+
+constexpr ContextBuildSteps kUiSteps = {BuildLanguageCode, UiBatchInstallStep, nullptr, nullptr, false, RecordPlain};
 
 }  // namespace
 

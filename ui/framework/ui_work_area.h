@@ -6,6 +6,8 @@
 
 constexpr UINT kUiPathCapacity = 260;
 
+// A kept load copies this record as bytes: every field that holds an
+// address or a handle is named in RecordPlain (ui_context.cpp).
 struct UiWorkArea {
   // The batch-install INI's path.
   WCHAR batchIniPath[kUiPathCapacity];
