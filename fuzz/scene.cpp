@@ -14,6 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (scene.pages.empty()) std::abort();
     for (const SceneSetting &s : scene.settings)
       if (s.key.empty() || s.value.empty()) std::abort();
+    for (const ScenePage &p : scene.pages)
+      for (const SceneReset &r : p.resets)
+        for (const SceneSetting &s : r.settings)
+          if (s.key.empty() || s.value.empty()) std::abort();
+    for (const SceneOp &op : scene.escapes)
+      if (op.kind != SceneOpKind::Escape || op.numbers.size() != 1) std::abort();
     return 0;
   }
   if (error.message.empty() || error.line < 0) std::abort();

@@ -275,5 +275,56 @@ TEST_F(ExcBlocksTest, TrialsLeaveTheHandleAndTheDevmode) {
   EXPECT_EQ(std::vector<BYTE>(h->context->settings, h->context->settings + DmTotalSize()), devmode);
 }
 
+// A data file whose number keywords scale their device values: the value
+// the driver keeps and the text on the line differ by the keyword's scale,
+// both ways, and a margin also by the destination resolution.
+class ExcScaledNumbersTest : public ApiTest {
+ protected:
+  void SetUp() override {
+    ApiTest::SetUp();
+    scaled_ = OpenModelVariantPrinter("scaled_numbers", u"Scaled Printer");
+    ASSERT_NE(scaled_, nullptr);
+    h_ = ExcGetExclusive("Scaled Printer");
+    ASSERT_NE(h_, nullptr);
+  }
+  void TearDown() override {
+    ExcFreeExclusive(h_);
+    if (scaled_) ClosePrinter(scaled_);
+    ApiTest::TearDown();
+  }
+  std::string Base() {
+    int32_t needed = -1;
+    char buffer[1024];
+    if (ExcGetCommandBase(h_, sizeof buffer, buffer, &needed) != 0 || needed <= 0) return "(error)";
+    return std::string(buffer, size_t(needed - 1));
+  }
+  HANDLE scaled_ = nullptr;
+  ExcHandle *h_ = nullptr;
+};
+
+TEST_F(ExcScaledNumbersTest, LinesCarryScaledValues) {
+  DriverContext *context = ExcLiveHandle(h_)->context;
+  const LONG dpi = LONG(ItemGetValue(context, 38));  // qdmDstResolutionW
+  ASSERT_GT(dpi, 0);
+  ASSERT_EQ(ExcSetCommandBase(h_, (kRequired + "@PJL SET PAPERSCALEW = 250\r\n@PJL SET MARGINODD = 30\r\n").c_str(),
+                              nullptr),
+            0);
+  context = ExcLiveHandle(h_)->context;
+  EXPECT_EQ(ItemGetValue(context, 89), 25u);                           // a tenth of the text
+  EXPECT_EQ(LONG(ItemGetValue(context, 98)), 30 * 2 * 1200 / dpi);  // twice the text, in device dots
+  const std::string base = Base();
+  EXPECT_NE(base.find(Line("PAPERSCALEW", "250")), std::string::npos) << base;
+  EXPECT_NE(base.find(Line("MARGINODD", "30")), std::string::npos) << base;
+  // The value list gives the keyword's range in the line's terms.
+  char buffer[64];
+  int32_t needed = -1;
+  ASSERT_EQ(ExcGetCommandValue(h_, "PAPERSCALEW", 0, sizeof buffer, buffer, &needed), 0);
+  EXPECT_EQ(std::string(buffer, size_t(needed)), std::string("250\0" "4000\0" "10\0\0", 13));
+  // An update is read and written back in the same terms.
+  ASSERT_EQ(ExcUpdateCommand(h_, "@PJL SET PAPERSCALEW = 1200\r\n", nullptr), 0);
+  EXPECT_EQ(ItemGetValue(ExcLiveHandle(h_)->context, 89), 120u);
+  EXPECT_NE(Base().find(Line("PAPERSCALEW", "1200")), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vorntest

@@ -201,3 +201,142 @@ TEST(SceneParseTest, DrawingStatementErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneParseTest, FontTextAndEscapeStatements) {
+  Scene scene;
+  SceneError error;
+  ASSERT_TRUE(SceneParse("escape 4115 \"\\x02\\x00ab\"  # outside any page\n"
+                         "page\n"
+                         "font NimbusRoman-Regular 9\n"
+                         "font \"Courier New\" 10.5 bold italic\n"
+                         "font Sans 18 italic file \"/usr/share/fonts/a b.t1\"\n"
+                         "font x 1 bold file f.otf\n"
+                         "text 72 100.5 \"Hello, \\\"world\\\" # not a comment\"\n"
+                         "text -3 0 \"\xE5\xA4\x96\xE5\xAD\x97 \xEE\x80\x80\"\n"
+                         "text 0 0 \"\"\n"
+                         "escape 0 \"\"\n",
+                         &scene, &error))
+      << error.line << " " << error.message;
+  ASSERT_EQ(scene.escapes.size(), 1u);
+  EXPECT_EQ(scene.escapes[0].kind, SceneOpKind::Escape);
+  EXPECT_EQ(scene.escapes[0].numbers, (std::vector<double>{4115}));
+  EXPECT_EQ(scene.escapes[0].text, std::string("\x02\0ab", 4));
+  EXPECT_EQ(scene.escapes[0].line, 1);
+  const auto &ops = scene.pages.at(0).ops;
+  ASSERT_EQ(ops.size(), 8u);
+  struct Font {
+    const char *name;
+    double size;
+    bool bold, italic;
+    const char *file;
+  } fonts[] = {{"NimbusRoman-Regular", 9, false, false, ""},
+               {"Courier New", 10.5, true, true, ""},
+               {"Sans", 18, false, true, "/usr/share/fonts/a b.t1"},
+               {"x", 1, true, false, "f.otf"}};
+  for (size_t i = 0; i < std::size(fonts); ++i) {
+    EXPECT_EQ(ops[i].kind, SceneOpKind::Font) << i;
+    EXPECT_EQ(ops[i].text, fonts[i].name) << i;
+    EXPECT_EQ(ops[i].numbers, (std::vector<double>{fonts[i].size})) << i;
+    EXPECT_EQ(ops[i].bold, fonts[i].bold) << i;
+    EXPECT_EQ(ops[i].italic, fonts[i].italic) << i;
+    EXPECT_EQ(ops[i].file, fonts[i].file) << i;
+  }
+  EXPECT_EQ(ops[4].kind, SceneOpKind::Text);
+  EXPECT_EQ(ops[4].numbers, (std::vector<double>{72, 100.5}));
+  EXPECT_EQ(ops[4].text, "Hello, \"world\" # not a comment");
+  EXPECT_EQ(ops[5].text, "\xE5\xA4\x96\xE5\xAD\x97 \xEE\x80\x80") << "UTF-8 as it stands";
+  EXPECT_EQ(ops[5].line, 8);
+  EXPECT_EQ(ops[6].text, "");
+  EXPECT_EQ(ops[7].kind, SceneOpKind::Escape);
+  EXPECT_EQ(ops[7].numbers, (std::vector<double>{0}));
+}
+
+TEST(SceneParseTest, ResetsGoBeforeTheNextPage) {
+  Scene scene;
+  SceneError error;
+  ASSERT_TRUE(SceneParse("set dmCopies=1\n"
+                         "reset dmColor=2\n"
+                         "page\n"
+                         "rect 0 0 1 1\n"
+                         "reset dmCopies=3 qdmJobName=\"a b\\x21\"\n"
+                         "reset\n"
+                         "page\n"
+                         "page\n",
+                         &scene, &error))
+      << error.line << " " << error.message;
+  ASSERT_EQ(scene.pages.size(), 3u);
+  EXPECT_EQ(scene.settings.size(), 1u) << "a reset is not a job setting";
+  ASSERT_EQ(scene.pages[0].resets.size(), 1u) << "a reset before the document";
+  EXPECT_EQ(scene.pages[0].resets[0].line, 2);
+  ASSERT_EQ(scene.pages[0].resets[0].settings.size(), 1u);
+  EXPECT_EQ(scene.pages[0].resets[0].settings[0].key, "dmColor");
+  EXPECT_EQ(scene.pages[0].resets[0].settings[0].value, "2");
+  EXPECT_EQ(scene.pages[0].ops.size(), 1u);
+  const auto &between = scene.pages[1].resets;
+  ASSERT_EQ(between.size(), 2u) << "each statement is its own reset, in order";
+  ASSERT_EQ(between[0].settings.size(), 2u);
+  EXPECT_EQ(between[0].settings[1].key, "qdmJobName");
+  EXPECT_EQ(between[0].settings[1].value, "a b!");
+  EXPECT_EQ(between[0].settings[1].line, 5);
+  EXPECT_TRUE(between[1].settings.empty()) << "a reset that changes nothing";
+  EXPECT_TRUE(scene.pages[2].resets.empty());
+}
+
+TEST(SceneParseTest, TextStatementErrors) {
+  struct Case {
+    const char *text;
+    int line;
+    const char *message;
+  } cases[] = {
+      {"font Serif 9\npage\n", 1, "font before the first page"},
+      {"text 1 2 \"a\"\npage\n", 1, "text before the first page"},
+      {"page\nfont\n", 2, "font wants NAME SIZE [bold] [italic] [file PATH]"},
+      {"page\nfont Serif\n", 2, "font wants NAME SIZE [bold] [italic] [file PATH]"},
+      {"page\nfont Serif big\n", 2, "font wants NAME SIZE [bold] [italic] [file PATH]"},
+      {"page\nfont Serif 9 italic bold\n", 2, "font wants NAME SIZE [bold] [italic] [file PATH]"},
+      {"page\nfont Serif 9 file\n", 2, "font wants NAME SIZE [bold] [italic] [file PATH]"},
+      {"page\nfont Serif 9 file a.t1 bold\n", 2, "font wants NAME SIZE [bold] [italic] [file PATH]"},
+      {"page\nfont Serif 9 \"bold\"\n", 2, "font wants NAME SIZE [bold] [italic] [file PATH]"},
+      {"page\nfont \"\" 9\n", 2, "font wants NAME SIZE [bold] [italic] [file PATH]"},
+      {"page\nfont Serif 0\n", 2, "a font's size runs above 0 to 1000 points"},
+      {"page\nfont Serif 1000.5\n", 2, "a font's size runs above 0 to 1000 points"},
+      {"page\nfont Serif -4\n", 2, "a font's size runs above 0 to 1000 points"},
+      {"page\ntext 1 2 abc\n", 2, "text wants X Y \"TEXT\""},
+      {"page\ntext 1 \"a\"\n", 2, "text wants X Y \"TEXT\""},
+      {"page\ntext 1 2 \"a\" \"b\"\n", 2, "text wants X Y \"TEXT\""},
+      {"page\ntext 1 2 \"a\"b\n", 2, "text wants X Y \"TEXT\""},
+      {"page\ntext 1 1e9 \"a\"\n", 2, "text wants X Y \"TEXT\""},
+      {"page\ntext 1 2 \"open\n", 2, "a quoted text is not closed, or has an unknown \\ escape"},
+      {"page\ntext 1 2 \"a\\n\"\n", 2, "a quoted text is not closed, or has an unknown \\ escape"},
+      {"page\ntext 1 2 \"\\x4\"\n", 2, "a quoted text is not closed, or has an unknown \\ escape"},
+      {"page\ntext 1 2 \"\\xC0\\x80\"\n", 2, "the text is not UTF-8"},
+      {"page\ntext 1 2 \"\xED\xA0\x80\"\n", 2, "the text is not UTF-8"},
+      {"page\ntext 1 2 \"\xF4\x90\x80\x80\"\n", 2, "the text is not UTF-8"},
+      {"page\ntext 1 2 \"a\xE5\xA4\"\n", 2, "the text is not UTF-8"},
+      {"page\ntext 1 2 \"\xFF\"\n", 2, "the text is not UTF-8"},
+      {"page\nescape 1\n", 2, "escape wants N \"DATA\""},
+      {"page\nescape \"1\" \"\"\n", 2, "escape wants N \"DATA\""},
+      {"page\nescape 1 data\n", 2, "escape wants N \"DATA\""},
+      {"page\nescape -1 \"\"\n", 2, "an escape's number runs from 0 to 2147483647"},
+      {"page\nescape 1.5 \"\"\n", 2, "an escape's number runs from 0 to 2147483647"},
+      {"page\nescape 2147483648 \"\"\n", 2, "an escape's number runs from 0 to 2147483647"},
+      {"page\nescape 0x10 \"\"\n", 2, "an escape's number runs from 0 to 2147483647"},
+      {"page\nreset dmColor\n", 2, "reset wants KEY=VALUE ..."},
+      {"page\nreset \"dmColor=2\"\n", 2, "reset wants KEY=VALUE ..."},
+      {"page\nreset dm-Color=2\n", 2, "not a setting's key: \"dm-Color\""},
+      {"page\nreset dmColor=\n", 2, "reset dmColor wants a value"},
+      {"page\nreset dmColor=\"2\n", 2, "a quoted text is not closed, or has an unknown \\ escape"},
+      {"page\nreset dmColor=2\n", 2, "a reset with no page after it"},
+      {"page\nreset dmColor=2\nreset dmCopies=1\n# end\n", 3, "a reset with no page after it"},
+  };
+  for (const Case &c : cases) {
+    SceneError error;
+    EXPECT_FALSE(SceneParse(c.text, nullptr, &error)) << c.text;
+    EXPECT_EQ(error.line, c.line) << c.text;
+    EXPECT_EQ(error.message, c.message) << c.text;
+  }
+}
+
+}  // namespace

@@ -21,6 +21,20 @@
 //                                   spent), to a rectangle, or not at all
 //   brush solid | hatch N (0-5) | pattern FILE (binary PBM, PGM or PPM,
 //                                   relative to the scene's folder)
+//   font NAME SIZE [bold] [italic] [file PATH]   the face of later text, by
+//                                   name (bare or quoted) or from a font file;
+//                                   SIZE in points, above 0 to 1000
+//   text X Y "..."                  UTF-8 text whose first character's
+//                                   baseline starts at X Y
+//   escape N "data"                 the escape N with the bytes; before the
+//                                   first page, made outside any page
+//
+// Between pages:
+//   reset [KEY=VALUE ...]           the device is reset with these settings
+//                                   changed before the next page (before the
+//                                   first: before the document)
+//
+// Quoted texts of font, text, escape and reset take \" \\ and \xHH (a byte).
 //
 // Lengths of the drawing statements are points (1/72 inch) measured from the
 // paper's top-left corner; the player turns them into device pixels of the
@@ -44,15 +58,25 @@ struct SceneImage {
 
 enum class SceneOpKind {
   Color, MoveTo, LineTo, CurveTo, ClosePath, Rect, Fill, Stroke, FillStroke, LineWidth, Dash, Cap, Join,
-  MiterLimit, Clip, ClipRect, NoClip, BrushSolid, BrushHatch, BrushPattern
+  MiterLimit, Clip, ClipRect, NoClip, BrushSolid, BrushHatch, BrushPattern, Font, Text, Escape
 };
 
-// One drawing statement: its numbers (lengths in points), its word (the
-// fill rule, cap, join or file name) and its line.
+// One drawing statement: its numbers (lengths in points; a font's size; an
+// escape's number), its word (the fill rule, cap, join, file name, face
+// name, text or escape data) and its line.
 struct SceneOp {
   SceneOpKind kind = SceneOpKind::ClosePath;
   std::vector<double> numbers;
   std::string text;
+  int line = 0;
+  // A font's style and file ("": the face is found by its name).
+  bool bold = false, italic = false;
+  std::string file;
+};
+
+// A device reset made before a page starts, with the settings it changes.
+struct SceneReset {
+  std::vector<SceneSetting> settings;
   int line = 0;
 };
 
@@ -60,12 +84,14 @@ struct ScenePage {
   int line = 0;  // the line of its "page" statement
   std::vector<SceneOp> ops;
   std::vector<SceneImage> images;
+  std::vector<SceneReset> resets;  // in order, before the page starts
 };
 
 struct Scene {
   std::string document;
   std::vector<SceneSetting> settings;
   std::vector<ScenePage> pages;
+  std::vector<SceneOp> escapes;  // escape statements before the first page
 };
 
 struct SceneError {
@@ -77,6 +103,19 @@ struct SceneError {
 // untouched) or, with `error` set, when its arguments are wrong.
 bool SceneParseDrawing(const std::string &word, const std::string &args, int line, SceneOp *op,
                        SceneError *error, bool *known);
+
+// A font, text or escape statement, as SceneParseDrawing.
+bool SceneParseTextStatement(const std::string &word, const std::string &args, int line, SceneOp *op,
+                             SceneError *error, bool *known);
+
+// The words of a statement: split at blanks; quoted sections (taking \",
+// \\ and \xHH) join the word they touch. False on an unclosed quote or an
+// unknown escape.
+struct SceneWord {
+  std::string text;
+  bool quoted = false;  // the word is one quoted section alone
+};
+bool SceneWords(const std::string &args, std::vector<SceneWord> *words);
 
 // Reads a scene; false with the first error's line and message.
 bool SceneParse(const std::string &text, Scene *scene, SceneError *error);

@@ -119,6 +119,5 @@ bool SceneParseDrawing(const std::string &word, const std::string &args, int lin
     }
     return true;
   }
-  *known = false;
-  return false;
+  return SceneParseTextStatement(word, args, line, op, error, known);
 }

@@ -13,6 +13,7 @@ constexpr size_t kMaxPages = 10000;
 constexpr size_t kMaxSettings = 4096;
 constexpr size_t kMaxOps = 1000000;
 constexpr size_t kMaxImages = 10000;
+constexpr size_t kMaxResets = 10000;
 constexpr double kMaxPoints = 1e6;
 
 bool Fail(SceneError *error, int line, const std::string &message) {
@@ -89,6 +90,23 @@ bool ImageArgs(const std::string &args, SceneImage *image) {
   return true;
 }
 
+// "KEY=VALUE ..." of a reset statement.
+bool ResetArgs(const std::string &args, int line, SceneReset *reset, SceneError *error) {
+  std::vector<SceneWord> words;
+  if (!SceneWords(args, &words)) return Fail(error, line, "a quoted text is not closed, or has an unknown \\ escape");
+  reset->line = line;
+  for (const SceneWord &w : words) {
+    const size_t eq = w.text.find('=');
+    if (w.quoted || eq == std::string::npos) return Fail(error, line, "reset wants KEY=VALUE ...");
+    const std::string key = w.text.substr(0, eq), value = w.text.substr(eq + 1);
+    if (!ValidKey(key)) return Fail(error, line, "not a setting's key: \"" + key + "\"");
+    if (value.empty()) return Fail(error, line, "reset " + key + " wants a value");
+    if (reset->settings.size() >= kMaxSettings) return Fail(error, line, "too many settings");
+    reset->settings.push_back({key, value, line});
+  }
+  return true;
+}
+
 }  // namespace
 
 bool SceneParse(const std::string &text, Scene *scene, SceneError *error) {
@@ -96,6 +114,7 @@ bool SceneParse(const std::string &text, Scene *scene, SceneError *error) {
   bool named = false;
   size_t ops = 0;
   size_t images = 0;
+  std::vector<SceneReset> resets;  // waiting for the next page
   std::istringstream in(text);
   std::string raw;
   for (int line = 1; std::getline(in, raw); ++line) {
@@ -127,6 +146,13 @@ bool SceneParse(const std::string &text, Scene *scene, SceneError *error) {
       if (!args.empty()) return Fail(error, line, "page takes nothing after it");
       if (result.pages.size() >= kMaxPages) return Fail(error, line, "more than 10000 pages");
       result.pages.push_back({line});
+      result.pages.back().resets = std::move(resets);
+      resets.clear();
+    } else if (word == "reset") {
+      SceneReset reset;
+      if (!ResetArgs(args, line, &reset, error)) return false;
+      if (resets.size() >= kMaxResets) return Fail(error, line, "more than 10000 resets before one page");
+      resets.push_back(std::move(reset));
     } else if (word == "image") {
       SceneImage image;
       if (!ImageArgs(args, &image)) return Fail(error, line, "image wants X Y W H FILE");
@@ -141,12 +167,14 @@ bool SceneParse(const std::string &text, Scene *scene, SceneError *error) {
         if (known) return false;
         return Fail(error, line, "unknown statement \"" + word + "\"");
       }
-      if (result.pages.empty()) return Fail(error, line, word + " before the first page");
+      const bool outside = result.pages.empty() && op.kind == SceneOpKind::Escape;
+      if (result.pages.empty() && !outside) return Fail(error, line, word + " before the first page");
       if (++ops > kMaxOps) return Fail(error, line, "more than 1000000 drawing statements");
-      result.pages.back().ops.push_back(std::move(op));
+      (outside ? result.escapes : result.pages.back().ops).push_back(std::move(op));
     }
   }
   if (result.pages.empty()) return Fail(error, 0, "the scene has no page");
+  if (!resets.empty()) return Fail(error, resets.back().line, "a reset with no page after it");
   if (scene) *scene = std::move(result);
   return true;
 }

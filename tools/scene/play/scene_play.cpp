@@ -222,6 +222,11 @@ struct Page {
     clip = nullptr;
   }
 
+  // Text statements: not drawn yet.
+  void Font(const SceneOp &) {}
+  void Text(const SceneOp &) {}
+  void Escape(const SceneOp &) {}
+
   void Play(const SceneOp &op) {
     const std::vector<double> &n = op.numbers;
     switch (op.kind) {
@@ -280,6 +285,9 @@ struct Page {
         brush = op.kind;
         pattern = op.text;
         break;
+      case SceneOpKind::Font: Font(op); break;
+      case SceneOpKind::Text: Text(op); break;
+      case SceneOpKind::Escape: Escape(op); break;
     }
   }
 };
@@ -299,6 +307,8 @@ void ScenePlayPage(void *context, SURFOBJ *surface, POINTL bandOrigin, int page)
   }
   for (const SceneOp &op : player->scene->pages[size_t(page)].ops) p.Play(op);
 }
+
+void ScenePlayResets(ScenePlayer *, int) {}
 
 void ScenePlayRelease(ScenePlayer *player) {
   if (player == nullptr) return;

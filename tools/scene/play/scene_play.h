@@ -43,5 +43,8 @@ struct ScenePlayer {
 // A DriverPageDraw: draws page `page` of the player's scene on the surface,
 // whose top-left is `bandOrigin` on the page.
 void ScenePlayPage(void *player, SURFOBJ *surface, POINTL bandOrigin, int page);
+// Makes the resets of page `page` of the player's scene before it starts (not
+// made yet: the page prints on the device as it is).
+void ScenePlayResets(ScenePlayer *player, int page);
 // Frees what a player kept.
 void ScenePlayRelease(ScenePlayer *player);
