@@ -81,6 +81,10 @@ TEST_F(CoverSettingsTest, ChapterDescriptionsAndLevels) {
   StoreAreas();
   ASSERT_EQ(Chapter(2, 1, 1, 0, 4, 0, 1, 2), 0) << VORNDrvGetLastError(handle_);
   ASSERT_EQ(Chapter(2, 1, 1, 0, 9, 3, 1, 0, 11), 0) << VORNDrvGetLastError(handle_);
+  // Version 1 has no end page: one below the start page is not read, and
+  // the range is the single start page.
+  ASSERT_EQ(Chapter(1, 1, 1, 0, 15, 3, 1, 0, 2), 0) << VORNDrvGetLastError(handle_);
+  EXPECT_EQ(At(Describe(2, 3), 36), 15u);
   std::vector<BYTE> first = Describe(2, 1);
   EXPECT_EQ(last_, 40);
   EXPECT_EQ(At(first, 20), 4u);
@@ -95,7 +99,7 @@ TEST_F(CoverSettingsTest, ChapterDescriptionsAndLevels) {
   EXPECT_EQ(Get(67, old, 1), 36);
   EXPECT_EQ(At(old, 36), 77u);
   ApiSetLastError(handle_, 99);
-  Describe(2, 3);
+  Describe(2, 4);
   EXPECT_EQ(last_, -1);
   EXPECT_EQ(VORNDrvGetLastError(handle_), 7);
   // Version 2 and kind 3 below level 15.

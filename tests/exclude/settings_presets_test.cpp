@@ -125,12 +125,19 @@ TEST_F(PresetSettingsTest, UserNameAndPasswordGoToTheirItemsOnly) {
   EXPECT_EQ(At(out, 4), 1u);
   EXPECT_EQ(Bytes(out).find("s3cret"), std::string::npos);
   EXPECT_EQ(Bytes(out).find("alice"), std::string::npos);
-  // Nor does the devmode an application asks for, nor any file the set wrote.
+  // Nor does the devmode an application asks for, nor any file the sets
+  // wrote, with the network key beside the password.
+  std::vector<BYTE> key = Structure(1, {{4, 2}}, 44);
+  PutText(key, 8, "n3tk3y");
+  ASSERT_EQ(Set(60, key), 0) << VORNDrvGetLastError(handle_);
+  EXPECT_EQ(ItemText(kNetworkKey), "n3tk3y");
   std::vector<BYTE> devmode(size_t(VORNDrvGetDevmode(handle_, 1, nullptr)));
   ASSERT_EQ(VORNDrvGetDevmode(handle_, 1, devmode.data()), LONG(devmode.size()));
-  EXPECT_EQ(Bytes(devmode).find("s3cret"), std::string::npos);
-  for (const auto &[path, bytes] : FilesUnder(Root(), false))
-    EXPECT_EQ(bytes.find("s3cret"), std::string::npos) << path;
+  for (const char *secret : {"s3cret", "n3tk3y"}) {
+    EXPECT_EQ(Bytes(devmode).find(secret), std::string::npos) << secret;
+    for (const auto &[path, bytes] : FilesUnder(Root(), false))
+      EXPECT_EQ(bytes.find(secret), std::string::npos) << secret << " in " << path;
+  }
 }
 
 TEST_F(PresetSettingsTest, UserNameAndPasswordRefusals) {
@@ -168,7 +175,8 @@ TEST_F(PresetSettingsTest, UserNameAndPasswordRefusals) {
     ApiSetLastError(handle_, 99);
     EXPECT_EQ(Set(59, in), c.result);
     EXPECT_EQ(DWORD(VORNDrvGetLastError(handle_)), c.error);
-    if (c.result == -1) EXPECT_EQ(ItemText(kUserName), "before");
+    // An accepted name is kept whole and terminated; a refused one leaves the item.
+    EXPECT_EQ(ItemText(kUserName), c.result == 0 ? c.name : "before");
   }
 }
 
@@ -260,11 +268,36 @@ TEST_F(PresetSettingsTest, PaperSourceDescription) {
   // Landscape limits: 14408, 9920, 14032, 9920.
   EXPECT_EQ(At(out, 40), 3050u);
   EXPECT_EQ(At(out, 48), 2971u);
+  // The manual feed (source 4) describes slot 27.
+  ItemSetValue(Ctx(), 10175 + 27, 8);
+  std::vector<BYTE> manual = Structure(1, {{4, 4}}, 56);
+  ASSERT_EQ(Get(63, manual, 1), 56);
+  EXPECT_EQ(At(manual, 8), 8u);
   std::vector<BYTE> bad = Structure(1, {{4, 9999}}, 56);
   ApiSetLastError(handle_, 99);
   EXPECT_EQ(Get(63, bad, 1), -1);
   EXPECT_EQ(VORNDrvGetLastError(handle_), 7);
   EXPECT_EQ(VORNDrvGetStatus(handle_, 63, nullptr, 1), 56);
+}
+
+TEST_F(PresetSettingsTest, PageSeparationFollowsTheFeatureWord) {
+  struct Case {
+    const char16_t *word;
+    DWORD value;
+    LONG set, get;
+  };
+  const Case cases[] = {
+      {u"512", 1, 0, 32}, {u"512", 0, 0, 32}, {u"512", 2, -1, 32}, {u"1023", 1, 0, 32}, {u"511", 1, -1, -1}, {u"0", 0, -1, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    SetApiKey(u"VORNAPIFunc1", c.word);
+    std::vector<BYTE> in = Structure(1, {{4, c.value}});
+    EXPECT_EQ(Set(73, in), c.set);
+    std::vector<BYTE> out = Structure(1, {{4, 77}});
+    EXPECT_EQ(Get(73, out, 1), c.get);
+    if (c.set == 0) EXPECT_EQ(At(out, 4), c.value);
+  }
 }
 
 }  // namespace
