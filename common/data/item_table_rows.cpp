@@ -419,7 +419,7 @@ const ItemDescriptor kItemRows[kItemCount] = {
     {408, 10408, ItemLayout(2, 2, 1), 878, 1, nullptr, nullptr, kValueMap_qdmReverseCoverInputTray, 0, 0, u"qdmReverseCoverInputTray"},
     {409, 10409, ItemLayout(2, 2, 1), 880, 1, nullptr, nullptr, kValueMap_qdmReverseCoverMediaType, 0, 0, u"qdmReverseCoverMediaType"},
     {410, 10410, ItemLayout(2, 2, 1), 882, 1, nullptr, nullptr, kValueMap_qdmReverseCoverType, 0, 0, u"qdmReverseCoverType"},
-    {411, 10411, ItemLayout(2, 2, 1), 884, 1, nullptr, nullptr, nullptr, 0, 0, u"qdmSeparationSheetCycle"},
+    {411, 0, ItemLayout(2, 2, 1), 884, 1, nullptr, nullptr, nullptr, 0, 0, u"qdmSeparationSheetCycle"},
     {412, 10412, ItemLayout(4, 16, 1), 888, 1, nullptr, nullptr, nullptr, 0, 0, u"qdmOutOption3SupportFoldingUnit"},
     {413, 10413, ItemLayout(4, 17, 1), 888, 1, nullptr, nullptr, nullptr, 0, 0, u"qdmOutOption3SupportPunch3"},
     {414, 10414, ItemLayout(4, 18, 1), 888, 1, nullptr, nullptr, nullptr, 0, 0, u"qdmOutOption3SupportFront"},

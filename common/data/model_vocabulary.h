@@ -26,7 +26,7 @@ inline constexpr uint16_t kNamedComputedItems[] = {
 inline constexpr uint16_t kItemsWithoutMainControl[] = {
     35, 57, 59, 104, 105, 106, 107, 130, 131, 132, 133, 134, 136, 140,
     141, 142, 143, 144, 145, 146, 147, 199, 214, 228, 233, 398, 399, 400,
-    401, 402, 445, 446, 600, 603, 611, 612,
+    401, 402, 411, 445, 446, 600, 603, 611, 612,
 };
 
 // Symbol of the named control bound to an item: 10-28 for the state items
