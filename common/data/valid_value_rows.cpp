@@ -73,7 +73,7 @@ const int32_t kMap_qdmMPInputTray[] = {1, 3, 2, 256, 261, 262, 263, 11, 4, 286};
 // Stored values of the value maps of qdmCoverType, qdmBackCoverType, qdmPrintMacro,
 // qdmTonerSave, qdmReverseCoverType, qdmRotationMode, qdmNupLayout, qdmBookLayout.
 const int32_t kMap_qdmCoverType[] = {0, 1, 2};
-// Stored values of the value map of qdmAdjustObject.
+// Stored values of the value maps of qdmAdjustObject, wdmWmEffect, wdmWmFontStyle.
 const int32_t kMap_qdmAdjustObject[] = {0, 1, 2, 3};
 // 0 one intent for the page; 1 and 2 an intent per object kind.
 const int32_t kList_icm_types[] = {0, 1, 2};
@@ -154,11 +154,8 @@ const int32_t kMap_qdmTray1Media[] = {
 const int32_t kMap_qdmLockDstResolutionBoth[] = {1, 3, 4};
 // Orientation as the custom-size limit table keys it: 1 portrait, 2 landscape.
 const int32_t kList_free_size_orients[] = {1, 2};
-// 0 none, 1 rectangle frame, 2 circle frame, 3 outline text.
-const int32_t kList_stamp_effects[] = {0, 1, 2, 3};
-// Position codes: 0 centre, 1 top left, 2 top centre, 4 top right, 8 bottom left, 16 bottom
-// centre, 32 bottom right, 64 repeated over the page.
-const int32_t kList_stamp_positions[] = {0, 1, 2, 4, 8, 16, 32, 64};
+// Stored values of the value map of wdmWmPosi.
+const int32_t kMap_wdmWmPosi[] = {0, 1, 2, 4, 8, 16, 32, 64};
 // Chapter kinds 0-3 of the chapter table.
 const int32_t kList_chapter_kinds[] = {0, 1, 2, 3};
 // Chapter print modes 0-2.
@@ -349,11 +346,11 @@ const ValidValueRow kRows[] = {
     {944, 0, uint32_t(std::size(kList_free_size_orients)), std::data(kList_free_size_orients)},  // wdmSrcFreeSizeOrient
     {955, 0, uint32_t(std::size(kList_switch)), std::data(kList_switch)},  // wdmWmOpaque
     {956, 0, uint32_t(std::size(kList_switch)), std::data(kList_switch)},  // wdmWmUnit
-    {958, 0, uint32_t(std::size(kList_stamp_effects)), std::data(kList_stamp_effects)},  // wdmWmEffect
-    {959, 0, uint32_t(std::size(kList_stamp_positions)), std::data(kList_stamp_positions)},  // wdmWmPosi
+    {958, 0, uint32_t(std::size(kMap_qdmAdjustObject)), std::data(kMap_qdmAdjustObject)},  // wdmWmEffect
+    {959, 0, uint32_t(std::size(kMap_wdmWmPosi)), std::data(kMap_wdmWmPosi)},  // wdmWmPosi
     {961, 0, uint32_t(std::size(kList_switch)), std::data(kList_switch)},  // wdmWmPage
     {967, 0, uint32_t(std::size(kList_stamp_colors)), std::data(kList_stamp_colors)},  // wdmWmColor
-    {971, 0, uint32_t(std::size(kList_font_styles)), std::data(kList_font_styles)},  // wdmWmFontStyle
+    {971, 0, uint32_t(std::size(kMap_qdmAdjustObject)), std::data(kMap_qdmAdjustObject)},  // wdmWmFontStyle
     {974, 0, uint32_t(std::size(kMap_qdmNUPType)), std::data(kMap_qdmNUPType)},  // wdmNUPType: values of qdmNUPType
     {975, 0, uint32_t(std::size(kMap_qdmDuplexType)), std::data(kMap_qdmDuplexType)},  // wdmDuplexType: values of qdmDuplexType
     {976, 0, uint32_t(std::size(kMap_qdmPunchType)), std::data(kMap_qdmPunchType)},  // wdmPunchType: values of qdmPunchType

@@ -1365,6 +1365,34 @@ const ValueMapEntry kValueMap_qdmTray28MediaManual[] = {
     {0, 0, 0},
 };
 
+const ValueMapEntry kValueMap_wdmWmEffect[] = {
+    {0, 3877, 0},
+    {1, 3878, 0},
+    {2, 3879, 0},
+    {3, 3880, 0},
+    {0, 0, 0},
+};
+
+const ValueMapEntry kValueMap_wdmWmPosi[] = {
+    {0, 3881, 0},
+    {1, 3882, 0},
+    {2, 3883, 0},
+    {4, 3884, 0},
+    {8, 3885, 0},
+    {16, 3886, 0},
+    {32, 3887, 0},
+    {64, 3888, 0},
+    {0, 0, 0},
+};
+
+const ValueMapEntry kValueMap_wdmWmFontStyle[] = {
+    {0, 3889, 0},
+    {1, 3890, 0},
+    {2, 3891, 0},
+    {3, 3892, 0},
+    {0, 0, 0},
+};
+
 const ValueMapEntry kValueMap_qdmLockDstResolutionBoth[] = {
     {1, 3768, 0},
     {3, 3769, 0},

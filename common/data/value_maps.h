@@ -109,3 +109,6 @@ extern const ValueMapEntry kValueMap_qdmTray4Media[];
 extern const ValueMapEntry kValueMap_qdmTray26MediaLCT1[];
 extern const ValueMapEntry kValueMap_qdmTray28MediaManual[];
 extern const ValueMapEntry kValueMap_qdmLockDstResolutionBoth[];
+extern const ValueMapEntry kValueMap_wdmWmEffect[];
+extern const ValueMapEntry kValueMap_wdmWmPosi[];
+extern const ValueMapEntry kValueMap_wdmWmFontStyle[];

@@ -542,17 +542,14 @@ TEST(CommandTablesTest, DataFileRowsHaveKeywords) {
 }
 
 // Every stamp row of the watermark list is written through a keyword with
-// commands, of the type its value kind reads. The option items (effect,
-// position, font style) have no option rows in this model yet (known gap,
-// listed so that any further drift shows).
+// commands, of the type its value kind reads.
 TEST(CommandTablesTest, WatermarkRowsHaveKeywordsWithCommands) {
   const vorntest::ModelFileText file = vorntest::ReadModelFile(vorntest::ModelDataFilePath());
   ASSERT_TRUE(file.loaded);
-  const std::vector<uint32_t> known = {958, 959, 971};
   const CmdWatermarkListTable table = CmdGetWatermarkListTable();
   for (int64_t i = 0; i < table.count; ++i) {
     const CmdWatermarkListRow &row = table.rows[i];
-    if (row.item == 0 || std::find(known.begin(), known.end(), row.item) != known.end()) continue;
+    if (row.item == 0) continue;
     const std::string control = "QMD_" + Ansi(Item(row.item)->keyName);
     SCOPED_TRACE(control);
     const vorntest::ModelKeyword *k = vorntest::FindKeyword(file, control);

@@ -104,7 +104,7 @@ TEST(ValidValueRowsTest, RowsFollowTheirItemsValueMaps) {
     EXPECT_EQ(Values(r), MapRun(d->valueMap, 0)) << r->itemId;
     ++checked;
   }
-  EXPECT_EQ(checked, 68);
+  EXPECT_EQ(checked, 71);
   // The orientation-dependent second runs equal the first in this model.
   for (uint16_t id : {92, 94, 120, 121}) EXPECT_EQ(MapRun(Item(id)->valueMap, 1), MapOf(id)) << id;
 }
@@ -158,6 +158,9 @@ TEST(ValidValueRowsTest, ValuesOthersRelyOnAreListed) {
     int32_t value;
   } repaired[] = {{131, 0}, {132, 1}, {133, 1}, {134, 0}, {398, 0}, {600, 0}, {603, 1}, {611, 1027}, {612, 1}};
   for (const auto &c : repaired) EXPECT_TRUE(CfgIsValidValue(c.id, c.value)) << c.id;
+  // Stamp positions are the codes the previews and the stamp setting read.
+  for (int32_t code : {0, 1, 2, 4, 8, 16, 32, 64}) EXPECT_TRUE(CfgIsValidValue(959, code)) << code;
+  EXPECT_FALSE(CfgIsValidValue(959, 3));
 }
 
 TEST(ValidValueRowsTest, ItemsWithoutValueMaps) {
@@ -170,7 +173,6 @@ TEST(ValidValueRowsTest, ItemsWithoutValueMaps) {
       {133, {0, 1, 200, 215}, {199, 216}},     // qdmColorMatchingMode: 200 + profile entry
       {983, {1, 200, 215}, {216}},             // wdmColorMatchingImage alike
       {134, {0, 255}, {254}},                  // qdmColorMode
-      {959, {0, 1, 2, 4, 8, 16, 32, 64}, {3}}, // wdmWmPosi position codes
       {967, {0, 6}, {7}},                      // wdmWmColor: rows of the stamp colour table
       {1060, {0, 2}, {1}},                     // wdmWmTileRotate
       {1022, {0, 3}, {4}},                     // wdmChapterKind

@@ -40,17 +40,20 @@ class ExcWatermarkTest : public ApiTest {
     ItemSetValue(context_, 961, 0);
     ItemSetValue(context_, 955, 1);
     for (auto [item, value] : {std::pair<WORD, ULONG_PTR>{957, 40}, {964, 45}, {966, 72}, {968, 255}, {969, 0},
-                               {970, 10}, {962, 2}, {963, 5}, {972, 150}})
+                               {970, 10}, {962, 2}, {963, 5}, {972, 150}, {959, 4}, {958, 1}, {971, 3}})
       ItemSetValue(context_, item, value);
     ASSERT_TRUE(StampSave(context_, 0));
     ItemSetValue(context_, 117, 2);
     Text(950, "C:\\logo.bmp");
     ItemSetValue(context_, 961, 1);
     ItemSetValue(context_, 955, 0);
+    ItemSetValue(context_, 959, 64);
     ASSERT_TRUE(StampSave(context_, 1));
     ItemSetValue(context_, 117, 1);
     ItemSetValue(context_, 961, 0);
     ItemSetValue(context_, 955, 1);
+    ItemSetValue(context_, 959, 0);
+    ItemSetValue(context_, 958, 0);
     Text(949, "A\"B\tC\x01");
     ASSERT_TRUE(StampSave(context_, 2));
   }
@@ -72,17 +75,21 @@ TEST_F(ExcWatermarkTest, StampsByKind) {
   SaveStamps();
   const std::string common = "@PJL SET WMKORDER = PAPER \r\n";
   const std::string text0 = "@PJL SET WMKTEXT = \"CONFIDENTIAL\"\r\n@PJL SET WMKPAGE = ALL\r\n" + common +
-                            "@PJL SET WMKOPAQUE = ON\r\n@PJL SET WMKDENSITY = 40\r\n@PJL SET WMKANGLE = 45\r\n"
-                            "@PJL SET WMKFONT = \"Courier\"\r\n@PJL SET WMKPOINT = 72\r\n"
+                            "@PJL SET WMKPOSITION = TOPRIGHT\r\n"
+                            "@PJL SET WMKOPAQUE = ON\r\n@PJL SET WMKDENSITY = 40\r\n@PJL SET WMKEFFECT = FRAME\r\n"
+                            "@PJL SET WMKANGLE = 45\r\n"
+                            "@PJL SET WMKFONT = \"Courier\"\r\n@PJL SET WMKPOINT = 72\r\n@PJL SET WMKFONTSTYLE = BOLDITALIC\r\n"
                             "@PJL SET WMKCOLORR = 255\r\n@PJL SET WMKCOLORG = 0\r\n@PJL SET WMKCOLORB = 10\r\n";
   const std::string text2 = "@PJL SET WMKTEXT = \"A'BC\"\r\n@PJL SET WMKPAGE = ALL\r\n" + common +
-                            "@PJL SET WMKOPAQUE = ON\r\n@PJL SET WMKDENSITY = 40\r\n@PJL SET WMKANGLE = 45\r\n"
-                            "@PJL SET WMKFONT = \"Courier\"\r\n@PJL SET WMKPOINT = 72\r\n"
+                            "@PJL SET WMKPOSITION = CENTER\r\n"
+                            "@PJL SET WMKOPAQUE = ON\r\n@PJL SET WMKDENSITY = 40\r\n@PJL SET WMKEFFECT = OFF\r\n"
+                            "@PJL SET WMKANGLE = 45\r\n"
+                            "@PJL SET WMKFONT = \"Courier\"\r\n@PJL SET WMKPOINT = 72\r\n@PJL SET WMKFONTSTYLE = BOLDITALIC\r\n"
                             "@PJL SET WMKCOLORR = 255\r\n@PJL SET WMKCOLORG = 0\r\n@PJL SET WMKCOLORB = 10\r\n";
   EXPECT_EQ(List(0), text0 + std::string(1, '\0') + text2 + std::string(2, '\0'));
   const std::string image1 = "@PJL SET WMKIMAGE = \"C:\\logo.bmp\"\r\n@PJL SET WMKPAGE = RANGE\r\n"
                              "@PJL SET WMKSTARTPAGE = 2\r\n@PJL SET WMKENDPAGE = 5\r\n" +
-                             common + "@PJL SET WMKOPAQUE = OFF\r\n@PJL SET WMKSCALE = 150\r\n";
+                             common + "@PJL SET WMKPOSITION = REPEAT\r\n@PJL SET WMKOPAQUE = OFF\r\n@PJL SET WMKSCALE = 150\r\n";
   EXPECT_EQ(List(1), image1 + std::string(2, '\0'));
   EXPECT_EQ(List(7), image1 + std::string(2, '\0'));
   // The context's devmode part comes back as it was.

@@ -3,7 +3,9 @@
 // by id with their structures as byte arrays.
 #pragma once
 
+#include <cstring>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "api_fixture.h"
@@ -40,6 +42,17 @@ class ApiSettingsTest : public ApiTest {
     ItemsStoreAreas3And1(printer_, Ctx());
   }
   DriverContext *Ctx() const { return Context(handle_); }
+  // Moves the test onto a printer of a model variant, enabled at level 18.
+  void UseVariant(const std::string &variant, const char *name) {
+    std::u16string wide(name, name + std::strlen(name));
+    ASSERT_NE(OpenModelVariantPrinter(variant, wide.c_str()), nullptr);
+    handles_.clear();
+    ASSERT_EQ(VORNDrvDisable(handle_), 1);
+    handle_ = Enable(name);
+    ASSERT_NE(handle_, 0u);
+    VornApiLevelRecord record{sizeof record, 18};
+    ASSERT_EQ(VORNDrvInit(handle_, &record), 1);
+  }
   static std::vector<BYTE> Structure(DWORD version, std::initializer_list<StructField> fields, size_t size = 1024) {
     std::vector<BYTE> bytes(size, 0);
     std::memcpy(bytes.data(), &version, 4);

@@ -10,13 +10,7 @@ namespace {
 DEVMODEW *Dm(DriverContext *context) { return reinterpret_cast<DEVMODEW *>(context->settings); }
 
 TEST_F(ApiSettingsTest, CustomPaperInsideAndBeyondTheShortFields) {
-  ASSERT_NE(OpenModelVariantPrinter("wide_custom_size", u"Wide"), nullptr);
-  handles_.clear();
-  ASSERT_EQ(VORNDrvDisable(handle_), 1);
-  handle_ = Enable("Wide");
-  ASSERT_NE(handle_, 0u);
-  VornApiLevelRecord record{sizeof record, 18};
-  ASSERT_EQ(VORNDrvInit(handle_, &record), 1);
+  UseVariant("wide_custom_size", "Wide");
   // The range the capabilities report comes from the model's constants,
   // which every context copies: this handle's copy gets the data file's
   // longest custom length.
@@ -110,6 +104,26 @@ TEST_F(ApiSettingsTest, BindingMarginsSwitchTheImageShiftOn) {
   ASSERT_EQ(Get(18, read, 1), 32);
   EXPECT_EQ(At(read, 8), 30u);
   EXPECT_EQ(At(read, 12), 20u);
+}
+
+// A set of N-up or duplex that leaves the image shift switched off, by a
+// rule of the model rather than by the caller, takes every shift and
+// margin item back to its resting value.
+TEST_F(ApiSettingsTest, SettingThatEndsTheImageShiftResetsTheMargins) {
+  UseVariant("nup_ends_margins", "Margins");
+  const ULONG_PTR direction = ItemGetValue(Ctx(), 95);  // qdmShiftDir as the data file gives it
+  std::vector<BYTE> shift = Structure(1, {{4, 1}, {8, 30}, {12, 20}, {28, 0}});
+  ASSERT_EQ(Set(18, shift), 0) << VORNDrvGetLastError(handle_);
+  ASSERT_EQ(ItemGetValue(Ctx(), 67), 1u);
+  ASSERT_NE(ItemGetValue(Ctx(), 96), 0u);
+  ItemSetValue(Ctx(), 95, direction == 1 ? 2 : 1);
+  StoreAreas();
+  std::vector<BYTE> nup = Structure(2, {{4, 2}, {8, 1}, {28, 1}});
+  ASSERT_EQ(Set(14, nup), 0) << VORNDrvGetLastError(handle_);
+  EXPECT_EQ(ItemGetValue(Ctx(), 67), 0u);
+  EXPECT_EQ(ItemGetValue(Ctx(), 95), direction);
+  for (WORD item : {96, 97, 98, 99, 100, 101, 102, 537, 81, 82, 691, 692})
+    EXPECT_EQ(ItemGetValue(Ctx(), item), 0u) << item;
 }
 
 }  // namespace
