@@ -43,23 +43,6 @@ bool CallerPath(DriverContext *context, const void *structure, char16_t (&path)[
   return false;
 }
 
-// A key of the printer's section of the file, as ANSI text in a field.
-void ReadKey(DriverContext *context, const char16_t *path, const char16_t *key, void *structure, DWORD offset,
-             DWORD bytes) {
-  char16_t text[kCommentBytes + 1] = {};
-  GetPrivateProfileStringW(GetIniSectionName(context), key, u"", text, bytes, path);
-  char *field = static_cast<char *>(structure) + offset;
-  std::memset(field, 0, bytes);
-  WideCharToMultiByte(CP_ACP, 0, text, -1, field, int(bytes - 1), nullptr, nullptr);
-  field[bytes - 1] = 0;
-}
-
-// "\n" in a stored comment stands for a line break: CR LF in place.
-void LineBreaks(char *text, DWORD bytes) {
-  for (DWORD i = 0; i + 1 < bytes && text[i]; ++i)
-    if (text[i] == '\\' && text[i + 1] == 'n') text[i] = '\r', text[i + 1] = '\n';
-}
-
 }  // namespace
 
 LONG ApiSetImport(DriverContext *context, DWORD, void *structure, BYTE *, DWORD) {
@@ -95,8 +78,8 @@ LONG ApiGetImport(DriverContext *context, DWORD, void *structure, DWORD) {
     ApiStoreError(context, VORN_API_IMPORT);
     return -1;
   }
-  ReadKey(context, path, u"wdmPresetName", structure, kNameOffset, kNameBytes);
-  ReadKey(context, path, u"wdmPresetComment", structure, kCommentOffset, kCommentBytes);
-  LineBreaks(static_cast<char *>(structure) + kCommentOffset, kCommentBytes);
+  ApiIniTextInto(context, path, u"wdmPresetName", structure, kNameOffset, kNameBytes);
+  ApiIniTextInto(context, path, u"wdmPresetComment", structure, kCommentOffset, kCommentBytes);
+  ApiCommentLineBreaks(static_cast<char *>(structure) + kCommentOffset, kCommentBytes);
   return kSize;
 }

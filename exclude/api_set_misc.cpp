@@ -135,13 +135,6 @@ LONG ValueList(DriverContext *context, void *structure) {
   return kMiscSize;
 }
 
-void AnsiInto(void *structure, DWORD offset, DWORD bytes, const char16_t *text) {
-  char *field = static_cast<char *>(structure) + offset;
-  std::memset(field, 0, bytes);
-  if (text) WideCharToMultiByte(CP_ACP, 0, text, -1, field, int(bytes - 1), nullptr, nullptr);
-  field[bytes - 1] = 0;
-}
-
 }  // namespace
 
 LONG ApiSetAction(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD mode) {
@@ -199,7 +192,7 @@ LONG ApiGetMisc(DriverContext *context, DWORD, void *structure, DWORD) {
   const LONG level = ApiGetLevel();
   if (subCode == 0) {
     const char16_t *version = context->constants ? context->constants->slot[kMcDriverVersionText].text : nullptr;
-    AnsiInto(structure, kText1, kText1Bytes, version);
+    ApiAnsiInto(structure, kText1, kText1Bytes, version);
     const char *start = std::strchr(kCoreVersion, '=') + 1;
     const size_t length = size_t(std::strchr(start, '*') - start);
     std::memset(static_cast<char *>(structure) + kText2, 0, length + 1);

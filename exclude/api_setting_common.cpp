@@ -11,12 +11,15 @@
 #include "model/model_queries.h"
 #include "model/model_image.h"
 #include "model/rule_walker.h"
+#include "plat/codepage.h"
 #include "plat/memory.h"
+#include "plat/profile_ini.h"
 #include "plat/spooler.h"
 #include "settings/checked_writes.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "settings/item_store_internal.h"
+#include "settings/names.h"
 #include "settings/units.h"
 
 namespace {
@@ -101,6 +104,27 @@ void ApiSetItemText(DriverContext *context, WORD itemId, const char *text) {
   ItemSetValue(context, itemId, reinterpret_cast<ULONG_PTR>(block));
   std::memset(block, 0, size + 1);
   GlobalFree(block);
+}
+
+void ApiAnsiInto(void *structure, DWORD offset, DWORD bytes, const char16_t *text) {
+  char *field = static_cast<char *>(structure) + offset;
+  std::memset(field, 0, bytes);
+  // A text longer than the field stops at the last whole character that
+  // fits; the field's last byte stays its terminator.
+  if (text && bytes > 1) WideCharToMultiByte(CP_ACP, 0, text, -1, field, int(bytes - 1), nullptr, nullptr);
+  field[bytes - 1] = 0;
+}
+
+void ApiIniTextInto(DriverContext *context, const char16_t *iniPath, const char16_t *key, void *structure,
+                    DWORD offset, DWORD bytes) {
+  char16_t text[1025] = {};
+  GetPrivateProfileStringW(GetIniSectionName(context), key, u"", text, bytes < 1025 ? bytes : 1025, iniPath);
+  ApiAnsiInto(structure, offset, bytes, text);
+}
+
+void ApiCommentLineBreaks(char *text, DWORD bytes) {
+  for (DWORD i = 0; i + 1 < bytes && text[i]; ++i)
+    if (text[i] == '\\' && text[i + 1] == 'n') text[i] = '\r', text[i + 1] = '\n';
 }
 
 BYTE *ApiSaveSettings(DriverContext *context) {

@@ -61,6 +61,15 @@ size_t ApiAnsiFit(const char *text, size_t length, size_t room);
 void ApiItemTextToField(DriverContext *context, WORD itemId, void *structure, DWORD offset, DWORD width);
 // Whether an item holds exactly this text.
 bool ApiItemTextIs(DriverContext *context, WORD itemId, const char *text);
+// A field of bytes filled with the ANSI form of a text: cut at the last
+// whole character that fits, zero-filled and terminated.
+void ApiAnsiInto(void *structure, DWORD offset, DWORD bytes, const char16_t *text);
+// A key of the printer's section of an INI, as ANSI text in a field.
+void ApiIniTextInto(DriverContext *context, const char16_t *iniPath, const char16_t *key, void *structure,
+                    DWORD offset, DWORD bytes);
+// A stored comment writes a line break as a backslash and the letter n:
+// CR LF in place.
+void ApiCommentLineBreaks(char *text, DWORD bytes);
 
 // A copy of the whole settings buffer, and the buffer put back from it
 // (the copy freed).
@@ -77,6 +86,10 @@ bool ApiCapabilityOn(DriverContext *context, DWORD capability);
 // Whether a value list capability lists the value: 1 yes, 0 no (or no
 // list), -1 no memory for the list.
 int ApiCapabilityListHas(DriverContext *context, DWORD capability, LONG value);
+// The three-state value of two switches (0 both off, 1 the first on, 2
+// both on), and whether the switches hold a value of it (other values pass).
+DWORD ApiThreeState(DriverContext *context, WORD first, WORD second);
+LONG ApiVerifyThreeState(DriverContext *context, DWORD value, WORD first, WORD second);
 // 0.1 mm of the interface to and from the item store's 1/1200 inch.
 LONG ApiTenthsToInternal(LONG tenths);
 LONG ApiInternalToTenths(LONG internal);
@@ -87,10 +100,6 @@ LONG ApiVerifySimple(DriverContext *context, DWORD id, void *structure, BYTE *ma
 LONG ApiGetSimple(DriverContext *context, DWORD id, void *structure, DWORD version);
 LONG ApiVerifyAlways(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD versionMode);
 LONG ApiVerifyFunctionSwitch(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD versionMode);
-// Settings whose handlers a later version of the library brings: set and
-// get refuse with error 100.
-LONG ApiSetNotYet(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD versionMode);
-LONG ApiGetNotYet(DriverContext *context, DWORD id, void *structure, DWORD version);
 
 // --- Per-setting handlers -------------------------------------------------------
 #define VORN_API_SETTING_HANDLERS(name)                                                        \
@@ -121,6 +130,17 @@ VORN_API_SETTING_HANDLERS(CopyGuard)    // 55
 VORN_API_SETTING_HANDLERS(UserMacro)    // 262
 VORN_API_SETTING_HANDLERS(TonerSave)    // 264
 VORN_API_SETTING_HANDLERS(Matching)     // 265-269
+VORN_API_SETTING_HANDLERS(Preset)       // 56
+VORN_API_SETTING_HANDLERS(AuthMode)     // 60
+VORN_API_SETTING_HANDLERS(LoadShare)    // 61
+VORN_API_SETTING_HANDLERS(IndexPaper)   // 62
+VORN_API_SETTING_HANDLERS(ManualOrient) // 58
+VORN_API_SETTING_HANDLERS(CoverSheet)   // 64, 65
+VORN_API_SETTING_HANDLERS(Chapters)     // 67
+VORN_API_SETTING_HANDLERS(EdgeCorner)   // 68
+VORN_API_SETTING_HANDLERS(Crops)        // 70
+VORN_API_SETTING_HANDLERS(Creep)        // 71
+VORN_API_SETTING_HANDLERS(Folding)      // 79
 #undef VORN_API_SETTING_HANDLERS
 
 // 16 and 17: set and get (verify: ApiVerifyAlways).
@@ -129,6 +149,21 @@ LONG ApiGetStamp(DriverContext *context, DWORD id, void *structure, DWORD versio
 LONG ApiSetStampSelect(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD mode);
 LONG ApiGetStampSelect(DriverContext *context, DWORD id, void *structure, DWORD version);
 LONG ApiGetAuthState(DriverContext *context, DWORD id, void *structure, DWORD version);  // 54
+
+// Set and get of presets, authentication, paper sources, job handling,
+// covers and the finishing details; their verify is shared.
+LONG ApiSetAuthUser(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD mode);     // 59
+LONG ApiGetAuthUser(DriverContext *context, DWORD id, void *structure, DWORD version);
+LONG ApiSetPreview(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD mode);      // 57
+LONG ApiGetPreview(DriverContext *context, DWORD id, void *structure, DWORD version);
+LONG ApiSetPageSeparation(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD mode);  // 73
+LONG ApiGetPageSeparation(DriverContext *context, DWORD id, void *structure, DWORD version);
+LONG ApiSetStoredJob(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD mode);    // 76-78
+LONG ApiSetCoverMedia(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD mode);   // 66
+LONG ApiGetCoverMedia(DriverContext *context, DWORD id, void *structure, DWORD version);
+LONG ApiSetOverlap(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD mode);      // 69
+LONG ApiGetSource(DriverContext *context, DWORD id, void *structure, DWORD version);             // 63
+
 LONG ApiSetCover(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD mode);
 LONG ApiSetMarkSheet(DriverContext *context, DWORD id, void *structure, BYTE *map, DWORD mode);
 

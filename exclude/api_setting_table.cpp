@@ -67,30 +67,30 @@ constexpr ApiSettingRow kLowBlock[] = {
     {53, 1, 1, 531, 0, ApiSetNotify, ApiVerifyNotify, ApiGetNotify, {531}},
     {54, 1, 1, 10354, 0, nullptr, nullptr, ApiGetAuthState, {10354, 10355}},
     {55, 1, 1, 79, 0, ApiSetCopyGuard, ApiVerifyCopyGuard, ApiGetCopyGuard, {79}},
-    {56, 1, 2, 37, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {37}},
-    {57, 1, 1, 601, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {601}},
-    {58, 1, 1, 386, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {386, 403}},
-    {59, 1, 1, 10354, 0, ApiSetNotYet, ApiVerifyAlways, ApiGetNotYet, {10354, 10355, 1141, 1142}},
-    {60, 1, 1, 10354, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {10354, 10355, 1143}},
-    {61, 1, 1, 227, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {227}},
-    {62, 1, 1, 197, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {197, 195}},
-    {63, 1, 1, 0, 0, nullptr, nullptr, ApiGetNotYet, {}},
-    {64, 1, 1, 66, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {66, 126, 127}},
-    {65, 1, 1, 70, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {70, 410, 408}},
-    {66, 1, 1, 0, 0, ApiSetNotYet, ApiVerifyAlways, ApiGetNotYet, {404, 405, 406, 407, 409}},
-    {67, 1, 2, 69, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {69, 1017, 1018, 1019, 1025, 1026, 1027, 1028}},
-    {68, 1, 1, 537, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {537, 690}},
-    {69, 1, 1, 80, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {80}},
-    {70, 1, 1, 81, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {81, 82}},
-    {71, 1, 1, 691, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {691, 692}},
-    {72, 1, 1, 393, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {393}},
-    {73, 1, 1, 539, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {539}},
-    {74, 1, 1, 394, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {394}},
-    {75, 1, 1, 10358, 0, nullptr, nullptr, ApiGetNotYet, {10358}},
-    {76, 1, 1, 218, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {218}},
-    {77, 1, 1, 219, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {219}},
-    {78, 1, 1, 220, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {220}},
-    {79, 1, 1, 543, 0, ApiSetNotYet, ApiSetNotYet, ApiGetNotYet, {543, 544, 545, 693, 694, 695, 696}},
+    {56, 1, 2, 37, 0, ApiSetPreset, ApiVerifyPreset, ApiGetPreset, {37}},
+    {57, 1, 1, 601, 0, ApiSetPreview, ApiVerifySimple, ApiGetPreview, {601}},
+    {58, 1, 1, 386, 0, ApiSetManualOrient, ApiVerifyManualOrient, ApiGetManualOrient, {386, 403}},
+    {59, 1, 1, 10354, 0, ApiSetAuthUser, ApiVerifyAlways, ApiGetAuthUser, {10354, 10355, 1141, 1142}},
+    {60, 1, 1, 10354, 0, ApiSetAuthMode, ApiVerifyAuthMode, ApiGetAuthMode, {10354, 10355, 1143}},
+    {61, 1, 1, 227, 0, ApiSetLoadShare, ApiVerifyLoadShare, ApiGetLoadShare, {227}},
+    {62, 1, 1, 197, 0, ApiSetIndexPaper, ApiVerifyIndexPaper, ApiGetIndexPaper, {197, 195}},
+    {63, 1, 1, 0, 0, nullptr, nullptr, ApiGetSource, {}},
+    {64, 1, 1, 66, 0, ApiSetCoverSheet, ApiVerifyCoverSheet, ApiGetCoverSheet, {66, 126, 127}},
+    {65, 1, 1, 70, 0, ApiSetCoverSheet, ApiVerifyCoverSheet, ApiGetCoverSheet, {70, 410, 408}},
+    {66, 1, 1, 0, 0, ApiSetCoverMedia, ApiVerifyAlways, ApiGetCoverMedia, {404, 405, 406, 407, 409}},
+    {67, 1, 2, 69, 0, ApiSetChapters, ApiVerifyChapters, ApiGetChapters, {69, 1017, 1018, 1019, 1025, 1026, 1027, 1028}},
+    {68, 1, 1, 537, 0, ApiSetEdgeCorner, ApiVerifyEdgeCorner, ApiGetEdgeCorner, {537, 690}},
+    {69, 1, 1, 80, 0, ApiSetOverlap, ApiVerifySimple, ApiGetSimple, {80}},
+    {70, 1, 1, 81, 0, ApiSetCrops, ApiVerifyCrops, ApiGetCrops, {81, 82}},
+    {71, 1, 1, 691, 0, ApiSetCreep, ApiVerifyCreep, ApiGetCreep, {691, 692}},
+    {72, 1, 1, 393, 0, ApiSetSimple, ApiVerifySimple, ApiGetSimple, {393}},
+    {73, 1, 1, 539, 0, ApiSetPageSeparation, ApiVerifySimple, ApiGetPageSeparation, {539}},
+    {74, 1, 1, 394, 0, ApiSetSimple, ApiVerifySimple, ApiGetSimple, {394}},
+    {75, 1, 1, 10358, 0, nullptr, nullptr, ApiGetSimple, {10358}},
+    {76, 1, 1, 218, 0, ApiSetStoredJob, ApiVerifySimple, ApiGetSimple, {218}},
+    {77, 1, 1, 219, 0, ApiSetStoredJob, ApiVerifySimple, ApiGetSimple, {219}},
+    {78, 1, 1, 220, 0, ApiSetStoredJob, ApiVerifySimple, ApiGetSimple, {220}},
+    {79, 1, 1, 543, 0, ApiSetFolding, ApiVerifyFolding, ApiGetFolding, {543, 544, 545, 693, 694, 695, 696}},
 };
 
 constexpr ApiSettingRow kHighBlock[] = {
@@ -121,6 +121,9 @@ constexpr ApiStructVersionRow kVersions16[] = {{0, 0}, {372, 1}, {412, 3}, {420,
 constexpr ApiStructVersionRow kVersions47[] = {{0, 0}, {104, 8}, {108, 10}};
 constexpr ApiStructVersionRow kVersions19[] = {{0, 0}, {32, 1}, {32, 10}};
 constexpr ApiStructVersionRow kVersions28[] = {{0, 0}, {32, 1}, {32, 12}, {32, 14}};
+// Setting 56 has no usable version 1: its level is one no handle reaches.
+constexpr ApiStructVersionRow kVersions56[] = {{0, 0}, {0, 0x7FFFFFFF}, {824, 11}};
+constexpr ApiStructVersionRow kVersions67[] = {{0, 0}, {36, 13}, {40, 15}};
 
 struct VersionTableRow {
   DWORD id;
@@ -135,6 +138,7 @@ constexpr VersionTableRow kVersionTables[] = {
     Versions(7, kVersions7),   Versions(8, kVersions8),   Versions(10, kVersions10), Versions(11, kVersions11),
     Versions(14, kVersions14), Versions(19, kVersions19), Versions(28, kVersions28),
     Versions(16, kVersions16), Versions(47, kVersions47),
+    Versions(56, kVersions56), Versions(67, kVersions67),
 };
 
 // Structure sizes of the settings whose structure is not 32 bytes and has a
@@ -143,7 +147,7 @@ struct SizeRow {
   DWORD id;
   LONG size;
 };
-constexpr SizeRow kSizes[] = {{1, 824}, {26, 392}, {50, 300}, {55, 172}};
+constexpr SizeRow kSizes[] = {{1, 824}, {26, 392}, {50, 300}, {55, 172}, {59, 524}, {60, 44}, {63, 56}};
 
 }  // namespace
 

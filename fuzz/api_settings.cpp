@@ -24,7 +24,10 @@ using vornfuzz::Check;
 
 constexpr uint32_t kIds[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 24,
                              26, 28, 29, 30, 31, 32, 33, 34, 35, 38, 39, 40, 41, 42, 43, 46, 49, 50, 51, 52, 53,
-                             16, 17, 25, 27, 45, 47, 48, 54, 55, 257, 262, 263, 264, 265, 266, 267, 268, 269};
+                             16, 17, 25, 27, 45, 47, 48, 54, 55, 257, 262, 263, 264, 265, 266, 267, 268, 269,
+                             // presets, authentication, sources, job handling, covers, chapters, finishing
+                             56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76,
+                             77, 78, 79};
 constexpr size_t kIdCount = sizeof kIds / sizeof kIds[0];
 
 DrvApiHandle gHandle = 0;

@@ -99,7 +99,7 @@ BOOL GrEnableDriver(ULONG engineVersion, ULONG dataSize, DRVENABLEDATA *data) {
   }
   data->iDriverVersion = GR_DRIVER_VERSION;
   data->c = GR_ENTRY_COUNT;
-  data->pdrvfn = const_cast<DRVFN *>(Table());
+  data->pdrvfn = kTable;
   // Prepares the sections when the attach step did not; ready ones stay.
   for (int section = 1; section <= 2; ++section) {
     SyncEnter(section);

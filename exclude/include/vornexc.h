@@ -933,6 +933,72 @@ struct VornSettingCopyGuard {
 static_assert(offsetof(VornSettingCopyGuard, fontName) == 89 && offsetof(VornSettingCopyGuard, fontSize) == 124);
 static_assert(offsetof(VornSettingCopyGuard, background) == 148 && sizeof(VornSettingCopyGuard) == 172);
 
+// Setting 56: a saved preset applied (set, by number from 1) or described
+// (get; number 0 for the current preset). Version 2 only.
+struct VornSettingPreset {
+  uint32_t version;
+  uint8_t unused4[260];
+  char name[37];      // get
+  char comment[513];  // get; line breaks as CR LF
+  uint8_t reserved814[2];
+  uint32_t number;
+  uint32_t reserved820;
+};
+static_assert(sizeof(VornSettingPreset) == 824 && offsetof(VornSettingPreset, name) == 264 &&
+              offsetof(VornSettingPreset, comment) == 301 && offsetof(VornSettingPreset, number) == 816);
+
+// Setting 59: the user name and password of user authentication (set); the
+// get reports the mode only (0 none, 1 user authentication, 2 with secure
+// mode), never the texts.
+struct VornSettingAuthUser {
+  uint32_t version;
+  uint32_t mode;
+  char userName[257];
+  char password[259];
+};
+static_assert(sizeof(VornSettingAuthUser) == 524 && offsetof(VornSettingAuthUser, password) == 265);
+
+// Setting 60: the authentication mode and, for mode 2, the network key (at
+// most 32 characters; never reported by a get).
+struct VornSettingAuthMode {
+  uint32_t version;
+  uint32_t mode;
+  char networkKey[33];
+  uint8_t reserved41[3];
+};
+static_assert(sizeof(VornSettingAuthMode) == 44 && offsetof(VornSettingAuthMode, networkKey) == 8);
+
+// Setting 63 (get only): one paper source with its tray settings and its
+// two custom-size limit sets (maximum length, minimum length, maximum
+// width, minimum width).
+struct VornSettingSource {
+  uint32_t version;
+  uint32_t source;  // the dmDefaultSource value asked about
+  uint32_t paper;
+  uint32_t orientation;
+  uint32_t media;
+  uint32_t lock;
+  uint32_t limits1[4];
+  uint32_t limits2[4];
+};
+static_assert(sizeof(VornSettingSource) == 56 && offsetof(VornSettingSource, limits2) == 40);
+
+// Setting 67: the chapter list. Version 1 is 36 bytes (API level 13),
+// version 2 40 (API level 15) with the end page of a page range.
+struct VornSettingChapters {
+  uint32_t version;
+  uint32_t on;
+  uint32_t operation;  // set: 0 switch only, 1 add, 2 delete chapter n, 3 delete all
+  uint32_t count;      // get
+  uint32_t number;     // chapter n from 1 (get: 0 for none)
+  uint32_t startPage;  // 1-30000
+  uint32_t kind;       // 0, 1, or 3 (API level 15)
+  uint32_t tray;
+  uint32_t print;      // kind 0: 0, 1 or 2
+  uint32_t endPage;    // version 2
+};
+static_assert(sizeof(VornSettingChapters) == 40 && offsetof(VornSettingChapters, endPage) == 36);
+
 // Field names of the setting structures, for tools that read and write
 // them by name: {setting id, name, offset, width, kind}. Kind 0: u32,
 // 1: text of width bytes, 2: signed 16-bit value.
@@ -994,6 +1060,23 @@ inline constexpr VornSettingField kVornSettingFields[] = {
     {267, "value", 8, 2, 2}, {267, "text", 10, 2, 2}, {267, "line", 12, 2, 2}, {267, "image", 14, 2, 2},
     {269, "value", 8, 2, 2}, {269, "text", 10, 2, 2}, {269, "line", 12, 2, 2}, {269, "image", 14, 2, 2},
     {51, "type", 4, 4, 0}, {51, "switch", 28, 4, 0},
+    {56, "name", 264, 37, 1}, {56, "comment", 301, 513, 1}, {56, "number", 816, 4, 0},
+    {58, "on", 4, 4, 0}, {58, "orient", 8, 4, 0},
+    {59, "auth", 4, 4, 0}, {59, "user", 8, 257, 1}, {59, "password", 265, 259, 1},
+    {60, "auth", 4, 4, 0}, {60, "key", 8, 33, 1},
+    {63, "source", 4, 4, 0}, {63, "paper", 8, 4, 0}, {63, "orient", 12, 4, 0}, {63, "media", 16, 4, 0},
+    {63, "lock", 20, 4, 0}, {63, "maxlen1", 24, 4, 0}, {63, "minlen1", 28, 4, 0}, {63, "maxwid1", 32, 4, 0},
+    {63, "minwid1", 36, 4, 0}, {63, "maxlen2", 40, 4, 0}, {63, "minlen2", 44, 4, 0}, {63, "maxwid2", 48, 4, 0},
+    {63, "minwid2", 52, 4, 0},
+    {64, "cover", 4, 4, 0}, {64, "tray", 8, 4, 0}, {64, "outside", 12, 4, 0},
+    {65, "cover", 4, 4, 0}, {65, "tray", 8, 4, 0}, {65, "outside", 12, 4, 0},
+    {67, "on", 4, 4, 0}, {67, "op", 8, 4, 0}, {67, "count", 12, 4, 0}, {67, "number", 16, 4, 0},
+    {67, "page", 20, 4, 0}, {67, "kind", 24, 4, 0}, {67, "tray", 28, 4, 0}, {67, "print", 32, 4, 0},
+    {67, "end", 36, 4, 0},
+    {68, "corner", 4, 4, 0}, {68, "switch", 28, 4, 0},
+    {70, "crops", 4, 4, 0}, {70, "first", 8, 4, 0},
+    {71, "inside", 4, 4, 0}, {71, "outside", 8, 4, 0},
+    {79, "type", 4, 4, 0}, {79, "detail", 8, 4, 0}, {79, "bits", 12, 4, 0},
 };
 
 extern "C" {

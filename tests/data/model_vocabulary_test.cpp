@@ -102,8 +102,9 @@ TEST(ModelVocabularyTest, EveryKeywordNamesAControlBoundToItsItem) {
     const ItemDescriptor *d = Item(row->itemId);
     ASSERT_NE(d, nullptr);
     // An item with a keyword has a main control; otherwise its values could
-    // never be checked against the keyword.
-    EXPECT_EQ(d->controlSymbol, row->symbol);
+    // never be checked against the keyword. The items the repair handlers
+    // keep in range are checked by them instead.
+    EXPECT_EQ(d->controlSymbol, ItemMainControlSymbol(row->itemId) ? row->symbol : 0);
     if (d->keyName) {
       EXPECT_EQ(k.control, "QMD_" + Ansi(d->keyName));
     }

@@ -148,7 +148,7 @@ const CapCase kCases[] = {
     {73, 1, ""},
     {74, 1, ""},
     {75, 0, ""},
-    {76, -1, ""},
+    {76, 99, ""},
     {77, 0, ""},
     {78, 0, ""},
     {79, 1, ""},
@@ -338,9 +338,13 @@ TEST_F(ApiCapsTest, LastErrorIsTheHandlersOwnOrLeftAsItWas) {
   EXPECT_EQ(VORNDrvGetLastError(h), 15);  // success: restored
   EXPECT_EQ(VORNDrvGetCaps(h, 45, nullptr), -1);
   EXPECT_EQ(VORNDrvGetLastError(h), 3);  // the handler's own code
-  ApiSetLastError(h, 15);
-  EXPECT_EQ(VORNDrvGetCaps(h, 76, nullptr), -1);
-  EXPECT_EQ(VORNDrvGetLastError(h), 100);  // failure without a code
+  // A separation-sheet cycle the model does not describe: failure without a code.
+  ASSERT_NE(OpenModelVariantPrinter("no_separation_cycle", u"No cycle"), nullptr);
+  DrvApiHandle v = EnablePrinterAt("No cycle", 18);
+  ASSERT_NE(v, 0u);
+  ApiSetLastError(v, 15);
+  EXPECT_EQ(VORNDrvGetCaps(v, 76, nullptr), -1);
+  EXPECT_EQ(VORNDrvGetLastError(v), 100);
   // Ids outside the table answer as documented and touch no code.
   ApiSetLastError(h, 15);
   EXPECT_EQ(VORNDrvGetCaps(h, 0, nullptr), 64);

@@ -16,7 +16,8 @@ struct RoundTrip {
   std::vector<StructField> got;  // fields of the get of the same version
   std::vector<DWORD> marked;
   DWORD mode = 0;
-  LONG size = 32;  // the get's answer
+  LONG size = 32;                // the get's answer
+  std::vector<StructField> ask;  // fields the get reads
 };
 
 TEST_F(ApiSettingsTest, SetThenGetEverySetting) {
@@ -86,7 +87,42 @@ TEST_F(ApiSettingsTest, SetThenGetEverySetting) {
       {"ICM intent", 267, 1, {{8, 1}}, -1, 100, {}, {}, 0, -1},
       {"printer-side matching", 268, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
       {"matching mode", 269, 1, {{8, 200}}, -1, 100, {}, {}, 0, -1},
+      // No preset list yet: nothing to apply, and the get has no numbers
+      // (a failed get leaves its code 100).
+      {"preset without a list", 56, 2, {{816, 1}}, -1, 100, {}, {}, 0, -1},
+      {"preview", 57, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"manual-tray orientation", 58, 1, {{4, 1}, {8, 1}}, 0, 99, {{4, 1}, {8, 1}}, {}},
+      // The mode items are those of settings 54 and 59 as well.
+      {"authentication mode", 60, 1, {{4, 1}}, 0, 99, {{4, 1}}, {54, 59}, 0, 44},
+      {"user name missing", 59, 1, {}, -1, 7, {{4, 1}}, {}, 0, 524},
+      {"load share", 61, 1, {{4, 2}}, 0, 99, {{4, 2}}, {}},
+      {"index paper without index media", 62, 1, {{4, 1}}, -1, 15, {{4, 0}}, {}},
+      {"index media", 3, 1, {{4, 272}}, 0, 99, {{4, 272}}, {}},
+      {"index paper", 62, 1, {{4, 2}}, 0, 99, {{4, 2}}, {}},
+      {"paper source (get only)", 63, 1, {}, -1, 100, {{4, 1}, {8, 9}, {16, 1}}, {}, 0, 56, {{4, 1}}},
+      {"back cover", 64, 1, {{4, 1}, {8, 1}}, 0, 99, {{4, 1}, {8, 1}}, {}},
+      {"reverse cover", 65, 1, {{4, 2}, {8, 1}}, 0, 99, {{4, 2}, {8, 1}}, {}},
+      {"cover media", 66, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"chapter added", 67, 2, {{4, 1}, {8, 1}, {20, 3}, {24, 1}, {28, 1}}, 0, 99, {{4, 1}, {12, 1}, {20, 3}}, {},
+       0, 40, {{16, 1}}},
+      {"edge corner", 68, 1, {{4, 1}, {28, 1}}, 0, 99, {{4, 1}, {28, 1}}, {}},
+      {"margin overlap", 69, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"crop marks", 70, 1, {{4, 1}, {8, 1}}, 0, 99, {{4, 1}, {8, 1}}, {}},
+      {"creep margins", 71, 1, {{4, 50}, {8, 20}}, 0, 99, {{4, 50}, {8, 20}}, {}},
+      {"paper face", 72, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      // The shipped feature word leaves page separation out.
+      {"page separation", 73, 1, {{4, 1}}, -1, 100, {}, {}, 0, -1},
+      {"near-standard size", 74, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"font reduction (get only)", 75, 1, {}, -1, 100, {{4, 0}}, {}},
+      {"pause", 76, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"save", 77, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"print and save", 78, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}},
+      {"folding", 79, 1, {{4, 1}}, 0, 99, {{4, 1}, {8, 0}}, {}},
+      {"folding off", 79, 1, {{4, 255}}, 0, 99, {{4, 255}}, {}},
   };
+  // The printer keeps room for chapters on two trays.
+  WritePrivateProfileStringW(SectionName(handle_).c_str(), u"ChapterMax", u"10", DriverIni(handle_).c_str());
+  WritePrivateProfileStringW(SectionName(handle_).c_str(), u"ChapterTrayMax", u"2", DriverIni(handle_).c_str());
   for (const RoundTrip &c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<BYTE> in = Structure(c.version, {});
@@ -96,6 +132,7 @@ TEST_F(ApiSettingsTest, SetThenGetEverySetting) {
     ApiSetLastError(handle_, 99);
     const LONG result = Set(c.id, in, map, c.mode);
     std::vector<BYTE> out = Structure(c.version, {});
+    for (const StructField &f : c.ask) std::memcpy(out.data() + f.offset, &f.value, 4);
     const LONG size = Get(c.id, out, c.version);
     std::string seen;
     for (const StructField &f : c.got) seen += " " + std::to_string(f.offset) + ":" + std::to_string(At(out, f.offset));
