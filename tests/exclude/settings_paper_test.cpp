@@ -1,6 +1,8 @@
 // Paper, output paper and margin cases of the setting interface: custom
 // sizes inside and beyond the devmode's 16-bit fields, an output size a
 // version-1 structure cannot describe, and the binding and shift margins.
+#include <algorithm>
+
 #include "data/model_constants.h"
 #include "settings_fixture.h"
 
@@ -124,6 +126,26 @@ TEST_F(ApiSettingsTest, SettingThatEndsTheImageShiftResetsTheMargins) {
   EXPECT_EQ(ItemGetValue(Ctx(), 95), direction);
   for (WORD item : {96, 97, 98, 99, 100, 101, 102, 537, 81, 82, 691, 692})
     EXPECT_EQ(ItemGetValue(Ctx(), item), 0u) << item;
+}
+
+// A request the model replaces marks the setting that was set: the N-up
+// order asked for is not the one the driver keeps.
+TEST_F(ApiSettingsTest, AReplacedNupOrderMarksItsSetting) {
+  UseVariant("nup_replaced", "Replaced");
+  struct Case {
+    DWORD type;
+    DWORD kept;
+    bool marked;
+  } cases[] = {{3, 1, true}, {2, 2, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.type);
+    std::vector<BYTE> nup = Structure(2, {{4, c.type}, {8, 1}, {28, 1}});
+    BYTE map[64] = {};
+    ASSERT_EQ(Set(14, nup, map), 0) << VORNDrvGetLastError(handle_);
+    EXPECT_EQ(ItemGetValue(Ctx(), 92), c.kept);
+    const std::vector<DWORD> marked = Marked(map);
+    EXPECT_EQ(std::count(marked.begin(), marked.end(), 14u), c.marked ? 1 : 0);
+  }
 }
 
 }  // namespace
