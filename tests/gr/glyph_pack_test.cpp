@@ -1,5 +1,5 @@
 // The glyph packer's runs byte for byte, its capacity edge, a seeded round
-// trip through an unpacker of the run format, and the glyph cache's key,
+// trip through the stream decoder's unpacker, and the glyph cache's key,
 // look-up, chain order and generation.
 #include <gtest/gtest.h>
 
@@ -31,34 +31,6 @@ Bytes Pack(const Bytes &in, size_t capacity, bool *ok = nullptr) {
   if (n < 0) return {};
   out.resize(size_t(n));
   return out;
-}
-
-// The reader's side of the run format: zeros, then a repeated byte or
-// literal bytes, the rest of the known length zeros.
-bool Unpack(const Bytes &packed, size_t length, Bytes *out) {
-  out->assign(length, 0);
-  size_t at = 0, to = 0;
-  auto extend = [&](size_t &v) {
-    for (;;) {
-      if (at >= packed.size()) return false;
-      const uint8_t b = packed[at++];
-      v += b;
-      if (b != 255) return true;
-    }
-  };
-  while (at < packed.size()) {
-    const uint8_t head = packed[at++];
-    size_t zeros = (head >> 3) & 15, code = head & 7;
-    if ((zeros == 15 && !extend(zeros)) || (code == 7 && !extend(code))) return false;
-    to += zeros;
-    const bool repeat = head & 0x80;
-    const size_t run = repeat ? code + 2 : code + 1;
-    if (to + run > length || at + (repeat ? 1 : run) > packed.size()) return false;
-    for (size_t i = 0; i < run; ++i) (*out)[to + i] = repeat ? packed[at] : packed[at + i];
-    at += repeat ? 1 : run;
-    to += run;
-  }
-  return true;
 }
 
 TEST(GlyphPackTest, RunsAreWrittenByTheirRules) {
@@ -152,10 +124,12 @@ TEST(GlyphPackTest, RandomBitmapsRoundTripAndNeverPassTheCapacity) {
     }
     ++packedCount;
     ASSERT_LE(packed.size(), capacity);
-    Bytes back;
-    ASSERT_TRUE(Unpack(packed, in.size(), &back)) << "round " << round;
+    // The stream decoder unpacks it to the bitmap, and its check of packed
+    // data accepts it.
+    Bytes back(in.size(), 0xEE);
+    const jobstream::RecordFault u = jobstream::UnpackGlyphBits(packed.data(), packed.size(), back.data(), back.size());
+    ASSERT_FALSE(u.found) << u.reason << " round " << round;
     ASSERT_EQ(back, in) << "round " << round;
-    // The stream decoder's check of packed data accepts it.
     const jobstream::RecordFault f = jobstream::CheckPackedGlyph(packed.data(), packed.size(), in.size(), 0);
     ASSERT_FALSE(f.found) << f.reason << " round " << round;
   }
