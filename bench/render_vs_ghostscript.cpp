@@ -26,6 +26,7 @@
 #include "data/settings_layout.h"
 #include "demo_printer.h"
 #include "plat/driver_print.h"
+#include "plat/machine.h"
 #include "plat/spooler.h"
 #include "scene.h"
 #include "scene_play.h"
@@ -59,9 +60,14 @@ void PinToOneCore() {
   sched_setaffinity(0, sizeof set, &set);
 }
 
+// A fresh folder for the outputs, holding the machine the demo printer is
+// installed on, so that the printer takes this build's components and no
+// machine left by another build is touched.
 fs::path WorkFolder() {
   const fs::path dir = fs::temp_directory_path() / ("vorn-render-vs-gs-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  fs::create_directories(dir / "machine");
+  ::setenv("VORN_ROOT", (dir / "machine").c_str(), 1);
+  plat::MachineReload();
   return dir;
 }
 
@@ -74,7 +80,9 @@ Figures Ours(const Scene &scene, bool bitmapText, const fs::path &dir) {
   DriverContext *context = VornOpenContext("VORN Demo", &printer, &f.error);
   if (context == nullptr) return f;
   std::vector<std::string> sets = {"dmPrintQuality=600", "dmColor=2"};
-  if (bitmapText) sets.push_back("qdmQualityFuncTextBitmap=1");
+  // On the demo model the text-bitmap switch counts only with the service
+  // function that allows it.
+  if (bitmapText) sets.insert(sets.end(), {"qdmQualityFuncTextBitmap=1", "qdmHiddenFunc26=1"});
   if (!VornApplySettings(context, sets, &f.error)) {
     VornCloseContext(context, printer);
     return f;
