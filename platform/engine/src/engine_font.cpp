@@ -180,7 +180,7 @@ std::u16string Utf16(const std::string &s) {
   return out;
 }
 
-// The outline face the spec names, placed for the transform: the em is the
+// The outline face the font asks for, placed for the transform: the em is the
 // transform's vertical scale, the rest its direction.
 void OpenOutline(Font *f, const XFORML &m) {
   plat::EngFaceSpec &spec = f->face;

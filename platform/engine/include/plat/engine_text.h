@@ -78,7 +78,7 @@ namespace plat {
 // rule from the code (a frame and a pattern of its bits, blank for a
 // space); an outline face is read from a font file, or found by its name
 // among the installed faces, and rasterised (its metrics replace the
-// spec's; empty names take the face's family). An outline face that cannot
+// description's; empty names take the face's family). An outline face that cannot
 // be read leaves the procedural one.
 struct EngFaceSpec {
   std::u16string family = u"Proc Sans";
