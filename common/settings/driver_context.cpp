@@ -13,6 +13,7 @@
 #include "model/model_image_cache.h"
 #include "plat/memory.h"
 #include "settings/context_cache.h"
+#include "settings/context_memo.h"
 #include "settings/context_snapshot.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context_fonts.h"
@@ -276,6 +277,7 @@ void ContextFreeNow(DriverContext *context, bool freeFontLists) {
     if (w->hooksStarted) HookModulesTerm(context);
     // The user-interface record is plain data in a block of its own.
     GlobalFree(w->ui);
+    ContextMemoFree(w);
     GlobalFree(w);
     context->work = nullptr;
   }

@@ -42,6 +42,7 @@ HMODULE ResLoadDll(DriverContext *context) {
   LPCWSTR path = GetResourceDllPath(context);
   if (!path || !path[0]) return nullptr;
   context->resourceLibrary = LoadLibraryW(path);
+  if (context->resourceLibrary && work) ++work->resourceLoads;
   if (!context->resourceLibrary && memo) {
     const WCHAR *code = GetLanguageCodeCached(context);
     work->resourceMissCode[0] = code[0];
@@ -57,6 +58,7 @@ void ResFreeDlls(DriverContext *context) {
   if (context->resourceLibrary2) FreeLibrary(context->resourceLibrary2);
   context->resourceLibrary = nullptr;
   context->resourceLibrary2 = nullptr;
+  if (context->work) ++context->work->resourceLoads;
 }
 
 int ResGetString(DriverContext *context, DWORD stringId, LPWSTR destination, DWORD capacity, BOOL append) {

@@ -189,6 +189,13 @@ struct WorkArea {
   // other deliverables.
   struct UiWorkArea *ui;
 
+  // Answers kept between calls with what they were made from
+  // (settings/context_memo.h), a block of its own made at first use; and
+  // the count of loads and frees of the context's resource library, which
+  // tells a kept name's library from a later one at the same handle.
+  struct ContextMemo *memo;
+  DWORD resourceLoads;
+
   // Fields of the other settings services follow here (paths and names,
   // locale defaults, hook states and saved slots, merge flags, evaluator
   // stack, chapter table, free sizes, value scratch, job-control state).

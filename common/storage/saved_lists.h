@@ -89,9 +89,13 @@ void FreeSizeSlotToItems(DriverContext *context, int n);
 void FreeSizeSlotToSrcItems(DriverContext *context, int n);
 void FreeSizeSlotToPaperItems(DriverContext *context, int n);
 void FreeSizeSectionToPaperItems(DriverContext *context, LPCWSTR section);
-BOOL IsFreeSizePaperRange(DWORD paperId);
+// Papers 384-393 are the ten slots; 256 (the user size) has record 10 and
+// 448 (the print size) record 11; any other paper answers slot 0.
+constexpr BOOL IsFreeSizePaperRange(DWORD paperId) { return paperId >= 384 && paperId <= 393; }
 DWORD FreeSizePaperIdFromSlot(int slot, int count, DriverContext *context);
-int FreeSizeSlotFromPaperId(DWORD paperId, DriverContext *context);
+constexpr int FreeSizeSlotFromPaperId(DWORD paperId, DriverContext *) {
+  return IsFreeSizePaperRange(paperId) ? int(paperId - 384) : paperId == 256 ? 10 : paperId == 448 ? 11 : 0;
+}
 void FreeSizeCaptureCustom(DriverContext *context, DWORD paperId, int slot);
 
 // Runs a settings-file transfer on a named section of the driver INI: the

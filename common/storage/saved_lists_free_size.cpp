@@ -5,10 +5,13 @@
 #include "data/item_descriptor.h"
 #include "plat/codepage.h"
 #include "settings/change_masks.h"
+#include "settings/context_memo.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
+#include "settings/language.h"
 #include "settings/resource_strings.h"
 #include "settings/settings_history.h"
+#include "settings/settings_variants.h"
 #include "settings/work_area.h"
 #include "storage/saved_lists.h"
 
@@ -32,6 +35,13 @@ constexpr SlotPaper kSlotPapers[kFreeSizeRecordCount] = {
     {0, 384}, {1, 385}, {2, 386}, {3, 387}, {4, 388},  {5, 389},
     {6, 390}, {7, 391}, {8, 392}, {9, 393}, {10, 256}, {11, 448},
 };
+
+// The header's slot of a paper agrees with this table.
+static_assert([] {
+  for (const SlotPaper &p : kSlotPapers)
+    if (FreeSizeSlotFromPaperId(p.paperId, nullptr) != p.slot) return false;
+  return FreeSizeSlotFromPaperId(1, nullptr) == 0;
+}());
 
 FreeSizeRecord *Slot(DriverContext *context, int n) {
   if (!context || !context->work || n < 0 || n >= kFreeSizeRecordCount) return nullptr;
@@ -78,6 +88,35 @@ void RecordToItems(DriverContext *context, int n, WORD first) {
   ItemSetByOptionId(context, WORD(first + 2), DWORD(r->length));
   ItemSetValue(context, WORD(first + 3), DWORD(LONG(r->tray)));
   ItemSetValue(context, WORD(first + 4), DWORD(LONG(r->orientation)));
+}
+
+// The display name of a user paper size: its string completed with the
+// size. The text is made from the library's strings, the two lengths, the
+// display unit and the decimal comma alone, so the context keeps the last
+// one made with what it was made from.
+void SizeDisplayName(DriverContext *context, DWORD stringId, FreeSizeRecord &r) {
+  ContextMemo *memo = ContextMemoOf(context);
+  HMODULE library = memo ? ResLoadDll(context) : nullptr;
+  SizeTextMemo *kept = memo ? &memo->sizeTexts[stringId == kUserSizeString ? 0 : 1] : nullptr;
+  // Only the library's own value text is known to read nothing else.
+  const bool keepable = library && SettingsVariantsGet().appendValueText == &ResAppendValueText;
+  const BOOL millimetre = keepable ? IsDisplayUnitMillimetre(context) : FALSE;
+  const BOOL comma = keepable ? LanguageIdInList(context) : FALSE;
+  if (keepable && kept->stringId == stringId && kept->library == library &&
+      kept->libraryLoads == context->work->resourceLoads && kept->width == r.width && kept->length == r.length &&
+      kept->millimetre == millimetre && kept->decimalComma == comma) {
+    std::memcpy(r.displayName, kept->displayName, sizeof r.displayName);
+    return;
+  }
+  // The display name holds wide text here; 31 characters keep it terminated
+  // inside its 64 bytes.
+  WCHAR text[260];
+  ResGetString(context, stringId, text, 260, TRUE);
+  std::memset(r.displayName, 0, sizeof r.displayName);
+  for (int i = 0; i < 31 && text[i]; ++i) std::memcpy(r.displayName + 2 * i, &text[i], 2);
+  if (!keepable) return;
+  *kept = SizeTextMemo{stringId, library, context->work->resourceLoads, r.width, r.length, millimetre, comma, {}};
+  std::memcpy(kept->displayName, r.displayName, sizeof r.displayName);
 }
 
 bool SameSection(LPCWSTR a, LPCWSTR b) {
@@ -189,8 +228,6 @@ void FreeSizeLoadAll(DriverContext *context) {
   ChangeMaskSet(context, CHANGE_MASK_FREE_SIZES_LOADED);
 }
 
-BOOL IsFreeSizePaperRange(DWORD paperId) { return paperId >= 384 && paperId <= 393; }
-
 DWORD FreeSizePaperIdFromSlot(int slot, int count, DriverContext *) {
   if (slot > count) return 0;
   for (int i = 0; i < count && i < kFreeSizeRecordCount; ++i) {
@@ -199,12 +236,6 @@ DWORD FreeSizePaperIdFromSlot(int slot, int count, DriverContext *) {
   return 0;
 }
 
-int FreeSizeSlotFromPaperId(DWORD paperId, DriverContext *) {
-  for (const SlotPaper &p : kSlotPapers) {
-    if (p.paperId == paperId) return p.slot;
-  }
-  return 0;
-}
 
 void FreeSizeCaptureCustom(DriverContext *context, DWORD paperId, int slot) {
   FreeSizeRecord *r = Slot(context, slot);
@@ -224,10 +255,5 @@ void FreeSizeCaptureCustom(DriverContext *context, DWORD paperId, int slot) {
   r->length = LONG(ItemGetOptionId(context, WORD(first + 1)));
   r->tray = SHORT(ItemGetValue(context, WORD(first + 2)));
   r->orientation = SHORT(ItemGetValue(context, WORD(first + 3)));
-  // The display name holds wide text here; 31 characters keep it terminated
-  // inside its 64 bytes.
-  WCHAR text[260];
-  ResGetString(context, stringId, text, 260, TRUE);
-  std::memset(r->displayName, 0, sizeof r->displayName);
-  for (int i = 0; i < 31 && text[i]; ++i) std::memcpy(r->displayName + 2 * i, &text[i], 2);
+  SizeDisplayName(context, stringId, *r);
 }
