@@ -112,12 +112,18 @@ LPCWSTR SectionOf(DriverContext *context, const ItemRuntimeDescriptor *descripto
 // A key of the driver INI from the section the load pass holds, the section
 // name cleaned as IniGetString cleans it; false when the pass has none.
 bool PassProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR text, DWORD capacity, LPCWSTR ini,
-                       DWORD &length) {
-  if (!section || lstrlenW(section) > kIniSectionCapacity) return false;
+                       DWORD &length, bool *absent = nullptr) {
+  if (!section) return false;
+  // A longer name is left to the profile call.
   WCHAR clean[kIniSectionCapacity + 1];
-  lstrcpynW(clean, section, kIniSectionCapacity + 1);
+  int n = 0;
+  for (; section[n]; ++n) {
+    if (n == kIniSectionCapacity) return false;
+    clean[n] = section[n];
+  }
+  clean[n] = 0;
   IniSanitizeSection(clean);
-  return PersistSnapshotProfileString(clean, key, fallback, text, capacity, ini, length);
+  return PersistSnapshotProfileString(clean, key, fallback, text, capacity, ini, length, absent);
 }
 
 void CountIni(DriverContext *context, bool write) {
@@ -209,6 +215,12 @@ int ItemLoadFromPrinterData(HANDLE printer, DriverContext *context, ItemRuntimeD
                             MgmtApiTable *remote) {
   if (!context || !context->work || !d) return 0;
   if (!d->storageKey) return 1;
+  // A value the pass's copy of the data key lacks is not read (most are
+  // missing); one it holds is taken from the copy below.
+  const PRINTER_ENUM_VALUESW *stored = nullptr;
+  const bool fromPass =
+      !(mode & ITEMS_LOAD_REMOTE) && PersistSnapshotPrinterValue(printer, d->storageKey, &stored);
+  if (fromPass && !stored) return 0;
   const DWORD type = ItemType(*d);
   const DWORD size = ItemTypeIsBit(type) ? 4 : ItemSize(*d);
   BYTE *address = ItemCurrentAddress(context, d);
@@ -224,6 +236,11 @@ int ItemLoadFromPrinterData(HANDLE printer, DriverContext *context, ItemRuntimeD
     if (PersistCounters *c = PersistCountersOf(context)) ++c->printerDataReads;
     read = PrnDataReadRemote(printer, d->storageKey, &valueType, buffer, size, &needed, localType, remote) &&
            needed == size;
+  } else if (fromPass) {
+    // As GetPrinterDataW answers into a buffer cleared first: the value
+    // when it fits.
+    read = stored->cbData <= size;
+    if (read && stored->cbData) std::memcpy(buffer, stored->pData, stored->cbData);
   } else {
     read = PersistPrnReadFit(PersistCountersOf(context), printer, d->storageKey, buffer, size);
   }
@@ -290,9 +307,21 @@ BOOL ItemLoadFromIni(DriverContext *context, ItemRuntimeDescriptor *d, LPCWSTR i
 
   WideBuffer work;
   WCHAR *text = work.Get(capacity);
+  if (!text) return FALSE;
+  LPCWSTR section = SectionOf(context, d);
+  DWORD length = 0;
+  // A key missing from the pass's copy of the section leaves the item as it
+  // is whenever its default would come back whole (a sentinel's asterisks)
+  // or empty, so no default is made for it (most keys are missing).
+  bool fromPass = false;
+  if (!body && (!sentinel || size + 9 < capacity)) {
+    bool absent = false;
+    fromPass = PassProfileString(section, d->storageKey, nullptr, text, capacity, iniPath, length, &absent);
+    if (fromPass && absent) return FALSE;
+  }
   WideBuffer defaults;
   WCHAR *fallback = defaults.Get(sentinel ? size + 10 : 2);
-  if (!text || !fallback) return FALSE;
+  if (!fallback) return FALSE;
   fallback[0] = 0;
   if (sentinel) {
     for (DWORD i = 0; i < size + 9; ++i) fallback[i] = u'*';
@@ -306,12 +335,10 @@ BOOL ItemLoadFromIni(DriverContext *context, ItemRuntimeDescriptor *d, LPCWSTR i
     fallback[1] = 0;
   }
 
-  LPCWSTR section = SectionOf(context, d);
-  DWORD length;
   if (body) {
     CountIni(context, false);
     length = DWORD(IniTextGetString(d->storageKey, fallback, text, uint16_t(capacity), body, offset));
-  } else if (!PassProfileString(section, d->storageKey, fallback, text, capacity, iniPath, length)) {
+  } else if (!fromPass && !PassProfileString(section, d->storageKey, fallback, text, capacity, iniPath, length)) {
     CountIni(context, false);
     length = IniGetString(section, d->storageKey, fallback, text, capacity, iniPath);
   }

@@ -88,6 +88,58 @@ DWORD CopyCut(WStringView text, LPWSTR buffer, DWORD size) {
   return n;
 }
 
+// The listed values of the data key by name, in one table per pass rather
+// than a node per value: open addressing over a power-of-two table whose
+// slots keep each name's hash, so that a name the key lacks (most that a
+// pass asks for) is nearly never compared. The first value of a name wins.
+class ValueIndex {
+ public:
+  void Clear() {
+    slots_.clear();
+    names_.clear();
+    records_ = nullptr;
+  }
+  void Build(const PRINTER_ENUM_VALUESW *records, DWORD count) {
+    Clear();
+    records_ = records;
+    size_t size = 8;
+    while (size < 2 * size_t(count)) size *= 2;
+    slots_.assign(size, Slot{});
+    names_.assign(count, WStringView());
+    for (DWORD i = 0; i < count; ++i) {
+      if (!records[i].pValueName) continue;
+      names_[i] = WStringView(records[i].pValueName);
+      const uint32_t hash = uint32_t(FoldedHash{}(names_[i]));
+      size_t at = Probe(names_[i], hash);
+      if (slots_[at].value == 0) slots_[at] = Slot{hash, i + 1};
+    }
+  }
+  const PRINTER_ENUM_VALUESW *Find(WStringView name) const {
+    if (slots_.empty()) return nullptr;
+    const Slot &slot = slots_[Probe(name, uint32_t(FoldedHash{}(name)))];
+    return slot.value ? &records_[slot.value - 1] : nullptr;
+  }
+
+ private:
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t value = 0;  // record index + 1; 0: empty
+  };
+  // The slot holding the name, or the empty slot where it would go.
+  size_t Probe(WStringView name, uint32_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    size_t at = hash & mask;
+    while (slots_[at].value != 0 &&
+           !(slots_[at].hash == hash && FoldedEqual{}(names_[slots_[at].value - 1], name))) {
+      at = (at + 1) & mask;
+    }
+    return at;
+  }
+  std::vector<Slot> slots_;
+  std::vector<WStringView> names_;
+  const PRINTER_ENUM_VALUESW *records_ = nullptr;
+};
+
 struct Section {
   WString file;
   WString name;
@@ -109,7 +161,7 @@ struct Snapshot {
   // writes every byte that the records point to).
   std::unique_ptr<BYTE[]> dataBlock;
   DWORD dataBytes = 0;
-  NameMap<const PRINTER_ENUM_VALUESW *> dataValues;
+  ValueIndex dataValues;
   std::vector<std::unique_ptr<Section>> sections;
 
   // Drops what this process may have changed since it was fetched.
@@ -118,14 +170,14 @@ struct Snapshot {
     if (now == generation) return;
     generation = now;
     dataFetched = false;
-    dataValues.clear();
+    dataValues.Clear();
     sections.clear();
   }
 
   void FetchData() {
     dataFetched = true;
     dataUsable = false;
-    dataValues.clear();
+    dataValues.Clear();
     if (counters) ++counters->printerDataKeyReads;
     // A first guess that holds the usual key, so that one call does.
     DWORD needed = std::max(dataBytes, kFirstDataBytes), count = 0;
@@ -140,9 +192,7 @@ struct Snapshot {
     }
     if (rc != ERROR_SUCCESS) return;
     const auto *records = reinterpret_cast<const PRINTER_ENUM_VALUESW *>(dataBlock.get());
-    for (DWORD i = 0; i < count; ++i) {
-      if (records[i].pValueName) dataValues.emplace(WStringView(records[i].pValueName), &records[i]);
-    }
+    dataValues.Build(records, count);
     dataUsable = true;
   }
 
@@ -222,18 +272,24 @@ PersistSnapshotScope::~PersistSnapshotScope() {
   delete own_;
 }
 
-bool PersistSnapshotPrinterData(HANDLE printer, LPCWSTR name, DWORD *type, void *data, DWORD size, DWORD *needed,
-                                DWORD &rc) {
+bool PersistSnapshotPrinterValue(HANDLE printer, LPCWSTR name, const PRINTER_ENUM_VALUESW **value) {
   Snapshot *s = ActiveFor(printer);
-  if (!s || !name || !needed || (!data && size)) return false;
+  if (!s || !name) return false;
   if (!s->dataFetched) s->FetchData();
   if (!s->dataUsable) return false;
-  auto it = s->dataValues.find(WStringView(name));
-  if (it == s->dataValues.end()) {
+  *value = s->dataValues.Find(WStringView(name));
+  return true;
+}
+
+bool PersistSnapshotPrinterData(HANDLE printer, LPCWSTR name, DWORD *type, void *data, DWORD size, DWORD *needed,
+                                DWORD &rc) {
+  const PRINTER_ENUM_VALUESW *found = nullptr;
+  if (!needed || (!data && size) || !PersistSnapshotPrinterValue(printer, name, &found)) return false;
+  if (!found) {
     rc = ERROR_FILE_NOT_FOUND;
     return true;
   }
-  const PRINTER_ENUM_VALUESW &v = *it->second;
+  const PRINTER_ENUM_VALUESW &v = *found;
   if (type) *type = v.dwType;
   *needed = v.cbData;
   rc = v.cbData > size ? DWORD(ERROR_MORE_DATA) : DWORD(ERROR_SUCCESS);
@@ -242,15 +298,18 @@ bool PersistSnapshotPrinterData(HANDLE printer, LPCWSTR name, DWORD *type, void 
 }
 
 bool PersistSnapshotProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
-                                  LPCWSTR file, DWORD &length) {
+                                  LPCWSTR file, DWORD &length, bool *absent) {
   Snapshot *s = t_active;
   if (!s || !section || !key || !file || !buffer || size == 0 || !s->counters) return false;
   s->Revalidate();
   Section &found = s->SectionOf(file, section);
   if (!found.usable) return false;
   auto it = found.values.find(Trimmed(key));
+  if (absent) *absent = it == found.values.end();
   if (it != found.values.end()) {
     length = CopyCut(Unquoted(it->second), buffer, size);
+  } else if (absent) {
+    length = 0;
   } else {
     // The default loses its trailing blanks, as the profile call has it.
     WStringView def = defaultValue ? WStringView(defaultValue) : WStringView();

@@ -11,6 +11,7 @@
 #include "plat/base.h"
 
 struct PersistCounters;
+struct PRINTER_ENUM_VALUESW;
 
 class PersistSnapshotScope {
  public:
@@ -29,7 +30,12 @@ class PersistSnapshotScope {
 // true with the call's result in rc, false when the caller must call.
 bool PersistSnapshotPrinterData(HANDLE printer, LPCWSTR name, DWORD *type, void *data, DWORD size, DWORD *needed,
                                 DWORD &rc);
+// The same value as the listed record (null: the key has no such value);
+// false when the caller must call.
+bool PersistSnapshotPrinterValue(HANDLE printer, LPCWSTR name, const PRINTER_ENUM_VALUESW **value);
 // GetPrivateProfileStringW of one key answered from the pass (the section
-// already cleaned): true with the length in `length`.
+// already cleaned): true with the length in `length`. With `absent`, a key
+// the section lacks is only reported there (the buffer is left alone and
+// the default not used), as a caller that knows its default's outcome asks.
 bool PersistSnapshotProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
-                                  LPCWSTR file, DWORD &length);
+                                  LPCWSTR file, DWORD &length, bool *absent = nullptr);

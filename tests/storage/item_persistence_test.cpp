@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "settings/paths.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence.h"
+#include "storage/item_persistence_internal.h"
+#include "storage/persist_snapshot.h"
 #include "storage/mgmt_services.h"
 #include "storage/storage_keys.h"
 
@@ -324,6 +327,87 @@ TEST_F(PersistenceTest, RemoteReadsTakeOnlyTheExactSize) {
   EXPECT_EQ(ItemLoadFromPrinterData(printer, context, paper, ITEMS_LOAD_REMOTE, &remote), 1);
   EXPECT_EQ(ItemGetValue(context, 10175), 0x110u);
   EXPECT_EQ(Data(printer, u"Tray1Paper"), (Bytes{0x10, 0x01}));
+}
+
+// A load pass answers every read from its copy of the data key and the INI
+// section; each read must leave the item and answer as the single
+// spooler or profile call does: values missing, empty, shorter, longer or
+// of the item's size, numbers, texts and a text whose default stands for
+// absence.
+TEST_F(PersistenceTest, APassReadsAsTheSingleCallsDo) {
+  HANDLE printer = InstallPrinter(u"P1");
+  DriverContext *context = MakeContext(printer);
+  const WString ini = Ini(context);
+  WORD number = 0;
+  for (const StorageKeyRow &row : kStorageKeyRows) {
+    if (row.storageClass == kStorageIni && ItemTypeIsInteger(ItemType(*ItemFindDescriptor(context, row.item)))) {
+      number = row.item;
+      break;
+    }
+  }
+  ASSERT_NE(number, 0);
+  // The item's value before each read, and what a read gives.
+  auto reset = [&](ItemRuntimeDescriptor *d) {
+    if (ItemTypeIsInteger(ItemType(*d)) || ItemTypeIsBit(ItemType(*d))) ItemWriteValue(context, d, 77);
+    else ItemSetString(context, d, u"keep");
+  };
+  struct Outcome {
+    int answer;
+    Bytes bytes;
+    bool operator==(const Outcome &) const = default;
+  };
+  LPCWSTR section = u"PassCases";
+  struct IniCase {
+    WORD item;
+    LPCWSTR value;  // null: no such key
+  } iniCases[] = {
+      {number, nullptr}, {number, u""}, {number, u"12"}, {number, u" 34 "},
+      {1141, nullptr},   {1141, u""},   {1141, u"user"}, {1141, u"********"},
+      {973, nullptr},    {973, u""},    {973, u"C:\\x"},
+  };
+  for (const IniCase &c : iniCases) {
+    IniWriteString(section, nullptr, nullptr, ini.c_str());
+    ItemRuntimeDescriptor *d = ItemFindDescriptor(context, c.item);
+    LPCWSTR key = ItemGetKeyName(context, c.item);
+    if (c.value) IniWriteString(section, key, c.value, ini.c_str());
+    const char16_t *savedKey = d->storageKey, *savedSection = d->iniSection;
+    d->storageKey = key;
+    d->iniSection = section;
+    Outcome outcomes[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      reset(d);
+      std::optional<PersistSnapshotScope> scope;
+      if (pass) scope.emplace(printer, PersistCountersOf(context));
+      outcomes[pass].answer = ItemLoadFromIni(context, d, ini.c_str(), nullptr, nullptr);
+      outcomes[pass].bytes = ItemBytes(context, c.item);
+    }
+    d->storageKey = savedKey;
+    d->iniSection = savedSection;
+    EXPECT_EQ(outcomes[0], outcomes[1]) << c.item << " " << (c.value ? "present" : "absent");
+  }
+
+  struct DataCase {
+    WORD item;
+    LPCWSTR name;
+    std::vector<uint8_t> value;  // empty: no such value
+  } dataCases[] = {
+      {10175, u"Tray1Paper", {}},     {10175, u"Tray1Paper", {1, 2, 3}}, {10175, u"Tray1Paper", {5}},
+      {10175, u"Tray1Paper", {1, 2}}, {1494, u"Tray1", {}},              {1494, u"Tray1", {'a', 0, 'b', 0}},
+  };
+  for (const DataCase &c : dataCases) {
+    DeletePrinterDataW(printer, const_cast<LPWSTR>(c.name));
+    if (!c.value.empty()) SetData(printer, c.name, c.value);
+    ItemRuntimeDescriptor *d = ItemFindDescriptor(context, c.item);
+    Outcome outcomes[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      reset(d);
+      std::optional<PersistSnapshotScope> scope;
+      if (pass) scope.emplace(printer, PersistCountersOf(context));
+      outcomes[pass].answer = ItemLoadFromPrinterData(printer, context, d, 0, nullptr);
+      outcomes[pass].bytes = ItemBytes(context, c.item);
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]) << c.item << " " << c.value.size();
+  }
 }
 
 // Read as settings-file text under the key name: the user name takes an
