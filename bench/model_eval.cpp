@@ -20,6 +20,7 @@
 #include "model/model_image.h"
 #include "model/model_queries.h"
 #include "model/rule_walker.h"
+#include "settings/context_memo.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "settings/work_area.h"
@@ -87,6 +88,7 @@ struct Bench {
   }
   ~Bench() {
     MdEvalStackFree(&context);
+    ContextMemoFree(&work);
     MdImageFree(image);
   }
   static Bench &Get() {

@@ -33,6 +33,7 @@
 #include "model/md_compile.h"
 #include "model/md_index.h"
 #include "model/model_image.h"
+#include "settings/context_memo.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "settings/work_area.h"
@@ -285,6 +286,7 @@ struct Context {
   }
   ~Context() {
     MdEvalStackFree(&context);
+    ContextMemoFree(&work);
     MdImageFree(image);
   }
   Context(const Context &) = delete;

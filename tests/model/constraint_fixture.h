@@ -14,6 +14,7 @@
 #include "data/settings_layout.h"
 #include "machine_fixture.h"
 #include "model/condition_evaluator.h"
+#include "settings/context_memo.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "settings/work_area.h"
@@ -59,6 +60,7 @@ class ConstraintTest : public MachineTest {
   }
   void TearDown() override {
     if (work_.evalStack) MdEvalStackFree(ctx);
+    ContextMemoFree(&work_);
     MachineTest::TearDown();
   }
 
