@@ -1,6 +1,7 @@
 // Shared by the file layer's own sources: path resolution details.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <mutex>
@@ -52,7 +53,13 @@ struct FolderCheck {
   FileStamp stamp;
   bool stamped = false;
 };
-HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding = nullptr);
+// The stat of a resolved path's file, when the resolution took one that
+// stands for the reader's stat(2) (found as spelled, and no link).
+struct LeafStat {
+  struct stat st;
+  bool known = false;
+};
+HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding = nullptr, LeafStat *leaf = nullptr);
 // The same through the process's kept resolutions (files_path_cache.cpp),
 // for the callers that read: `key` is the Windows path as given. When the
 // path is complete, `exists` tells whether it stats and `st` holds the stat.

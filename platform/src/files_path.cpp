@@ -2,6 +2,8 @@
 // resolution and the standard folders.
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,26 +126,43 @@ namespace {
 
 // The entry of `dir` whose name equals `name` but for case ("" when none),
 // by a listing of the folder. With `all`, every name of the folder in the
-// order listed (when it could be listed).
-std::string ScanEntryNoCase(const std::string &dir, const WString &name, std::vector<std::string> *all = nullptr) {
-  // A folder that is listed is noted for what the listing found (its stamp
-  // moves when an entry comes or goes).
-  DIR *d = ::opendir(dir.c_str());
-  if (!d) {
+// order listed (when it could be listed). `before`, when given, is the
+// folder's stat taken before it is listed: it is the stamp noted for the
+// listing (a change made since then moves the folder from it), which spares
+// a stat of the open folder.
+std::string ScanEntryNoCase(const std::string &dir, const WString &name, std::vector<std::string> *all = nullptr,
+                            const struct stat *before = nullptr) {
+  // Listed through the descriptor itself: a directory stream would stat the
+  // folder once more on opening it.
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
     NoteStat(dir, -1, nullptr);
     return {};
   }
-  NoteFd(dir, ::dirfd(d));
+  if (before) NoteStat(dir, 0, before);
+  else NoteFd(dir, fd);
   std::string found;
-  while (dirent *e = ::readdir(d)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (all) all->push_back(e->d_name);
-    if (found.empty() && EqualNoCase(Utf8ToWide(e->d_name), name)) {
-      found = e->d_name;
-      if (!all) break;
+  alignas(8) char buffer[8192];
+  for (;;) {
+    const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      // getdents64(2) lays its records out as the C library's dirent64.
+      const auto *e = reinterpret_cast<const struct dirent64 *>(buffer + at);
+      at += e->d_reclen;
+      const char *entry = e->d_name;
+      if (std::strcmp(entry, ".") == 0 || std::strcmp(entry, "..") == 0) continue;
+      if (all) all->push_back(entry);
+      if (found.empty() && EqualNoCase(Utf8ToWide(entry), name)) {
+        found = entry;
+        if (!all) {
+          ::close(fd);
+          return found;
+        }
+      }
     }
   }
-  ::closedir(d);
+  ::close(fd);
   return found;
 }
 
@@ -180,7 +199,7 @@ std::string FindInFolder(const std::string &dir, const WString &name, const stru
     }
   }
   std::vector<std::string> names;
-  std::string found = ScanEntryNoCase(dir, name, &names);
+  std::string found = ScanEntryNoCase(dir, name, &names, &before);
   if (!StampSettled(stamp, seenAt) || names.size() > kMaxListed) return found;
   std::lock_guard<std::mutex> hold(g_listingLock);
   if (g_listings.size() >= kMaxListings) g_listings.clear();
@@ -199,7 +218,7 @@ std::string FindEntryNoCase(const std::string &dir, const WString &name) {
   return ScanEntryNoCase(dir, name);
 }
 
-HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding) {
+HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding, LeafStat *leaf) {
   EnsureStandardOnce();
   HostPath r;
   r.total = path.parts.size();
@@ -217,6 +236,11 @@ HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding
   if (!names.empty() && ::lstat(exact.c_str(), &st) == 0) {
     r.host = std::move(exact);
     r.existing = r.total;
+    // Not a link: the stat the reader would take says the same.
+    if (leaf && !S_ISLNK(st.st_mode)) {
+      leaf->st = st;
+      leaf->known = true;
+    }
     return r;
   }
   // Most often only the last name is missing or spelled otherwise: when its
@@ -225,9 +249,16 @@ HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding
   // again below (a scan of its folder finds it should it come meanwhile).
   std::string missing[2] = {exact, {}};
   size_t first = 0;
+  // The folder's own stat, when it is no link, stamps it for the scan below
+  // (taken before the folder is looked into, as that stamp must be).
+  struct stat folderSt;
+  bool folderStamped = false;
+  int64_t folderSeenAt = 0;
   if (names.size() > 1) {
     std::string folder = exact.substr(0, exact.size() - names.back().size() - 1);
-    if (::lstat(folder.c_str(), &st) == 0) {
+    folderSeenAt = HostNowNs();
+    if (::lstat(folder.c_str(), &folderSt) == 0) {
+      folderStamped = !S_ISLNK(folderSt.st_mode);
       r.host = std::move(folder);
       r.existing = names.size() - 1;
       first = names.size() - 1;
@@ -247,8 +278,16 @@ HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding
       // The folder is stamped before it is scanned, so that a change made
       // while it is scanned shows in its stamp.
       struct stat before;
-      const int64_t seenAt = HostNowNs();
-      bool stamped = ::stat(r.host.c_str(), &before) == 0;
+      int64_t seenAt;
+      bool stamped;
+      if (i == first && folderStamped) {
+        before = folderSt;
+        seenAt = folderSeenAt;
+        stamped = true;
+      } else {
+        seenAt = HostNowNs();
+        stamped = ::stat(r.host.c_str(), &before) == 0;
+      }
       std::string real =
           stamped ? FindInFolder(r.host, path.parts[i], before, seenAt) : ScanEntryNoCase(r.host, path.parts[i]);
       if (deciding) deciding->push_back(FolderCheck{r.host, stamped ? StampOf(before) : FileStamp{}, stamped});

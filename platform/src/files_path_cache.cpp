@@ -77,8 +77,15 @@ HostPath ResolveHostPathKept(const WString &key, const WinPath &path, struct sta
   const int64_t seenAt = HostNowNs();
   Resolved fresh;
   fresh.generation = generation;
-  fresh.host = ResolveHostPath(path, &fresh.folders);
-  if (fresh.host.complete()) exists = StatNoted(fresh.host.host, &st) == 0;
+  LeafStat leaf;
+  fresh.host = ResolveHostPath(path, &fresh.folders, &leaf);
+  if (fresh.host.complete() && leaf.known) {
+    st = leaf.st;
+    NoteStat(fresh.host.host, 0, &st);
+    exists = true;
+  } else if (fresh.host.complete()) {
+    exists = StatNoted(fresh.host.host, &st) == 0;
+  }
   bool keep = true;
   for (const FolderCheck &check : fresh.folders) keep = keep && check.stamped && StampSettled(check.stamp, seenAt);
   std::lock_guard<std::mutex> hold(g_lock);

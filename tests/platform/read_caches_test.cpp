@@ -151,6 +151,52 @@ TEST_F(ReadCachesTest, AKeptFolderListingSeesEntriesChangedSince) {
   }
 }
 
+TEST_F(ReadCachesTest, LinksAndFilesReplacedOnAKeptPathAreSeen) {
+  // A kept resolution trusts the stat it took of a file found as spelled;
+  // a link stands for its target only through the stat of the target, and a
+  // folder reached through a link is listed as its target is now.
+  const std::string folder = "/c/Windows/System32/";
+  ASSERT_EQ(::mkdir(Host(folder + "real").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Host(folder + "other").c_str(), 0755), 0);
+  PutHost(folder + "real/a.ini", "[Sec]\r\nKey=A\r\n");
+  PutHost(folder + "other/a.ini", "[Sec]\r\nKey=B\r\n");
+  PutHost(folder + "plain.ini", "[Sec]\r\nKey=1\r\n");
+  ASSERT_EQ(::symlink(Host(folder + "real/a.ini").c_str(), Host(folder + "leaf.ini").c_str()), 0);
+  ASSERT_EQ(::symlink(Host(folder + "real").c_str(), Host(folder + "linked").c_str()), 0);
+  LetSettle();
+  struct Case {
+    const char16_t *asked;
+    const char16_t *before;
+    const char16_t *after;
+  } cases[] = {
+      {u"leaf.ini", u"A", u"B"},           // the link now leads to the other file
+      {u"plain.ini", u"1", u"2"},          // replaced by a rename
+      {u"linked\\MADE.INI", u"none", u"M"},  // made in the linked folder
+      {u"linked\\A.INI", u"A", u"none"},     // removed from it
+  };
+  for (const Case &c : cases) {
+    WString win = WString(u"C:\\Windows\\System32\\") + c.asked;
+    EXPECT_EQ(Read(win.c_str()), WString(c.before)) << plat::WideToUtf8(c.asked);
+  }
+  ASSERT_EQ(RunInChild([&] {
+              const std::string fresh = Host(folder + "plain.new");
+              std::ofstream(fresh, std::ios::binary) << "[Sec]\r\nKey=2\r\n";
+              std::ofstream(Host(folder + "real/made.ini"), std::ios::binary) << "[Sec]\r\nKey=M\r\n";
+              const std::string link = Host(folder + "leaf.ini");
+              return (::unlink(link.c_str()) == 0 &&
+                      ::symlink(Host(folder + "other/a.ini").c_str(), link.c_str()) == 0 &&
+                      ::rename(fresh.c_str(), Host(folder + "plain.ini").c_str()) == 0 &&
+                      ::unlink(Host(folder + "real/a.ini").c_str()) == 0)
+                         ? 0
+                         : 1;
+            }),
+            0);
+  for (const Case &c : cases) {
+    WString win = WString(u"C:\\Windows\\System32\\") + c.asked;
+    EXPECT_EQ(Read(win.c_str()), WString(c.after)) << plat::WideToUtf8(c.asked);
+  }
+}
+
 TEST_F(ReadCachesTest, AFileChangedInPlaceWithinTheSameTickIsReadAgain) {
   // No settling here: the copy of a file changed a moment ago is checked
   // against the file's bytes, since its times may not have moved.
