@@ -68,12 +68,7 @@ bool StatHost(const std::string &host, FileInfo &info) {
     return false;
   }
   if (t_changeRecording) {
-    struct stat st {};
-    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    st.st_ino = ino_t(sx.stx_ino);
-    st.st_size = off_t(sx.stx_size);
-    st.st_mtim = timespec{time_t(sx.stx_mtime.tv_sec), long(sx.stx_mtime.tv_nsec)};
-    st.st_ctim = timespec{time_t(sx.stx_ctime.tv_sec), long(sx.stx_ctime.tv_nsec)};
+    const struct stat st = StatOfStatx(sx);
     NoteStat(host, 0, &st);
   }
   FillInfo(sx, host, info);
@@ -115,11 +110,14 @@ void CopyHostAttributes(const std::string &from, const std::string &to) {
 bool Locate(LPCWSTR winPath, Target &t) {
   if (!ParseWinPath(winPath, false, t.win)) return false;
   struct stat st;
+  struct statx sx;
   bool exists = false;
-  t.host = ResolveHostPathKept(WString(winPath), t.win, st, exists);
+  // The resolution's own statx stands for the file's information.
+  t.host = ResolveHostPathKept(WString(winPath), t.win, st, exists, &sx);
   t.parentIsDir = false;
   if (t.host.complete()) {
-    StatHost(t.host.host, t.info);
+    t.info = FileInfo{};
+    if (exists) FillInfo(sx, t.host.host, t.info);
     t.parentIsDir = true;
   } else if (t.host.existing + 1 == t.host.total) {
     std::string parent = t.host.host.substr(0, t.host.host.rfind('/'));

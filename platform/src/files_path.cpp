@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -231,14 +232,16 @@ HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding
     exact += "/" + names.back();
   }
   struct stat st;
+  struct statx sx;
   // Every name there under its own spelling: each step below would find it
   // so, and nothing would decide the path but the reader's own stat.
-  if (!names.empty() && ::lstat(exact.c_str(), &st) == 0) {
+  if (!names.empty() &&
+      ::statx(AT_FDCWD, exact.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
     r.host = std::move(exact);
     r.existing = r.total;
     // Not a link: the stat the reader would take says the same.
-    if (leaf && !S_ISLNK(st.st_mode)) {
-      leaf->st = st;
+    if (leaf && !S_ISLNK(sx.stx_mode)) {
+      leaf->sx = sx;
       leaf->known = true;
     }
     return r;
@@ -301,6 +304,29 @@ HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding
     r.host += "/" + names[i];
   }
   return r;
+}
+
+struct stat StatOfStatx(const struct statx &sx) {
+  struct stat st {};
+  auto ts = [](const struct statx_timestamp &t) { return timespec{time_t(t.tv_sec), long(t.tv_nsec)}; };
+  st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  st.st_ino = ino_t(sx.stx_ino);
+  st.st_mode = mode_t(sx.stx_mode);
+  st.st_nlink = nlink_t(sx.stx_nlink);
+  st.st_uid = uid_t(sx.stx_uid);
+  st.st_gid = gid_t(sx.stx_gid);
+  st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+  st.st_size = off_t(sx.stx_size);
+  st.st_blksize = blksize_t(sx.stx_blksize);
+  st.st_blocks = blkcnt_t(sx.stx_blocks);
+  st.st_atim = ts(sx.stx_atime);
+  st.st_mtim = ts(sx.stx_mtime);
+  st.st_ctim = ts(sx.stx_ctime);
+  return st;
+}
+
+int StatxFollow(const std::string &host, struct statx &sx) {
+  return ::statx(AT_FDCWD, host.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx);
 }
 
 std::string UniqueSibling(const std::string &host) {

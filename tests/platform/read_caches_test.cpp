@@ -16,6 +16,7 @@
 
 #include "file_rewrite.h"
 #include "machine_fixture.h"
+#include "plat/file_attributes.h"
 #include "plat/files.h"
 #include "plat/modules.h"
 #include "plat/profile_ini.h"
@@ -195,6 +196,43 @@ TEST_F(ReadCachesTest, LinksAndFilesReplacedOnAKeptPathAreSeen) {
     WString win = WString(u"C:\\Windows\\System32\\") + c.asked;
     EXPECT_EQ(Read(win.c_str()), WString(c.after)) << plat::WideToUtf8(c.asked);
   }
+}
+
+TEST_F(ReadCachesTest, FileInformationOnAKeptPathIsTheFileAsItIsNow) {
+  // Sizes and attributes come from the stat that resolved the path: a file
+  // replaced, a link retargeted or a file removed by another process shows
+  // at the next call, also once the kept resolution has settled.
+  const std::string folder = "/c/Windows/System32/";
+  PutHost(folder + "sized.bin", std::string(10, 'x'));
+  PutHost(folder + "target1.bin", std::string(20, 'x'));
+  PutHost(folder + "target2.bin", std::string(30, 'x'));
+  PutHost(folder + "gone.bin", std::string(40, 'x'));
+  ASSERT_EQ(::symlink(Host(folder + "target1.bin").c_str(), Host(folder + "link.bin").c_str()), 0);
+  LetSettle();
+  struct Case {
+    const char16_t *asked;
+    long before;  // size, -1 when missing
+    long after;
+  } cases[] = {{u"sized.bin", 10, 15}, {u"link.bin", 20, 30}, {u"gone.bin", 40, -1}, {u"SIZED.BIN", 10, 15}};
+  auto size = [](const char16_t *name) {
+    WString win = WString(u"C:\\Windows\\System32\\") + name;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(win.c_str(), GetFileExInfoStandard, &data)) return -1L;
+    return long(data.nFileSizeLow);
+  };
+  for (const Case &c : cases) EXPECT_EQ(size(c.asked), c.before) << plat::WideToUtf8(c.asked);
+  ASSERT_EQ(RunInChild([&] {
+              const std::string fresh = Host(folder + "sized.new");
+              std::ofstream(fresh, std::ios::binary) << std::string(15, 'y');
+              const std::string link = Host(folder + "link.bin");
+              return (::rename(fresh.c_str(), Host(folder + "sized.bin").c_str()) == 0 && ::unlink(link.c_str()) == 0 &&
+                      ::symlink(Host(folder + "target2.bin").c_str(), link.c_str()) == 0 &&
+                      ::unlink(Host(folder + "gone.bin").c_str()) == 0)
+                         ? 0
+                         : 1;
+            }),
+            0);
+  for (const Case &c : cases) EXPECT_EQ(size(c.asked), c.after) << plat::WideToUtf8(c.asked);
 }
 
 TEST_F(ReadCachesTest, AFileChangedInPlaceWithinTheSameTickIsReadAgain) {
