@@ -180,6 +180,18 @@ TEST_F(MatchingSettingsTest, TonerEconomyOnTheCustomQualityDialogBelongsToTheCus
     EXPECT_EQ(At(out, 28), c.switchAfter);
     EXPECT_EQ(At(out, 4), c.levelAfter);
   }
+  // On neither page: no toner economy, even with the custom set.
+  PageRecord *others = GroupFind(Ctx(), 1029);
+  ASSERT_NE(others, nullptr);
+  for (int i = 0; i < others->ControlCount; ++i)
+    if (others->Controls[i].Symbol == 10000 + kTonerSwitch) others->Controls[i].Symbol = 0;
+  EXPECT_EQ(VORNDrvGetCaps(handle_, 274, nullptr), 0);
+  EXPECT_EQ(VORNDrvGetCaps(handle_, 275, nullptr), 0);
+  std::vector<BYTE> in = Structure(1, {{4, 1}, {28, 1}});
+  ApiSetLastError(handle_, 99);
+  EXPECT_EQ(Set(264, in), -1);
+  EXPECT_EQ(LastError(), 7);
+  EXPECT_EQ(ItemGetValue(Ctx(), kTonerSwitch), 0u);
 }
 
 TEST_F(MatchingSettingsTest, ColourMatchingFollowsTheCustomSetAndTheCapabilities) {
