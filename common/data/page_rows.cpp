@@ -352,6 +352,7 @@ const ItemControl kControls1022[] = {
     {10949, 2312, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmChar
     {10953, 2314, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmFont
     {0, 2330, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {11110, 2878, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWMPrinterStamp2PlanePrint
     {10957, 2322, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmDensity
     {10966, 2325, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmFontPoint
     {10964, 2328, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmAngle
@@ -361,6 +362,7 @@ const ItemControl kControls1022[] = {
 const ItemControl kControls1023[] = {
     {10952, 2339, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmImageName
     {0, 2347, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {11110, 2879, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWMPrinterStamp2PlanePrint
     {10950, 2341, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x400000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmImage
     {10972, 2344, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmWmFontScale
 };
@@ -400,6 +402,12 @@ const ItemControl kControls1026[] = {
 // 1027 QMD_IDD_DIALOG_USERCODE_INPUT
 const ItemControl kControls1027[] = {
     {0, 1, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+};
+
+// 1029 QMD_IDD_DIALOG_USER_OTHERS
+const ItemControl kControls1029[] = {
+    {10068, 3469, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectTonerSave
+    {10200, 3470, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTonerSave
 };
 
 // 1030 QMD_IDD_DIALOG_COVER
@@ -786,14 +794,14 @@ const PageRecord kRows[] = {
     {1019, 9119, 0x4, "QMD_IDD_DIALOG_PRINTTYPE", 0, const_cast<ItemControl *>(kControls1019), 0, 20, nullptr, 0},
     {1020, 9120, 0x4, "QMD_IDD_DIALOG_STATUS", 0, const_cast<ItemControl *>(kControls1020), 0, 1, nullptr, 0},
     {1021, 9121, 0x20, "QMD_IDD_DIALOG_USER_PQC", 0, const_cast<ItemControl *>(kControls1021), 0, 6, nullptr, 0},
-    {1022, 9122, 0x4, "QMD_IDD_DIALOG_STAMP_CHAR", 0, const_cast<ItemControl *>(kControls1022), 0, 7, nullptr, 0},
-    {1023, 9123, 0x4, "QMD_IDD_DIALOG_STAMP_IMAGE", 0, const_cast<ItemControl *>(kControls1023), 0, 4, nullptr, 0},
+    {1022, 9122, 0x4, "QMD_IDD_DIALOG_STAMP_CHAR", 0, const_cast<ItemControl *>(kControls1022), 0, 8, nullptr, 0},
+    {1023, 9123, 0x4, "QMD_IDD_DIALOG_STAMP_IMAGE", 0, const_cast<ItemControl *>(kControls1023), 0, 5, nullptr, 0},
     {1024, 9124, 0x4, "QMD_IDD_DIALOG_MARGIN", 0, const_cast<ItemControl *>(kControls1024), 0, 9, nullptr, 0},
     {1025, 9125, 0x4, "QMD_IDD_DIALOG_VERSION", 0, const_cast<ItemControl *>(kControls1025), 0, 2, nullptr, 0},
     {1026, 9126, 0x4, "QMD_IDD_DIALOG_HEADER_FOOTER", 0, const_cast<ItemControl *>(kControls1026), 0, 8, nullptr, 0},
     {1027, 9127, 0x4, "QMD_IDD_DIALOG_USERCODE_INPUT", 0, const_cast<ItemControl *>(kControls1027), 0, 1, nullptr, 0},
     {1028, 9128, 0x4, "QMD_IDD_DIALOG_USERCODE_CONFIRMATION", 0, nullptr, 0, 0, nullptr, 0},
-    {1029, 9129, 0x20, "QMD_IDD_DIALOG_USER_OTHERS", 0, nullptr, 0, 0, nullptr, 0},
+    {1029, 9129, 0x20, "QMD_IDD_DIALOG_USER_OTHERS", 0, const_cast<ItemControl *>(kControls1029), 0, 2, nullptr, 0},
     {1030, 9130, 0x4, "QMD_IDD_DIALOG_COVER", 24012, const_cast<ItemControl *>(kControls1030), 0, 20, nullptr, 0},
     {1031, 9131, 0x4, "QMD_IDD_DIALOG_MARK", 0, const_cast<ItemControl *>(kControls1031), 0, 12, nullptr, 0},
     {1032, 9132, 0x4, "QMD_IDD_DIALOG_SAVE_PRESET", 0, const_cast<ItemControl *>(kControls1032), 0, 2, nullptr, 0},

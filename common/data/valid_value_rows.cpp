@@ -25,8 +25,8 @@ const int32_t kList_resolutions[] = {150, 200, 300, 400, 600, 1200, 2400};
 // Stored values of the value map of qdmMediaType.
 const int32_t kMap_qdmMediaType[] = {
     1, 300, 301, 260, 264, 258, 291, 298, 265, 262, 2, 257, 293, 299, 271, 266, 267, 268,
-    269, 272, 1025, 1026, 1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038,
-    1039, 1040,
+    269, 272, 1025, 1026, 1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1037,
+    1038, 1039, 1040,
 };
 // Switches and Boolean keywords: off and on.
 const int32_t kList_switch[] = {0, 1};
@@ -53,8 +53,8 @@ const int32_t kMap_qdmHFPageForm[] = {0, 1, 2, 3, 4, 5};
 // Stored values of the value maps of qdmHFStrForm, qdmPaperFreeSizeOrient,
 // qdmPrintFreeSizeOrient.
 const int32_t kMap_qdmHFStrForm[] = {1, 2};
-// Stored values of the value maps of qdmWmKind, qdmFoldingType.
-const int32_t kMap_qdmWmKind[] = {1, 2, 3};
+// Stored values of the value map of qdmWmKind.
+const int32_t kMap_qdmWmKind[] = {1, 2, 3, 128};
 // Stored values of the value map of qdmSortType.
 const int32_t kMap_qdmSortType[] = {0, 1, 4, 6};
 // Stored values of the value map of qdmPunchType.
@@ -101,7 +101,7 @@ const int32_t kList_color_process[] = {0, 1, 2};
 // Stored values of the value map of qdmBalanceMacro.
 const int32_t kMap_qdmBalanceMacro[] = {17, 18};
 // Stored values of the value map of qdmUserPrintMacro.
-const int32_t kMap_qdmUserPrintMacro[] = {0, 1, 2, 160};
+const int32_t kMap_qdmUserPrintMacro[] = {0, 1, 2, 160, 32, 33, 34, 35, 36, 37, 38, 39};
 // Stored values of the value map of qdmPrnMethod.
 const int32_t kMap_qdmPrnMethod[] = {0, 1, 2, 3, 5, 7, 8, 9, 10};
 // Stored values of the value map of qdmLoadShare.
@@ -136,6 +136,8 @@ const int32_t kList_spool_types[] = {0, 1};
 const int32_t kList_media_groups[] = {0, 1, 2, 3};
 // Normal, fast and fine printing.
 const int32_t kList_print_modes[] = {0, 1, 2};
+// Stored values of the value map of qdmFoldingType.
+const int32_t kMap_qdmFoldingType[] = {1, 2, 3};
 // Stored values of the value map of dmPaperSize.
 const int32_t kMap_dmPaperSize[] = {
     8, 9, 11, 70, 12, 13, 88, 1, 5, 6, 3, 512, 7, 514, 513, 14, 93, 517, 256, 384, 385, 386,
@@ -260,7 +262,7 @@ const ValidValueRow kRows[] = {
     {688, 0, uint32_t(std::size(kList_print_modes)), std::data(kList_print_modes)},  // qdmPrintMode
     {689, 0, uint32_t(std::size(kMap_qdmPrnMethod)), std::data(kMap_qdmPrnMethod)},  // qdmLockPrnMethod: values of qdmPrnMethod
     {690, 0, uint32_t(std::size(kMap_qdmShiftDir)), std::data(kMap_qdmShiftDir)},  // qdmCornerPosi
-    {693, 0, uint32_t(std::size(kMap_qdmWmKind)), std::data(kMap_qdmWmKind)},  // qdmFoldingType
+    {693, 0, uint32_t(std::size(kMap_qdmFoldingType)), std::data(kMap_qdmFoldingType)},  // qdmFoldingType
     {694, 0, uint32_t(std::size(kMap_qdmMarkPaperType)), std::data(kMap_qdmMarkPaperType)},  // qdmFoldingLongFanType
     {695, 0, uint32_t(std::size(kMap_qdmMarkPaperType)), std::data(kMap_qdmMarkPaperType)},  // qdmFoldingCustomType
     {696, 0, uint32_t(std::size(kMap_qdmMarkPaperType)), std::data(kMap_qdmMarkPaperType)},  // qdmFoldingProgramType

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr WORD kItemPresetNo = 37;  // qdmPresetNo
+constexpr WORD kItemStampTwoPlane = 1110;  // wdmWMPrinterStamp2PlanePrint
 constexpr int kOrdinaryRows = 1290;
 
 bool Preset(const ItemRuntimeDescriptor &d) { return (d.flags & kClassPresetMask) != 0; }
@@ -37,8 +38,10 @@ bool Selected(DriverContext *context, ItemRuntimeDescriptor *&d, int row, DWORD 
   }
   if ((flags & RST_QUALITY) && !(d->flags & kClassQualityMask)) return false;
   if (flags & RST_STAMP) {
-    // The watermark's line items travel with the stamp from now on.
-    if (id >= 1051 && id <= 1061) d->flags = (d->flags & ~kClassStampMask) | kClassStamp;
+    // The watermark's line items travel with the stamp from now on, and so
+    // does the choice of the second colour, which a stamp defines for itself.
+    if ((id >= 1051 && id <= 1061) || id == kItemStampTwoPlane)
+      d->flags = (d->flags & ~kClassStampMask) | kClassStamp;
     if (!(d->flags & kClassStampMask)) return false;
   } else if (writing && id >= 1051 && id <= 1061) {
     return false;

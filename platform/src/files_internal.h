@@ -1,6 +1,8 @@
 // Shared by the file layer's own sources: path resolution details.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <mutex>
@@ -52,11 +54,23 @@ struct FolderCheck {
   FileStamp stamp;
   bool stamped = false;
 };
-HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding = nullptr);
+// The statx of a resolved path's file, when the resolution took one that
+// stands for the reader's stat(2) (found as spelled, and no link).
+struct LeafStat {
+  struct statx sx;
+  bool known = false;
+};
+// What statx(2) told, as stat(2) would have.
+struct stat StatOfStatx(const struct statx &sx);
+// statx(2) following links, asking what a stat and a file's times need.
+int StatxFollow(const std::string &host, struct statx &sx);
+HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding = nullptr, LeafStat *leaf = nullptr);
 // The same through the process's kept resolutions (files_path_cache.cpp),
 // for the callers that read: `key` is the Windows path as given. When the
-// path is complete, `exists` tells whether it stats and `st` holds the stat.
-HostPath ResolveHostPathKept(const WString &key, const WinPath &path, struct stat &st, bool &exists);
+// path is complete, `exists` tells whether it stats and `st` holds the stat
+// (and `sx`, when asked, the statx it came from).
+HostPath ResolveHostPathKept(const WString &key, const WinPath &path, struct stat &st, bool &exists,
+                             struct statx *sx = nullptr);
 // Drops the kept resolutions; the platform's own changes of folders call it.
 void ForgetResolvedPaths();
 // Held by a call that may add, remove or rename entries: when it returns,

@@ -2,13 +2,18 @@
 // resolution and the standard folders.
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <string_view>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "file_stamp.h"
 #include "files_internal.h"
@@ -24,6 +29,7 @@ constexpr char16_t kCurrentDrive = u'C';
 std::atomic<bool> g_standardReady{false};
 
 void ForgetStandard() { g_standardReady = false; }
+void ForgetListings();
 
 bool BadNameChar(char16_t c, bool allowWild) {
   if (c < 32) return true;
@@ -70,7 +76,10 @@ std::string DriveDir(char16_t drive) {
 void EnsureStandardOnce() {
   if (g_standardReady) return;
   static std::once_flag hookOnce;
-  std::call_once(hookOnce, [] { MachineOnReload(ForgetStandard); });
+  std::call_once(hookOnce, [] {
+    MachineOnReload(ForgetStandard);
+    MachineOnReload(ForgetListings);
+  });
   g_standardReady = true;  // before creating: CreateDirectories resolves paths too
   if (!EnsureStandardDirectories()) g_standardReady = false;
 }
@@ -117,25 +126,85 @@ WString JoinWinPath(const WinPath &path) {
 namespace {
 
 // The entry of `dir` whose name equals `name` but for case ("" when none),
-// by a listing of the folder.
-std::string ScanEntryNoCase(const std::string &dir, const WString &name) {
-  // A folder that is listed is noted for what the listing found (its stamp
-  // moves when an entry comes or goes).
-  DIR *d = ::opendir(dir.c_str());
-  if (!d) {
+// by a listing of the folder. With `all`, every name of the folder in the
+// order listed (when it could be listed). `before`, when given, is the
+// folder's stat taken before it is listed: it is the stamp noted for the
+// listing (a change made since then moves the folder from it), which spares
+// a stat of the open folder.
+std::string ScanEntryNoCase(const std::string &dir, const WString &name, std::vector<std::string> *all = nullptr,
+                            const struct stat *before = nullptr) {
+  // Listed through the descriptor itself: a directory stream would stat the
+  // folder once more on opening it.
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
     NoteStat(dir, -1, nullptr);
     return {};
   }
-  NoteFd(dir, ::dirfd(d));
+  if (before) NoteStat(dir, 0, before);
+  else NoteFd(dir, fd);
   std::string found;
-  while (dirent *e = ::readdir(d)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (EqualNoCase(Utf8ToWide(e->d_name), name)) {
-      found = e->d_name;
-      break;
+  alignas(8) char buffer[8192];
+  for (;;) {
+    const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      // getdents64(2) lays its records out as the C library's dirent64.
+      const auto *e = reinterpret_cast<const struct dirent64 *>(buffer + at);
+      at += e->d_reclen;
+      const char *entry = e->d_name;
+      if (std::strcmp(entry, ".") == 0 || std::strcmp(entry, "..") == 0) continue;
+      if (all) all->push_back(entry);
+      if (found.empty() && EqualNoCase(Utf8ToWide(entry), name)) {
+        found = entry;
+        if (!all) {
+          ::close(fd);
+          return found;
+        }
+      }
     }
   }
-  ::closedir(d);
+  ::close(fd);
+  return found;
+}
+
+// Folder listings kept per process while the folder keeps a settled stamp
+// (an entry that comes, goes or is renamed moves the folder's times), so
+// that several names missing from one folder cost one listing.
+struct Listing {
+  FileStamp stamp;
+  std::vector<std::string> names;
+};
+constexpr size_t kMaxListings = 64;
+constexpr size_t kMaxListed = 4096;
+std::mutex g_listingLock;
+std::unordered_map<std::string, Listing> g_listings;
+
+void ForgetListings() {
+  std::lock_guard<std::mutex> hold(g_listingLock);
+  g_listings.clear();
+}
+
+// The entry of `dir` named `name` but for case, from a listing kept for the
+// stamp the folder has now, taken before it is listed (`before`, seen at
+// `seenAt`), or by a new listing that is kept when the stamp has settled.
+std::string FindInFolder(const std::string &dir, const WString &name, const struct stat &before, int64_t seenAt) {
+  const FileStamp stamp = StampOf(before);
+  {
+    std::lock_guard<std::mutex> hold(g_listingLock);
+    auto it = g_listings.find(dir);
+    if (it != g_listings.end() && it->second.stamp == stamp) {
+      NoteStat(dir, 0, &before);
+      for (const std::string &entry : it->second.names)
+        if (EqualNoCase(Utf8ToWide(entry), name)) return entry;
+      return {};
+    }
+  }
+  std::vector<std::string> names;
+  std::string found = ScanEntryNoCase(dir, name, &names, &before);
+  if (!StampSettled(stamp, seenAt) || names.size() > kMaxListed) return found;
+  std::lock_guard<std::mutex> hold(g_listingLock);
+  if (g_listings.size() >= kMaxListings) g_listings.clear();
+  g_listings[dir] = Listing{stamp, std::move(names)};
   return found;
 }
 
@@ -150,7 +219,7 @@ std::string FindEntryNoCase(const std::string &dir, const WString &name) {
   return ScanEntryNoCase(dir, name);
 }
 
-HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding) {
+HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding, LeafStat *leaf) {
   EnsureStandardOnce();
   HostPath r;
   r.total = path.parts.size();
@@ -163,17 +232,48 @@ HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding
     exact += "/" + names.back();
   }
   struct stat st;
+  struct statx sx;
   // Every name there under its own spelling: each step below would find it
   // so, and nothing would decide the path but the reader's own stat.
-  if (!names.empty() && ::lstat(exact.c_str(), &st) == 0) {
+  if (!names.empty() &&
+      ::statx(AT_FDCWD, exact.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
     r.host = std::move(exact);
     r.existing = r.total;
+    // Not a link: the stat the reader would take says the same.
+    if (leaf && !S_ISLNK(sx.stx_mode)) {
+      leaf->sx = sx;
+      leaf->known = true;
+    }
     return r;
   }
+  // Most often only the last name is missing or spelled otherwise: when its
+  // folder is there under its own spelling, every name before it would be
+  // found so one by one. A path seen missing as spelled is not looked at
+  // again below (a scan of its folder finds it should it come meanwhile).
+  std::string missing[2] = {exact, {}};
+  size_t first = 0;
+  // The folder's own stat, when it is no link, stamps it for the scan below
+  // (taken before the folder is looked into, as that stamp must be).
+  struct stat folderSt;
+  bool folderStamped = false;
+  int64_t folderSeenAt = 0;
+  if (names.size() > 1) {
+    std::string folder = exact.substr(0, exact.size() - names.back().size() - 1);
+    folderSeenAt = HostNowNs();
+    if (::lstat(folder.c_str(), &folderSt) == 0) {
+      folderStamped = !S_ISLNK(folderSt.st_mode);
+      r.host = std::move(folder);
+      r.existing = names.size() - 1;
+      first = names.size() - 1;
+    } else {
+      missing[1] = std::move(folder);
+    }
+  }
   bool found = true;
-  for (size_t i = 0; i < names.size(); ++i) {
+  for (size_t i = first; i < names.size(); ++i) {
     if (found) {
-      if (::lstat((r.host + "/" + names[i]).c_str(), &st) == 0) {
+      const std::string asSpelled = r.host + "/" + names[i];
+      if (asSpelled != missing[0] && asSpelled != missing[1] && ::lstat(asSpelled.c_str(), &st) == 0) {
         r.host += "/" + names[i];
         ++r.existing;
         continue;
@@ -181,8 +281,18 @@ HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding
       // The folder is stamped before it is scanned, so that a change made
       // while it is scanned shows in its stamp.
       struct stat before;
-      bool stamped = deciding && ::stat(r.host.c_str(), &before) == 0;
-      std::string real = ScanEntryNoCase(r.host, path.parts[i]);
+      int64_t seenAt;
+      bool stamped;
+      if (i == first && folderStamped) {
+        before = folderSt;
+        seenAt = folderSeenAt;
+        stamped = true;
+      } else {
+        seenAt = HostNowNs();
+        stamped = ::stat(r.host.c_str(), &before) == 0;
+      }
+      std::string real =
+          stamped ? FindInFolder(r.host, path.parts[i], before, seenAt) : ScanEntryNoCase(r.host, path.parts[i]);
       if (deciding) deciding->push_back(FolderCheck{r.host, stamped ? StampOf(before) : FileStamp{}, stamped});
       if (!real.empty()) {
         r.host += "/" + real;
@@ -194,6 +304,29 @@ HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding
     r.host += "/" + names[i];
   }
   return r;
+}
+
+struct stat StatOfStatx(const struct statx &sx) {
+  struct stat st {};
+  auto ts = [](const struct statx_timestamp &t) { return timespec{time_t(t.tv_sec), long(t.tv_nsec)}; };
+  st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  st.st_ino = ino_t(sx.stx_ino);
+  st.st_mode = mode_t(sx.stx_mode);
+  st.st_nlink = nlink_t(sx.stx_nlink);
+  st.st_uid = uid_t(sx.stx_uid);
+  st.st_gid = gid_t(sx.stx_gid);
+  st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+  st.st_size = off_t(sx.stx_size);
+  st.st_blksize = blksize_t(sx.stx_blksize);
+  st.st_blocks = blkcnt_t(sx.stx_blocks);
+  st.st_atim = ts(sx.stx_atime);
+  st.st_mtim = ts(sx.stx_mtime);
+  st.st_ctim = ts(sx.stx_ctime);
+  return st;
+}
+
+int StatxFollow(const std::string &host, struct statx &sx) {
+  return ::statx(AT_FDCWD, host.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx);
 }
 
 std::string UniqueSibling(const std::string &host) {
@@ -287,6 +420,16 @@ bool CreateDirectories(LPCWSTR winPath) {
 }
 
 bool EnsureStandardDirectories() {
+  // Usually there already, each under its own spelling: one stat of each
+  // deepest folder then stands for the walk that would find every name.
+  bool present = true;
+  for (const char16_t *dir : {kSystemDirectory, kTempDirectory, kDriverDirectory}) {
+    std::string host = DriveDir(u'C');
+    for (const char16_t *p = dir + 2; *p; ++p) host += *p == u'\\' ? '/' : char(*p);
+    struct stat st;
+    present = present && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  if (present) return true;
   ::mkdir(DriveDir(u'C').c_str(), 0755);
   for (const char16_t *dir : {kSystemDirectory, kTempDirectory, kDriverDirectory})
     if (!CreateDirectories(dir)) return false;

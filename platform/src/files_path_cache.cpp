@@ -53,7 +53,21 @@ FolderChangeNote::~FolderChangeNote() {
   NoteLocalWrite();
 }
 
-HostPath ResolveHostPathKept(const WString &key, const WinPath &path, struct stat &st, bool &exists) {
+namespace {
+
+// The stat of a complete path, through statx when the caller asks for it.
+bool StatComplete(const std::string &host, struct stat &st, struct statx *sx) {
+  if (!sx) return StatNoted(host, &st) == 0;
+  const int rc = StatxFollow(host, *sx);
+  if (rc == 0) st = StatOfStatx(*sx);
+  NoteStat(host, rc, &st);
+  return rc == 0;
+}
+
+}  // namespace
+
+HostPath ResolveHostPathKept(const WString &key, const WinPath &path, struct stat &st, bool &exists,
+                             struct statx *sx) {
   static std::once_flag hookOnce;
   std::call_once(hookOnce, [] { MachineOnReload(ForgetAll); });
   exists = false;
@@ -71,14 +85,22 @@ HostPath ResolveHostPathKept(const WString &key, const WinPath &path, struct sta
   if (found) {
     bool valid = true;
     for (const FolderCheck &check : kept.folders) valid = valid && FolderUnchanged(check);
-    if (valid && kept.host.complete()) valid = exists = StatNoted(kept.host.host, &st) == 0;
+    if (valid && kept.host.complete()) valid = exists = StatComplete(kept.host.host, st, sx);
     if (valid) return kept.host;  // a complete path that no longer stats is resolved again
   }
   const int64_t seenAt = HostNowNs();
   Resolved fresh;
   fresh.generation = generation;
-  fresh.host = ResolveHostPath(path, &fresh.folders);
-  if (fresh.host.complete()) exists = StatNoted(fresh.host.host, &st) == 0;
+  LeafStat leaf;
+  fresh.host = ResolveHostPath(path, &fresh.folders, &leaf);
+  if (fresh.host.complete() && leaf.known) {
+    st = StatOfStatx(leaf.sx);
+    if (sx) *sx = leaf.sx;
+    NoteStat(fresh.host.host, 0, &st);
+    exists = true;
+  } else if (fresh.host.complete()) {
+    exists = StatComplete(fresh.host.host, st, sx);
+  }
   bool keep = true;
   for (const FolderCheck &check : fresh.folders) keep = keep && check.stamped && StampSettled(check.stamp, seenAt);
   std::lock_guard<std::mutex> hold(g_lock);

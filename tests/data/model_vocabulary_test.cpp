@@ -220,6 +220,9 @@ TEST(ModelVocabularyTest, FixedOptionNumbersAreKept) {
       {"QDMPRESETNO_NONE", 37, 118, -1},
       {"QDMPRESETNO_PRESET0", 37, 119, 0},
       {"QDMPRESETNO_PRESET15", 37, 134, 15},
+      // Saved quality set n is stored as 32 + n under option 135 + n.
+      {"QDMUSERPRINTMACRO_SET1", 179, 135, 32},
+      {"QDMUSERPRINTMACRO_SET8", 179, 142, 39},
       {"QDMHFPAGEFORM_PAGENUMBER", 111, 731, 1},
       {"QDMHFPAGEFORM_PAGEOFTOTAL", 111, 733, 3},
       {"QDMHFPAGEFORM_PAGEWORD", 111, 735, 5},

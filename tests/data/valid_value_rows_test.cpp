@@ -190,16 +190,18 @@ TEST(ValidValueRowsTest, ItemsWithoutValueMaps) {
 }
 
 // The stamp code reads the watermark kind as an option id (1 character
-// stamp, 2 image stamp, 3 overlay), and the custom-size limits are keyed by
-// orientation 1 (portrait) and 2 (landscape): the model's values must be
-// exactly those.
+// stamp, 2 image stamp, 3 overlay) and loads a stamp only for those three;
+// the pattern stamp (128) must not pass for one of them. The custom-size
+// limits are keyed by orientation 1 (portrait) and 2 (landscape): the
+// model's values must be exactly those.
 TEST(ValidValueRowsTest, KindsAndOrientationsTheCodeReads) {
   std::vector<int> kinds;
   for (const ValueMapEntry *e = kValueMap_qdmWmKind; e->optionId != 0; ++e) {
-    EXPECT_EQ(e->value, int32_t(e->optionId));
+    if (e->value <= 3) EXPECT_EQ(e->value, int32_t(e->optionId));
+    else EXPECT_GT(e->optionId, 3u) << e->value;
     kinds.push_back(e->value);
   }
-  EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3, 128}));
   for (const ValueMapEntry *map : {kValueMap_qdmPaperFreeSizeOrient, kValueMap_qdmPrintFreeSizeOrient}) {
     EXPECT_EQ(map[0].value, 1);
     EXPECT_EQ(map[1].value, 2);

@@ -2,6 +2,8 @@
 // interface on the model printer: which values each takes, what a refusal
 // leaves, and the saved quality set behind the custom macro.
 #include "settings_fixture.h"
+#include "data/model_tables.h"
+#include "settings/item_store.h"
 #include "storage/saved_lists.h"
 
 namespace vorntest {
@@ -29,8 +31,10 @@ TEST_F(MatchingSettingsTest, UserMacroOnAndOff) {
   };
   const Case cases[] = {
       {"the custom set", 0, 0, 160, 1, 0, 1, 0, 17, 160},
-      // The model keeps no saved quality set: 33 names none.
-      {"saved set 1 the model lacks", 0, 0, 33, 1, -1, 0, 0, 17, 0},
+      // The model offers saved sets 0-7; loading one the printer has not
+      // saved leaves the quality as it is, and the macro is still taken.
+      {"saved set 1, never saved", 0, 0, 33, 1, 0, 1, 0, 17, 33},
+      {"a saved set past the eighth", 0, 0, 40, 1, -1, 0, 0, 17, 0},
       {"a user macro the model lacks", 0, 0, 7, 1, -1, 0, 0, 17, 0},
       {"off: draft print, 600 balance", 2, 17, 0, 0, 0, 0, 2, 17, 0},
       // The model's rules keep the 1200 balance from this state.
@@ -73,6 +77,35 @@ TEST_F(MatchingSettingsTest, TheCustomMacroSavesTheQualityInForceAsSet128) {
   EXPECT_EQ(SHORT(ItemGetValue(Ctx(), kBrightness)), 7);
 }
 
+TEST_F(MatchingSettingsTest, SavedSetOneIsLoadedByMacro33) {
+  // Quality set 1 holds brightness 5; the settings in force hold 0.
+  const std::u16string ini = DriverIni(handle_);
+  const std::u16string file = ini.substr(0, ini.find_last_of(u'\\') + 1) + u"quality1.rsy";
+  WritePrivateProfileStringW(SectionName(handle_).c_str(), u"QualityList1", file.c_str(), ini.c_str());
+  WritePrivateProfileStringW(SectionName(handle_).c_str(), u"QualityCount", u"2", ini.c_str());
+  {
+    PrinterLent lent(Ctx(), printer_);
+    ItemSetValue(Ctx(), kBrightness, 5);
+    ASSERT_TRUE(QualityListSave(Ctx(), 1));
+  }
+  ItemSetValue(Ctx(), kBrightness, 0);
+  Macro(0, 0);
+  std::vector<BYTE> in = Structure(1, {{12, 33}, {28, 1}});
+  ASSERT_EQ(Set(262, in), 0) << "error " << LastError();
+  EXPECT_EQ(SHORT(ItemGetValue(Ctx(), kBrightness)), 5);
+  std::vector<BYTE> out = Structure(1, {});
+  ASSERT_EQ(Get(262, out, 1), 32);
+  EXPECT_EQ(At(out, 12), 33u);
+  EXPECT_EQ(At(out, 28), 1u);
+  // The set is now in use, but it is not the custom set: the quality
+  // settings stay closed to the application.
+  std::vector<BYTE> brightness = Structure(1, {{8, 9}});
+  ApiSetLastError(handle_, 99);
+  EXPECT_EQ(Set(40, brightness), -1);
+  EXPECT_EQ(LastError(), 1000);
+  EXPECT_EQ(SHORT(ItemGetValue(Ctx(), kBrightness)), 5);
+}
+
 TEST_F(MatchingSettingsTest, TonerEconomyWithASingleLevelTakesOnlyTheLevelInForce) {
   ASSERT_EQ(VORNDrvGetCaps(handle_, 274, nullptr), 1);  // on the print-quality page
   ASSERT_EQ(VORNDrvGetCaps(handle_, 275, nullptr), 1);  // one level listed
@@ -101,6 +134,64 @@ TEST_F(MatchingSettingsTest, TonerEconomyWithASingleLevelTakesOnlyTheLevelInForc
     EXPECT_EQ(At(out, 28), c.switchAfter);
     EXPECT_EQ(At(out, 4), c.levelAfter);
   }
+}
+
+TEST_F(MatchingSettingsTest, TonerEconomyOnTheCustomQualityDialogBelongsToTheCustomSet) {
+  // A model whose print-quality page lacks the switch: toner economy is left
+  // on the custom set's dialog, with the level beside it.
+  PageRecord *quality = GroupFind(Ctx(), 1006);
+  ASSERT_NE(quality, nullptr);
+  int hidden = 0;
+  for (int i = 0; i < quality->ControlCount; ++i) {
+    if (quality->Controls[i].Symbol != 10000 + kTonerSwitch) continue;
+    quality->Controls[i].Symbol = 0;
+    ++hidden;
+  }
+  ASSERT_EQ(hidden, 1);
+  ASSERT_EQ(VORNDrvGetCaps(handle_, 274, nullptr), 2);
+  LONG levels[8] = {};
+  ASSERT_EQ(VORNDrvGetCaps(handle_, 275, levels), 3);  // the levels offered on that dialog
+  EXPECT_EQ(levels[2], 2);
+  struct Case {
+    const char *what;
+    DWORD use, user;  // the user macro in force
+    DWORD level, on;
+    LONG result;
+    DWORD error, switchAfter, levelAfter;
+  };
+  const Case cases[] = {
+      {"outside the custom set", 0, 0, 2, 1, -1, 1000, 0, 0},
+      {"a saved set is not the custom set", 1, 33, 2, 1, -1, 1000, 0, 0},
+      {"the custom set, level 2", 1, 160, 2, 1, 0, 99, 1, 2},
+      {"the custom set, a level the model lacks", 1, 160, 3, 1, -1, 7, 0, 0},
+      {"the custom set, off: the level is kept", 1, 160, 3, 0, 0, 99, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ItemSetValue(Ctx(), kTonerSwitch, 0);
+    ItemSetValue(Ctx(), kTonerLevel, 0);
+    Macro(c.use, c.user);
+    std::vector<BYTE> in = Structure(1, {{4, c.level}, {28, c.on}});
+    ApiSetLastError(handle_, 99);
+    EXPECT_EQ(Set(264, in), c.result);
+    EXPECT_EQ(DWORD(LastError()), c.error);
+    std::vector<BYTE> out = Structure(1, {});
+    ASSERT_EQ(Get(264, out, 1), 32);
+    EXPECT_EQ(At(out, 28), c.switchAfter);
+    EXPECT_EQ(At(out, 4), c.levelAfter);
+  }
+  // On neither page: no toner economy, even with the custom set.
+  PageRecord *others = GroupFind(Ctx(), 1029);
+  ASSERT_NE(others, nullptr);
+  for (int i = 0; i < others->ControlCount; ++i)
+    if (others->Controls[i].Symbol == 10000 + kTonerSwitch) others->Controls[i].Symbol = 0;
+  EXPECT_EQ(VORNDrvGetCaps(handle_, 274, nullptr), 0);
+  EXPECT_EQ(VORNDrvGetCaps(handle_, 275, nullptr), 0);
+  std::vector<BYTE> in = Structure(1, {{4, 1}, {28, 1}});
+  ApiSetLastError(handle_, 99);
+  EXPECT_EQ(Set(264, in), -1);
+  EXPECT_EQ(LastError(), 7);
+  EXPECT_EQ(ItemGetValue(Ctx(), kTonerSwitch), 0u);
 }
 
 TEST_F(MatchingSettingsTest, ColourMatchingFollowsTheCustomSetAndTheCapabilities) {

@@ -76,6 +76,8 @@ TEST_F(ApiSettingsTest, SetThenGetEverySetting) {
       {"authentication state: read only", 54, 1, {{4, 1}}, -1, 100, {{4, 0}}, {}},
       {"copy guard only", 55, 1, {{4, 1}}, 0, 99, {{4, 1}}, {}, 0, 172},
       {"adjusted object", 257, 1, {{4, 1}}, -1, 1000, {{4, 0}}, {}},
+      // A saved quality set the printer has not saved yet: the macro is taken.
+      {"user macro, saved set 1", 262, 1, {{12, 33}, {28, 1}}, 0, 99, {{12, 33}, {28, 1}}, {}},
       // The custom quality set: the quality settings from here on take effect.
       {"user macro on", 262, 1, {{12, 160}, {28, 1}}, 0, 99, {{12, 160}, {28, 1}}, {}},
       {"eco colour: never supported", 263, 1, {{4, 1}}, -1, 2, {}, {}, 0, -1},

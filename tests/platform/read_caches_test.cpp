@@ -16,6 +16,7 @@
 
 #include "file_rewrite.h"
 #include "machine_fixture.h"
+#include "plat/file_attributes.h"
 #include "plat/files.h"
 #include "plat/modules.h"
 #include "plat/profile_ini.h"
@@ -118,6 +119,120 @@ TEST_F(ReadCachesTest, ProfileChangesByAnotherProcessAreSeenAtTheNextCall) {
     ASSERT_EQ(RunInChild([&] { return c.change(Host(folder + c.name), win); }), 0);
     EXPECT_EQ(Read(win.c_str()), WString(c.after));
   }
+}
+
+// A folder listed to find one name spelled otherwise is kept for the next
+// name missing from it; entries that another process makes, removes or
+// renames there since are seen all the same.
+TEST_F(ReadCachesTest, AKeptFolderListingSeesEntriesChangedSince) {
+  const std::string folder = "/c/Windows/System32/";
+  PutHost(folder + "Listed.ini", "[Sec]\r\nKey=A\r\n");
+  PutHost(folder + "Gone.ini", "[Sec]\r\nKey=G\r\n");
+  PutHost(folder + "Old.ini", "[Sec]\r\nKey=R\r\n");
+  LetSettle();
+  // Spelled otherwise than on the disk: the folder is listed (and kept).
+  EXPECT_EQ(Read(u"C:\\Windows\\System32\\LISTED.INI"), WString(u"A"));
+  ASSERT_EQ(RunInChild([&] {
+              std::ofstream(Host(folder + "Made.ini"), std::ios::binary) << "[Sec]\r\nKey=M\r\n";
+              return (::unlink(Host(folder + "Gone.ini").c_str()) == 0 &&
+                      ::rename(Host(folder + "Old.ini").c_str(), Host(folder + "New.ini").c_str()) == 0)
+                         ? 0
+                         : 1;
+            }),
+            0);
+  struct Case {
+    const char16_t *asked;
+    const char16_t *value;
+  } cases[] = {
+      {u"MADE.INI", u"M"}, {u"GONE.INI", u"none"}, {u"OLD.INI", u"none"}, {u"NEW.INI", u"R"}, {u"listed.ini", u"A"},
+  };
+  for (const Case &c : cases) {
+    WString win = WString(u"C:\\Windows\\System32\\") + c.asked;
+    EXPECT_EQ(Read(win.c_str()), WString(c.value)) << plat::WideToUtf8(c.asked);
+  }
+}
+
+TEST_F(ReadCachesTest, LinksAndFilesReplacedOnAKeptPathAreSeen) {
+  // A kept resolution trusts the stat it took of a file found as spelled;
+  // a link stands for its target only through the stat of the target, and a
+  // folder reached through a link is listed as its target is now.
+  const std::string folder = "/c/Windows/System32/";
+  ASSERT_EQ(::mkdir(Host(folder + "real").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Host(folder + "other").c_str(), 0755), 0);
+  PutHost(folder + "real/a.ini", "[Sec]\r\nKey=A\r\n");
+  PutHost(folder + "other/a.ini", "[Sec]\r\nKey=B\r\n");
+  PutHost(folder + "plain.ini", "[Sec]\r\nKey=1\r\n");
+  ASSERT_EQ(::symlink(Host(folder + "real/a.ini").c_str(), Host(folder + "leaf.ini").c_str()), 0);
+  ASSERT_EQ(::symlink(Host(folder + "real").c_str(), Host(folder + "linked").c_str()), 0);
+  LetSettle();
+  struct Case {
+    const char16_t *asked;
+    const char16_t *before;
+    const char16_t *after;
+  } cases[] = {
+      {u"leaf.ini", u"A", u"B"},           // the link now leads to the other file
+      {u"plain.ini", u"1", u"2"},          // replaced by a rename
+      {u"linked\\MADE.INI", u"none", u"M"},  // made in the linked folder
+      {u"linked\\A.INI", u"A", u"none"},     // removed from it
+  };
+  for (const Case &c : cases) {
+    WString win = WString(u"C:\\Windows\\System32\\") + c.asked;
+    EXPECT_EQ(Read(win.c_str()), WString(c.before)) << plat::WideToUtf8(c.asked);
+  }
+  ASSERT_EQ(RunInChild([&] {
+              const std::string fresh = Host(folder + "plain.new");
+              std::ofstream(fresh, std::ios::binary) << "[Sec]\r\nKey=2\r\n";
+              std::ofstream(Host(folder + "real/made.ini"), std::ios::binary) << "[Sec]\r\nKey=M\r\n";
+              const std::string link = Host(folder + "leaf.ini");
+              return (::unlink(link.c_str()) == 0 &&
+                      ::symlink(Host(folder + "other/a.ini").c_str(), link.c_str()) == 0 &&
+                      ::rename(fresh.c_str(), Host(folder + "plain.ini").c_str()) == 0 &&
+                      ::unlink(Host(folder + "real/a.ini").c_str()) == 0)
+                         ? 0
+                         : 1;
+            }),
+            0);
+  for (const Case &c : cases) {
+    WString win = WString(u"C:\\Windows\\System32\\") + c.asked;
+    EXPECT_EQ(Read(win.c_str()), WString(c.after)) << plat::WideToUtf8(c.asked);
+  }
+}
+
+TEST_F(ReadCachesTest, FileInformationOnAKeptPathIsTheFileAsItIsNow) {
+  // Sizes and attributes come from the stat that resolved the path: a file
+  // replaced, a link retargeted or a file removed by another process shows
+  // at the next call, also once the kept resolution has settled.
+  const std::string folder = "/c/Windows/System32/";
+  PutHost(folder + "sized.bin", std::string(10, 'x'));
+  PutHost(folder + "target1.bin", std::string(20, 'x'));
+  PutHost(folder + "target2.bin", std::string(30, 'x'));
+  PutHost(folder + "gone.bin", std::string(40, 'x'));
+  ASSERT_EQ(::symlink(Host(folder + "target1.bin").c_str(), Host(folder + "link.bin").c_str()), 0);
+  LetSettle();
+  struct Case {
+    const char16_t *asked;
+    long before;  // size, -1 when missing
+    long after;
+  } cases[] = {{u"sized.bin", 10, 15}, {u"link.bin", 20, 30}, {u"gone.bin", 40, -1}, {u"SIZED.BIN", 10, 15}};
+  auto size = [](const char16_t *name) {
+    WString win = WString(u"C:\\Windows\\System32\\") + name;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(win.c_str(), GetFileExInfoStandard, &data)) return -1L;
+    return long(data.nFileSizeLow);
+  };
+  for (const Case &c : cases) EXPECT_EQ(size(c.asked), c.before) << plat::WideToUtf8(c.asked);
+  ASSERT_EQ(RunInChild([&] {
+              const std::string fresh = Host(folder + "sized.new");
+              std::ofstream(fresh, std::ios::binary) << std::string(15, 'y');
+              const std::string link = Host(folder + "link.bin");
+              return (::rename(fresh.c_str(), Host(folder + "sized.bin").c_str()) == 0 && ::unlink(link.c_str()) == 0 &&
+                      ::symlink(Host(folder + "target2.bin").c_str(), link.c_str()) == 0 &&
+                      ::unlink(Host(folder + "gone.bin").c_str()) == 0)
+                         ? 0
+                         : 1;
+            }),
+            0);
+  for (const Case &c : cases) EXPECT_EQ(size(c.asked), c.after) << plat::WideToUtf8(c.asked);
 }
 
 TEST_F(ReadCachesTest, AFileChangedInPlaceWithinTheSameTickIsReadAgain) {
