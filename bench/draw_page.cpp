@@ -2,11 +2,13 @@
 // petals, 30 dashed strokes, 21 bars in a circular clip) through the
 // driver's path calls on a device of the model's printer, its stream going
 // to a sink, beside the engine enumerating the same path objects alone in
-// the same run; the counter "x_enum" is the ratio of the two.
+// the same run; the counter "x_enum" is the ratio of the two. Both sides are
+// timed in the thread's CPU time, so that a loaded machine taking the CPU
+// away from one side does not tilt the ratio.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -78,7 +80,11 @@ size_t Enumerate(std::vector<Call> &calls) {
   return points;
 }
 
-double Nanoseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
+double CpuNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
 
 void BM_AnchorVectors(benchmark::State &state) {
   std::ifstream in(std::string(VORN_SOURCE_DIR) + "/bench/data/anchor_vectors.scene");
@@ -113,22 +119,22 @@ void BM_AnchorVectors(benchmark::State &state) {
   player.report = &report;
   ScenePlayPage(&player, &surface, POINTL{0, 0}, 0);
 
-  std::chrono::steady_clock::duration total{};
+  const double began = CpuNanoseconds();  // one reading each side: the clock costs a system call
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
     DrvStartPage(&surface);
     for (Call &c : calls)
       if (Play(&surface, c) != TRUE) return state.SkipWithError("the driver did not take a call");
     DrvSendPage(&surface);
-    total += std::chrono::steady_clock::now() - start;
   }
+  const double total = CpuNanoseconds() - began;
   constexpr int kRounds = 20000;
   size_t points = 0;
-  auto start = std::chrono::steady_clock::now();
+  const double start = CpuNanoseconds();
   for (int i = 0; i < kRounds; ++i) points += Enumerate(calls);
-  const double enumerate = Nanoseconds(std::chrono::steady_clock::now() - start) / kRounds;
+  const double enumerate = (CpuNanoseconds() - start) / kRounds;
   benchmark::DoNotOptimize(points);
-  state.counters["x_enum"] = Nanoseconds(total) / double(state.iterations()) / enumerate;
+  state.counters["x_enum"] = total / double(state.iterations()) / enumerate;
+  state.counters["enum_ns"] = enumerate;
   state.counters["calls"] = double(calls.size());
 
   ScenePlayRelease(&player);

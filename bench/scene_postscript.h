@@ -78,11 +78,12 @@ inline std::string ScenePagePostScript(const ScenePage &page, double height) {
       case SceneOpKind::NoClip: ps += "initclip\n"; break;
       case SceneOpKind::Font: ps += "/" + op.text + " findfont " + PsNumber(n[0]) + " scalefont setfont\n"; break;
       case SceneOpKind::Text: ps += xy(n[0], n[1]) + "moveto " + PsString(op.text) + " show\n"; break;
-      // Brushes other than solid and escapes have no part in the anchor page.
+      // Brushes other than solid, escapes and images have no part in the anchor page.
       case SceneOpKind::BrushSolid:
       case SceneOpKind::BrushHatch:
       case SceneOpKind::BrushPattern:
-      case SceneOpKind::Escape: break;
+      case SceneOpKind::Escape:
+      case SceneOpKind::Image: break;
     }
   }
   return ps;

@@ -66,10 +66,9 @@ BYTE *GrPutAttributes(GrRecordBuffer *buffer, const DrawAttributes *a) {
   const DWORD length = DWORD(gr::Round4(4 + 3 * colours));
   BYTE *r = GrAllocRecord(buffer, length);
   if (r == nullptr) return nullptr;
-  std::memset(r, 0, length);
-  r[0] = 0x30;
-  r[1] = BYTE(length);
-  r[2] = flags;
+  // The last word first: the colours leave 1-3 bytes of it zero.
+  Put32(r + length - 4, 0);
+  Put32(r, 0x30u | length << 8 | DWORD(flags) << 16);
   BYTE *c = r + 4;
   gr::PutColour(c, a->Foreground);
   c += 3;

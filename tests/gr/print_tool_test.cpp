@@ -25,9 +25,11 @@ TEST_F(PrintToolTest, TheDemoDocumentPrintsAndDecodes) {
   EXPECT_TRUE(std::ifstream(Root() + "/demo/vorn-demo-picture.ppm").good());
   out.clear();
   ASSERT_EQ(vorntest::RunVorn("decode " + job, &out), 0) << out;
+  // The picture follows the engine's drawing of the dashed line, in a
+  // records element of its own: 12 elements.
   for (const char *line : {"@PJL SET VORNDRIVERNAME = \"", "@PJL SET JOBNAME = \"VORN demo document\"",
                            "0xF4 page-start text", "record at", "0x20 image, length 6200: 96 x 64",
-                           "0x61 page end", "\nvalid: 2 pages, 11 elements\n"})
+                           "0x61 page end", "\nvalid: 2 pages, 12 elements\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 
   // The pages as the printer prints them, as scripts/print-demo draws them.
@@ -140,6 +142,10 @@ TEST_F(PrintToolTest, SceneImagesReachThePageOrItsBands) {
   } cases[] = {
       {"", "2 x 2, 8 bits, palette 0", 2},  // the demo printer has no colour: grey levels
       {" --set qdmImagePrint=1", "image, length", 2},
+      // A one-bit device surface: the engine halftones each image into a
+      // bitmap of the target's size and hands that to the driver's
+      // DrvCopyBits (2 inches square at 600 dpi).
+      {" --set qdmColorProcess=1 --set dmColor=1 --set qdmHiddenFunc30=1", ": 1200 x 1200, 8 bits", 2},
   };
   for (const Case &c : cases) {
     const std::string job = Root() + "/pictures.vjs";
@@ -163,6 +169,31 @@ TEST_F(PrintToolTest, SceneImagesReachThePageOrItsBands) {
   out.clear();
   EXPECT_EQ(vorntest::RunVorn("print --scene " + scene, &out), 1) << out;
   EXPECT_NE(out.find("broken.pgm: fewer pixels than the header declares"), std::string::npos) << out;
+}
+
+// An image and a shape over it are drawn in the order of their statements,
+// on the page and on its bands alike.
+TEST_F(PrintToolTest, ImagesAndShapesKeepTheirStatementOrder) {
+  std::ofstream(Root() + "/dot.pgm", std::ios::binary) << std::string("P5 1 1 255\n\x80", 12);
+  const std::string scene = Root() + "/order.scene";
+  std::ofstream(scene) << "page\nimage 72 72 72 72 dot.pgm\nrect 100 100 72 72\nfill\n"
+                          "page\nrect 100 100 72 72\nfill\nimage 72 72 72 72 dot.pgm\n";
+  const std::string job = Root() + "/order.vjs";
+  std::string out;
+  ASSERT_EQ(vorntest::RunVorn("print --scene " + scene + " --out " + job, &out), 0) << out;
+  out.clear();
+  ASSERT_EQ(vorntest::RunVorn("decode " + job, &out), 0) << out;
+  const size_t second = out.find("page start", out.find("page start") + 1);
+  ASSERT_NE(second, std::string::npos) << out;
+  const std::string pages[2] = {out.substr(0, second), out.substr(second)};
+  const size_t image[2] = {pages[0].find("image, length"), pages[1].find("image, length")};
+  const size_t shape[2] = {pages[0].find("path of lines"), pages[1].find("path of lines")};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_NE(image[i], std::string::npos) << "page " << i + 1 << "\n" << out;
+    ASSERT_NE(shape[i], std::string::npos) << "page " << i + 1 << "\n" << out;
+  }
+  EXPECT_LT(image[0], shape[0]) << "the image comes first on page 1\n" << out;
+  EXPECT_GT(image[1], shape[1]) << "the shape comes first on page 2\n" << out;
 }
 
 // A scene's reset between pages moves the job to a new device: the job

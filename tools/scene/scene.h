@@ -6,8 +6,8 @@
 //   page                            starts the next page
 //   image X Y W H FILE              a binary PBM, PGM or PPM file (a bare or
 //                                   quoted name) drawn into the box; a
-//                                   negative W or H mirrors it. A page's
-//                                   images are drawn before its shapes
+//                                   negative W or H mirrors it. Images and
+//                                   shapes are drawn in statement order
 //
 // Drawing statements, on the page opened last (see scene_drawing.cpp):
 //   color R G B                     the colour of brushes and pens (0-255)
@@ -58,7 +58,8 @@ struct SceneImage {
 
 enum class SceneOpKind {
   Color, MoveTo, LineTo, CurveTo, ClosePath, Rect, Fill, Stroke, FillStroke, LineWidth, Dash, Cap, Join,
-  MiterLimit, Clip, ClipRect, NoClip, BrushSolid, BrushHatch, BrushPattern, Font, Text, Escape
+  MiterLimit, Clip, ClipRect, NoClip, BrushSolid, BrushHatch, BrushPattern, Font, Text, Escape,
+  Image  // its number: the index of the page's image
 };
 
 // One drawing statement: its numbers (lengths in points; a font's size; an

@@ -159,7 +159,13 @@ bool SceneParse(const std::string &text, Scene *scene, SceneError *error) {
       if (result.pages.empty()) return Fail(error, line, "an image before the first page");
       if (++images > kMaxImages) return Fail(error, line, "more than 10000 images");
       image.line = line;
-      result.pages.back().images.push_back(image);
+      ScenePage &page = result.pages.back();
+      SceneOp op;
+      op.kind = SceneOpKind::Image;
+      op.numbers = {double(page.images.size())};
+      op.line = line;
+      page.ops.push_back(std::move(op));
+      page.images.push_back(image);
     } else {
       SceneOp op;
       bool known = false;

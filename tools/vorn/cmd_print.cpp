@@ -87,20 +87,8 @@ int Fail(const std::string &message) {
 
 std::u16string Utf16(const std::string &text) { return SceneUtf16(text); }
 
-// What draws a page: its images, then its shapes over them.
-struct ScenePagePlayers {
-  SceneImagePlayer *images;
-  ScenePlayer *shapes;
-};
-
-void ScenePagePlayersDraw(void *context, SURFOBJ *surface, POINTL bandOrigin, int page) {
-  auto *players = static_cast<ScenePagePlayers *>(context);
-  SceneImagesDraw(players->images, surface, bandOrigin, page);
-  ScenePlayPage(players->shapes, surface, bandOrigin, page);
-}
-
-void ScenePagePlayersStarted(void *context, SURFOBJ *surface) {
-  ScenePlayDocumentEscapes(static_cast<ScenePagePlayers *>(context)->shapes, surface);
+void ScenePlayerStarted(void *context, SURFOBJ *surface) {
+  ScenePlayDocumentEscapes(static_cast<ScenePlayer *>(context), surface);
 }
 
 }  // namespace
@@ -201,10 +189,11 @@ int VornCmdPrint(int argc, char **argv) {
   player.report = &report;
   images.host = &host;
   images.report = &report;
-  ScenePagePlayers players{&images, &player};
-  job.draw = ScenePagePlayersDraw;
-  job.started = ScenePagePlayersStarted;
-  job.drawContext = &players;
+  player.drawImage = SceneImageDraw;
+  player.imageContext = &images;
+  job.draw = ScenePlayPage;
+  job.started = ScenePlayerStarted;
+  job.drawContext = &player;
   job.resetBefore = ScenePlayResetBefore;
   job.resetContext = &player;
   bool ok = plat::DriverHostOpen(printer, &host);

@@ -59,30 +59,31 @@ bool SceneImagesLoad(const Scene &scene, const std::string &folder, SceneImagePl
   return true;
 }
 
-void SceneImagesDraw(void *context, SURFOBJ *surface, POINTL band, int page) {
+void SceneImageDraw(void *context, SURFOBJ *surface, POINTL band, int page, size_t image) {
   auto *player = static_cast<SceneImagePlayer *>(context);
-  if (page < 0 || size_t(page) >= player->pages.size() || player->host == nullptr) return;
+  if (page < 0 || size_t(page) >= player->pages.size() || player->host == nullptr ||
+      image >= player->pages[size_t(page)].size())
+    return;
   StretchBltFn stretch = nullptr;
   for (ULONG i = 0; i < player->host->table.c; ++i)
     if (player->host->table.pdrvfn[i].iFunc == kIndexStretchBlt)
       stretch = reinterpret_cast<StretchBltFn>(player->host->table.pdrvfn[i].pfn);
   const GDIINFO &gdi = player->report->device.gdi;
-  for (const auto &bitmap : player->pages[size_t(page)]) {
-    const SceneImage &at = bitmap->where;
-    const int dpiX = int(gdi.ulLogPixelsX), dpiY = int(gdi.ulLogPixelsY);
-    const long offX = gdi.ptlPhysOffset.x, offY = gdi.ptlPhysOffset.y;
-    RECTL target{LONG(ScenePointsToDevice(at.x, dpiX, offX) - band.x),
-                 LONG(ScenePointsToDevice(at.y, dpiY, offY) - band.y),
-                 LONG(ScenePointsToDevice(at.x + at.width, dpiX, offX) - band.x),
-                 LONG(ScenePointsToDevice(at.y + at.height, dpiY, offY) - band.y)};
-    RECTL source{0, 0, LONG(bitmap->pixels.width), LONG(bitmap->pixels.height)};
-    XLATEOBJ *colours = bitmap->pixels.bits == 24 ? nullptr : &bitmap->colours;
-    const BOOL done = stretch && stretch(surface, bitmap->surface, nullptr, nullptr, colours, nullptr, nullptr,
-                                         &target, &source, nullptr, COLORONCOLOR);
-    char line[160];
-    std::snprintf(line, sizeof line, "DrvStretchBlt(%s, line %d) -> %s", at.file.c_str(), at.line,
-                  done ? "TRUE" : "FALSE");
-    player->host->log.emplace_back(line);
-    if (!done && player->refused.empty()) player->refused = line;
-  }
+  SceneBitmap *bitmap = player->pages[size_t(page)][image].get();
+  const SceneImage &at = bitmap->where;
+  const int dpiX = int(gdi.ulLogPixelsX), dpiY = int(gdi.ulLogPixelsY);
+  const long offX = gdi.ptlPhysOffset.x, offY = gdi.ptlPhysOffset.y;
+  RECTL target{LONG(ScenePointsToDevice(at.x, dpiX, offX) - band.x),
+               LONG(ScenePointsToDevice(at.y, dpiY, offY) - band.y),
+               LONG(ScenePointsToDevice(at.x + at.width, dpiX, offX) - band.x),
+               LONG(ScenePointsToDevice(at.y + at.height, dpiY, offY) - band.y)};
+  RECTL source{0, 0, LONG(bitmap->pixels.width), LONG(bitmap->pixels.height)};
+  XLATEOBJ *colours = bitmap->pixels.bits == 24 ? nullptr : &bitmap->colours;
+  const BOOL done = stretch && stretch(surface, bitmap->surface, nullptr, nullptr, colours, nullptr, nullptr,
+                                       &target, &source, nullptr, COLORONCOLOR);
+  char line[160];
+  std::snprintf(line, sizeof line, "DrvStretchBlt(%s, line %d) -> %s", at.file.c_str(), at.line,
+                done ? "TRUE" : "FALSE");
+  player->host->log.emplace_back(line);
+  if (!done && player->refused.empty()) player->refused = line;
 }

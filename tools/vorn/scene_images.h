@@ -33,5 +33,6 @@ struct SceneImagePlayer {
 // Reads every image file of the scene (a relative name from the scene's
 // folder); false with "<file>: <reason>" for the first that cannot be read.
 bool SceneImagesLoad(const Scene &scene, const std::string &folder, SceneImagePlayer *player, std::string *error);
-// The page-draw callback of the print job; the context is the player.
-void SceneImagesDraw(void *context, SURFOBJ *surface, POINTL bandOrigin, int page);
+// Draws image `image` of page `page` (a scene player's drawImage; the
+// context is the image player).
+void SceneImageDraw(void *context, SURFOBJ *surface, POINTL bandOrigin, int page, size_t image);

@@ -6,12 +6,9 @@
 #include <cstdint>
 #include <mutex>
 
+#include "engine_vector_internal.h"
 #include "plat/engine_bitmap.h"
-#include "plat/engine_vector.h"
 #include "plat/failure_injection.h"
-
-#define ENGINE_EXPORT extern "C" __attribute__((visibility("default")))
-#define ENGINE_VISIBLE __attribute__((visibility("default")))
 
 namespace {
 
@@ -29,107 +26,42 @@ Injection &Injected() {
 
 bool Indexed(int bits) { return bits <= 8; }
 
-BYTE *Row(const SURFOBJ *s, LONG y) { return static_cast<BYTE *>(s->pvScan0) + ptrdiff_t(y) * s->lDelta; }
-
-ULONG Read(const SURFOBJ *s, int bits, LONG x, LONG y) {
-  const BYTE *row = Row(s, y);
-  switch (bits) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
-    case 4: return (x & 1) ? row[x >> 1] & 0xFu : row[x >> 1] >> 4;
-    case 8: return row[x];
-    case 16: return row[2 * x] | ULONG(row[2 * x + 1]) << 8;
-    case 24: return row[3 * x] | ULONG(row[3 * x + 1]) << 8 | ULONG(row[3 * x + 2]) << 16;
-    default: return row[4 * x] | ULONG(row[4 * x + 1]) << 8 | ULONG(row[4 * x + 2]) << 16;
-  }
-}
-
-void Write(SURFOBJ *s, int bits, LONG x, LONG y, ULONG v) {
-  BYTE *row = Row(s, y);
-  switch (bits) {
-    case 1: {
-      const BYTE bit = BYTE(0x80 >> (x & 7));
-      row[x >> 3] = BYTE((v & 1) ? row[x >> 3] | bit : row[x >> 3] & ~bit);
-      return;
-    }
-    case 4:
-      row[x >> 1] = BYTE((x & 1) ? (row[x >> 1] & 0xF0) | (v & 0xF) : (row[x >> 1] & 0x0F) | (v & 0xF) << 4);
-      return;
-    case 8: row[x] = BYTE(v); return;
-    case 16:
-      row[2 * x] = BYTE(v);
-      row[2 * x + 1] = BYTE(v >> 8);
-      return;
-    case 24:
-      row[3 * x] = BYTE(v);
-      row[3 * x + 1] = BYTE(v >> 8);
-      row[3 * x + 2] = BYTE(v >> 16);
-      return;
-    default:
-      row[4 * x] = BYTE(v);
-      row[4 * x + 1] = BYTE(v >> 8);
-      row[4 * x + 2] = BYTE(v >> 16);
-      row[4 * x + 3] = 0;
-      return;
-  }
-}
-
-ULONG ValueMask(int bits) { return bits >= 32 ? 0xFFFFFFu : bits == 24 ? 0xFFFFFFu : (1u << bits) - 1; }
-
-// 5-5-5 components widened to 8 bits, and back.
-ULONG From555(ULONG v) {
-  auto widen = [](ULONG c) { return c * 255 / 31; };
-  return widen(v & 31) | widen((v >> 5) & 31) << 8 | widen((v >> 10) & 31) << 16;
-}
-ULONG To555(ULONG rgb) { return ((rgb >> 3) & 31) | ((rgb >> 11) & 31) << 5 | ((rgb >> 19) & 31) << 10; }
-
-ULONG Grey(ULONG rgb) {
-  return (299 * (rgb >> 16 & 0xFF) + 587 * (rgb >> 8 & 0xFF) + 114 * (rgb & 0xFF) + 500) / 1000;
-}
-
-// A colour (blue low) as a value stored in a target of `bits`.
-ULONG FromColour(ULONG rgb, int bits) {
-  rgb &= 0xFFFFFF;
-  if (bits == 16) return To555(rgb);
-  if (!Indexed(bits)) return rgb;
-  const ULONG top = (1u << bits) - 1;
-  return (Grey(rgb) * top + 127) / 255;
-}
-
+// How a source value becomes a target value: through the translation for
+// an indexed source (its index as grey without one), else through the
+// colour. Halftoning to two levels dithers the source colour instead; it
+// reads the translation's entries as the source's colours.
 struct Conversion {
   int sourceBits;
   int targetBits;
   const XLATEOBJ *colours;
+  bool dither;
+  POINTL ditherOrigin;
 };
 
-ULONG Convert(const Conversion &c, ULONG v) {
+bool Table(const XLATEOBJ *x) { return x && (x->flXlate & XO_TABLE) && x->pulXlate && x->cEntries; }
+
+ULONG SourceColour(const Conversion &c, ULONG v) {
+  if (!Indexed(c.sourceBits)) return c.sourceBits == 16 ? engvec::From555(v) : v & 0xFFFFFF;
+  if (Table(c.colours)) return v < c.colours->cEntries ? c.colours->pulXlate[v] & 0xFFFFFF : 0;
+  return engvec::IndexGrey(v, c.sourceBits);
+}
+
+ULONG Convert(const Conversion &c, ULONG v, LONG x, LONG y) {
+  if (c.dither) {
+    const bool white = engvec::DitherWhite(SourceColour(c, v), x - c.ditherOrigin.x, y - c.ditherOrigin.y);
+    return white ? engvec::ColourToPixel(0xFFFFFF, c.targetBits) : 0;
+  }
   if (Indexed(c.sourceBits)) {
-    if (c.colours && (c.colours->flXlate & XO_TABLE) && c.colours->pulXlate && c.colours->cEntries) {
+    if (Table(c.colours)) {
       const ULONG out = v < c.colours->cEntries ? c.colours->pulXlate[v] : 0;
-      return c.targetBits == 16 ? To555(out) : out & ValueMask(c.targetBits);
+      return c.targetBits == 16 ? engvec::ColourToPixel(out, 16) : out & engvec::ValueMask(c.targetBits);
     }
     if (c.sourceBits == c.targetBits) return v;
-    const ULONG grey = v * 255 / ((1u << c.sourceBits) - 1);
-    return FromColour(grey | grey << 8 | grey << 16, c.targetBits);
+    return engvec::ColourToPixel(engvec::IndexGrey(v, c.sourceBits), c.targetBits);
   }
   if (c.sourceBits == c.targetBits) return v;
-  return FromColour(c.sourceBits == 16 ? From555(v) : v, c.targetBits);
+  return engvec::ColourToPixel(SourceColour(c, v), c.targetBits);
 }
-
-// ROP3 of pattern, source and target values, bit by bit: bit i of the code
-// is the result for pattern bit (i >> 2), source bit (i >> 1) & 1 and
-// target bit i & 1.
-ULONG Rop3(BYTE rop, ULONG p, ULONG s, ULONG d) {
-  if (rop == 0xCC) return s;
-  if (rop == 0xAA) return d;
-  ULONG r = 0;
-  for (int i = 0; i < 8; ++i) {
-    if (!((rop >> i) & 1)) continue;
-    r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
-  }
-  return r;
-}
-
-bool UsesSource(BYTE rop) { return ((rop >> 2) ^ rop) & 0x33; }
 
 bool Drawable(const SURFOBJ *s) {
   return s && s->iType == STYPE_BITMAP && s->pvScan0 && plat::EngFormatBits(s->iBitmapFormat) &&
@@ -146,6 +78,12 @@ struct Mapping {
   bool mirrorX, mirrorY;
 };
 
+// The target rectangle the mapping covers, on the page.
+RECTL TargetOf(const Mapping &m) {
+  return {m.targetX, m.targetY, LONG(std::min<int64_t>(int64_t(m.targetX) + m.targetW, INT32_MAX)),
+          LONG(std::min<int64_t>(int64_t(m.targetY) + m.targetH, INT32_MAX))};
+}
+
 LONG MapAxis(LONG i, LONG targetSize, LONG sourceSize, bool mirror) {
   LONG k = LONG((2 * int64_t(i) + 1) * sourceSize / (2 * int64_t(targetSize)));
   return mirror ? sourceSize - 1 - k : k;
@@ -153,71 +91,114 @@ LONG MapAxis(LONG i, LONG targetSize, LONG sourceSize, bool mirror) {
 
 struct Transfer {
   SURFOBJ *target;
+  POINTL shift;  // the target's pixel (0, 0) on the page: non-zero for a hand-over bitmap
   const SURFOBJ *source;
   const SURFOBJ *mask;
   POINTL maskOrigin;
   Conversion conversion;
   ROP4 rop4;
-  ULONG pattern;
+  const CLIPOBJ *clip;
+  BRUSHOBJ *brush;  // a pattern brush, read pixel by pixel; null for a solid colour or none
+  POINTL *brushOrigin;
+  ULONG solid;
 };
 
 BOOL Run(const Transfer &t, const Mapping &m) {
   const int tBits = plat::EngFormatBits(t.target->iBitmapFormat);
   const BYTE fore = BYTE(t.rop4), back = BYTE(t.rop4 >> 8);
-  const bool needSource = UsesSource(fore) || (t.mask && UsesSource(back));
+  const bool needSource = engvec::UsesSource(fore) || (t.mask && engvec::UsesSource(back));
   if (needSource && !Drawable(t.source)) return FALSE;
   const int sBits = t.source ? plat::EngFormatBits(t.source->iBitmapFormat) : 0;
-  const ULONG valueMask = ValueMask(tBits);
-  const LONG x0 = std::max<LONG>(m.targetX, 0), y0 = std::max<LONG>(m.targetY, 0);
-  const LONG x1 = LONG(std::min<int64_t>(int64_t(m.targetX) + m.targetW, t.target->sizlBitmap.cx));
-  const LONG y1 = LONG(std::min<int64_t>(int64_t(m.targetY) + m.targetH, t.target->sizlBitmap.cy));
-  for (LONG y = y0; y < y1; ++y) {
-    const LONG j = y - m.targetY;
-    const LONG sy = m.stretch ? m.sourceY + MapAxis(j, m.targetH, m.sourceH, m.mirrorY) : m.sourceY + j;
-    for (LONG x = x0; x < x1; ++x) {
-      const LONG i = x - m.targetX;
-      const LONG sx = m.stretch ? m.sourceX + MapAxis(i, m.targetW, m.sourceW, m.mirrorX) : m.sourceX + i;
-      BYTE rop = fore;
-      if (t.mask) {
-        const LONG mx = t.maskOrigin.x + (m.stretch ? sx - m.sourceX : i);
-        const LONG my = t.maskOrigin.y + (m.stretch ? sy - m.sourceY : j);
-        const bool inside = mx >= 0 && my >= 0 && mx < t.mask->sizlBitmap.cx && my < t.mask->sizlBitmap.cy;
-        rop = inside && Read(t.mask, 1, mx, my) ? fore : back;
+  const ULONG valueMask = engvec::ValueMask(tBits);
+  const RECTL surface = {t.shift.x, t.shift.y, t.shift.x + t.target->sizlBitmap.cx,
+                         t.shift.y + t.target->sizlBitmap.cy};
+  std::vector<RECTL> pieces;
+  engvec::ClipArea(t.clip, engvec::Intersect(TargetOf(m), surface), &pieces);
+  for (const RECTL &piece : pieces) {
+    for (LONG y = piece.top; y < piece.bottom; ++y) {
+      const LONG j = y - m.targetY;
+      const LONG sy = m.stretch ? m.sourceY + MapAxis(j, m.targetH, m.sourceH, m.mirrorY) : m.sourceY + j;
+      for (LONG x = piece.left; x < piece.right; ++x) {
+        const LONG i = x - m.targetX;
+        const LONG sx = m.stretch ? m.sourceX + MapAxis(i, m.targetW, m.sourceW, m.mirrorX) : m.sourceX + i;
+        BYTE rop = fore;
+        if (t.mask) {
+          const LONG mx = t.maskOrigin.x + (m.stretch ? sx - m.sourceX : i);
+          const LONG my = t.maskOrigin.y + (m.stretch ? sy - m.sourceY : j);
+          const bool inside = mx >= 0 && my >= 0 && mx < t.mask->sizlBitmap.cx && my < t.mask->sizlBitmap.cy;
+          rop = inside && engvec::ReadPixel(t.mask, 1, mx, my) ? fore : back;
+        }
+        const LONG tx = x - t.shift.x, ty = y - t.shift.y;
+        ULONG s = 0;
+        if (engvec::UsesSource(rop)) {
+          if (sx < 0 || sy < 0 || sx >= t.source->sizlBitmap.cx || sy >= t.source->sizlBitmap.cy) continue;
+          s = Convert(t.conversion, engvec::ReadPixel(t.source, sBits, sx, sy), x, y);
+        }
+        ULONG p = t.solid;
+        if (t.brush && engvec::UsesPattern(rop)) p = engvec::BrushPixel(t.brush, t.target, x, y, t.brushOrigin);
+        const ULONG d = engvec::UsesTarget(rop) ? engvec::ReadPixel(t.target, tBits, tx, ty) : 0;
+        engvec::WritePixel(t.target, tBits, tx, ty, engvec::Rop3(rop, p, s, d) & valueMask);
       }
-      ULONG s = 0;
-      if (UsesSource(rop)) {
-        if (sx < 0 || sy < 0 || sx >= t.source->sizlBitmap.cx || sy >= t.source->sizlBitmap.cy) continue;
-        s = Convert(t.conversion, Read(t.source, sBits, sx, sy));
-      }
-      const ULONG d = rop == 0xCC || rop == 0x33 || rop == 0x00 || rop == 0xFF ? 0 : Read(t.target, tBits, x, y);
-      Write(t.target, tBits, x, y, Rop3(rop, t.pattern, s, d) & valueMask);
     }
   }
   return TRUE;
 }
 
-Transfer MakeTransfer(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, const POINTL *maskPoint,
-                      const XLATEOBJ *colours, const BRUSHOBJ *brush, ROP4 rop4) {
+struct Call {
+  SURFOBJ *target;
+  SURFOBJ *source;
+  SURFOBJ *mask;
+  const POINTL *maskPoint;
+  CLIPOBJ *clip;
+  const XLATEOBJ *colours;
+  BRUSHOBJ *brush;
+  POINTL *brushOrigin;
+  ROP4 rop4;
+  bool halftone;
+  const POINTL *halftoneOrigin;
+};
+
+Transfer MakeTransfer(const Call &c, SURFOBJ *target, POINTL shift, bool twoLevels) {
   Transfer t{};
   t.target = target;
-  t.source = source;
-  t.mask = Drawable(mask) && mask->iBitmapFormat == BMF_1BPP ? mask : nullptr;
-  t.maskOrigin = maskPoint ? *maskPoint : POINTL{0, 0};
-  t.conversion = {source ? plat::EngFormatBits(source->iBitmapFormat) : 0, plat::EngFormatBits(target->iBitmapFormat),
-                  colours};
-  t.rop4 = t.mask ? rop4 : (rop4 & 0xFF) | (rop4 & 0xFF) << 8;
-  // A solid brush's colour; a pattern brush is drawn black (the transfers
-  // the driver asks of the engine copy sources).
+  t.shift = shift;
+  t.source = c.source;
+  t.mask = Drawable(c.mask) && c.mask->iBitmapFormat == BMF_1BPP ? c.mask : nullptr;
+  t.maskOrigin = c.maskPoint ? *c.maskPoint : POINTL{0, 0};
   const int bits = plat::EngFormatBits(target->iBitmapFormat);
-  t.pattern = brush && brush->iSolidColor != 0xFFFFFFFF
-                  ? (Indexed(bits) ? brush->iSolidColor & ValueMask(bits) : FromColour(brush->iSolidColor, bits))
-                  : 0;
+  t.conversion = {c.source ? plat::EngFormatBits(c.source->iBitmapFormat) : 0, bits, c.colours,
+                  c.halftone && twoLevels, c.halftoneOrigin ? *c.halftoneOrigin : POINTL{0, 0}};
+  t.rop4 = t.mask ? c.rop4 : (c.rop4 & 0xFF) | (c.rop4 & 0xFF) << 8;
+  t.clip = c.clip;
+  t.brushOrigin = c.brushOrigin;
+  if (c.brush && c.brush->iSolidColor == 0xFFFFFFFF) t.brush = c.brush;
+  else if (c.brush) t.solid = Indexed(bits) ? c.brush->iSolidColor & engvec::ValueMask(bits)
+                                            : engvec::ColourToPixel(c.brush->iSolidColor, bits);
   return t;
 }
 
-BOOL Stretch(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, XLATEOBJ *colours, const RECTL *targetRect,
-             const RECTL *sourceRect, const POINTL *maskPoint, const BRUSHOBJ *brush, ROP4 rop4) {
-  if (!Drawable(target) || !Drawable(source) || targetRect == nullptr || sourceRect == nullptr) return FALSE;
+// On a bitmap the transfer draws at once. The device surface keeps no
+// pixels: the transfer is drawn into a white 24-bit bitmap of the part of
+// the page it covers, which the driver's DrvCopyBits takes, as paths are.
+BOOL Draw(const Call &c, const Mapping &m, const char *name) {
+  if (c.target->iType != STYPE_DEVICE)
+    return Drawable(c.target) && Run(MakeTransfer(c, c.target, {0, 0}, c.target->iBitmapFormat == BMF_1BPP), m);
+  const BYTE fore = BYTE(c.rop4), back = BYTE(c.rop4 >> 8);
+  if ((engvec::UsesSource(fore) || (c.mask && engvec::UsesSource(back))) && !Drawable(c.source)) return FALSE;
+  struct Context {
+    const Call *call;
+    const Mapping *mapping;
+    bool twoLevels;
+  } context{&c, &m, c.target->iBitmapFormat == BMF_1BPP};
+  auto draw = [](void *ctx, SURFOBJ *bitmap, POINTL shift) {
+    const auto *k = static_cast<const Context *>(ctx);
+    return Run(MakeTransfer(*k->call, bitmap, shift, k->twoLevels), *k->mapping) != FALSE;
+  };
+  return engvec::HandToDriver(c.target, TargetOf(m), c.clip, name, draw, &context) ? TRUE : FALSE;
+}
+
+BOOL Stretch(const Call &c, const RECTL *targetRect, const RECTL *sourceRect, const char *name) {
+  if (c.target == nullptr || !Drawable(c.source) || targetRect == nullptr || sourceRect == nullptr) return FALSE;
   Mapping m{};
   m.stretch = true;
   m.targetX = std::min(targetRect->left, targetRect->right);
@@ -231,15 +212,15 @@ BOOL Stretch(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, XLATEOBJ *colours,
   if (m.targetW == 0 || m.targetH == 0 || m.sourceW == 0 || m.sourceH == 0) return FALSE;
   m.mirrorX = (targetRect->right < targetRect->left) != (sourceRect->right < sourceRect->left);
   m.mirrorY = (targetRect->bottom < targetRect->top) != (sourceRect->bottom < sourceRect->top);
-  return Run(MakeTransfer(target, source, mask, maskPoint, colours, brush, rop4), m);
+  return Draw(c, m, name);
 }
 
 }  // namespace
 
-ENGINE_EXPORT BOOL EngBitBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *, XLATEOBJ *colours,
-                             RECTL *targetRect, POINTL *sourcePoint, POINTL *maskPoint, BRUSHOBJ *brush, POINTL *,
-                             ROP4 rop4) {
-  if (!Drawable(target) || targetRect == nullptr) return FALSE;
+ENGINE_EXPORT BOOL EngBitBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *colours,
+                             RECTL *targetRect, POINTL *sourcePoint, POINTL *maskPoint, BRUSHOBJ *brush,
+                             POINTL *brushOrigin, ROP4 rop4) {
+  if (target == nullptr || targetRect == nullptr) return FALSE;
   Mapping m{};
   m.targetX = std::min(targetRect->left, targetRect->right);
   m.targetY = std::min(targetRect->top, targetRect->bottom);
@@ -248,7 +229,8 @@ ENGINE_EXPORT BOOL EngBitBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CL
   if (m.targetW == 0 || m.targetH == 0) return FALSE;
   m.sourceX = sourcePoint ? sourcePoint->x : 0;
   m.sourceY = sourcePoint ? sourcePoint->y : 0;
-  return Run(MakeTransfer(target, source, mask, maskPoint, colours, brush, rop4), m);
+  return Draw({target, source, mask, maskPoint, clip, colours, brush, brushOrigin, rop4, false, nullptr}, m,
+              "EngBitBlt");
 }
 
 ENGINE_EXPORT BOOL EngCopyBits(SURFOBJ *target, SURFOBJ *source, CLIPOBJ *clip, XLATEOBJ *colours, RECTL *targetRect,
@@ -257,28 +239,32 @@ ENGINE_EXPORT BOOL EngCopyBits(SURFOBJ *target, SURFOBJ *source, CLIPOBJ *clip, 
   return EngBitBlt(target, source, nullptr, clip, colours, targetRect, sourcePoint, nullptr, nullptr, nullptr, 0xCCCC);
 }
 
-ENGINE_EXPORT BOOL EngStretchBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *, XLATEOBJ *colours,
-                                 COLORADJUSTMENT *, POINTL *, RECTL *targetRect, RECTL *sourceRect, POINTL *maskPoint,
-                                 ULONG) {
-  return Stretch(target, source, mask, colours, targetRect, sourceRect, maskPoint, nullptr, mask ? 0xCCAA : 0xCCCC);
+ENGINE_EXPORT BOOL EngStretchBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *colours,
+                                 COLORADJUSTMENT *, POINTL *halftoneOrigin, RECTL *targetRect, RECTL *sourceRect,
+                                 POINTL *maskPoint, ULONG mode) {
+  return Stretch({target, source, mask, maskPoint, clip, colours, nullptr, nullptr, ROP4(mask ? 0xCCAA : 0xCCCC),
+                  mode == HALFTONE, halftoneOrigin},
+                 targetRect, sourceRect, "EngStretchBlt");
 }
 
-ENGINE_EXPORT BOOL EngStretchBltROP(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *, XLATEOBJ *colours,
-                                    COLORADJUSTMENT *, POINTL *, RECTL *targetRect, RECTL *sourceRect,
-                                    POINTL *maskPoint, ULONG, BRUSHOBJ *brush, ROP4 rop4) {
-  return Stretch(target, source, mask, colours, targetRect, sourceRect, maskPoint, brush, rop4);
+ENGINE_EXPORT BOOL EngStretchBltROP(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *colours,
+                                    COLORADJUSTMENT *, POINTL *halftoneOrigin, RECTL *targetRect, RECTL *sourceRect,
+                                    POINTL *maskPoint, ULONG mode, BRUSHOBJ *brush, ROP4 rop4) {
+  return Stretch({target, source, mask, maskPoint, clip, colours, brush, halftoneOrigin, rop4, mode == HALFTONE,
+                  halftoneOrigin},
+                 targetRect, sourceRect, "EngStretchBltROP");
 }
 
 ENGINE_EXPORT BOOL EngEraseSurface(SURFOBJ *surface, RECTL *rect, ULONG colour) {
   if (!Drawable(surface) || rect == nullptr) return FALSE;
   const int bits = plat::EngFormatBits(surface->iBitmapFormat);
-  const ULONG value = Indexed(bits) ? colour & ValueMask(bits) : FromColour(colour, bits);
+  const ULONG value = Indexed(bits) ? colour & engvec::ValueMask(bits) : engvec::ColourToPixel(colour, bits);
   const LONG x0 = std::max<LONG>(std::min(rect->left, rect->right), 0);
   const LONG y0 = std::max<LONG>(std::min(rect->top, rect->bottom), 0);
   const LONG x1 = std::min(std::max(rect->left, rect->right), surface->sizlBitmap.cx);
   const LONG y1 = std::min(std::max(rect->top, rect->bottom), surface->sizlBitmap.cy);
   for (LONG y = y0; y < y1; ++y)
-    for (LONG x = x0; x < x1; ++x) Write(surface, bits, x, y, value);
+    for (LONG x = x0; x < x1; ++x) engvec::WritePixel(surface, bits, x, y, value);
   return TRUE;
 }
 
@@ -311,7 +297,7 @@ ENGINE_VISIBLE bool EngInjectedBitmapFailure() {
 
 ENGINE_VISIBLE ULONG EngReadPixel(const SURFOBJ *surface, LONG x, LONG y) {
   if (!Drawable(surface) || x < 0 || y < 0 || x >= surface->sizlBitmap.cx || y >= surface->sizlBitmap.cy) return 0;
-  return Read(surface, EngFormatBits(surface->iBitmapFormat), x, y);
+  return engvec::ReadPixel(surface, EngFormatBits(surface->iBitmapFormat), x, y);
 }
 
 }  // namespace plat

@@ -32,42 +32,41 @@ ULONG Translate(const XLATEOBJ *xlate, ULONG index, ULONG fallback) {
 
 LONG Mod(LONG a, LONG m) { return m > 0 ? ((a % m) + m) % m : 0; }
 
-// A pattern surface's pixel (x, y) as a colour of the target: 1 bit per
-// pixel through the translation, 24 and 32 bits as they are; other
-// formats black.
-ULONG PatternPixel(const plat::EngBrushSpec &spec, LONG x, LONG y) {
+// A pattern surface's pixel (x, y), tiled, as a value of a target of
+// `bits`: an indexed pattern through the translation (its index as grey
+// without one), the others through their colour.
+ULONG PatternPixel(const plat::EngBrushSpec &spec, LONG x, LONG y, int bits) {
   SURFOBJ *pattern = EngLockSurface(spec.pattern);
   if (pattern == nullptr) return 0;
-  ULONG colour = 0;
+  ULONG value = 0;
   const SIZEL size = pattern->sizlBitmap;
-  if (size.cx > 0 && size.cy > 0 && pattern->pvScan0) {
-    const BYTE *row = static_cast<const BYTE *>(pattern->pvScan0) + ptrdiff_t(Mod(y, size.cy)) * pattern->lDelta;
-    const LONG px = Mod(x, size.cx);
-    if (pattern->iBitmapFormat == BMF_1BPP) {
-      colour = Translate(spec.xlate, (row[px / 8] >> (7 - px % 8)) & 1, (row[px / 8] >> (7 - px % 8)) & 1 ? 0xFFFFFF : 0);
-    } else if (pattern->iBitmapFormat == BMF_24BPP) {
-      colour = row[3 * px] | row[3 * px + 1] << 8 | ULONG(row[3 * px + 2]) << 16;
-    } else if (pattern->iBitmapFormat == BMF_32BPP) {
-      colour = row[4 * px] | row[4 * px + 1] << 8 | ULONG(row[4 * px + 2]) << 16;
+  const int patternBits = plat::EngFormatBits(pattern->iBitmapFormat);
+  if (size.cx > 0 && size.cy > 0 && pattern->pvScan0 && patternBits) {
+    const ULONG v = engvec::ReadPixel(pattern, patternBits, Mod(x, size.cx), Mod(y, size.cy));
+    if (patternBits <= 8) {
+      value = Translate(spec.xlate, v, engvec::ColourToPixel(engvec::IndexGrey(v, patternBits), bits));
+    } else {
+      value = engvec::ColourToPixel(patternBits == 16 ? engvec::From555(v) : v, bits);
     }
   }
   EngUnlockSurface(pattern);
-  return colour;
+  return value;
 }
 
 }  // namespace
 
-ULONG engvec::BrushPixel(BRUSHOBJ *brush, const SURFOBJ *, LONG x, LONG y, const POINTL *origin) {
+ULONG engvec::BrushPixel(BRUSHOBJ *brush, const SURFOBJ *surface, LONG x, LONG y, const POINTL *origin) {
   if (brush == nullptr) return 0;
   if (brush->iSolidColor != 0xFFFFFFFF) return brush->iSolidColor;
   Brush *b = Find(brush);
   if (b == nullptr) return 0;
   if (origin) x -= origin->x, y -= origin->y;
   const plat::EngBrushSpec &spec = b->spec;
-  if (spec.pattern && spec.hatch >= HS_DDI_MAX) return PatternPixel(spec, x, y);
+  const int bits = surface ? plat::EngFormatBits(surface->iBitmapFormat) : 24;
+  if (spec.pattern && spec.hatch >= HS_DDI_MAX) return PatternPixel(spec, x, y, bits ? bits : 24);
   if (spec.hatch >= HS_DDI_MAX) return 0;
   const bool set = (kHatches[spec.hatch][Mod(y, 8)] >> (7 - Mod(x, 8))) & 1;
-  return set ? Translate(spec.xlate, 1, 0) : Translate(spec.xlate, 0, 0xFFFFFF);
+  return set ? Translate(spec.xlate, 1, 0) : Translate(spec.xlate, 0, engvec::ColourToPixel(0xFFFFFF, bits ? bits : 24));
 }
 
 ENGINE_EXPORT void *BRUSHOBJ_pvAllocRbrush(BRUSHOBJ *brush, ULONG bytes) {

@@ -81,51 +81,33 @@ void ClipTo(cairo_t *cr, const CLIPOBJ *clip) {
   cairo_clip(cr);
 }
 
-void PutPixel(SURFOBJ *s, LONG x, LONG y, ULONG colour) {
-  BYTE *row = static_cast<BYTE *>(s->pvScan0) + ptrdiff_t(y) * s->lDelta;
-  switch (s->iBitmapFormat) {
-    case BMF_1BPP: {
-      const BYTE bit = BYTE(0x80 >> (x & 7));
-      row[x / 8] = (colour & 1) ? row[x / 8] | bit : row[x / 8] & ~bit;
-      break;
-    }
-    case BMF_4BPP:
-      row[x / 2] = (x & 1) ? BYTE((row[x / 2] & 0xF0) | (colour & 0xF)) : BYTE((row[x / 2] & 0x0F) | (colour & 0xF) << 4);
-      break;
-    case BMF_8BPP: row[x] = BYTE(colour); break;
-    case BMF_16BPP: row[2 * x] = BYTE(colour), row[2 * x + 1] = BYTE(colour >> 8); break;
-    case BMF_24BPP: row[3 * x] = BYTE(colour), row[3 * x + 1] = BYTE(colour >> 8), row[3 * x + 2] = BYTE(colour >> 16); break;
-    case BMF_32BPP: std::memcpy(row + 4 * x, &colour, 4); break;
-    default: break;
-  }
-}
-
 bool Drawable(const SURFOBJ *s) {
   return s && s->pvScan0 && s->sizlBitmap.cx > 0 && s->sizlBitmap.cy > 0 &&
          (s->iBitmapFormat == BMF_1BPP || s->iBitmapFormat == BMF_4BPP || s->iBitmapFormat == BMF_8BPP ||
           s->iBitmapFormat == BMF_16BPP || s->iBitmapFormat == BMF_24BPP || s->iBitmapFormat == BMF_32BPP);
 }
 
-// Paints the mask's pixels with the brush at an offset into the surface.
-void Paint(SURFOBJ *s, const engvec::Mask &mask, BRUSHOBJ *brush, const POINTL *origin, POINTL shift) {
+// Paints the mask's pixels with the brush at an offset into the surface,
+// mixed with what is there by the mix's foreground ROP2.
+void Paint(SURFOBJ *s, const engvec::Mask &mask, BRUSHOBJ *brush, const POINTL *origin, POINTL shift, MIX mix) {
   const LONG width = mask.area.right - mask.area.left;
+  const int bits = plat::EngFormatBits(s->iBitmapFormat);
+  const BYTE rop = engvec::Rop2ToRop3(mix & 0xFF);
+  // A brush's 32-bit value keeps its fourth byte.
+  const ULONG valueMask = bits == 32 ? 0xFFFFFFFFu : engvec::ValueMask(bits);
   for (LONG y = mask.area.top; y < mask.area.bottom; ++y) {
     for (LONG x = mask.area.left; x < mask.area.right; ++x) {
       if (!mask.on[size_t(y - mask.area.top) * size_t(width) + size_t(x - mask.area.left)]) continue;
       const LONG sx = x - shift.x, sy = y - shift.y;
       if (sx < 0 || sy < 0 || sx >= s->sizlBitmap.cx || sy >= s->sizlBitmap.cy) continue;
-      PutPixel(s, sx, sy, engvec::BrushPixel(brush, s, x, y, origin));
+      const ULONG pen = engvec::UsesPattern(rop) ? engvec::BrushPixel(brush, s, x, y, origin) : 0;
+      const ULONG there = engvec::UsesTarget(rop) ? engvec::ReadPixel(s, bits, sx, sy) : 0;
+      engvec::WritePixel(s, bits, sx, sy, engvec::Rop3(rop, pen, 0, there) & valueMask);
     }
   }
 }
 
-RECTL Intersect(RECTL a, const RECTL &b) {
-  a.left = std::max(a.left, b.left);
-  a.top = std::max(a.top, b.top);
-  a.right = std::min(a.right, b.right);
-  a.bottom = std::min(a.bottom, b.bottom);
-  return a;
-}
+using engvec::Intersect;
 
 // The device pixels a path can touch: its bounds, widened by the pen.
 RECTL PathArea(PATHOBJ *path, const LINEATTRS *line, const XFORMOBJ *transform) {
@@ -149,47 +131,31 @@ struct Draw {
   const LINEATTRS *line;
   POINTL *origin;
   bool winding;
+  MIX mix;
 };
 
 bool DrawInto(SURFOBJ *s, const Draw &d, const RECTL &area, POINTL shift) {
   engvec::Mask mask;
   if (d.fill) {
     if (!engvec::RenderPath(d.path, area, d.clip, nullptr, d.transform, d.winding, &mask)) return false;
-    Paint(s, mask, d.fill, d.origin, shift);
+    Paint(s, mask, d.fill, d.origin, shift, d.mix);
   }
   if (d.stroke) {
     if (!engvec::RenderPath(d.path, area, d.clip, d.line, d.transform, false, &mask)) return false;
-    Paint(s, mask, d.stroke, d.origin, shift);
+    Paint(s, mask, d.stroke, d.origin, shift, d.mix);
   }
   return true;
 }
 
-// The device surface's share: a white 24-bit bitmap of the path's area,
-// handed to the driver.
+// The device surface's share: drawn into the hand-over bitmap.
 BOOL DrawForDevice(SURFOBJ *device, const Draw &d) {
-  plat::DriverHost *host = plat::hostcalls::OpenHost(device->hdev);
-  auto copyBits = host ? plat::hostcalls::Entry<CopyBitsFn>(host, kIndexCopyBits) : nullptr;
-  if (copyBits == nullptr) return FALSE;
-  RECTL area = Intersect(PathArea(d.path, d.line, d.transform), {0, 0, device->sizlBitmap.cx, device->sizlBitmap.cy});
-  if (d.clip && d.clip->iDComplexity != DC_TRIVIAL) area = Intersect(area, d.clip->rclBounds);
-  if (area.right <= area.left || area.bottom <= area.top) return TRUE;  // nothing of it on the page
-  const SIZEL size = {area.right - area.left, area.bottom - area.top};
-  if (int64_t(size.cx) * size.cy > kMaxPixels) return FALSE;
-  HSURF handle = EngCreateBitmap(size, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
-  SURFOBJ *bitmap = handle ? EngLockSurface(handle) : nullptr;
-  BOOL ok = FALSE;
-  if (bitmap) {
-    std::memset(bitmap->pvBits, 0xFF, bitmap->cjBits);
-    if (DrawInto(bitmap, d, area, {area.left, area.top})) {
-      POINTL source{0, 0};
-      ok = copyBits(device, bitmap, d.clip, nullptr, &area, &source);
-      plat::hostcalls::Log(host, "%s -> DrvCopyBits(%ld, %ld, %ld x %ld) -> %s", d.name, long(area.left),
-                           long(area.top), long(size.cx), long(size.cy), ok ? "TRUE" : "FALSE");
-    }
-    EngUnlockSurface(bitmap);
-  }
-  if (handle) EngDeleteSurface(handle);
-  return ok;
+  RECTL area = PathArea(d.path, d.line, d.transform);
+  auto draw = [](void *context, SURFOBJ *bitmap, POINTL shift) {
+    const Draw &k = *static_cast<const Draw *>(context);
+    const RECTL all = {shift.x, shift.y, shift.x + bitmap->sizlBitmap.cx, shift.y + bitmap->sizlBitmap.cy};
+    return DrawInto(bitmap, k, all, shift);
+  };
+  return engvec::HandToDriver(device, area, d.clip, d.name, draw, const_cast<Draw *>(&d)) ? TRUE : FALSE;
 }
 
 BOOL DrawPath(SURFOBJ *surface, const Draw &d) {
@@ -204,35 +170,52 @@ BOOL DrawPath(SURFOBJ *surface, const Draw &d) {
 
 }  // namespace
 
-bool engvec::PaintLayers(SURFOBJ *surface, const MaskLayer *layers, size_t count, RECTL area, POINTL *origin,
-                         CLIPOBJ *clip, const char *name) {
-  if (surface == nullptr) return false;
-  area = Intersect(area, {0, 0, surface->sizlBitmap.cx, surface->sizlBitmap.cy});
-  if (area.right <= area.left || area.bottom <= area.top) return true;  // nothing of it on the page
-  if (int64_t(area.right - area.left) * (area.bottom - area.top) > kMaxPixels) return false;
-  if (surface->iType != STYPE_DEVICE) {
-    if (!Drawable(surface)) return false;
-    for (size_t i = 0; i < count; ++i) Paint(surface, *layers[i].mask, layers[i].brush, origin, {0, 0});
-    return true;
-  }
-  plat::DriverHost *host = plat::hostcalls::OpenHost(surface->hdev);
+bool engvec::HandToDriver(SURFOBJ *device, RECTL area, CLIPOBJ *clip, const char *name,
+                          bool (*draw)(void *context, SURFOBJ *bitmap, POINTL shift), void *context) {
+  plat::DriverHost *host = plat::hostcalls::OpenHost(device->hdev);
   auto copyBits = host ? plat::hostcalls::Entry<CopyBitsFn>(host, kIndexCopyBits) : nullptr;
   if (copyBits == nullptr) return false;
+  area = Intersect(area, {0, 0, device->sizlBitmap.cx, device->sizlBitmap.cy});
+  if (clip && clip->iDComplexity != DC_TRIVIAL) area = Intersect(area, clip->rclBounds);
+  if (area.right <= area.left || area.bottom <= area.top) return true;  // nothing of it on the page
   const SIZEL size = {area.right - area.left, area.bottom - area.top};
+  if (int64_t(size.cx) * size.cy > kMaxPixels) return false;
   HSURF handle = EngCreateBitmap(size, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
   SURFOBJ *bitmap = handle ? EngLockSurface(handle) : nullptr;
   bool ok = false;
   if (bitmap) {
     std::memset(bitmap->pvBits, 0xFF, bitmap->cjBits);
-    for (size_t i = 0; i < count; ++i) Paint(bitmap, *layers[i].mask, layers[i].brush, origin, {area.left, area.top});
-    POINTL source{0, 0};
-    ok = copyBits(surface, bitmap, clip, nullptr, &area, &source);
-    plat::hostcalls::Log(host, "%s -> DrvCopyBits(%ld, %ld, %ld x %ld) -> %s", name, long(area.left), long(area.top),
-                         long(size.cx), long(size.cy), ok ? "TRUE" : "FALSE");
+    if (draw(context, bitmap, {area.left, area.top})) {
+      POINTL source{0, 0};
+      ok = copyBits(device, bitmap, clip, nullptr, &area, &source);
+      plat::hostcalls::Log(host, "%s -> DrvCopyBits(%ld, %ld, %ld x %ld) -> %s", name, long(area.left),
+                           long(area.top), long(size.cx), long(size.cy), ok ? "TRUE" : "FALSE");
+    }
     EngUnlockSurface(bitmap);
   }
   if (handle) EngDeleteSurface(handle);
   return ok;
+}
+
+bool engvec::PaintLayers(SURFOBJ *surface, const MaskLayer *layers, size_t count, RECTL area, POINTL *origin,
+                         CLIPOBJ *clip, const char *name) {
+  if (surface == nullptr) return false;
+  struct Layers {
+    const MaskLayer *layers;
+    size_t count;
+    POINTL *origin;
+  } context{layers, count, origin};
+  auto paint = [](void *ctx, SURFOBJ *target, POINTL shift) {
+    const auto *k = static_cast<const Layers *>(ctx);
+    for (size_t i = 0; i < k->count; ++i)
+      Paint(target, *k->layers[i].mask, k->layers[i].brush, k->origin, shift, R2_COPYPEN);
+    return true;
+  };
+  if (surface->iType == STYPE_DEVICE) return HandToDriver(surface, area, clip, name, paint, &context);
+  area = Intersect(area, {0, 0, surface->sizlBitmap.cx, surface->sizlBitmap.cy});
+  if (area.right <= area.left || area.bottom <= area.top) return true;  // nothing of it on the page
+  if (int64_t(area.right - area.left) * (area.bottom - area.top) > kMaxPixels) return false;
+  return Drawable(surface) && paint(&context, surface, {0, 0});
 }
 
 bool engvec::RenderPath(PATHOBJ *path, const RECTL &area, const CLIPOBJ *clip, const LINEATTRS *line,
@@ -272,23 +255,23 @@ bool engvec::RenderPath(PATHOBJ *path, const RECTL &area, const CLIPOBJ *clip, c
   return true;
 }
 
-ENGINE_EXPORT BOOL EngFillPath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, BRUSHOBJ *brush, POINTL *origin, MIX,
-                               FLONG options) {
+ENGINE_EXPORT BOOL EngFillPath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, BRUSHOBJ *brush, POINTL *origin,
+                               MIX mix, FLONG options) {
   if (brush == nullptr) return FALSE;
   return DrawPath(surface, {"EngFillPath", path, clip, nullptr, brush, nullptr, nullptr, origin,
-                            (options & FP_WINDINGMODE) != 0});
+                            (options & FP_WINDINGMODE) != 0, mix});
 }
 
 ENGINE_EXPORT BOOL EngStrokePath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, XFORMOBJ *transform, BRUSHOBJ *brush,
-                                 POINTL *origin, LINEATTRS *line, MIX) {
+                                 POINTL *origin, LINEATTRS *line, MIX mix) {
   if (brush == nullptr || line == nullptr) return FALSE;
-  return DrawPath(surface, {"EngStrokePath", path, clip, transform, nullptr, brush, line, origin, false});
+  return DrawPath(surface, {"EngStrokePath", path, clip, transform, nullptr, brush, line, origin, false, mix});
 }
 
 ENGINE_EXPORT BOOL EngStrokeAndFillPath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, XFORMOBJ *transform,
-                                        BRUSHOBJ *stroke, LINEATTRS *line, BRUSHOBJ *fill, POINTL *origin, MIX,
+                                        BRUSHOBJ *stroke, LINEATTRS *line, BRUSHOBJ *fill, POINTL *origin, MIX mix,
                                         FLONG options) {
   if (stroke == nullptr || fill == nullptr || line == nullptr) return FALSE;
   return DrawPath(surface, {"EngStrokeAndFillPath", path, clip, transform, fill, stroke, line, origin,
-                            (options & FP_WINDINGMODE) != 0});
+                            (options & FP_WINDINGMODE) != 0, mix});
 }

@@ -69,7 +69,47 @@ struct Mask {
 bool RenderPath(PATHOBJ *path, const RECTL &area, const CLIPOBJ *clip, const LINEATTRS *line,
                 const XFORMOBJ *transform, bool winding, Mask *mask);
 
-// The brush's colour at a pixel of the surface, in the surface's format.
+// The brush's colour at a pixel of the surface, as a value of the
+// surface's format (a solid colour is one already).
 ULONG BrushPixel(BRUSHOBJ *brush, const SURFOBJ *surface, LONG x, LONG y, const POINTL *origin);
+
+// Pixel values of a format of `bits` bits per pixel (1, 4, 8, 16, 24, 32)
+// at a pixel inside the surface; a 32-bit value's fourth byte is written
+// as given (ValueMask leaves it 0).
+ULONG ReadPixel(const SURFOBJ *surface, int bits, LONG x, LONG y);
+void WritePixel(SURFOBJ *surface, int bits, LONG x, LONG y, ULONG value);
+ULONG ValueMask(int bits);
+// Colours are 0xRRGGBB (blue low). As a value: 16 bits are 5-5-5, 1 to 8
+// bits a grey level; back from 5-5-5 each component widens by 255 / 31.
+ULONG ColourToPixel(ULONG rgb, int bits);
+ULONG From555(ULONG value);
+ULONG Grey(ULONG rgb);
+// The grey an index of a palette-less format of `bits` stands for.
+ULONG IndexGrey(ULONG index, int bits);
+// Halftoning to two levels: whether the colour's pixel at (x, y) of the
+// dither's grid is white.
+bool DitherWhite(ULONG rgb, LONG x, LONG y);
+
+// A ROP3 of pattern, source and target values, bit by bit; a mix's ROP2
+// (1-16; anything else copies the pen) as the ROP3 of the same result.
+ULONG Rop3(BYTE rop, ULONG pattern, ULONG source, ULONG target);
+BYTE Rop2ToRop3(ULONG rop2);
+bool UsesSource(BYTE rop);
+bool UsesPattern(BYTE rop);
+bool UsesTarget(BYTE rop);
+
+// Drawing on the device surface, which keeps no pixels: `draw` draws into a
+// white 24-bit bitmap of the part of `area` on the page and in the clip's
+// bounds (its pixel (0, 0) is `shift` on the page), which then goes to the
+// driver's DrvCopyBits; the call is logged under `name`. True when there
+// is nothing to draw; false when the driver has no DrvCopyBits, the
+// bitmap cannot be made, the drawing fails or the driver refuses.
+bool HandToDriver(SURFOBJ *device, RECTL area, CLIPOBJ *clip, const char *name,
+                  bool (*draw)(void *context, SURFOBJ *bitmap, POINTL shift), void *context);
+
+// The overlap of two rectangles (empty: right <= left or bottom <= top).
+RECTL Intersect(RECTL a, const RECTL &b);
+// The rectangles of `area` that the clip leaves (null or trivial: the area).
+void ClipArea(const CLIPOBJ *clip, const RECTL &area, std::vector<RECTL> *out);
 
 }  // namespace engvec

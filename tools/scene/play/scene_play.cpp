@@ -79,6 +79,7 @@ struct Page {
   POINTL band;
   int dpi;
   POINTL offset;
+  int pageIndex;
   // Drawing state.
   ULONG colour = 0;
   SceneOpKind brush = SceneOpKind::BrushSolid;
@@ -310,6 +311,9 @@ struct Page {
       case SceneOpKind::Font: Font(op); break;
       case SceneOpKind::Text: Text(op); break;
       case SceneOpKind::Escape: Escape(op); break;
+      case SceneOpKind::Image:
+        if (player->drawImage) player->drawImage(player->imageContext, surface, band, pageIndex, size_t(n[0]));
+        break;
     }
   }
 };
@@ -321,7 +325,7 @@ void ScenePlayPage(void *context, SURFOBJ *surface, POINTL bandOrigin, int page)
   if (player == nullptr || player->scene == nullptr || surface == nullptr || page < 0 ||
       size_t(page) >= player->scene->pages.size())
     return;
-  Page p{player, surface, bandOrigin, 600, {0, 0}};
+  Page p{player, surface, bandOrigin, 600, {0, 0}, page};
   if (player->report) {
     const GDIINFO &gdi = player->report->device.gdi;
     if (gdi.ulLogPixelsX > 0) p.dpi = int(gdi.ulLogPixelsX);
