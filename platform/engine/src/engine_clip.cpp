@@ -128,38 +128,26 @@ ENGINE_VISIBLE CLIPOBJ *EngClipFromPath(PATHOBJ *path, bool winding, const RECTL
   PATHOBJ_vGetBounds(path, &b);
   const RECTL area = {std::max(limit.left, b.xLeft >> 4), std::max(limit.top, b.yTop >> 4),
                       std::min(limit.right, (b.xRight >> 4) + 2), std::min(limit.bottom, (b.yBottom >> 4) + 2)};
-  engvec::Mask mask;
-  if (area.right <= area.left || area.bottom <= area.top) {
-    mask.area = {limit.left, limit.top, limit.left, limit.top};
-  } else if (!engvec::RenderPath(path, area, nullptr, nullptr, nullptr, winding, &mask)) {
-    return nullptr;
-  }
+  engvec::Runs runs;
+  if (area.right > area.left && area.bottom > area.top && !engvec::FillRuns(path, area, winding, &runs)) return nullptr;
   auto *c = new Clip;
-  const LONG width = mask.area.right - mask.area.left;
-  const LONG height = mask.area.bottom - mask.area.top;
-  // Runs of each scan line; a run equal to one of the line above grows
-  // that rectangle downwards.
-  std::vector<size_t> above;
-  for (LONG y = 0; y < height; ++y) {
-    std::vector<size_t> here;
-    const BYTE *row = mask.on.data() + size_t(y) * size_t(width);
-    for (LONG x = 0; x < width;) {
-      if (!row[x]) {
-        ++x;
-        continue;
-      }
-      LONG end = x;
-      while (end < width && row[end]) ++end;
-      const LONG left = mask.area.left + x, right = mask.area.left + end, top = mask.area.top + y;
+  // A run equal to one of the line above grows that rectangle downwards.
+  // Both lines' runs go left to right, so one pass over each finds them.
+  std::vector<size_t> above, here;
+  for (size_t y = 0; y + 1 < runs.rowStart.size(); ++y) {
+    here.clear();
+    const LONG top = runs.area.top + LONG(y);
+    size_t k = 0;
+    for (size_t i = runs.rowStart[y]; i < runs.rowStart[y + 1]; ++i) {
+      const engvec::Run &r = runs.runs[i];
+      while (k < above.size() && c->rects[above[k]].left < r.left) ++k;
       size_t found = c->rects.size();
-      for (size_t i : above)
-        if (c->rects[i].left == left && c->rects[i].right == right && c->rects[i].bottom == top) found = i;
-      if (found == c->rects.size()) c->rects.push_back({left, top, right, top + 1});
+      if (k < above.size() && c->rects[above[k]].left == r.left && c->rects[above[k]].right == r.right) found = above[k];
+      if (found == c->rects.size()) c->rects.push_back({r.left, top, r.right, top + 1});
       else c->rects[found].bottom = top + 1;
       here.push_back(found);
-      x = end;
     }
-    above = std::move(here);
+    std::swap(above, here);
   }
   c->outline = CopyPath(path);
   c->object.rclBounds = Bounds(c->rects);

@@ -235,15 +235,20 @@ bool engvec::PaintLayers(SURFOBJ *surface, const MaskLayer *layers, size_t count
   return ok;
 }
 
-bool engvec::RenderPath(PATHOBJ *path, const RECTL &area, const CLIPOBJ *clip, const LINEATTRS *line,
-                        const XFORMOBJ *transform, bool winding, Mask *mask) {
-  Path *p = FindPath(path);
+namespace {
+
+// The path drawn without antialiasing into a fresh surface of the format
+// over the area: filled (line null) or stroked, cut to the clip; null for
+// a path the engine does not know or an area it cannot hold.
+cairo_surface_t *Rasterise(PATHOBJ *path, const RECTL &area, cairo_format_t format, const CLIPOBJ *clip,
+                           const LINEATTRS *line, const XFORMOBJ *transform, bool winding) {
+  engvec::Path *p = engvec::FindPath(path);
   const int64_t width = int64_t(area.right) - area.left, height = int64_t(area.bottom) - area.top;
-  if (p == nullptr || mask == nullptr || width <= 0 || height <= 0 || width * height > kMaxPixels) return false;
-  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_A8, int(width), int(height));
+  if (p == nullptr || width <= 0 || height <= 0 || width * height > kMaxPixels) return nullptr;
+  cairo_surface_t *surface = cairo_image_surface_create(format, int(width), int(height));
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
-    return false;
+    return nullptr;
   }
   cairo_t *cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -262,12 +267,66 @@ bool engvec::RenderPath(PATHOBJ *path, const RECTL &area, const CLIPOBJ *clip, c
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface);
+  return surface;
+}
+
+}  // namespace
+
+bool engvec::RenderPath(PATHOBJ *path, const RECTL &area, const CLIPOBJ *clip, const LINEATTRS *line,
+                        const XFORMOBJ *transform, bool winding, Mask *mask) {
+  if (mask == nullptr) return false;
+  cairo_surface_t *surface = Rasterise(path, area, CAIRO_FORMAT_A8, clip, line, transform, winding);
+  if (surface == nullptr) return false;
+  const int64_t width = int64_t(area.right) - area.left, height = int64_t(area.bottom) - area.top;
   mask->area = area;
   mask->on.assign(size_t(width * height), 0);
   const unsigned char *data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   for (int64_t y = 0; y < height; ++y)
     for (int64_t x = 0; x < width; ++x) mask->on[size_t(y * width + x)] = data[y * stride + x] >= 128;
+  cairo_surface_destroy(surface);
+  return true;
+}
+
+bool engvec::FillRuns(PATHOBJ *path, const RECTL &area, bool winding, Runs *out) {
+  // One bit a pixel: the same rasteriser as a coverage mask without
+  // antialiasing, an eighth of its memory, and whole words of blank or
+  // full pixels are passed over at once.
+  cairo_surface_t *surface =
+      out ? Rasterise(path, area, CAIRO_FORMAT_A1, nullptr, nullptr, nullptr, winding) : nullptr;
+  if (surface == nullptr) return false;
+  const int64_t width = int64_t(area.right) - area.left, height = int64_t(area.bottom) - area.top;
+  out->area = area;
+  out->rowStart.assign(1, 0);
+  out->runs.clear();
+  const unsigned char *data = cairo_image_surface_get_data(surface);
+  const size_t stride = size_t(cairo_image_surface_get_stride(surface));
+  // Pixel x of a row is bit x % 32 of its 32-bit word x / 32, counted from
+  // the word's low bit on a little-endian machine and its high bit else.
+  const size_t words = size_t(width + 31) / 32;
+  auto bitAt = [](uint32_t w, int64_t bit) {
+    return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? (w >> bit) & 1 : (w >> (31 - bit)) & 1;
+  };
+  for (int64_t y = 0; y < height; ++y) {
+    const auto *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
+    int64_t runStart = -1;
+    for (size_t i = 0; i < words; ++i) {
+      const uint32_t w = row[i];
+      const int64_t base = int64_t(i) * 32;
+      if ((w == 0 && runStart < 0) || (w == 0xFFFFFFFFu && runStart >= 0)) continue;
+      const int64_t end = std::min<int64_t>(32, width - base);
+      for (int64_t bit = 0; bit < end; ++bit) {
+        const bool on = bitAt(w, bit);
+        if (on && runStart < 0) runStart = base + bit;
+        else if (!on && runStart >= 0) {
+          out->runs.push_back({LONG(area.left + runStart), LONG(area.left + base + bit)});
+          runStart = -1;
+        }
+      }
+    }
+    if (runStart >= 0) out->runs.push_back({LONG(area.left + runStart), LONG(area.left + width)});
+    out->rowStart.push_back(out->runs.size());
+  }
   cairo_surface_destroy(surface);
   return true;
 }

@@ -69,6 +69,20 @@ struct Mask {
 bool RenderPath(PATHOBJ *path, const RECTL &area, const CLIPOBJ *clip, const LINEATTRS *line,
                 const XFORMOBJ *transform, bool winding, Mask *mask);
 
+// The runs of pixels a path fills within an area, row by row, as the
+// engine's rasteriser sets them: row y - area.top holds the runs
+// runs[rowStart[y - area.top]] up to runs[rowStart[y - area.top + 1]].
+struct Run {
+  LONG left, right;  // device pixels, right exclusive
+};
+struct Runs {
+  RECTL area{};
+  std::vector<size_t> rowStart;
+  std::vector<Run> runs;
+};
+// False for a path the engine does not know or an empty area.
+bool FillRuns(PATHOBJ *path, const RECTL &area, bool winding, Runs *out);
+
 // The brush's colour at a pixel of the surface, in the surface's format.
 ULONG BrushPixel(BRUSHOBJ *brush, const SURFOBJ *surface, LONG x, LONG y, const POINTL *origin);
 
