@@ -193,56 +193,67 @@ TEST_F(EngineVectorTest, TheEngineFillsPathsOnBitmapsOfEveryFormat) {
 }
 
 // A clip made from a path holds exactly the pixels a fill of that path
-// paints, whatever the path's shape, fill rule or place on the surface
-// (widths not a multiple of a word, paths reaching past the surface).
+// paints, whatever the path's shape, fill rule or place on the surface:
+// widths not a multiple of a word, paths reaching past the surface, and a
+// tall surface whose rendering for the clip takes several strips.
 TEST_F(EngineVectorTest, AClipFromAPathHoldsThePixelsItsFillPaints) {
-  constexpr LONG kWidth = 131, kHeight = 77;
+  struct Size {
+    LONG width, height;
+    int trials;
+  } sizes[] = {{131, 77, 60}, {509, 1100, 4}};
   uint32_t seed = 12345;
   auto next = [&seed](int range) {
     seed = seed * 1103515245u + 12345u;
     return int((seed >> 8) % uint32_t(range));
   };
-  for (int trial = 0; trial < 60; ++trial) {
-    SCOPED_TRACE(testing::Message() << "trial " << trial);
-    PATHOBJ *path = EngCreatePath();
-    auto point = [&] { return POINTFIX{next((kWidth + 40) * 16) - 20 * 16, next((kHeight + 40) * 16) - 20 * 16}; };
-    for (int figure = 0, figures = 1 + next(3); figure < figures; ++figure) {
-      PATHOBJ_bMoveTo(path, point());
-      std::vector<POINTFIX> points(size_t(3 * (1 + next(4))));
-      for (POINTFIX &p : points) p = point();
-      if (trial % 2) PATHOBJ_bPolyBezierTo(path, points.data(), ULONG(points.size()));
-      else PATHOBJ_bPolyLineTo(path, points.data(), ULONG(points.size()));
-      PATHOBJ_bCloseFigure(path);
+  for (const Size &size : sizes) {
+    const LONG kWidth = size.width, kHeight = size.height, kStride = (size.width + 4) / 4 * 4;
+    for (int trial = 0; trial < size.trials; ++trial) {
+      SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", trial " << trial);
+      PATHOBJ *path = EngCreatePath();
+      auto point = [&] { return POINTFIX{next((kWidth + 40) * 16) - 20 * 16, next((kHeight + 40) * 16) - 20 * 16}; };
+      for (int figure = 0, figures = 1 + next(3); figure < figures; ++figure) {
+        PATHOBJ_bMoveTo(path, point());
+        std::vector<POINTFIX> points(size_t(3 * (1 + next(4))));
+        for (POINTFIX &p : points) p = point();
+        if (trial % 2) PATHOBJ_bPolyBezierTo(path, points.data(), ULONG(points.size()));
+        else PATHOBJ_bPolyLineTo(path, points.data(), ULONG(points.size()));
+        PATHOBJ_bCloseFigure(path);
+      }
+      const bool winding = trial % 4 < 2;
+      std::vector<BYTE> bits(size_t(kStride) * size_t(kHeight), 0);
+      SURFOBJ s{};
+      s.sizlBitmap = {kWidth, kHeight};
+      s.iBitmapFormat = BMF_8BPP;
+      s.pvBits = s.pvScan0 = bits.data();
+      s.lDelta = kStride;
+      s.cjBits = ULONG(bits.size());
+      s.iType = STYPE_BITMAP;
+      BRUSHOBJ *brush = plat::EngBrushCreate({1});
+      ASSERT_TRUE(EngFillPath(&s, path, nullptr, brush, nullptr, 0x0D0D, winding ? FP_WINDINGMODE : FP_ALTERNATEMODE));
+      CLIPOBJ *clip = plat::EngClipFromPath(path, winding, {0, 0, kWidth, kHeight}, 0);
+      ASSERT_NE(clip, nullptr);
+      std::vector<int> covered(bits.size(), 0);
+      ENUMRECTS room;
+      CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, 0);
+      for (bool more = true; more;) {
+        more = CLIPOBJ_bEnum(clip, sizeof room, reinterpret_cast<ULONG *>(&room));
+        for (ULONG i = 0; i < room.c; ++i)
+          for (LONG y = room.arcl[i].top; y < room.arcl[i].bottom; ++y)
+            for (LONG x = room.arcl[i].left; x < room.arcl[i].right; ++x) covered[size_t(y * kStride + x)] += 1;
+      }
+      int wrong = 0, set = 0;
+      for (LONG y = 0; y < kHeight; ++y)
+        for (LONG x = 0; x < kWidth; ++x) {
+          wrong += covered[size_t(y * kStride + x)] != bits[size_t(y * kStride + x)];
+          set += bits[size_t(y * kStride + x)];
+        }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_GT(set, 0) << "the path covers some of the surface";
+      plat::EngClipDelete(clip);
+      plat::EngBrushDelete(brush);
+      EngDeletePath(path);
     }
-    const bool winding = trial % 4 < 2;
-    std::vector<BYTE> bits(size_t(kWidth + 1) * kHeight, 0);  // rows of 132 bytes
-    SURFOBJ s{};
-    s.sizlBitmap = {kWidth, kHeight};
-    s.iBitmapFormat = BMF_8BPP;
-    s.pvBits = s.pvScan0 = bits.data();
-    s.lDelta = kWidth + 1;
-    s.cjBits = ULONG(bits.size());
-    s.iType = STYPE_BITMAP;
-    BRUSHOBJ *brush = plat::EngBrushCreate({1});
-    ASSERT_TRUE(EngFillPath(&s, path, nullptr, brush, nullptr, 0x0D0D, winding ? FP_WINDINGMODE : FP_ALTERNATEMODE));
-    CLIPOBJ *clip = plat::EngClipFromPath(path, winding, {0, 0, kWidth, kHeight}, 0);
-    ASSERT_NE(clip, nullptr);
-    std::vector<int> covered(bits.size(), 0);
-    ENUMRECTS room;
-    CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, 0);
-    for (bool more = true; more;) {
-      more = CLIPOBJ_bEnum(clip, sizeof room, reinterpret_cast<ULONG *>(&room));
-      for (ULONG i = 0; i < room.c; ++i)
-        for (LONG y = room.arcl[i].top; y < room.arcl[i].bottom; ++y)
-          for (LONG x = room.arcl[i].left; x < room.arcl[i].right; ++x) covered[size_t(y * (kWidth + 1) + x)] += 1;
-    }
-    int wrong = 0;
-    for (LONG y = 0; y < kHeight; ++y)
-      for (LONG x = 0; x < kWidth; ++x) wrong += covered[size_t(y * (kWidth + 1) + x)] != bits[size_t(y * (kWidth + 1) + x)];
-    EXPECT_EQ(wrong, 0);
-    plat::EngClipDelete(clip);
-    plat::EngBrushDelete(brush);
-    EngDeletePath(path);
   }
 }
 
