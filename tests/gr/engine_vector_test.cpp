@@ -3,6 +3,7 @@
 // of paths on bitmaps of every format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -243,17 +244,58 @@ TEST_F(EngineVectorTest, AClipFromAPathHoldsThePixelsItsFillPaints) {
             for (LONG x = room.arcl[i].left; x < room.arcl[i].right; ++x) covered[size_t(y * kStride + x)] += 1;
       }
       int wrong = 0, set = 0;
+      RECTL painted = {kWidth, kHeight, 0, 0};
       for (LONG y = 0; y < kHeight; ++y)
         for (LONG x = 0; x < kWidth; ++x) {
           wrong += covered[size_t(y * kStride + x)] != bits[size_t(y * kStride + x)];
-          set += bits[size_t(y * kStride + x)];
+          if (!bits[size_t(y * kStride + x)]) continue;
+          set += 1;
+          painted = {std::min(painted.left, x), std::min(painted.top, y), std::max(painted.right, x + 1),
+                     std::max(painted.bottom, y + 1)};
         }
       EXPECT_EQ(wrong, 0);
-      EXPECT_GT(set, 0) << "the path covers some of the surface";
+      ASSERT_GT(set, 0) << "the path covers some of the surface";
+      EXPECT_EQ(clip->rclBounds.left, painted.left);
+      EXPECT_EQ(clip->rclBounds.top, painted.top);
+      EXPECT_EQ(clip->rclBounds.right, painted.right);
+      EXPECT_EQ(clip->rclBounds.bottom, painted.bottom);
       plat::EngClipDelete(clip);
       plat::EngBrushDelete(brush);
       EngDeletePath(path);
     }
+  }
+}
+
+// A path that fills no pixel centre (a sliver between two rows) or lies
+// beside the surface gives a region of no rectangles with empty bounds.
+TEST_F(EngineVectorTest, AClipFromAPathThatFillsNothingIsEmpty) {
+  struct Case {
+    const char *name;
+    POINTFIX corners[3];
+  } cases[] = {
+      {"sliver between pixel centres", {{20 * 16 + 9, 10 * 16 + 9}, {90 * 16, 10 * 16 + 10}, {20 * 16 + 9, 10 * 16 + 11}}},
+      {"left of the surface", {{-60 * 16, 5 * 16}, {-20 * 16, 5 * 16}, {-40 * 16, 50 * 16}}},
+      {"below the surface", {{10 * 16, 300 * 16}, {90 * 16, 300 * 16}, {50 * 16, 380 * 16}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PATHOBJ *path = EngCreatePath();
+    PATHOBJ_bMoveTo(path, c.corners[0]);
+    POINTFIX rest[2] = {c.corners[1], c.corners[2]};
+    PATHOBJ_bPolyLineTo(path, rest, 2);
+    PATHOBJ_bCloseFigure(path);
+    CLIPOBJ *clip = plat::EngClipFromPath(path, false, {0, 0, 100, 100}, 7);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->iDComplexity, DC_COMPLEX);
+    EXPECT_EQ(clip->iUniq, 7u);
+    EXPECT_EQ(clip->rclBounds.right - clip->rclBounds.left, 0);
+    EXPECT_EQ(clip->rclBounds.bottom - clip->rclBounds.top, 0);
+    EXPECT_EQ(CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, 0), 0u);
+    ENUMRECTS room;
+    EXPECT_FALSE(CLIPOBJ_bEnum(clip, sizeof room, reinterpret_cast<ULONG *>(&room)));
+    EXPECT_EQ(room.c, 0u);
+    plat::EngClipDelete(clip);
+    EngDeletePath(path);
   }
 }
 

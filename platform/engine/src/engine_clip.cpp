@@ -1,6 +1,9 @@
 // Clip regions of the engine: trivial, one rectangle, or a complex region
 // of rectangles with an outline path. The enumeration hands out one
-// rectangle per call, as a driver must be ready for.
+// rectangle per call, as a driver must be ready for. A region made from a
+// path is worked out when its rectangles are first asked for: a driver
+// that sends the outline to its device never pays for them; its bounds
+// are known at once.
 #include <algorithm>
 #include <atomic>
 
@@ -13,6 +16,11 @@ struct Clip {
   std::vector<RECTL> rects;
   PATHOBJ *outline = nullptr;  // complex clips: the path the region came from, or null
   size_t next = 0;
+  // A region from a path whose rectangles are still to be worked out: the
+  // pixels of `area` the outline fills by the rule.
+  bool pending = false;
+  bool winding = false;
+  RECTL area{};
 };
 
 std::atomic<ULONG> nextUniq{1};
@@ -61,11 +69,82 @@ PATHOBJ *RectsOutline(const std::vector<RECTL> &rects) {
   return path;
 }
 
+// The region's rectangles: a run equal to one of the line above grows
+// that rectangle downwards. Both lines' runs go left to right, so one
+// pass over each finds them.
+void Realise(Clip *c) {
+  if (!c->pending) return;
+  c->pending = false;
+  engvec::Runs runs;
+  if (!engvec::FillRuns(c->outline, c->area, c->winding, &runs)) return;
+  std::vector<size_t> above, here;
+  for (size_t y = 0; y + 1 < runs.rowStart.size(); ++y) {
+    here.clear();
+    const LONG top = runs.area.top + LONG(y);
+    size_t k = 0;
+    for (size_t i = runs.rowStart[y]; i < runs.rowStart[y + 1]; ++i) {
+      const engvec::Run &r = runs.runs[i];
+      while (k < above.size() && c->rects[above[k]].left < r.left) ++k;
+      size_t found = c->rects.size();
+      if (k < above.size() && c->rects[above[k]].left == r.left && c->rects[above[k]].right == r.right) found = above[k];
+      if (found == c->rects.size()) c->rects.push_back({r.left, top, r.right, top + 1});
+      else c->rects[found].bottom = top + 1;
+      here.push_back(found);
+    }
+    std::swap(above, here);
+  }
+}
+
+// Bands of this many rows or columns are rendered to find a region's
+// edges.
+constexpr LONG kEdgeBand = 64;
+
+// The first (or, from the far side, the last) row of the area in which the
+// path fills a pixel; false when it fills none.
+bool EdgeRow(PATHOBJ *path, const RECTL &area, bool winding, bool fromTop, LONG *row) {
+  engvec::Runs runs;
+  for (LONG done = 0; done < area.bottom - area.top; done += kEdgeBand) {
+    const LONG rows = std::min(kEdgeBand, area.bottom - area.top - done);
+    const LONG top = fromTop ? area.top + done : area.bottom - done - rows;
+    if (!engvec::FillRuns(path, {area.left, top, area.right, top + rows}, winding, &runs)) return false;
+    for (LONG i = 0; i < rows; ++i) {
+      const LONG y = fromTop ? i : rows - 1 - i;
+      if (runs.rowStart[size_t(y) + 1] > runs.rowStart[size_t(y)]) return *row = top + y, true;
+    }
+  }
+  return false;
+}
+
+// The leftmost (or rightmost) pixel the path fills in the area's rows.
+LONG EdgeColumn(PATHOBJ *path, const RECTL &area, bool winding, bool fromLeft) {
+  engvec::Runs runs;
+  for (LONG done = 0; done < area.right - area.left; done += kEdgeBand) {
+    const LONG columns = std::min(kEdgeBand, area.right - area.left - done);
+    const LONG left = fromLeft ? area.left + done : area.right - done - columns;
+    if (!engvec::FillRuns(path, {left, area.top, left + columns, area.bottom}, winding, &runs) || runs.runs.empty())
+      continue;
+    LONG edge = fromLeft ? runs.runs[0].left : runs.runs[0].right;
+    for (const engvec::Run &r : runs.runs) edge = fromLeft ? std::min(edge, r.left) : std::max(edge, r.right);
+    return edge;
+  }
+  return fromLeft ? area.left : area.right;
+}
+
+// The bounds of the pixels the path fills in the area, from its edge
+// bands alone; empty (all zero) when it fills none.
+RECTL FilledBounds(PATHOBJ *path, const RECTL &area, bool winding) {
+  LONG top = 0, bottom = 0;
+  if (!EdgeRow(path, area, winding, true, &top) || !EdgeRow(path, area, winding, false, &bottom)) return RECTL{};
+  const RECTL rows = {area.left, top, area.right, bottom + 1};
+  return {EdgeColumn(path, rows, winding, true), top, EdgeColumn(path, rows, winding, false), bottom + 1};
+}
+
 }  // namespace
 
 bool engvec::ClipRects(const CLIPOBJ *clip, std::vector<RECTL> *rects) {
   Clip *c = Find(const_cast<CLIPOBJ *>(clip));
   if (c == nullptr) return false;
+  Realise(c);
   *rects = c->rects;
   return true;
 }
@@ -73,6 +152,7 @@ bool engvec::ClipRects(const CLIPOBJ *clip, std::vector<RECTL> *rects) {
 ENGINE_EXPORT ULONG CLIPOBJ_cEnumStart(CLIPOBJ *clip, BOOL, ULONG, ULONG, ULONG) {
   Clip *c = Find(clip);
   if (c == nullptr) return 0;
+  Realise(c);
   c->next = 0;
   return ULONG(c->rects.size());
 }
@@ -82,7 +162,9 @@ ENGINE_EXPORT BOOL CLIPOBJ_bEnum(CLIPOBJ *clip, ULONG bytes, ULONG *out) {
   if (out == nullptr || bytes < sizeof(ULONG)) return FALSE;
   auto *rects = reinterpret_cast<ENUMRECTS *>(out);
   rects->c = 0;
-  if (c == nullptr || bytes < sizeof(ENUMRECTS) || c->next >= c->rects.size()) return FALSE;
+  if (c == nullptr || bytes < sizeof(ENUMRECTS)) return FALSE;
+  Realise(c);
+  if (c->next >= c->rects.size()) return FALSE;
   rects->arcl[0] = c->rects[c->next++];
   rects->c = 1;
   return c->next < c->rects.size();
@@ -123,34 +205,20 @@ ENGINE_VISIBLE CLIPOBJ *EngClipRects(const RECTL *rects, ULONG count, ULONG uniq
 }
 
 ENGINE_VISIBLE CLIPOBJ *EngClipFromPath(PATHOBJ *path, bool winding, const RECTL &limit, ULONG uniq) {
+  if (engvec::FindPath(path) == nullptr) return nullptr;
   // Only the path's own box can be inside it.
   RECTFX b;
   PATHOBJ_vGetBounds(path, &b);
   const RECTL area = {std::max(limit.left, b.xLeft >> 4), std::max(limit.top, b.yTop >> 4),
                       std::min(limit.right, (b.xRight >> 4) + 2), std::min(limit.bottom, (b.yBottom >> 4) + 2)};
-  engvec::Runs runs;
-  if (area.right > area.left && area.bottom > area.top && !engvec::FillRuns(path, area, winding, &runs)) return nullptr;
+  const bool empty = area.right <= area.left || area.bottom <= area.top;
+  if (!empty && int64_t(area.right - area.left) * (area.bottom - area.top) > engvec::kMaxRenderPixels) return nullptr;
   auto *c = new Clip;
-  // A run equal to one of the line above grows that rectangle downwards.
-  // Both lines' runs go left to right, so one pass over each finds them.
-  std::vector<size_t> above, here;
-  for (size_t y = 0; y + 1 < runs.rowStart.size(); ++y) {
-    here.clear();
-    const LONG top = runs.area.top + LONG(y);
-    size_t k = 0;
-    for (size_t i = runs.rowStart[y]; i < runs.rowStart[y + 1]; ++i) {
-      const engvec::Run &r = runs.runs[i];
-      while (k < above.size() && c->rects[above[k]].left < r.left) ++k;
-      size_t found = c->rects.size();
-      if (k < above.size() && c->rects[above[k]].left == r.left && c->rects[above[k]].right == r.right) found = above[k];
-      if (found == c->rects.size()) c->rects.push_back({r.left, top, r.right, top + 1});
-      else c->rects[found].bottom = top + 1;
-      here.push_back(found);
-    }
-    std::swap(above, here);
-  }
   c->outline = CopyPath(path);
-  c->object.rclBounds = Bounds(c->rects);
+  c->winding = winding;
+  c->area = area;
+  c->pending = !empty;
+  c->object.rclBounds = empty ? RECTL{} : FilledBounds(c->outline, area, winding);
   return Register(c, DC_COMPLEX, uniq);
 }
 

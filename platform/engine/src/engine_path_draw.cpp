@@ -16,7 +16,7 @@ namespace {
 
 constexpr ULONG kIndexCopyBits = 19;
 // A bitmap the engine draws a path into stays below this many pixels.
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
+constexpr int64_t kMaxPixels = engvec::kMaxRenderPixels;
 
 using CopyBitsFn = BOOL (*)(SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *);
 

@@ -80,7 +80,9 @@ struct Runs {
   std::vector<size_t> rowStart;
   std::vector<Run> runs;
 };
-// False for a path the engine does not know or an empty area.
+// False for a path the engine does not know, an empty area or one of more
+// than kMaxRenderPixels pixels.
+inline constexpr int64_t kMaxRenderPixels = int64_t(1) << 26;
 bool FillRuns(PATHOBJ *path, const RECTL &area, bool winding, Runs *out);
 
 // The brush's colour at a pixel of the surface, in the surface's format.
