@@ -219,7 +219,7 @@ TEST_F(EngineVectorTest, AClipFromAPathHoldsThePixelsItsFillPaints) {
         for (POINTFIX &p : points) p = point();
         if (trial % 2) PATHOBJ_bPolyBezierTo(path, points.data(), ULONG(points.size()));
         else PATHOBJ_bPolyLineTo(path, points.data(), ULONG(points.size()));
-        PATHOBJ_bCloseFigure(path);
+        if (next(3)) PATHOBJ_bCloseFigure(path);  // a fill closes an open figure too
       }
       const bool winding = trial % 4 < 2;
       std::vector<BYTE> bits(size_t(kStride) * size_t(kHeight), 0);

@@ -97,7 +97,7 @@ void Realise(Clip *c) {
 
 // Bands of this many rows or columns are rendered to find a region's
 // edges.
-constexpr LONG kEdgeBand = 64;
+constexpr LONG kEdgeBand = 16;
 
 // The first (or, from the far side, the last) row of the area in which the
 // path fills a pixel; false when it fills none.
@@ -115,14 +115,58 @@ bool EdgeRow(PATHOBJ *path, const RECTL &area, bool winding, bool fromTop, LONG 
   return false;
 }
 
-// The leftmost (or rightmost) pixel the path fills in the area's rows.
+// The rows in which the path can come left of x (or right of it): the
+// rows of every segment with a point beyond x. A segment, Bézier or line,
+// lies within the hull of its points, and a fill closes every figure.
+// Empty (top >= bottom) when none can.
+std::pair<LONG, LONG> RowsBeyond(PATHOBJ *path, FIX x, bool left) {
+  engvec::Path *p = engvec::FindPath(path);
+  FIX top = 0, bottom = 0;
+  bool any = false;
+  auto consider = [&](std::initializer_list<POINTFIX> points) {
+    bool beyond = false;
+    for (const POINTFIX &q : points) beyond = beyond || (left ? q.x < x : q.x > x);
+    if (!beyond) return;
+    for (const POINTFIX &q : points) {
+      if (!any || q.y < top) top = q.y;
+      if (!any || q.y > bottom) bottom = q.y;
+      any = true;
+    }
+  };
+  POINTFIX start{}, last{};
+  bool open = false;
+  for (const engvec::PathBatch &b : p ? p->batches : std::vector<engvec::PathBatch>{}) {
+    size_t i = 0;
+    if ((b.flags & PD_BEGINSUBPATH) && !b.points.empty()) {
+      if (open) consider({last, start});
+      start = last = b.points[0];
+      open = true;
+      i = 1;
+    }
+    if (b.flags & PD_BEZIERS) {
+      for (; i + 2 < b.points.size(); i += 3) consider({last, b.points[i], b.points[i + 1], b.points[i + 2]}), last = b.points[i + 2];
+    } else {
+      for (; i < b.points.size(); ++i) consider({last, b.points[i]}), last = b.points[i];
+    }
+  }
+  if (open) consider({last, start});
+  if (!any) return {0, 0};
+  return {(top >> 4) - 1, (bottom >> 4) + 2};
+}
+
+// The leftmost (or rightmost) pixel the path fills in the area's rows,
+// from bands of columns rendered only over the rows the path can reach in
+// them.
 LONG EdgeColumn(PATHOBJ *path, const RECTL &area, bool winding, bool fromLeft) {
   engvec::Runs runs;
   for (LONG done = 0; done < area.right - area.left; done += kEdgeBand) {
     const LONG columns = std::min(kEdgeBand, area.right - area.left - done);
     const LONG left = fromLeft ? area.left + done : area.right - done - columns;
-    if (!engvec::FillRuns(path, {left, area.top, left + columns, area.bottom}, winding, &runs) || runs.runs.empty())
-      continue;
+    // A pixel is filled when its centre is inside: a margin of a pixel
+    // keeps the rows found on the safe side.
+    const auto rows = RowsBeyond(path, FIX(fromLeft ? (left + columns + 1) * 16 : (left - 1) * 16), fromLeft);
+    const RECTL band = {left, std::max(area.top, rows.first), left + columns, std::min(area.bottom, rows.second)};
+    if (band.top >= band.bottom || !engvec::FillRuns(path, band, winding, &runs) || runs.runs.empty()) continue;
     LONG edge = fromLeft ? runs.runs[0].left : runs.runs[0].right;
     for (const engvec::Run &r : runs.runs) edge = fromLeft ? std::min(edge, r.left) : std::max(edge, r.right);
     return edge;
