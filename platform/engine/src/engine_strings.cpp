@@ -25,6 +25,16 @@ String *Find(STROBJ *string) {
   return s && engvec::Tracked(s) && s->magic == kStringMagic ? s : nullptr;
 }
 
+// The nearest whole number, halves away from zero, as std::lround gives
+// it, without a library call for each glyph: the fraction of a number in
+// range is found exactly.
+LONG Nearest(double v) {
+  if (!(std::fabs(v) < 1e15)) return LONG(std::lround(v));
+  const int64_t whole = int64_t(v);
+  const double fraction = v - double(whole);
+  return LONG(fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole);
+}
+
 // Positions from the origin: a fixed step along x (y for vertical text,
 // backwards when reversed), or each glyph's advance along the transform.
 void LayOut(engtext::Font *font, const plat::EngStringSpec &spec, std::vector<GLYPHPOS> *out) {
@@ -35,7 +45,7 @@ void LayOut(engtext::Font *font, const plat::EngStringSpec &spec, std::vector<GL
       p.ptl = spec.positions[i];
       continue;
     }
-    p.ptl = {LONG(std::lround(x)), LONG(std::lround(y))};
+    p.ptl = {Nearest(x), Nearest(y)};
     if (spec.charInc) {
       const double step = (spec.accel & SO_REVERSED) ? -double(spec.charInc) : double(spec.charInc);
       ((spec.accel & SO_VERTICAL) ? y : x) += step;
