@@ -241,9 +241,19 @@ void FillMetrics(Font *f) {
 
 }  // namespace
 
+namespace {
+// The font found last: a driver asks about one font glyph by glyph, and
+// the live-object set need not be searched each time. Cleared before the
+// font goes.
+std::atomic<Font *> lastFound{nullptr};
+}  // namespace
+
 Font *engtext::FindFont(FONTOBJ *font) {
   auto *f = reinterpret_cast<Font *>(font);
-  return f && engvec::Tracked(f) && f->magic == kFontMagic ? f : nullptr;
+  if (f != nullptr && f == lastFound.load(std::memory_order_relaxed)) return f;
+  if (f == nullptr || !engvec::Tracked(f) || f->magic != kFontMagic) return nullptr;
+  lastFound.store(f, std::memory_order_relaxed);
+  return f;
 }
 
 const GLYPHBITS *engtext::GlyphBits(Font *f, HGLYPH glyph) {
@@ -329,6 +339,8 @@ ENGINE_VISIBLE FONTOBJ *EngFontCreate(const EngFaceSpec &face, const XFORML &mat
 ENGINE_VISIBLE void EngFontDelete(FONTOBJ *font) {
   Font *f = Find(font);
   if (f == nullptr || !engvec::Untrack(f)) return;
+  Font *found = f;
+  lastFound.compare_exchange_strong(found, nullptr);
   for (auto &entry : f->outlines) EngDeletePath(entry.second);
   plat::OutlineClose(f->outline);
   EngXformDelete(f->transform);
