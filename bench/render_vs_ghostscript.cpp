@@ -4,7 +4,10 @@
 // once with downloaded glyph bitmaps; beside Ghostscript writing the same
 // page 200 times from PostScript into its colour page-description device
 // in the same run, less its own start-up. Both run on one processor; each
-// figure is the median of 5 runs. Counters: pages per second and bytes per
+// figure is the median of 5 runs. Times are processor time (user and
+// system) of this process for ours and of the started programs for the
+// peer, so that other work on a shared machine does not count against
+// either side. Counters: pages per second and bytes per
 // page of each, "x_speed" (ours over the peer's pages per second, goal at
 // least 2.0) and "x_bytes" (ours over the peer's bytes per page, goal at
 // most 1.0). Without Ghostscript the peer is skipped and the label says so.
@@ -12,9 +15,10 @@
 // benchmark) the job is 10 pages, run once.
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +54,22 @@ struct Figures {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+double Seconds(const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+// Processor time of this process so far.
+double OwnSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Processor time of the finished programs this process started.
+double ChildSeconds() {
+  rusage u;
+  getrusage(RUSAGE_CHILDREN, &u);
+  return Seconds(u.ru_utime) + Seconds(u.ru_stime);
 }
 
 // One processor for this process and the programs it starts.
@@ -111,9 +131,9 @@ Figures Ours(const Scene &scene, bool bitmapText, const fs::path &dir) {
     job.draw = DrawAnchor;
     job.drawContext = &player;
     bool ok = plat::DriverHostOpen(printer, &host);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = OwnSeconds();
     if (ok) ok = plat::DriverHostPrint(&host, reinterpret_cast<const DEVMODEW *>(devmode.data()), job, &report);
-    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    seconds.push_back(OwnSeconds() - start);
     plat::DriverHostClose(&host);
     ScenePlayRelease(&player);
     std::error_code ec;
@@ -126,9 +146,9 @@ Figures Ours(const Scene &scene, bool bitmapText, const fs::path &dir) {
 }
 
 double Run(const std::string &command) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ChildSeconds();
   const int status = std::system(command.c_str());
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double s = ChildSeconds() - start;
   return status == 0 ? s : -1;
 }
 

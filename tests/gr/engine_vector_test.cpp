@@ -3,6 +3,7 @@
 // of paths on bitmaps of every format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -190,6 +191,112 @@ TEST_F(EngineVectorTest, TheEngineFillsPathsOnBitmapsOfEveryFormat) {
   plat::EngClipDelete(left);
   plat::EngBrushDelete(white);
   EngDeletePath(path);
+}
+
+// A clip made from a path holds exactly the pixels a fill of that path
+// paints, whatever the path's shape, fill rule or place on the surface:
+// widths not a multiple of a word, paths reaching past the surface, and a
+// tall surface whose rendering for the clip takes several strips.
+TEST_F(EngineVectorTest, AClipFromAPathHoldsThePixelsItsFillPaints) {
+  struct Size {
+    LONG width, height;
+    int trials;
+  } sizes[] = {{131, 77, 60}, {509, 1100, 4}};
+  uint32_t seed = 12345;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % uint32_t(range));
+  };
+  for (const Size &size : sizes) {
+    const LONG kWidth = size.width, kHeight = size.height, kStride = (size.width + 4) / 4 * 4;
+    for (int trial = 0; trial < size.trials; ++trial) {
+      SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", trial " << trial);
+      PATHOBJ *path = EngCreatePath();
+      auto point = [&] { return POINTFIX{next((kWidth + 40) * 16) - 20 * 16, next((kHeight + 40) * 16) - 20 * 16}; };
+      for (int figure = 0, figures = 1 + next(3); figure < figures; ++figure) {
+        PATHOBJ_bMoveTo(path, point());
+        std::vector<POINTFIX> points(size_t(3 * (1 + next(4))));
+        for (POINTFIX &p : points) p = point();
+        if (trial % 2) PATHOBJ_bPolyBezierTo(path, points.data(), ULONG(points.size()));
+        else PATHOBJ_bPolyLineTo(path, points.data(), ULONG(points.size()));
+        if (next(3)) PATHOBJ_bCloseFigure(path);  // a fill closes an open figure too
+      }
+      const bool winding = trial % 4 < 2;
+      std::vector<BYTE> bits(size_t(kStride) * size_t(kHeight), 0);
+      SURFOBJ s{};
+      s.sizlBitmap = {kWidth, kHeight};
+      s.iBitmapFormat = BMF_8BPP;
+      s.pvBits = s.pvScan0 = bits.data();
+      s.lDelta = kStride;
+      s.cjBits = ULONG(bits.size());
+      s.iType = STYPE_BITMAP;
+      BRUSHOBJ *brush = plat::EngBrushCreate({1});
+      ASSERT_TRUE(EngFillPath(&s, path, nullptr, brush, nullptr, 0x0D0D, winding ? FP_WINDINGMODE : FP_ALTERNATEMODE));
+      CLIPOBJ *clip = plat::EngClipFromPath(path, winding, {0, 0, kWidth, kHeight}, 0);
+      ASSERT_NE(clip, nullptr);
+      std::vector<int> covered(bits.size(), 0);
+      ENUMRECTS room;
+      CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, 0);
+      for (bool more = true; more;) {
+        more = CLIPOBJ_bEnum(clip, sizeof room, reinterpret_cast<ULONG *>(&room));
+        for (ULONG i = 0; i < room.c; ++i)
+          for (LONG y = room.arcl[i].top; y < room.arcl[i].bottom; ++y)
+            for (LONG x = room.arcl[i].left; x < room.arcl[i].right; ++x) covered[size_t(y * kStride + x)] += 1;
+      }
+      int wrong = 0, set = 0;
+      RECTL painted = {kWidth, kHeight, 0, 0};
+      for (LONG y = 0; y < kHeight; ++y)
+        for (LONG x = 0; x < kWidth; ++x) {
+          wrong += covered[size_t(y * kStride + x)] != bits[size_t(y * kStride + x)];
+          if (!bits[size_t(y * kStride + x)]) continue;
+          set += 1;
+          painted = {std::min(painted.left, x), std::min(painted.top, y), std::max(painted.right, x + 1),
+                     std::max(painted.bottom, y + 1)};
+        }
+      EXPECT_EQ(wrong, 0);
+      ASSERT_GT(set, 0) << "the path covers some of the surface";
+      EXPECT_EQ(clip->rclBounds.left, painted.left);
+      EXPECT_EQ(clip->rclBounds.top, painted.top);
+      EXPECT_EQ(clip->rclBounds.right, painted.right);
+      EXPECT_EQ(clip->rclBounds.bottom, painted.bottom);
+      plat::EngClipDelete(clip);
+      plat::EngBrushDelete(brush);
+      EngDeletePath(path);
+    }
+  }
+}
+
+// A path that fills no pixel centre (a sliver between two rows) or lies
+// beside the surface gives a region of no rectangles with empty bounds.
+TEST_F(EngineVectorTest, AClipFromAPathThatFillsNothingIsEmpty) {
+  struct Case {
+    const char *name;
+    POINTFIX corners[3];
+  } cases[] = {
+      {"sliver between pixel centres", {{20 * 16 + 9, 10 * 16 + 9}, {90 * 16, 10 * 16 + 10}, {20 * 16 + 9, 10 * 16 + 11}}},
+      {"left of the surface", {{-60 * 16, 5 * 16}, {-20 * 16, 5 * 16}, {-40 * 16, 50 * 16}}},
+      {"below the surface", {{10 * 16, 300 * 16}, {90 * 16, 300 * 16}, {50 * 16, 380 * 16}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PATHOBJ *path = EngCreatePath();
+    PATHOBJ_bMoveTo(path, c.corners[0]);
+    POINTFIX rest[2] = {c.corners[1], c.corners[2]};
+    PATHOBJ_bPolyLineTo(path, rest, 2);
+    PATHOBJ_bCloseFigure(path);
+    CLIPOBJ *clip = plat::EngClipFromPath(path, false, {0, 0, 100, 100}, 7);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->iDComplexity, DC_COMPLEX);
+    EXPECT_EQ(clip->iUniq, 7u);
+    EXPECT_EQ(clip->rclBounds.right - clip->rclBounds.left, 0);
+    EXPECT_EQ(clip->rclBounds.bottom - clip->rclBounds.top, 0);
+    EXPECT_EQ(CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, 0), 0u);
+    ENUMRECTS room;
+    EXPECT_FALSE(CLIPOBJ_bEnum(clip, sizeof room, reinterpret_cast<ULONG *>(&room)));
+    EXPECT_EQ(room.c, 0u);
+    plat::EngClipDelete(clip);
+    EngDeletePath(path);
+  }
 }
 
 }  // namespace

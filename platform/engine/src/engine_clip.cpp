@@ -1,6 +1,9 @@
 // Clip regions of the engine: trivial, one rectangle, or a complex region
 // of rectangles with an outline path. The enumeration hands out one
-// rectangle per call, as a driver must be ready for.
+// rectangle per call, as a driver must be ready for. A region made from a
+// path is worked out when its rectangles are first asked for: a driver
+// that sends the outline to its device never pays for them; its bounds
+// are known at once.
 #include <algorithm>
 #include <atomic>
 
@@ -13,6 +16,11 @@ struct Clip {
   std::vector<RECTL> rects;
   PATHOBJ *outline = nullptr;  // complex clips: the path the region came from, or null
   size_t next = 0;
+  // A region from a path whose rectangles are still to be worked out: the
+  // pixels of `area` the outline fills by the rule.
+  bool pending = false;
+  bool winding = false;
+  RECTL area{};
 };
 
 std::atomic<ULONG> nextUniq{1};
@@ -61,11 +69,126 @@ PATHOBJ *RectsOutline(const std::vector<RECTL> &rects) {
   return path;
 }
 
+// The region's rectangles: a run equal to one of the line above grows
+// that rectangle downwards. Both lines' runs go left to right, so one
+// pass over each finds them.
+void Realise(Clip *c) {
+  if (!c->pending) return;
+  c->pending = false;
+  engvec::Runs runs;
+  if (!engvec::FillRuns(c->outline, c->area, c->winding, &runs)) return;
+  std::vector<size_t> above, here;
+  for (size_t y = 0; y + 1 < runs.rowStart.size(); ++y) {
+    here.clear();
+    const LONG top = runs.area.top + LONG(y);
+    size_t k = 0;
+    for (size_t i = runs.rowStart[y]; i < runs.rowStart[y + 1]; ++i) {
+      const engvec::Run &r = runs.runs[i];
+      while (k < above.size() && c->rects[above[k]].left < r.left) ++k;
+      size_t found = c->rects.size();
+      if (k < above.size() && c->rects[above[k]].left == r.left && c->rects[above[k]].right == r.right) found = above[k];
+      if (found == c->rects.size()) c->rects.push_back({r.left, top, r.right, top + 1});
+      else c->rects[found].bottom = top + 1;
+      here.push_back(found);
+    }
+    std::swap(above, here);
+  }
+}
+
+// Bands of this many rows or columns are rendered to find a region's
+// edges.
+constexpr LONG kEdgeBand = 16;
+
+// The first (or, from the far side, the last) row of the area in which the
+// path fills a pixel; false when it fills none.
+bool EdgeRow(PATHOBJ *path, const RECTL &area, bool winding, bool fromTop, LONG *row) {
+  engvec::Runs runs;
+  for (LONG done = 0; done < area.bottom - area.top; done += kEdgeBand) {
+    const LONG rows = std::min(kEdgeBand, area.bottom - area.top - done);
+    const LONG top = fromTop ? area.top + done : area.bottom - done - rows;
+    if (!engvec::FillRuns(path, {area.left, top, area.right, top + rows}, winding, &runs)) return false;
+    for (LONG i = 0; i < rows; ++i) {
+      const LONG y = fromTop ? i : rows - 1 - i;
+      if (runs.rowStart[size_t(y) + 1] > runs.rowStart[size_t(y)]) return *row = top + y, true;
+    }
+  }
+  return false;
+}
+
+// The rows in which the path can come left of x (or right of it): the
+// rows of every segment with a point beyond x. A segment, Bézier or line,
+// lies within the hull of its points, and a fill closes every figure.
+// Empty (top >= bottom) when none can.
+std::pair<LONG, LONG> RowsBeyond(PATHOBJ *path, FIX x, bool left) {
+  engvec::Path *p = engvec::FindPath(path);
+  FIX top = 0, bottom = 0;
+  bool any = false;
+  auto consider = [&](std::initializer_list<POINTFIX> points) {
+    bool beyond = false;
+    for (const POINTFIX &q : points) beyond = beyond || (left ? q.x < x : q.x > x);
+    if (!beyond) return;
+    for (const POINTFIX &q : points) {
+      if (!any || q.y < top) top = q.y;
+      if (!any || q.y > bottom) bottom = q.y;
+      any = true;
+    }
+  };
+  POINTFIX start{}, last{};
+  bool open = false;
+  for (const engvec::PathBatch &b : p ? p->batches : std::vector<engvec::PathBatch>{}) {
+    size_t i = 0;
+    if ((b.flags & PD_BEGINSUBPATH) && !b.points.empty()) {
+      if (open) consider({last, start});
+      start = last = b.points[0];
+      open = true;
+      i = 1;
+    }
+    if (b.flags & PD_BEZIERS) {
+      for (; i + 2 < b.points.size(); i += 3) consider({last, b.points[i], b.points[i + 1], b.points[i + 2]}), last = b.points[i + 2];
+    } else {
+      for (; i < b.points.size(); ++i) consider({last, b.points[i]}), last = b.points[i];
+    }
+  }
+  if (open) consider({last, start});
+  if (!any) return {0, 0};
+  return {(top >> 4) - 1, (bottom >> 4) + 2};
+}
+
+// The leftmost (or rightmost) pixel the path fills in the area's rows,
+// from bands of columns rendered only over the rows the path can reach in
+// them.
+LONG EdgeColumn(PATHOBJ *path, const RECTL &area, bool winding, bool fromLeft) {
+  engvec::Runs runs;
+  for (LONG done = 0; done < area.right - area.left; done += kEdgeBand) {
+    const LONG columns = std::min(kEdgeBand, area.right - area.left - done);
+    const LONG left = fromLeft ? area.left + done : area.right - done - columns;
+    // A pixel is filled when its centre is inside: a margin of a pixel
+    // keeps the rows found on the safe side.
+    const auto rows = RowsBeyond(path, FIX(fromLeft ? (left + columns + 1) * 16 : (left - 1) * 16), fromLeft);
+    const RECTL band = {left, std::max(area.top, rows.first), left + columns, std::min(area.bottom, rows.second)};
+    if (band.top >= band.bottom || !engvec::FillRuns(path, band, winding, &runs) || runs.runs.empty()) continue;
+    LONG edge = fromLeft ? runs.runs[0].left : runs.runs[0].right;
+    for (const engvec::Run &r : runs.runs) edge = fromLeft ? std::min(edge, r.left) : std::max(edge, r.right);
+    return edge;
+  }
+  return fromLeft ? area.left : area.right;
+}
+
+// The bounds of the pixels the path fills in the area, from its edge
+// bands alone; empty (all zero) when it fills none.
+RECTL FilledBounds(PATHOBJ *path, const RECTL &area, bool winding) {
+  LONG top = 0, bottom = 0;
+  if (!EdgeRow(path, area, winding, true, &top) || !EdgeRow(path, area, winding, false, &bottom)) return RECTL{};
+  const RECTL rows = {area.left, top, area.right, bottom + 1};
+  return {EdgeColumn(path, rows, winding, true), top, EdgeColumn(path, rows, winding, false), bottom + 1};
+}
+
 }  // namespace
 
 bool engvec::ClipRects(const CLIPOBJ *clip, std::vector<RECTL> *rects) {
   Clip *c = Find(const_cast<CLIPOBJ *>(clip));
   if (c == nullptr) return false;
+  Realise(c);
   *rects = c->rects;
   return true;
 }
@@ -73,6 +196,7 @@ bool engvec::ClipRects(const CLIPOBJ *clip, std::vector<RECTL> *rects) {
 ENGINE_EXPORT ULONG CLIPOBJ_cEnumStart(CLIPOBJ *clip, BOOL, ULONG, ULONG, ULONG) {
   Clip *c = Find(clip);
   if (c == nullptr) return 0;
+  Realise(c);
   c->next = 0;
   return ULONG(c->rects.size());
 }
@@ -82,7 +206,9 @@ ENGINE_EXPORT BOOL CLIPOBJ_bEnum(CLIPOBJ *clip, ULONG bytes, ULONG *out) {
   if (out == nullptr || bytes < sizeof(ULONG)) return FALSE;
   auto *rects = reinterpret_cast<ENUMRECTS *>(out);
   rects->c = 0;
-  if (c == nullptr || bytes < sizeof(ENUMRECTS) || c->next >= c->rects.size()) return FALSE;
+  if (c == nullptr || bytes < sizeof(ENUMRECTS)) return FALSE;
+  Realise(c);
+  if (c->next >= c->rects.size()) return FALSE;
   rects->arcl[0] = c->rects[c->next++];
   rects->c = 1;
   return c->next < c->rects.size();
@@ -123,46 +249,20 @@ ENGINE_VISIBLE CLIPOBJ *EngClipRects(const RECTL *rects, ULONG count, ULONG uniq
 }
 
 ENGINE_VISIBLE CLIPOBJ *EngClipFromPath(PATHOBJ *path, bool winding, const RECTL &limit, ULONG uniq) {
+  if (engvec::FindPath(path) == nullptr) return nullptr;
   // Only the path's own box can be inside it.
   RECTFX b;
   PATHOBJ_vGetBounds(path, &b);
   const RECTL area = {std::max(limit.left, b.xLeft >> 4), std::max(limit.top, b.yTop >> 4),
                       std::min(limit.right, (b.xRight >> 4) + 2), std::min(limit.bottom, (b.yBottom >> 4) + 2)};
-  engvec::Mask mask;
-  if (area.right <= area.left || area.bottom <= area.top) {
-    mask.area = {limit.left, limit.top, limit.left, limit.top};
-  } else if (!engvec::RenderPath(path, area, nullptr, nullptr, nullptr, winding, &mask)) {
-    return nullptr;
-  }
+  const bool empty = area.right <= area.left || area.bottom <= area.top;
+  if (!empty && int64_t(area.right - area.left) * (area.bottom - area.top) > engvec::kMaxRenderPixels) return nullptr;
   auto *c = new Clip;
-  const LONG width = mask.area.right - mask.area.left;
-  const LONG height = mask.area.bottom - mask.area.top;
-  // Runs of each scan line; a run equal to one of the line above grows
-  // that rectangle downwards.
-  std::vector<size_t> above;
-  for (LONG y = 0; y < height; ++y) {
-    std::vector<size_t> here;
-    const BYTE *row = mask.on.data() + size_t(y) * size_t(width);
-    for (LONG x = 0; x < width;) {
-      if (!row[x]) {
-        ++x;
-        continue;
-      }
-      LONG end = x;
-      while (end < width && row[end]) ++end;
-      const LONG left = mask.area.left + x, right = mask.area.left + end, top = mask.area.top + y;
-      size_t found = c->rects.size();
-      for (size_t i : above)
-        if (c->rects[i].left == left && c->rects[i].right == right && c->rects[i].bottom == top) found = i;
-      if (found == c->rects.size()) c->rects.push_back({left, top, right, top + 1});
-      else c->rects[found].bottom = top + 1;
-      here.push_back(found);
-      x = end;
-    }
-    above = std::move(here);
-  }
   c->outline = CopyPath(path);
-  c->object.rclBounds = Bounds(c->rects);
+  c->winding = winding;
+  c->area = area;
+  c->pending = !empty;
+  c->object.rclBounds = empty ? RECTL{} : FilledBounds(c->outline, area, winding);
   return Register(c, DC_COMPLEX, uniq);
 }
 

@@ -3,6 +3,8 @@
 // lives). The procedural face draws every glyph by rule from its code, so
 // that tests need no font files; outline faces go through FreeType.
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -12,10 +14,13 @@
 #include "plat/outline_font.h"
 
 namespace {
-
 constexpr uint32_t kFontMagic = 0x464F4E54;
+// Codes below this are kept in tables by code as well: the glyphs of
+// ordinary text are then found without a search.
+constexpr HGLYPH kDirect = 256;
+}  // namespace
 
-struct Font {
+struct engtext::Font {
   FONTOBJ object{};  // first: the driver's pointer is the record's
   uint32_t magic = kFontMagic;
   plat::EngFaceSpec face;
@@ -26,14 +31,18 @@ struct Font {
   plat::OutlineFace *outline = nullptr;  // null: the procedural face
   plat::OutlinePlacement placement;
   std::map<HGLYPH, std::pair<double, double>> advances;  // of the outline face's glyphs
+  std::array<const GLYPHBITS *, kDirect> directBits{};  // of `bits`, by code
+  std::array<std::pair<double, double>, kDirect> directAdvances{};
+  std::bitset<kDirect> haveAdvance;
 };
+
+namespace {
+
+using engtext::Font;
 
 std::atomic<ULONG> nextUniq{0x100};
 
-Font *Find(FONTOBJ *font) {
-  auto *f = reinterpret_cast<Font *>(font);
-  return f && engvec::Tracked(f) && f->magic == kFontMagic ? f : nullptr;
-}
+Font *Find(FONTOBJ *font) { return engtext::FindFont(font); }
 
 bool Blank(HGLYPH g) { return g == 0 || g == 0x20 || g == 0x3000; }
 
@@ -232,12 +241,53 @@ void FillMetrics(Font *f) {
 
 }  // namespace
 
-const GLYPHBITS *engtext::GlyphBits(FONTOBJ *font, HGLYPH glyph) {
-  Font *f = Find(font);
+namespace {
+// The font found last: a driver asks about one font glyph by glyph, and
+// the live-object set need not be searched each time. Cleared before the
+// font goes.
+std::atomic<Font *> lastFound{nullptr};
+}  // namespace
+
+Font *engtext::FindFont(FONTOBJ *font) {
+  auto *f = reinterpret_cast<Font *>(font);
+  if (f != nullptr && f == lastFound.load(std::memory_order_relaxed)) return f;
+  if (f == nullptr || !engvec::Tracked(f) || f->magic != kFontMagic) return nullptr;
+  lastFound.store(f, std::memory_order_relaxed);
+  return f;
+}
+
+const GLYPHBITS *engtext::GlyphBits(Font *f, HGLYPH glyph) {
   if (f == nullptr) return nullptr;
+  if (glyph < kDirect && f->directBits[glyph]) return f->directBits[glyph];
   auto it = f->bits.find(glyph);
   if (it == f->bits.end()) it = f->bits.emplace(glyph, MakeBits(*f, glyph)).first;
-  return reinterpret_cast<const GLYPHBITS *>(it->second.data());
+  const auto *gb = reinterpret_cast<const GLYPHBITS *>(it->second.data());
+  if (glyph < kDirect) f->directBits[glyph] = gb;  // map entries stay where they are
+  return gb;
+}
+
+void engtext::GlyphAdvance(Font *f, HGLYPH glyph, double *dx, double *dy) {
+  *dx = *dy = 0;
+  if (f == nullptr) return;
+  if (f->outline) {
+    if (glyph < kDirect && f->haveAdvance[glyph]) {
+      *dx = f->directAdvances[glyph].first, *dy = f->directAdvances[glyph].second;
+      return;
+    }
+    auto it = f->advances.find(glyph);
+    if (it == f->advances.end()) {
+      plat::OutlinePath o;
+      const uint32_t index = plat::OutlineGlyphIndex(f->outline, char32_t(glyph));
+      if (!plat::OutlineGlyphPath(f->outline, index, f->placement, &o)) o.advanceX = o.advanceY = 0;
+      it = f->advances.emplace(glyph, std::make_pair(o.advanceX, o.advanceY)).first;
+    }
+    if (glyph < kDirect) f->directAdvances[glyph] = it->second, f->haveAdvance[glyph] = true;
+    *dx = it->second.first, *dy = it->second.second;
+    return;
+  }
+  const double units = f->face.unitsPerEm * (Blank(glyph) ? 3 : 6) / 10;
+  *dx = units * f->transform->matrix.eM11;
+  *dy = units * f->transform->matrix.eM12;
 }
 
 ENGINE_EXPORT IFIMETRICS *FONTOBJ_pifi(FONTOBJ *font) {
@@ -254,7 +304,7 @@ ENGINE_EXPORT ULONG FONTOBJ_cGetGlyphs(FONTOBJ *font, ULONG mode, ULONG count, H
   Font *f = Find(font);
   if (f == nullptr || count != 1 || glyphs == nullptr || glyph == nullptr) return 0;
   if (mode == FO_GLYPHBITS) {
-    *glyph = const_cast<GLYPHBITS *>(engtext::GlyphBits(font, *glyphs));
+    *glyph = const_cast<GLYPHBITS *>(engtext::GlyphBits(f, *glyphs));
     return 1;
   }
   if (mode != FO_PATHOBJ) return 0;
@@ -289,6 +339,8 @@ ENGINE_VISIBLE FONTOBJ *EngFontCreate(const EngFaceSpec &face, const XFORML &mat
 ENGINE_VISIBLE void EngFontDelete(FONTOBJ *font) {
   Font *f = Find(font);
   if (f == nullptr || !engvec::Untrack(f)) return;
+  Font *found = f;
+  lastFound.compare_exchange_strong(found, nullptr);
   for (auto &entry : f->outlines) EngDeletePath(entry.second);
   plat::OutlineClose(f->outline);
   EngXformDelete(f->transform);
@@ -298,23 +350,7 @@ ENGINE_VISIBLE void EngFontDelete(FONTOBJ *font) {
 }
 
 ENGINE_VISIBLE void EngGlyphAdvance(FONTOBJ *font, HGLYPH glyph, double *dx, double *dy) {
-  *dx = *dy = 0;
-  Font *f = Find(font);
-  if (f == nullptr) return;
-  if (f->outline) {
-    auto it = f->advances.find(glyph);
-    if (it == f->advances.end()) {
-      plat::OutlinePath o;
-      const uint32_t index = plat::OutlineGlyphIndex(f->outline, char32_t(glyph));
-      if (!plat::OutlineGlyphPath(f->outline, index, f->placement, &o)) o.advanceX = o.advanceY = 0;
-      it = f->advances.emplace(glyph, std::make_pair(o.advanceX, o.advanceY)).first;
-    }
-    *dx = it->second.first, *dy = it->second.second;
-    return;
-  }
-  const double units = f->face.unitsPerEm * (Blank(glyph) ? 3 : 6) / 10;
-  *dx = units * f->transform->matrix.eM11;
-  *dy = units * f->transform->matrix.eM12;
+  engtext::GlyphAdvance(Find(font), glyph, dx, dy);
 }
 
 ENGINE_VISIBLE bool EngFontIsOutline(FONTOBJ *font) {

@@ -16,7 +16,7 @@ namespace {
 
 constexpr ULONG kIndexCopyBits = 19;
 // A bitmap the engine draws a path into stays below this many pixels.
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
+constexpr int64_t kMaxPixels = engvec::kMaxRenderPixels;
 
 using CopyBitsFn = BOOL (*)(SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *);
 
@@ -218,19 +218,21 @@ bool engvec::PaintLayers(SURFOBJ *surface, const MaskLayer *layers, size_t count
   return Drawable(surface) && paint(&context, surface, {0, 0});
 }
 
-bool engvec::RenderPath(PATHOBJ *path, const RECTL &area, const CLIPOBJ *clip, const LINEATTRS *line,
-                        const XFORMOBJ *transform, bool winding, Mask *mask) {
-  Path *p = FindPath(path);
-  const int64_t width = int64_t(area.right) - area.left, height = int64_t(area.bottom) - area.top;
-  if (p == nullptr || mask == nullptr || width <= 0 || height <= 0 || width * height > kMaxPixels) return false;
-  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_A8, int(width), int(height));
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return false;
-  }
+namespace {
+
+// One-bit renderings for runs go through a buffer of this many bytes, a
+// strip of rows at a time: it is reused for every strip, so a large path
+// costs no fresh pages of memory each time.
+constexpr size_t kStripBytes = size_t(1) << 16;
+
+// The path drawn without antialiasing into a surface whose top-left pixel
+// is (left, top) on the device: filled (line null) or stroked, cut to the
+// clip.
+void RasterisePath(cairo_surface_t *surface, engvec::Path *p, LONG left, LONG top, const CLIPOBJ *clip,
+                   const LINEATTRS *line, const XFORMOBJ *transform, bool winding) {
   cairo_t *cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_translate(cr, -double(area.left), -double(area.top));
+  cairo_translate(cr, -double(left), -double(top));
   ClipTo(cr, clip);
   // A stroke runs through the centres of the pixels its points name; a
   // fill covers the pixels whose centres are inside.
@@ -245,6 +247,60 @@ bool engvec::RenderPath(PATHOBJ *path, const RECTL &area, const CLIPOBJ *clip, c
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface);
+}
+
+// Appends the runs of set pixels of a one-bit row. Pixel x is bit x % 32 of
+// the row's 32-bit word x / 32 from the word's low bit, on the
+// little-endian machines the engine runs on, so eight bytes read as one
+// number hold 64 pixels in order: the row is read 64 pixels at a time and
+// only the places where inside and outside change are looked at.
+uint64_t Load64(const unsigned char *p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+void RowRuns(const unsigned char *row, int64_t width, LONG left, std::vector<engvec::Run> *runs) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "one-bit rows are read as little-endian numbers");
+  const size_t rowBytes = size_t(width + 7) / 8;
+  bool inside = false;
+  int64_t runStart = 0;
+  for (size_t at = 0; at < rowBytes; at += 8) {
+    // Whole numbers of pixels all outside (or all inside, within a run).
+    const uint64_t same = inside ? ~uint64_t(0) : 0;
+    while (rowBytes - at >= 8 && Load64(row + at) == same) at += 8;
+    if (at >= rowBytes) break;
+    uint64_t w = 0;
+    std::memcpy(&w, row + at, std::min<size_t>(8, rowBytes - at));
+    const int64_t base = int64_t(at) * 8, count = std::min<int64_t>(64, width - base);
+    const uint64_t valid = count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+    uint64_t from = valid;  // the bits still to look at
+    for (;;) {
+      const uint64_t change = (inside ? ~w : w) & from;
+      if (change == 0) break;
+      const int bit = __builtin_ctzll(change);
+      if (inside) runs->push_back({LONG(left + runStart), LONG(left + base + bit)});
+      else runStart = base + bit;
+      inside = !inside;
+      from = valid & (~uint64_t(0) << bit);
+    }
+  }
+  if (inside) runs->push_back({LONG(left + runStart), LONG(left + width)});
+}
+
+}  // namespace
+
+bool engvec::RenderPath(PATHOBJ *path, const RECTL &area, const CLIPOBJ *clip, const LINEATTRS *line,
+                        const XFORMOBJ *transform, bool winding, Mask *mask) {
+  Path *p = FindPath(path);
+  const int64_t width = int64_t(area.right) - area.left, height = int64_t(area.bottom) - area.top;
+  if (p == nullptr || mask == nullptr || width <= 0 || height <= 0 || width * height > kMaxPixels) return false;
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_A8, int(width), int(height));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  RasterisePath(surface, p, area.left, area.top, clip, line, transform, winding);
   mask->area = area;
   mask->on.assign(size_t(width * height), 0);
   const unsigned char *data = cairo_image_surface_get_data(surface);
@@ -252,6 +308,36 @@ bool engvec::RenderPath(PATHOBJ *path, const RECTL &area, const CLIPOBJ *clip, c
   for (int64_t y = 0; y < height; ++y)
     for (int64_t x = 0; x < width; ++x) mask->on[size_t(y * width + x)] = data[y * stride + x] >= 128;
   cairo_surface_destroy(surface);
+  return true;
+}
+
+bool engvec::FillRuns(PATHOBJ *path, const RECTL &area, bool winding, Runs *out) {
+  Path *p = FindPath(path);
+  const int64_t width = int64_t(area.right) - area.left, height = int64_t(area.bottom) - area.top;
+  if (p == nullptr || out == nullptr || width <= 0 || height <= 0 || width * height > kMaxPixels) return false;
+  // One bit a pixel: the same rasteriser as a coverage mask without
+  // antialiasing, at an eighth of its memory.
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A1, int(width));
+  if (stride <= 0) return false;
+  const int64_t stripRows = std::max<int64_t>(1, int64_t(kStripBytes) / stride);
+  std::vector<uint64_t> buffer((size_t(stride) * size_t(std::min(stripRows, height)) + 7) / 8);
+  auto *bits = reinterpret_cast<unsigned char *>(buffer.data());
+  out->area = area;
+  out->rowStart.assign(1, 0);
+  out->runs.clear();
+  for (int64_t top = 0; top < height; top += stripRows) {
+    const int64_t rows = std::min(stripRows, height - top);
+    std::memset(bits, 0, size_t(stride) * size_t(rows));
+    cairo_surface_t *surface = cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_A1, int(width), int(rows), stride);
+    const bool made = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (made) RasterisePath(surface, p, area.left, LONG(area.top + top), nullptr, nullptr, nullptr, winding);
+    cairo_surface_destroy(surface);
+    if (!made) return false;
+    for (int64_t y = 0; y < rows; ++y) {
+      RowRuns(bits + size_t(y) * size_t(stride), width, area.left, &out->runs);
+      out->rowStart.push_back(out->runs.size());
+    }
+  }
   return true;
 }
 

@@ -25,9 +25,19 @@ String *Find(STROBJ *string) {
   return s && engvec::Tracked(s) && s->magic == kStringMagic ? s : nullptr;
 }
 
+// The nearest whole number, halves away from zero, as std::lround gives
+// it, without a library call for each glyph: the fraction of a number in
+// range is found exactly.
+LONG Nearest(double v) {
+  if (!(std::fabs(v) < 1e15)) return LONG(std::lround(v));
+  const int64_t whole = int64_t(v);
+  const double fraction = v - double(whole);
+  return LONG(fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole);
+}
+
 // Positions from the origin: a fixed step along x (y for vertical text,
 // backwards when reversed), or each glyph's advance along the transform.
-void LayOut(FONTOBJ *font, const plat::EngStringSpec &spec, std::vector<GLYPHPOS> *out) {
+void LayOut(engtext::Font *font, const plat::EngStringSpec &spec, std::vector<GLYPHPOS> *out) {
   double x = spec.origin.x, y = spec.origin.y;
   for (size_t i = 0; i < spec.text.size(); ++i) {
     GLYPHPOS &p = (*out)[i];
@@ -35,20 +45,20 @@ void LayOut(FONTOBJ *font, const plat::EngStringSpec &spec, std::vector<GLYPHPOS
       p.ptl = spec.positions[i];
       continue;
     }
-    p.ptl = {LONG(std::lround(x)), LONG(std::lround(y))};
+    p.ptl = {Nearest(x), Nearest(y)};
     if (spec.charInc) {
       const double step = (spec.accel & SO_REVERSED) ? -double(spec.charInc) : double(spec.charInc);
       ((spec.accel & SO_VERTICAL) ? y : x) += step;
     } else {
       double dx = 0, dy = 0;
-      plat::EngGlyphAdvance(font, p.hg, &dx, &dy);
+      engtext::GlyphAdvance(font, p.hg, &dx, &dy);
       x += dx;
       y += dy;
     }
   }
 }
 
-RECTL GlyphBox(FONTOBJ *font, const GLYPHPOS &p) {
+RECTL GlyphBox(engtext::Font *font, const GLYPHPOS &p) {
   const GLYPHBITS *gb = engtext::GlyphBits(font, p.hg);
   if (gb == nullptr) return {p.ptl.x, p.ptl.y, p.ptl.x, p.ptl.y};
   const LONG l = p.ptl.x + gb->ptlOrigin.x, t = p.ptl.y + gb->ptlOrigin.y;
@@ -74,13 +84,16 @@ void Blit(engvec::Mask *mask, const GLYPHBITS *gb, POINTL at) {
   const RECTL &a = mask->area;
   const LONG width = a.right - a.left;
   const size_t stride = size_t(gb->sizlBitmap.cx + 7) / 8;
+  // The bits run on past the structure's declared four bytes: read them
+  // through a pointer, not by indexing that array.
+  const BYTE *bits = gb->aj;
   for (LONG gy = 0; gy < gb->sizlBitmap.cy; ++gy) {
     const LONG y = at.y + gy;
     if (y < a.top || y >= a.bottom) continue;
     for (LONG gx = 0; gx < gb->sizlBitmap.cx; ++gx) {
       const LONG x = at.x + gx;
       if (x < a.left || x >= a.right) continue;
-      if (gb->aj[size_t(gy) * stride + size_t(gx / 8)] & (0x80 >> (gx & 7)))
+      if (bits[size_t(gy) * stride + size_t(gx / 8)] & (0x80 >> (gx & 7)))
         mask->on[size_t(y - a.top) * size_t(width) + size_t(x - a.left)] = 1;
     }
   }
@@ -120,10 +133,11 @@ ENGINE_EXPORT BOOL STROBJ_bEnum(STROBJ *string, ULONG *count, GLYPHPOS **positio
 ENGINE_EXPORT BOOL EngTextOut(SURFOBJ *surface, STROBJ *string, FONTOBJ *font, CLIPOBJ *clip, RECTL *extra,
                               RECTL *opaque, BRUSHOBJ *foreground, BRUSHOBJ *opaqueBrush, POINTL *origin, MIX) {
   String *s = Find(string);
-  if (surface == nullptr || s == nullptr || FONTOBJ_pifi(font) == nullptr || foreground == nullptr) return FALSE;
+  engtext::Font *f = engtext::FindFont(font);
+  if (surface == nullptr || s == nullptr || f == nullptr || foreground == nullptr) return FALSE;
   // Only what is painted: a white bitmap handed to a device covers its area.
   RECTL area{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-  for (const GLYPHPOS &p : s->positions) area = Union(area, GlyphBox(font, p));
+  for (const GLYPHPOS &p : s->positions) area = Union(area, GlyphBox(f, p));
   const bool box = opaqueBrush && !Empty(opaque);
   if (box) area = Union(area, *opaque);
   for (RECTL *r = extra; r && !Empty(r); ++r) area = Union(area, *r);
@@ -136,7 +150,7 @@ ENGINE_EXPORT BOOL EngTextOut(SURFOBJ *surface, STROBJ *string, FONTOBJ *font, C
   engvec::Mask ink{area, std::vector<BYTE>(pixels, 0)};
   if (box) Fill(&back, *opaque), Cut(&back, clip);
   for (const GLYPHPOS &p : s->positions) {
-    const GLYPHBITS *gb = engtext::GlyphBits(font, p.hg);
+    const GLYPHBITS *gb = engtext::GlyphBits(f, p.hg);
     if (gb) Blit(&ink, gb, {p.ptl.x + gb->ptlOrigin.x, p.ptl.y + gb->ptlOrigin.y});
   }
   for (RECTL *r = extra; r && !Empty(r); ++r) Fill(&ink, *r);
@@ -150,13 +164,14 @@ ENGINE_EXPORT BOOL EngTextOut(SURFOBJ *surface, STROBJ *string, FONTOBJ *font, C
 namespace plat {
 
 ENGINE_VISIBLE STROBJ *EngStringCreate(FONTOBJ *font, const EngStringSpec &spec) {
-  if (FONTOBJ_pifi(font) == nullptr) return nullptr;
+  engtext::Font *f = engtext::FindFont(font);
+  if (f == nullptr) return nullptr;
   auto *s = new String;
   s->text = spec.text;
   s->batch = spec.batch;
   s->positions.resize(spec.text.size());
   for (size_t i = 0; i < spec.text.size(); ++i) s->positions[i].hg = spec.text[i];
-  LayOut(font, spec, &s->positions);
+  LayOut(f, spec, &s->positions);
   STROBJ &o = s->object;
   o.cGlyphs = ULONG(spec.text.size());
   o.flAccel = spec.accel;
@@ -166,8 +181,8 @@ ENGINE_VISIBLE STROBJ *EngStringCreate(FONTOBJ *font, const EngStringSpec &spec)
   if (spec.background) {
     o.rclBkGround = spec.bkGround;
   } else if (!s->positions.empty()) {
-    o.rclBkGround = GlyphBox(font, s->positions[0]);
-    for (const GLYPHPOS &p : s->positions) o.rclBkGround = Union(o.rclBkGround, GlyphBox(font, p));
+    o.rclBkGround = GlyphBox(f, s->positions[0]);
+    for (const GLYPHPOS &p : s->positions) o.rclBkGround = Union(o.rclBkGround, GlyphBox(f, p));
   }
   engvec::Track(s);
   engtext::LiveTextObjects() += 1;

@@ -8,9 +8,15 @@
 
 namespace engtext {
 
-// The font's bitmap of a glyph, made on first use and kept with the font;
-// null for a font the engine did not make.
-const GLYPHBITS *GlyphBits(FONTOBJ *font, HGLYPH glyph);
+// The engine's record of a font, or null for a font it did not make. A
+// caller that asks about many glyphs looks the font up once.
+struct Font;
+Font *FindFont(FONTOBJ *font);
+// The font's bitmap of a glyph, made on first use and kept with the font
+// for as long as it lives (across pages); null for no font.
+const GLYPHBITS *GlyphBits(Font *font, HGLYPH glyph);
+// The pen's move after the glyph, in device pixels; zero for no font.
+void GlyphAdvance(Font *font, HGLYPH glyph, double *dx, double *dy);
 
 // Fonts and strings alive.
 std::atomic<size_t> &LiveTextObjects();

@@ -69,6 +69,22 @@ struct Mask {
 bool RenderPath(PATHOBJ *path, const RECTL &area, const CLIPOBJ *clip, const LINEATTRS *line,
                 const XFORMOBJ *transform, bool winding, Mask *mask);
 
+// The runs of pixels a path fills within an area, row by row, as the
+// engine's rasteriser sets them: row y - area.top holds the runs
+// runs[rowStart[y - area.top]] up to runs[rowStart[y - area.top + 1]].
+struct Run {
+  LONG left, right;  // device pixels, right exclusive
+};
+struct Runs {
+  RECTL area{};
+  std::vector<size_t> rowStart;
+  std::vector<Run> runs;
+};
+// False for a path the engine does not know, an empty area or one of more
+// than kMaxRenderPixels pixels.
+inline constexpr int64_t kMaxRenderPixels = int64_t(1) << 26;
+bool FillRuns(PATHOBJ *path, const RECTL &area, bool winding, Runs *out);
+
 // The brush's colour at a pixel of the surface, as a value of the
 // surface's format (a solid colour is one already).
 ULONG BrushPixel(BRUSHOBJ *brush, const SURFOBJ *surface, LONG x, LONG y, const POINTL *origin);
