@@ -104,7 +104,7 @@ const void *RecordCondition(const MdImExclusive *record, WORD optionId, int whic
     *found = true;
     return MdPtr<const void>(which == 1 ? record->judge1 : record->judge2);
   }
-  const MdImItemEntry *entry = MdFindOption(record, optionId);
+  const MdImItemEntry *entry = MdImExclusiveFindOption(record, optionId);
   if (!entry) return nullptr;
   *found = true;
   return MdPtr<const void>(entry->judges[which - 1]);
@@ -169,6 +169,18 @@ DWORD MdEvalExpr(const void *cells, DriverContext *context) {
         lastValue = value;
       }
       if (top >= kMdEvalStackValues) return leave(0);
+      // "item == constant", the commonest term, is taken in one step when
+      // the stack has room for both values, as the cells one by one would
+      // need.
+      Cell k = ReadCell(p + sizeof(Cell));
+      if (k.kind == kCellConst && top + 1 < kMdEvalStackValues) {
+        Cell op = ReadCell(p + 2 * sizeof(Cell));
+        if (op.kind == kCellOp && op.value == 1) {
+          stack[top++] = LONG(lastValue == k.value);
+          p += 2 * sizeof(Cell);
+          continue;
+        }
+      }
       stack[top++] = LONG(lastValue);
     } else if (c.kind == kCellConst) {
       if (top >= kMdEvalStackValues) return leave(0);

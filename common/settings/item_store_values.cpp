@@ -97,9 +97,7 @@ BOOL ItemHasOptionForValue(DriverContext *context, const ItemRuntimeDescriptor *
   return FALSE;
 }
 
-ULONG_PTR ItemReadOptionId(DriverContext *context, const ItemRuntimeDescriptor *descriptor) {
-  return ItemOptionIdFromValue(context, descriptor, ItemReadValue(context, descriptor));
-}
+
 
 ULONG_PTR ItemGetOptionId(DriverContext *context, WORD itemId, ItemRuntimeDescriptor **descriptor) {
   ItemRuntimeDescriptor *d = ItemFindDescriptor(context, itemId);
@@ -214,3 +212,13 @@ constexpr PaperSourceItems kPaperSourceItems;
 }  // namespace
 
 BOOL ItemIsPaperSourceItem(WORD itemId) { return kPaperSourceItems.Has(itemId) ? TRUE : FALSE; }
+
+ULONG_PTR ItemReadOptionId(DriverContext *context, const ItemRuntimeDescriptor *descriptor) {
+  ULONG_PTR value = ItemReadValue(context, descriptor);
+  // Most items have no value map and are no paper source: their value is
+  // their option id.
+  if (descriptor && !(descriptor->extension && descriptor->extension->valueMap) &&
+      !kPaperSourceItems.Has(ItemId(*descriptor)))
+    return value;
+  return ItemOptionIdFromValue(context, descriptor, value);
+}
