@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -36,6 +37,13 @@ double ThreadNanoseconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// The test command's one brief run of every benchmark sets this: the
+// extra blocks of the best-of ratios are left out there.
+bool Quick() {
+  const char *quick = std::getenv("VORN_BENCH_QUICK");
+  return quick != nullptr && *quick != 0;
 }
 
 template <class F>
@@ -230,8 +238,9 @@ void BM_CacheLoad(benchmark::State &state) {
   state.counters["x_compile_over_load"] = compile / load;
   // From the fastest of five alternating blocks of each.
   double bestCompile = 1e300, bestLoad = 1e300;
-  for (int block = 0; block < 5; ++block) {
-    bestCompile = std::min(bestCompile, Nanoseconds(rounds / 3 + 1, [&] { CompileFile(s.model, s.dataPath); }));
+  for (int block = 0; block < (Quick() ? 1 : 5); ++block) {
+    int compiles = Quick() ? 1 : rounds / 3 + 1;
+    bestCompile = std::min(bestCompile, Nanoseconds(compiles, [&] { CompileFile(s.model, s.dataPath); }));
     bestLoad = std::min(bestLoad, Nanoseconds(rounds, [&] { LoadFromCache(s.machineDataFile); }));
   }
   state.counters["x_compile_over_load_best"] = bestCompile / bestLoad;
@@ -275,7 +284,7 @@ void BM_Refresh(benchmark::State &state) {
   // The same ratio from the fastest of ten alternating blocks of each: a
   // block the neighbours slowed down does not count.
   double bestRefresh = 1e300, bestPlain = 1e300;
-  for (int block = 0; block < 10; ++block) {
+  for (int block = 0; block < (Quick() ? 1 : 10); ++block) {
     bestRefresh = std::min(bestRefresh, Nanoseconds(5, [&] { benchmark::DoNotOptimize(Refresh(s)); }));
     bestPlain = std::min(bestPlain, Nanoseconds(5, [&] { benchmark::DoNotOptimize(PlainWalk(s)); }));
   }
