@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,8 +49,15 @@ inline bool TreeFile(const ModelFileRow &file, std::string *bytes) {
 inline HANDLE PrepareModelMachine() {
   static HANDLE printer = nullptr;
   if (printer != nullptr) return printer;
-  char pattern[] = "/tmp/vorn-bench-XXXXXX";
-  if (::mkdtemp(pattern)) ::setenv("VORN_ROOT", pattern, 1);
+  static char pattern[] = "/tmp/vorn-bench-XXXXXX";
+  if (::mkdtemp(pattern)) {
+    ::setenv("VORN_ROOT", pattern, 1);
+    // The machine goes with the run: every run makes a fresh one.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(pattern, ignored);
+    });
+  }
   plat::MachineReload();
   ModelDriverSetup setup;
   setup.source = TreeFile;

@@ -8,7 +8,9 @@
 // measured beside a generated PPD of its size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -35,6 +37,13 @@ double ThreadNanoseconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// The test command's one brief run of every benchmark sets this: the
+// extra blocks of the best-of ratios are left out there.
+bool Quick() {
+  const char *quick = std::getenv("VORN_BENCH_QUICK");
+  return quick != nullptr && *quick != 0;
 }
 
 template <class F>
@@ -227,6 +236,14 @@ void BM_CacheLoad(benchmark::State &state) {
   double compile = Nanoseconds(rounds, [&] { CompileFile(s.model, s.dataPath); });
   double load = Nanoseconds(rounds * 10, [&] { LoadFromCache(s.machineDataFile); });
   state.counters["x_compile_over_load"] = compile / load;
+  // From the fastest of five alternating blocks of each.
+  double bestCompile = 1e300, bestLoad = 1e300;
+  for (int block = 0; block < (Quick() ? 1 : 5); ++block) {
+    int compiles = Quick() ? 1 : rounds / 3 + 1;
+    bestCompile = std::min(bestCompile, Nanoseconds(compiles, [&] { CompileFile(s.model, s.dataPath); }));
+    bestLoad = std::min(bestLoad, Nanoseconds(rounds, [&] { LoadFromCache(s.machineDataFile); }));
+  }
+  state.counters["x_compile_over_load_best"] = bestCompile / bestLoad;
 }
 BENCHMARK(BM_CacheLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
@@ -264,6 +281,14 @@ void BM_Refresh(benchmark::State &state) {
   double refresh = Nanoseconds(20, [&] { benchmark::DoNotOptimize(Refresh(s)); });
   double plain = Nanoseconds(20, [&] { benchmark::DoNotOptimize(PlainWalk(s)); });
   state.counters["x_plain"] = refresh / plain;
+  // The same ratio from the fastest of ten alternating blocks of each: a
+  // block the neighbours slowed down does not count.
+  double bestRefresh = 1e300, bestPlain = 1e300;
+  for (int block = 0; block < (Quick() ? 1 : 10); ++block) {
+    bestRefresh = std::min(bestRefresh, Nanoseconds(5, [&] { benchmark::DoNotOptimize(Refresh(s)); }));
+    bestPlain = std::min(bestPlain, Nanoseconds(5, [&] { benchmark::DoNotOptimize(PlainWalk(s)); }));
+  }
+  state.counters["x_plain_best"] = bestRefresh / bestPlain;
 }
 BENCHMARK(BM_Refresh)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

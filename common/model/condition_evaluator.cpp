@@ -60,19 +60,22 @@ DWORD TextLength(DriverContext *context, const ItemRuntimeDescriptor *d) {
 
 // The value an item cell stands for; false when the item has no descriptor.
 bool ItemCellValue(DriverContext *context, WORD id, DWORD *value) {
-  ItemRuntimeDescriptor *d = ItemFindDescriptor(context, id);
-  if (!d) return false;
-  WORD own = ItemId(*d);
-  if (own >= kItemFirstComputed && own <= kItemLastComputed) {
-    *value = CondEvaluate(context, own);
-  } else if (own >= 1301 && own <= 1460) {
-    *value = HookGetVirtualItemValue(context, own);
-  } else if (own >= 1461 && own <= 1492) {
-    *value = MdJudgeHookValue(context, own);
-  } else if (IsStringType(ItemType(*d))) {
-    *value = TextLength(context, d);
+  // A stored item, the common case, is found and read in one call.
+  if ((id < kItemFirstComputed || id > kItemLastComputed) && (id < 1301 || id > 1492)) {
+    ItemRuntimeDescriptor *d = nullptr;
+    ULONG_PTR optionId = ItemGetOptionId(context, id, &d);
+    if (!d) return false;
+    *value = IsStringType(ItemType(*d)) ? TextLength(context, d) : DWORD(optionId);
+    return true;
+  }
+  // Computed, hook and judge-hook items answer from their own code.
+  if (!ItemFindDescriptor(context, id)) return false;
+  if (id >= kItemFirstComputed && id <= kItemLastComputed) {
+    *value = CondEvaluate(context, id);
+  } else if (id <= 1460) {
+    *value = HookGetVirtualItemValue(context, id);
   } else {
-    *value = DWORD(ItemReadOptionId(context, d));
+    *value = MdJudgeHookValue(context, id);
   }
   return true;
 }
@@ -104,7 +107,7 @@ const void *RecordCondition(const MdImExclusive *record, WORD optionId, int whic
     *found = true;
     return MdPtr<const void>(which == 1 ? record->judge1 : record->judge2);
   }
-  const MdImItemEntry *entry = MdFindOption(record, optionId);
+  const MdImItemEntry *entry = MdImExclusiveFindOption(record, optionId);
   if (!entry) return nullptr;
   *found = true;
   return MdPtr<const void>(entry->judges[which - 1]);
@@ -169,6 +172,18 @@ DWORD MdEvalExpr(const void *cells, DriverContext *context) {
         lastValue = value;
       }
       if (top >= kMdEvalStackValues) return leave(0);
+      // "item == constant", the commonest term, is taken in one step when
+      // the stack has room for both values, as the cells one by one would
+      // need.
+      Cell k = ReadCell(p + sizeof(Cell));
+      if (k.kind == kCellConst && top + 1 < kMdEvalStackValues) {
+        Cell op = ReadCell(p + 2 * sizeof(Cell));
+        if (op.kind == kCellOp && op.value == 1) {
+          stack[top++] = LONG(lastValue == k.value);
+          p += 2 * sizeof(Cell);
+          continue;
+        }
+      }
       stack[top++] = LONG(lastValue);
     } else if (c.kind == kCellConst) {
       if (top >= kMdEvalStackValues) return leave(0);
@@ -192,13 +207,13 @@ DWORD MdEvalExpr(const void *cells, DriverContext *context) {
 DWORD MdEvalRecordCond(const MdImExclusive *record, WORD optionId, DriverContext *context) {
   bool found = false;
   const void *cells = RecordCondition(record, optionId, 1, &found);
-  return found ? MdEvalExpr(cells, context) : 0;
+  return found && cells ? MdEvalExpr(cells, context) : 0;
 }
 
 DWORD MdEvalRecordCond2(const MdImExclusive *record, WORD optionId, DriverContext *context) {
   bool found = false;
   const void *cells = RecordCondition(record, optionId, 2, &found);
-  return found ? MdEvalExpr(cells, context) : 0;
+  return found && cells ? MdEvalExpr(cells, context) : 0;
 }
 
 DWORD MdEvalRecordCondOrTrue(const MdImExclusive *record, WORD optionId, DriverContext *context) {

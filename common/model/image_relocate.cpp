@@ -505,6 +505,24 @@ struct Relocator {
   }
 };
 
+// The option look-up of a relocated record (see MdImExclusiveOptionHint);
+// every record gets one, so padding a cache file brought in is never read
+// as a look-up.
+void SetOptionHint(MdImExclusive *record) {
+  MdImOptionHint hint{};
+  const auto *first = MdPtr<const MdImItemEntry>(record->items);
+  const MdImItemEntry *e = first;
+  uint32_t count = 0;
+  bool rising = first != nullptr;
+  for (; e && rising; e = MdPtr<const MdImItemEntry>(e->next)) {
+    const MdImItemEntry *next = MdPtr<const MdImItemEntry>(e->next);
+    if (next != nullptr && (next != e + 1 || next->optionId <= e->optionId)) rising = false;
+    if (++count > 0xFFFF) rising = false;
+  }
+  if (rising) hint = {uint16_t(count), first->optionId, first[count - 1].optionId};
+  std::memcpy(record->zero, &hint, sizeof hint);
+}
+
 }  // namespace
 
 bool MdImageRelocate(ModelImage *image, uint64_t size) {
@@ -530,6 +548,8 @@ bool MdImageRelocate(ModelImage *image, uint64_t size) {
   if (r.ok) r.Fonts(offsetof(ModelImage, deviceFonts), image->deviceFontCount);
   if (r.ok) r.Fonts(offsetof(ModelImage, fontCartridges), image->fontCartridgeCount);
   (void)exclusives;
-  if (r.ok) MdImageItemIndexBuild(image);
+  if (!r.ok) return false;
+  for (auto *x = MdPtr<MdImExclusive>(image->exclusives); x; x = MdPtr<MdImExclusive>(x->next)) SetOptionHint(x);
+  MdImageItemIndexBuild(image);
   return r.ok;
 }

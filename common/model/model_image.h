@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "plat/base.h"
 
@@ -191,6 +192,8 @@ struct MdImExclusive {
   uint64_t transact2;
   uint64_t judge3;
   uint16_t symbol;
+  // Zero in the file. Relocation fills it with the option look-up of the
+  // record's entries (see MdImExclusiveOptionHint).
   uint8_t zero[6];
 };
 static_assert(sizeof(MdImExclusive) == 72 && offsetof(MdImExclusive, judge3) == 56 &&
@@ -242,6 +245,48 @@ inline uint64_t MdWideStoredSize(uint64_t characters) { return (2 * characters +
 template <class T>
 inline T *MdPtr(uint64_t reference) {
   return reinterpret_cast<T *>(static_cast<uintptr_t>(reference));
+}
+
+// The option look-up relocation keeps in an Exclusive record's padding:
+// when the record's option entries lie back to back with strictly rising
+// option ids, their count and the lowest and highest id; a count of 0 means
+// the chain has to be walked.
+struct MdImOptionHint {
+  uint16_t count;
+  uint16_t low;
+  uint16_t high;
+};
+static_assert(sizeof(MdImOptionHint) == sizeof(MdImExclusive::zero));
+
+inline MdImOptionHint MdImExclusiveOptionHint(const MdImExclusive *record) {
+  MdImOptionHint hint;
+  static_assert(sizeof hint == 6);
+  std::memcpy(&hint, record->zero, sizeof hint);
+  return hint;
+}
+
+// The entry of the option in a relocated record, or null. Back-to-back
+// entries with rising ids are searched by halves (an even run at once), any
+// other chain walked from its head; both give the first entry of the id.
+inline const MdImItemEntry *MdImExclusiveFindOption(const MdImExclusive *record, uint16_t optionId) {
+  const MdImOptionHint hint = MdImExclusiveOptionHint(record);
+  const auto *first = MdPtr<const MdImItemEntry>(record->items);
+  if (hint.count == 0) {
+    for (const MdImItemEntry *e = first; e; e = MdPtr<const MdImItemEntry>(e->next))
+      if (e->optionId == optionId) return e;
+    return nullptr;
+  }
+  if (optionId < hint.low || optionId > hint.high) return nullptr;
+  if (uint32_t(hint.high - hint.low) + 1 == hint.count) return first + (optionId - hint.low);
+  uint32_t lo = 0, hi = hint.count;
+  while (lo < hi) {
+    uint32_t mid = (lo + hi) / 2;
+    uint16_t id = first[mid].optionId;
+    if (id == optionId) return first + mid;
+    if (id < optionId) lo = mid + 1;
+    else hi = mid;
+  }
+  return nullptr;
 }
 
 // The keyword slot of an item id, or null for ids without a slot.

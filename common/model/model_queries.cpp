@@ -106,11 +106,7 @@ const MdImExclusive *MdFindCondNode(WORD symbol, DriverContext *context) {
 }
 
 const MdImItemEntry *MdFindOption(const MdImExclusive *record, WORD optionId) {
-  if (!record) return nullptr;
-  for (auto *e = MdPtr<const MdImItemEntry>(record->items); e; e = MdPtr<const MdImItemEntry>(e->next)) {
-    if (e->optionId == optionId) return e;
-  }
-  return nullptr;
+  return record ? MdImExclusiveFindOption(record, optionId) : nullptr;
 }
 
 WORD MdKeywordType(WORD itemId, DriverContext *context) {

@@ -105,15 +105,14 @@ void WriteAt(BYTE *p, const ItemRuntimeDescriptor &d, ULONG_PTR value) {
   }
 }
 
-
-}  // namespace
-
-DWORD ContextSettingsBytes(const DriverContext *context) {
+// The bodies of the look-ups below, inline so that a read by item id takes
+// one call.
+inline DWORD SettingsBytes(const DriverContext *context) {
   return context && context->work && context->work->settingsBytes ? context->work->settingsBytes
                                                                    : kDmSettingsBufferSize;
 }
 
-BYTE *ItemAddressIn(BYTE *buffer, DWORD bufferBytes, const ItemRuntimeDescriptor *descriptor) {
+inline BYTE *AddressIn(BYTE *buffer, DWORD bufferBytes, const ItemRuntimeDescriptor *descriptor) {
   if (!buffer || !descriptor) return nullptr;
   uint32_t area = ItemArea(*descriptor);
   if (area < 1 || area > 3) return nullptr;
@@ -122,7 +121,7 @@ BYTE *ItemAddressIn(BYTE *buffer, DWORD bufferBytes, const ItemRuntimeDescriptor
   return buffer + start;
 }
 
-ItemRuntimeDescriptor *ItemFindDescriptor(DriverContext *context, WORD itemId) {
+inline ItemRuntimeDescriptor *FindDescriptor(DriverContext *context, WORD itemId) {
   if (!context || !context->items || !context->items->rows || context->items->count <= 0) return nullptr;
   const ItemRuntimeTable &table = *context->items;
   int count = table.count;
@@ -147,6 +146,18 @@ ItemRuntimeDescriptor *ItemFindDescriptor(DriverContext *context, WORD itemId) {
     }
   }
   return nullptr;
+}
+
+}  // namespace
+
+DWORD ContextSettingsBytes(const DriverContext *context) { return SettingsBytes(context); }
+
+BYTE *ItemAddressIn(BYTE *buffer, DWORD bufferBytes, const ItemRuntimeDescriptor *descriptor) {
+  return AddressIn(buffer, bufferBytes, descriptor);
+}
+
+ItemRuntimeDescriptor *ItemFindDescriptor(DriverContext *context, WORD itemId) {
+  return FindDescriptor(context, itemId);
 }
 
 BYTE *ItemCurrentAddress(DriverContext *context, const ItemRuntimeDescriptor *descriptor) {
@@ -232,4 +243,48 @@ LPCWSTR ItemGetKeyName(DriverContext *context, WORD itemId) {
 
 BOOL IsDisplayUnitMillimetre(DriverContext *context) {
   return ItemGetValue(context, kItemDspUnit) == 0 ? TRUE : FALSE;
+}
+
+namespace {
+
+// Every item read asks this, so the ids are kept as a bit map of all 16-bit
+// ids, made once.
+struct PaperSourceItems {
+  uint64_t bits[65536 / 64] = {};
+  constexpr PaperSourceItems() {
+    const WORD single[] = {13,   123,  125,  127,  342,  346,  408,  938,  943,  1023, 1151,
+                           1155, 1159, 1163, 1167, 1171, 1175, 1179, 1183, 1187, 10288};
+    for (WORD id : single) Set(id);
+    for (WORD id = 1017; id <= 1019; ++id) Set(id);
+    for (WORD id = 1025; id <= 1029; ++id) Set(id);
+    for (WORD id = 10276; id <= 10280; ++id) Set(id);
+  }
+  constexpr void Set(WORD id) { bits[id / 64] |= uint64_t(1) << (id % 64); }
+  constexpr bool Has(WORD id) const { return (bits[id / 64] >> (id % 64)) & 1; }
+};
+
+constexpr PaperSourceItems kPaperSourceItems;
+
+}  // namespace
+
+BOOL ItemIsPaperSourceItem(WORD itemId) { return kPaperSourceItems.Has(itemId) ? TRUE : FALSE; }
+
+ULONG_PTR ItemReadOptionId(DriverContext *context, const ItemRuntimeDescriptor *descriptor) {
+  ULONG_PTR value = ItemReadValue(context, descriptor);
+  // Most items have no value map and are no paper source: their value is
+  // their option id.
+  if (descriptor && !(descriptor->extension && descriptor->extension->valueMap) &&
+      !kPaperSourceItems.Has(ItemId(*descriptor)))
+    return value;
+  return ItemOptionIdFromValue(context, descriptor, value);
+}
+
+ULONG_PTR ItemGetOptionId(DriverContext *context, WORD itemId, ItemRuntimeDescriptor **descriptor) {
+  ItemRuntimeDescriptor *d = FindDescriptor(context, itemId);
+  if (descriptor) *descriptor = d;
+  if (!d) return 0;
+  ULONG_PTR value = ReadAt(AddressIn(context->settings, SettingsBytes(context), d), *d);
+  // As ItemReadOptionId.
+  if (!(d->extension && d->extension->valueMap) && !kPaperSourceItems.Has(ItemId(*d))) return value;
+  return ItemOptionIdFromValue(context, d, value);
 }
