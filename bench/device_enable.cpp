@@ -50,7 +50,9 @@ void EnableDisable(HANDLE printer, std::vector<BYTE> &devmode) {
   DEVINFO dev;
   DHPDEV device = DrvEnablePDEV(reinterpret_cast<DEVMODEW *>(devmode.data()), nullptr, 0, nullptr, sizeof gdi,
                                 reinterpret_cast<ULONG *>(&gdi), sizeof dev, &dev, nullptr, nullptr, printer);
-  benchmark::DoNotOptimize(device);
+  // Kept through a value: the reference form of DoNotOptimize lets this
+  // compiler clobber a pointer variable under the sanitizers.
+  benchmark::DoNotOptimize(device != nullptr);
   DrvDisablePDEV(device);
 }
 

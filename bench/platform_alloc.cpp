@@ -9,7 +9,7 @@
 static void BM_GlobalAllocSettingsBuffer(benchmark::State &state) {
   for (auto _ : state) {
     void *p = GlobalAlloc(GPTR, 10684);
-    benchmark::DoNotOptimize(p);
+    benchmark::DoNotOptimize(p != nullptr);
     GlobalFree(p);
   }
 }
@@ -18,7 +18,7 @@ BENCHMARK(BM_GlobalAllocSettingsBuffer);
 static void BM_CallocReference(benchmark::State &state) {
   for (auto _ : state) {
     void *p = std::calloc(1, 10684);
-    benchmark::DoNotOptimize(p);
+    benchmark::DoNotOptimize(p != nullptr);
     std::free(p);
   }
 }

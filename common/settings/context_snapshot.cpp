@@ -94,35 +94,6 @@ void RowsPlain(const ItemRuntimeTable *t, Bytes &rows, Bytes &extensions) {
   }
 }
 
-bool RowsEqual(const ItemRuntimeTable *t, const Bytes &rows, const Bytes &extensions) {
-  if (size_t(t->count) * sizeof(ItemRuntimeDescriptor) != rows.size()) return false;
-  const auto *r = reinterpret_cast<const ItemRuntimeDescriptor *>(rows.data());
-  const auto *e = reinterpret_cast<const ItemExtension *>(extensions.data());
-  // Every row points at its own extension in one block, so the block is
-  // compared at once.
-  if (t->count > 0 && std::memcmp(t->rows[0].extension, e, extensions.size()) != 0) return false;
-  // Every field but the extension address (word 9 of the eleven), two
-  // words at a time.
-  static_assert(offsetof(ItemRuntimeDescriptor, extension) == 9 * sizeof(uint64_t) &&
-                sizeof(ItemRuntimeDescriptor) == 11 * sizeof(uint64_t));
-  using Pair = uint64_t __attribute__((vector_size(16)));
-  auto pair = [](const uint64_t *p) {
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  };
-  Pair wide = {0, 0};
-  uint64_t diff = 0;
-  for (int i = 0; i < t->count; ++i) {
-    const auto *a = reinterpret_cast<const uint64_t *>(&t->rows[i]);
-    const auto *b = reinterpret_cast<const uint64_t *>(&r[i]);
-    wide |= (pair(a) ^ pair(b)) | (pair(a + 2) ^ pair(b + 2)) | (pair(a + 4) ^ pair(b + 4)) | (pair(a + 6) ^ pair(b + 6));
-    diff |= (a[8] ^ b[8]) | (a[10] ^ b[10]) |
-            (uintptr_t(t->rows[i].extension) ^ uintptr_t(t->rows[0].extension + i));
-  }
-  return (diff | wide[0] | wide[1]) == 0;
-}
-
 // The setting-hook rows (their state addresses cleared) and every state.
 void HooksPlain(const WorkArea *w, Bytes &out) {
   out.clear();
@@ -134,6 +105,22 @@ void HooksPlain(const WorkArea *w, Bytes &out) {
     out.insert(out.end(), p, p + sizeof row);
     if (state) out.insert(out.end(), state, state + row.stateSize);
   }
+}
+
+// HooksPlain(w) == plain, without building it.
+bool HooksPlainEqual(const WorkArea *w, const Bytes &plain) {
+  size_t at = 0;
+  for (DWORD i = 0; i < w->hookModuleCount; ++i) {
+    HookModule row = w->hookModules[i];
+    const auto *state = static_cast<const BYTE *>(row.state);
+    row.state = nullptr;
+    if (plain.size() - at < sizeof row || std::memcmp(plain.data() + at, &row, sizeof row) != 0) return false;
+    at += sizeof row;
+    if (!state) continue;
+    if (plain.size() - at < row.stateSize || std::memcmp(plain.data() + at, state, row.stateSize) != 0) return false;
+    at += row.stateSize;
+  }
+  return at == plain.size();
 }
 
 // The context's own fields that no load may change, addresses cleared.
@@ -199,6 +186,11 @@ void RecordBytes(const WorkArea *w, Bytes &out) {
   out.assign(p, p + GlobalSize(w->ui));
 }
 
+bool RecordEqual(const WorkArea *w, const Bytes &record) {
+  if (!w->ui) return record.empty();
+  return GlobalSize(w->ui) == record.size() && std::memcmp(w->ui, record.data(), record.size()) == 0;
+}
+
 // A context whose state the kept loads cannot stand for.
 bool Keepable(const DriverContext *c, const ContextBuildSteps *steps) {
   const WorkArea *w = c->work;
@@ -234,8 +226,7 @@ void Capture(const DriverContext *c, WORD creationMode, const ContextBuildSteps 
   RecordBytes(c->work, s.record);
 }
 
-bool Matches(const Start &s, const DriverContext *c, WORD creationMode, const ContextBuildSteps *steps,
-             Bytes &scratch) {
+bool Matches(const Start &s, const DriverContext *c, WORD creationMode, const ContextBuildSteps *steps) {
   if (s.creationMode != creationMode || s.steps != steps || s.variants != &SettingsVariantsGet() ||
       s.sameHandle != (c->printer == c->printer2))
     return false;
@@ -243,16 +234,14 @@ bool Matches(const Start &s, const DriverContext *c, WORD creationMode, const Co
   if (std::memcmp(&plain, &s.plain, sizeof plain) != 0) return false;
   if (std::memcmp(c->constants, s.constants.data(), sizeof(ModelConstants)) != 0) return false;
   if (!WorkPlainEqual(c->work, s.work)) return false;
-  for (int i = 0; i < kBuffers; ++i) {
-    if (s.buffers[i].size() != c->work->settingsBytes ||
-        std::memcmp(BufferOf(c->work, i), s.buffers[i].data(), s.buffers[i].size()) != 0)
-      return false;
-  }
-  HooksPlain(c->work, scratch);
-  if (scratch != s.hooks) return false;
-  RecordBytes(c->work, scratch);
-  if (scratch != s.record) return false;
-  if (!RowsEqual(c->items, s.rows, s.extensions)) return false;
+  // The item rows and the settings buffers need no comparing: nothing
+  // writes them before the load (driver_context.cpp checks that in debug
+  // builds), so every creation starts them as the kept one did.
+  if (s.rows.size() != size_t(c->items->count) * sizeof(ItemRuntimeDescriptor)) return false;
+  for (const Bytes &b : s.buffers)
+    if (b.size() != c->work->settingsBytes) return false;
+  if (!HooksPlainEqual(c->work, s.hooks)) return false;
+  if (!RecordEqual(c->work, s.record)) return false;
   return s.printerKey == plat::PrinterHandleKey(c->printer) && s.printer2Key == plat::PrinterHandleKey(c->printer2);
 }
 
@@ -393,9 +382,8 @@ std::shared_ptr<Kept> Find(const DriverContext *c, WORD creationMode, const Cont
     std::lock_guard<std::mutex> hold(g_lock);
     for (size_t i = 0; i < kSlots; ++i) candidates[i] = g_kept[i];
   }
-  Bytes scratch;
   for (auto &k : candidates)
-    if (k && Matches(k->start, c, creationMode, steps, scratch)) return k;
+    if (k && Matches(k->start, c, creationMode, steps)) return k;
   return nullptr;
 }
 
@@ -421,24 +409,27 @@ void Store(std::shared_ptr<Kept> k) {
 
 }  // namespace
 
+int ContextSnapshotTake(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps) {
+  if (!Keepable(context, steps)) return 0;
+  std::shared_ptr<Kept> k = Find(context, creationMode, steps);
+  if (!k) return 0;
+  if (k->imageGeneration != MdImageListGeneration() || !plat::ChangeStampsUnchanged(k->stamps)) {
+    Forget(k);  // what it read has changed: it never holds again
+    return 0;
+  }
+  // The data file the spooler names is as it was: its image is the listed
+  // one. The evaluator stack is the context's own.
+  context->image = k->image;
+  if (MdEvalStackInit(context) != 0 || !Apply(*k, context)) return -1;
+  g_hits.fetch_add(1, std::memory_order_relaxed);
+  return 1;
+}
+
 bool ContextSnapshotLoad(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps,
                          bool (*prepare)(DriverContext *context),
                          bool (*load)(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps)) {
   const bool keepable = Keepable(context, steps);
   const uint64_t imageGeneration = MdImageListGeneration();
-  if (keepable) {
-    if (std::shared_ptr<Kept> k = Find(context, creationMode, steps)) {
-      if (k->imageGeneration == imageGeneration && plat::ChangeStampsUnchanged(k->stamps)) {
-        // The data file the spooler names is as it was: its image is the
-        // listed one. The evaluator stack is the context's own.
-        context->image = k->image;
-        if (MdEvalStackInit(context) != 0 || !Apply(*k, context)) return false;
-        g_hits.fetch_add(1, std::memory_order_relaxed);
-        return true;
-      }
-      Forget(k);  // what it read has changed: it never holds again
-    }
-  }
   Start start;
   Bytes pagesBefore;
   if (keepable) {

@@ -19,12 +19,16 @@
 struct DriverContext;
 struct ContextBuildSteps;
 
-// Loads a new context's model and settings, or puts in place what the last
-// such load from the same state left. `prepare` loads the model image and
-// the evaluator stack; `load` sets context->settings (the default settings
-// and the stored items). Either returns false when the context cannot be
-// made. Both run under the recording; when a kept load stands in, the
-// context takes its listed image and gets an evaluator stack of its own.
+// Puts into a new context what the last load from the same state left,
+// when nothing that load read has changed since: the context takes its
+// listed image and gets an evaluator stack of its own. 1 when served, 0
+// when no kept load stands for it, -1 when the context cannot be made.
+int ContextSnapshotTake(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps);
+// Loads a new context's model and settings under a recording, and keeps
+// what the load left for later creations. `prepare` loads the model image
+// and the evaluator stack; `load` sets context->settings (the default
+// settings and the stored items). Either returns false when the context
+// cannot be made.
 bool ContextSnapshotLoad(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps,
                          bool (*prepare)(DriverContext *context),
                          bool (*load)(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps));

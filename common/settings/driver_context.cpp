@@ -2,8 +2,12 @@
 // in the reverse direction.
 #include "settings/driver_context.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "data/model_constants.h"
 #include "data/model_tables.h"
@@ -49,6 +53,48 @@ T *AllocArray(SIZE_T count) {
   return static_cast<T *>(ZeroAlloc(count * sizeof(T)));
 }
 
+// A context's own row of an item, as every creation starts it.
+void BuildRow(const ItemDescriptor &s, ItemRuntimeDescriptor &d, ItemExtension &extension) {
+  d.id = s.id;
+  d.controlSymbol = s.controlSymbol;
+  d.layout = s.layout;
+  d.offset = s.offset;
+  d.storageClass = s.storageClass;
+  d.iniSection = s.iniSection;
+  d.storageKey = s.storageKey;
+  d.unitKind = s.unitKind;
+  d.flags = s.classFlags & 0x3FF;
+  d.extension = &extension;
+  extension.valueMap = s.valueMap;
+  extension.keyName = s.keyName;
+  d.changeGroups = 0;
+}
+
+// The rows and extensions of the template's item table as a creation
+// builds them (extension addresses left null), made once: the template is
+// constant, so every creation copies them instead of building each row.
+struct BuiltRows {
+  const ItemTable *source = nullptr;
+  std::vector<ItemRuntimeDescriptor> rows;
+  std::vector<ItemExtension> extensions;
+};
+
+const BuiltRows &TemplateRows() {
+  static const BuiltRows built = [] {
+    BuiltRows b;
+    b.source = CfgGetTemplateContext()->itemTable;
+    if (!b.source || !b.source->rows || b.source->count <= 0) return b;
+    b.rows.resize(size_t(b.source->count));
+    b.extensions.resize(size_t(b.source->count));
+    for (int i = 0; i < b.source->count; ++i) {
+      BuildRow(b.source->rows[i], b.rows[size_t(i)], b.extensions[size_t(i)]);
+      b.rows[size_t(i)].extension = nullptr;
+    }
+    return b;
+  }();
+  return built;
+}
+
 bool CopyItemTable(DriverContext *context, const ItemTable *source) {
   if (!source || !source->rows || source->count <= 0) return false;
   int count = source->count;
@@ -68,25 +114,42 @@ bool CopyItemTable(DriverContext *context, const ItemTable *source) {
     return false;
   }
   table->count = source->count;
-  for (int i = 0; i < count; ++i) {
-    const ItemDescriptor &s = source->rows[i];
-    ItemRuntimeDescriptor &d = table->rows[i];
-    d.id = s.id;
-    d.controlSymbol = s.controlSymbol;
-    d.layout = s.layout;
-    d.offset = s.offset;
-    d.storageClass = s.storageClass;
-    d.iniSection = s.iniSection;
-    d.storageKey = s.storageKey;
-    d.unitKind = s.unitKind;
-    d.flags = s.classFlags & 0x3FF;
-    d.extension = &extensions[i];
-    d.extension->valueMap = s.valueMap;
-    d.extension->keyName = s.keyName;
-    d.changeGroups = 0;
+  const BuiltRows &built = TemplateRows();
+  if (built.source == source) {
+    std::memcpy(table->rows, built.rows.data(), count * sizeof(ItemRuntimeDescriptor));
+    std::memcpy(extensions, built.extensions.data(), count * sizeof(ItemExtension));
+    for (int i = 0; i < count; ++i) table->rows[i].extension = &extensions[i];
+  } else {
+    for (int i = 0; i < count; ++i) BuildRow(source->rows[i], table->rows[i], extensions[i]);
   }
   return true;
 }
+
+#ifndef NDEBUG
+// Nothing between the copy of the rows and the load may write the item rows
+// or the settings buffers (of what runs there: the deliverable's language
+// step and the setting hooks' start-up event), since a kept load takes them
+// as a creation builds them. Every debug build checks it at each creation.
+void CheckNothingWrittenBeforeLoad(const DriverContext *context, const ItemTable *source) {
+  const ItemRuntimeTable *t = context->items;
+  bool same = t->count == source->count;
+  for (int i = 0; same && i < t->count; ++i) {
+    ItemRuntimeDescriptor row;
+    ItemExtension extension;
+    BuildRow(source->rows[i], row, extension);
+    row.extension = t->rows[i].extension;
+    same = std::memcmp(&row, &t->rows[i], sizeof row) == 0 &&
+           std::memcmp(&extension, t->rows[i].extension, sizeof extension) == 0;
+  }
+  const WorkArea *w = context->work;
+  const BYTE *buffers[] = {w->history[0], w->history[1], w->history[2], w->baseCopy, w->lockedCopy};
+  for (const BYTE *b : buffers)
+    for (DWORD i = 0; same && i < w->settingsBytes; ++i) same = b[i] == 0;
+  if (same) return;
+  std::fputs("driver context: an item row or a settings buffer was written before the load\n", stderr);
+  std::abort();
+}
+#endif
 
 void FreeItemTable(DriverContext *context) {
   ItemRuntimeTable *table = context->items;
@@ -105,21 +168,26 @@ bool CopyPageTable(DriverContext *context, const PageTable *source) {
   if (!table) return false;
   context->pages = table;
   if (!source->rows || source->count <= 0) return true;
-  auto *rows = AllocArray<PageRecord>(source->count);
+  auto *rows = static_cast<PageRecord *>(GlobalAlloc(GMEM_FIXED, sizeof(PageRecord) * source->count));
   if (!rows) return false;
   std::memcpy(rows, source->rows, sizeof(PageRecord) * source->count);
-  for (int i = 0; i < source->count; ++i) rows[i].Controls = nullptr;
   table->rows = rows;
   table->count = source->count;
+  // Every page's controls in one block, in page order; the first page with
+  // controls holds the block's address.
+  SIZE_T total = 0;
+  for (int i = 0; i < source->count; ++i)
+    if (source->rows[i].Controls && source->rows[i].ControlCount > 0) total += SIZE_T(source->rows[i].ControlCount);
+  auto *controls = total ? static_cast<ItemControl *>(GlobalAlloc(GMEM_FIXED, total * sizeof(ItemControl))) : nullptr;
   for (int i = 0; i < source->count; ++i) {
     const PageRecord &s = source->rows[i];
-    if (!s.Controls || s.ControlCount <= 0) continue;
-    auto *controls = AllocArray<ItemControl>(s.ControlCount);
-    if (!controls) return false;
+    rows[i].Controls = nullptr;
+    if (!s.Controls || s.ControlCount <= 0 || !controls) continue;
     std::memcpy(controls, s.Controls, sizeof(ItemControl) * s.ControlCount);
     rows[i].Controls = controls;
+    controls += s.ControlCount;
   }
-  return true;
+  return total == 0 || controls;
 }
 
 void FreePageTable(DriverContext *context) {
@@ -130,7 +198,11 @@ void FreePageTable(DriverContext *context) {
   if (!table) return;
   if (table->rows) {
     auto *rows = const_cast<PageRecord *>(table->rows);
-    for (int i = 0; i < table->count; ++i) GlobalFree(rows[i].Controls);
+    for (int i = 0; i < table->count; ++i) {
+      if (!rows[i].Controls) continue;
+      GlobalFree(rows[i].Controls);  // the block of every page's controls
+      break;
+    }
     GlobalFree(rows);
   }
   GlobalFree(table);
@@ -202,9 +274,16 @@ bool LoadSettings(DriverContext *context, WORD creationMode, const ContextBuildS
 }
 
 bool LoadModelAndSettings(DriverContext *context, WORD creationMode, const ContextBuildSteps *steps) {
-  SettingsLock(context);
   // What the last load from the same state left, when nothing it read has
-  // changed since; else the load itself.
+  // changed since. That takes no lock: the kept load was read whole under
+  // it, and a store another process has begun shows in the files' stamps
+  // (and then the load below waits for it to end).
+  const int kept = ContextSnapshotTake(context, creationMode, steps);
+  if (kept != 0) {
+    if (kept > 0) ContextLoadBase(context);
+    return kept > 0;
+  }
+  SettingsLock(context);
   bool loaded = ContextSnapshotLoad(context, creationMode, steps,
                                     steps && steps->languageCode ? LoadModel : LoadHelpLanguageAndModel, LoadSettings);
   if (loaded) ContextLoadBase(context);
@@ -238,6 +317,9 @@ DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, 
     return nullptr;
   }
   WORD openMode = context->work->openMode;
+#ifndef NDEBUG
+  if (LoadsSettings(openMode)) CheckNothingWrittenBeforeLoad(context, t->itemTable);
+#endif
   if (LoadsSettings(openMode) && !LoadModelAndSettings(context, creationMode, steps)) {
     ContextDestroy(context, CONTEXT_DISPOSE_NOW);
     return nullptr;
@@ -284,12 +366,13 @@ void ContextFreeNow(DriverContext *context, bool freeFontLists) {
 
 namespace {
 
-void ClearSecretsIn(DriverContext *context, BYTE *buffer) {
+// The rows of the secret items (null where the table has none).
+using SecretRows = ItemRuntimeDescriptor *[std::size(kSecretItems)];
+
+void ClearSecretsIn(DriverContext *context, const SecretRows &rows, BYTE *buffer) {
   if (!buffer) return;
-  for (WORD id : kSecretItems) {
-    ItemRuntimeDescriptor *d = ItemFindDescriptor(context, id);
+  for (ItemRuntimeDescriptor *d : rows)
     if (BYTE *p = ItemAddressIn(buffer, ContextSettingsBytes(context), d)) std::memset(p, 0, ItemSize(*d));
-  }
 }
 
 }  // namespace
@@ -330,11 +413,13 @@ void ContextDestroy(DriverContext *context, WORD disposal) {
 
 void ContextClearSecrets(DriverContext *context) {
   if (!context) return;
-  ClearSecretsIn(context, context->settings);
+  SecretRows rows;
+  for (size_t i = 0; i < std::size(kSecretItems); ++i) rows[i] = ItemFindDescriptor(context, kSecretItems[i]);
+  ClearSecretsIn(context, rows, context->settings);
   if (WorkArea *w = context->work) {
-    ClearSecretsIn(context, w->baseCopy);
-    ClearSecretsIn(context, w->lockedCopy);
-    for (BYTE *buffer : w->history) ClearSecretsIn(context, buffer);
+    ClearSecretsIn(context, rows, w->baseCopy);
+    ClearSecretsIn(context, rows, w->lockedCopy);
+    for (BYTE *buffer : w->history) ClearSecretsIn(context, rows, buffer);
   }
 }
 

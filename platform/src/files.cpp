@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <optional>
@@ -95,7 +96,10 @@ extern "C" HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, S
     NoteStat(t.host.host, -1, nullptr);
     return FailHandle(errno == EEXIST ? ERROR_FILE_EXISTS : ErrnoToWin(errno));
   }
-  NoteFd(t.host.host, fd);
+  // One stat of the open file serves the change note and the open list.
+  struct stat opened;
+  const bool statted = ::fstat(fd, &opened) == 0;
+  NoteStat(t.host.host, statted ? 0 : -1, &opened);
   // Handles of other processes: checked and this one's marks taken under
   // the file's flock, so two processes opening at once see each other.
   while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
@@ -116,10 +120,11 @@ extern "C" HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, S
                            FILE_ATTRIBUTE_TEMPORARY);
     SetHostAttributes(t.host.host, attrs | FILE_ATTRIBUTE_ARCHIVE, false);
   }
-  FileInfo info;
-  StatHandle(fd, t.host.host, info);
+  // Truncating or creating moves no inode: the open list keys on it alone.
+  const dev_t dev = statted ? makedev(major(opened.st_dev), minor(opened.st_dev)) : 0;
+  const ino_t ino = statted ? opened.st_ino : 0;
   auto *f = new OpenFile{fd, access, t.host.host};
-  RegisterOpen(info.dev, info.ino, access, shareMode, f);
+  RegisterOpen(dev, ino, access, shareMode, f);
   lock.unlock();
   SetLastError(exists && (disposition == OPEN_ALWAYS || disposition == CREATE_ALWAYS) ? ERROR_ALREADY_EXISTS
                                                                                         : ERROR_SUCCESS);

@@ -165,13 +165,13 @@ bool SharesRight(DWORD share, int right) {
 }
 bool AsksData(DWORD access) { return WantsRead(access) || WantsWrite(access) || (access & kDeleteAccess); }
 
-// True when another open file holds a lock on the byte.
-bool MarkTaken(int fd, off_t at) {
+// True when another open file holds a lock on a byte of [at, at + count).
+bool MarkTaken(int fd, off_t at, off_t count = 1) {
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = at;
-  fl.l_len = 1;
+  fl.l_len = count;
   return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
@@ -179,6 +179,8 @@ bool MarkTaken(int fd, off_t at) {
 
 DWORD CheckSharingAcross(int fd, DWORD access, DWORD share) {
   if (!AsksData(access)) return 0;
+  // Mostly no other handle holds the file: one look at all six marks.
+  if (!MarkTaken(fd, kShareMarks, 6)) return 0;
   for (int right = 0; right < 3; ++right) {
     if (UsesRight(access, right) && MarkTaken(fd, kShareMarks + 3 + right)) return ERROR_SHARING_VIOLATION;
     if (!SharesRight(share, right) && MarkTaken(fd, kShareMarks + right)) return ERROR_SHARING_VIOLATION;
@@ -201,13 +203,23 @@ void HoldSharing(int fd, DWORD access, DWORD share) {
   fl.l_type = F_RDLCK;
   fl.l_whence = SEEK_SET;
   fl.l_len = 1;
+  bool mark[6];
   for (int right = 0; right < 3; ++right) {
-    for (off_t at : {UsesRight(access, right) ? kShareMarks + right : off_t(-1),
-                     SharesRight(share, right) ? off_t(-1) : kShareMarks + 3 + right}) {
-      if (at < 0) continue;
-      fl.l_start = at;
-      (void)::fcntl(fd, F_OFD_SETLK, &fl);
+    mark[right] = UsesRight(access, right);
+    mark[3 + right] = !SharesRight(share, right);
+  }
+  // Neighbouring marks are taken as one range.
+  for (int at = 0; at < 6;) {
+    if (!mark[at]) {
+      ++at;
+      continue;
     }
+    int end = at + 1;
+    while (end < 6 && mark[end]) ++end;
+    fl.l_start = kShareMarks + at;
+    fl.l_len = end - at;
+    (void)::fcntl(fd, F_OFD_SETLK, &fl);
+    at = end;
   }
 }
 

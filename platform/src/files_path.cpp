@@ -9,6 +9,8 @@
 #include <string_view>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "file_stamp.h"
 #include "files_internal.h"
@@ -24,6 +26,7 @@ constexpr char16_t kCurrentDrive = u'C';
 std::atomic<bool> g_standardReady{false};
 
 void ForgetStandard() { g_standardReady = false; }
+void ForgetListings();
 
 bool BadNameChar(char16_t c, bool allowWild) {
   if (c < 32) return true;
@@ -70,7 +73,10 @@ std::string DriveDir(char16_t drive) {
 void EnsureStandardOnce() {
   if (g_standardReady) return;
   static std::once_flag hookOnce;
-  std::call_once(hookOnce, [] { MachineOnReload(ForgetStandard); });
+  std::call_once(hookOnce, [] {
+    MachineOnReload(ForgetStandard);
+    MachineOnReload(ForgetListings);
+  });
   g_standardReady = true;  // before creating: CreateDirectories resolves paths too
   if (!EnsureStandardDirectories()) g_standardReady = false;
 }
@@ -117,8 +123,9 @@ WString JoinWinPath(const WinPath &path) {
 namespace {
 
 // The entry of `dir` whose name equals `name` but for case ("" when none),
-// by a listing of the folder.
-std::string ScanEntryNoCase(const std::string &dir, const WString &name) {
+// by a listing of the folder. With `all`, every name of the folder in the
+// order listed (when it could be listed).
+std::string ScanEntryNoCase(const std::string &dir, const WString &name, std::vector<std::string> *all = nullptr) {
   // A folder that is listed is noted for what the listing found (its stamp
   // moves when an entry comes or goes).
   DIR *d = ::opendir(dir.c_str());
@@ -130,12 +137,54 @@ std::string ScanEntryNoCase(const std::string &dir, const WString &name) {
   std::string found;
   while (dirent *e = ::readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (EqualNoCase(Utf8ToWide(e->d_name), name)) {
+    if (all) all->push_back(e->d_name);
+    if (found.empty() && EqualNoCase(Utf8ToWide(e->d_name), name)) {
       found = e->d_name;
-      break;
+      if (!all) break;
     }
   }
   ::closedir(d);
+  return found;
+}
+
+// Folder listings kept per process while the folder keeps a settled stamp
+// (an entry that comes, goes or is renamed moves the folder's times), so
+// that several names missing from one folder cost one listing.
+struct Listing {
+  FileStamp stamp;
+  std::vector<std::string> names;
+};
+constexpr size_t kMaxListings = 64;
+constexpr size_t kMaxListed = 4096;
+std::mutex g_listingLock;
+std::unordered_map<std::string, Listing> g_listings;
+
+void ForgetListings() {
+  std::lock_guard<std::mutex> hold(g_listingLock);
+  g_listings.clear();
+}
+
+// The entry of `dir` named `name` but for case, from a listing kept for the
+// stamp the folder has now, taken before it is listed (`before`, seen at
+// `seenAt`), or by a new listing that is kept when the stamp has settled.
+std::string FindInFolder(const std::string &dir, const WString &name, const struct stat &before, int64_t seenAt) {
+  const FileStamp stamp = StampOf(before);
+  {
+    std::lock_guard<std::mutex> hold(g_listingLock);
+    auto it = g_listings.find(dir);
+    if (it != g_listings.end() && it->second.stamp == stamp) {
+      NoteStat(dir, 0, &before);
+      for (const std::string &entry : it->second.names)
+        if (EqualNoCase(Utf8ToWide(entry), name)) return entry;
+      return {};
+    }
+  }
+  std::vector<std::string> names;
+  std::string found = ScanEntryNoCase(dir, name, &names);
+  if (!StampSettled(stamp, seenAt) || names.size() > kMaxListed) return found;
+  std::lock_guard<std::mutex> hold(g_listingLock);
+  if (g_listings.size() >= kMaxListings) g_listings.clear();
+  g_listings[dir] = Listing{stamp, std::move(names)};
   return found;
 }
 
@@ -170,10 +219,27 @@ HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding
     r.existing = r.total;
     return r;
   }
+  // Most often only the last name is missing or spelled otherwise: when its
+  // folder is there under its own spelling, every name before it would be
+  // found so one by one. A path seen missing as spelled is not looked at
+  // again below (a scan of its folder finds it should it come meanwhile).
+  std::string missing[2] = {exact, {}};
+  size_t first = 0;
+  if (names.size() > 1) {
+    std::string folder = exact.substr(0, exact.size() - names.back().size() - 1);
+    if (::lstat(folder.c_str(), &st) == 0) {
+      r.host = std::move(folder);
+      r.existing = names.size() - 1;
+      first = names.size() - 1;
+    } else {
+      missing[1] = std::move(folder);
+    }
+  }
   bool found = true;
-  for (size_t i = 0; i < names.size(); ++i) {
+  for (size_t i = first; i < names.size(); ++i) {
     if (found) {
-      if (::lstat((r.host + "/" + names[i]).c_str(), &st) == 0) {
+      const std::string asSpelled = r.host + "/" + names[i];
+      if (asSpelled != missing[0] && asSpelled != missing[1] && ::lstat(asSpelled.c_str(), &st) == 0) {
         r.host += "/" + names[i];
         ++r.existing;
         continue;
@@ -181,8 +247,10 @@ HostPath ResolveHostPath(const WinPath &path, std::vector<FolderCheck> *deciding
       // The folder is stamped before it is scanned, so that a change made
       // while it is scanned shows in its stamp.
       struct stat before;
-      bool stamped = deciding && ::stat(r.host.c_str(), &before) == 0;
-      std::string real = ScanEntryNoCase(r.host, path.parts[i]);
+      const int64_t seenAt = HostNowNs();
+      bool stamped = ::stat(r.host.c_str(), &before) == 0;
+      std::string real =
+          stamped ? FindInFolder(r.host, path.parts[i], before, seenAt) : ScanEntryNoCase(r.host, path.parts[i]);
       if (deciding) deciding->push_back(FolderCheck{r.host, stamped ? StampOf(before) : FileStamp{}, stamped});
       if (!real.empty()) {
         r.host += "/" + real;
@@ -287,6 +355,16 @@ bool CreateDirectories(LPCWSTR winPath) {
 }
 
 bool EnsureStandardDirectories() {
+  // Usually there already, each under its own spelling: one stat of each
+  // deepest folder then stands for the walk that would find every name.
+  bool present = true;
+  for (const char16_t *dir : {kSystemDirectory, kTempDirectory, kDriverDirectory}) {
+    std::string host = DriveDir(u'C');
+    for (const char16_t *p = dir + 2; *p; ++p) host += *p == u'\\' ? '/' : char(*p);
+    struct stat st;
+    present = present && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  if (present) return true;
   ::mkdir(DriveDir(u'C').c_str(), 0755);
   for (const char16_t *dir : {kSystemDirectory, kTempDirectory, kDriverDirectory})
     if (!CreateDirectories(dir)) return false;

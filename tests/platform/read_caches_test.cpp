@@ -120,6 +120,37 @@ TEST_F(ReadCachesTest, ProfileChangesByAnotherProcessAreSeenAtTheNextCall) {
   }
 }
 
+// A folder listed to find one name spelled otherwise is kept for the next
+// name missing from it; entries that another process makes, removes or
+// renames there since are seen all the same.
+TEST_F(ReadCachesTest, AKeptFolderListingSeesEntriesChangedSince) {
+  const std::string folder = "/c/Windows/System32/";
+  PutHost(folder + "Listed.ini", "[Sec]\r\nKey=A\r\n");
+  PutHost(folder + "Gone.ini", "[Sec]\r\nKey=G\r\n");
+  PutHost(folder + "Old.ini", "[Sec]\r\nKey=R\r\n");
+  LetSettle();
+  // Spelled otherwise than on the disk: the folder is listed (and kept).
+  EXPECT_EQ(Read(u"C:\\Windows\\System32\\LISTED.INI"), WString(u"A"));
+  ASSERT_EQ(RunInChild([&] {
+              std::ofstream(Host(folder + "Made.ini"), std::ios::binary) << "[Sec]\r\nKey=M\r\n";
+              return (::unlink(Host(folder + "Gone.ini").c_str()) == 0 &&
+                      ::rename(Host(folder + "Old.ini").c_str(), Host(folder + "New.ini").c_str()) == 0)
+                         ? 0
+                         : 1;
+            }),
+            0);
+  struct Case {
+    const char16_t *asked;
+    const char16_t *value;
+  } cases[] = {
+      {u"MADE.INI", u"M"}, {u"GONE.INI", u"none"}, {u"OLD.INI", u"none"}, {u"NEW.INI", u"R"}, {u"listed.ini", u"A"},
+  };
+  for (const Case &c : cases) {
+    WString win = WString(u"C:\\Windows\\System32\\") + c.asked;
+    EXPECT_EQ(Read(win.c_str()), WString(c.value)) << plat::WideToUtf8(c.asked);
+  }
+}
+
 TEST_F(ReadCachesTest, AFileChangedInPlaceWithinTheSameTickIsReadAgain) {
   // No settling here: the copy of a file changed a moment ago is checked
   // against the file's bytes, since its times may not have moved.

@@ -26,7 +26,9 @@
 #include "settings/context_snapshot.h"
 #include "settings/driver_context.h"
 #include "settings/driver_context_fonts.h"
+#include "model/hook_modules.h"
 #include "settings/item_store.h"
+#include "settings/settings_variants.h"
 #include "settings/names.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence.h"
@@ -282,5 +284,61 @@ TEST_F(ContextSnapshotTest, AKeptLoadKeepsTheHelpFileLanguageOnlyWhileItHolds) {
   EXPECT_EQ(language(kept), u"gm");
   EXPECT_TRUE(kept);
 }
+
+#ifndef NDEBUG
+// A kept load takes the item rows and the settings buffers as a creation
+// builds them, so nothing that runs before the load (here a setting hook's
+// start-up event) may write them. A hook that only reads them is fine; one
+// that writes stops a debug build at once instead of being served a load
+// kept from other rows.
+DWORD ReadRowsAtStart(DriverContext *context, DWORD code, void *, void *) {
+  if (code == HOOK_EVT_INIT && !ItemFindDescriptor(context, kIniItem)) return 1;
+  return 0;
+}
+DWORD MarkRowAtStart(DriverContext *context, DWORD code, void *, void *) {
+  if (code != HOOK_EVT_INIT) return 0;
+  if (ItemRuntimeDescriptor *d = ItemFindDescriptor(context, kIniItem)) d->flags |= 1;
+  return 0;
+}
+DWORD FillBufferAtStart(DriverContext *context, DWORD code, void *, void *) {
+  if (code == HOOK_EVT_INIT) context->work->lockedCopy[0] = 1;
+  return 0;
+}
+
+TEST_F(ContextSnapshotTest, NothingBeforeTheLoadMayWriteTheRowsOrBuffers) {
+  struct Case {
+    const char *name;
+    HookEventFn event;
+    bool stops;
+  } cases[] = {
+      {"reads a row", ReadRowsAtStart, false},
+      {"marks a row", MarkRowAtStart, true},
+      {"writes the locked copy", FillBufferAtStart, true},
+  };
+  Store(3, 9);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    LONG count = 0;
+    const HookModule *library = HookGetModuleTable(&count);
+    HookModule rows[HOOK_MODULE_COUNT];
+    for (LONG i = 0; i < HOOK_MODULE_COUNT; ++i) rows[i] = library[i];
+    rows[HOOK_ROW_PRESETS].event = c.event;
+    SettingsVariants variants{};
+    variants.hookModules = rows;
+    SettingsVariantsInstall(&variants);
+    if (c.stops) {
+      EXPECT_DEATH(ContextDestroy(Create(), CONTEXT_DISPOSE_NOW), "written before the load");
+    } else {
+      Settle();
+      Facts f;
+      EXPECT_TRUE(Build(f));
+      DWORD value = 0;
+      EXPECT_TRUE(Build(f, &value, kIniItem));
+      EXPECT_EQ(value, 3u);
+    }
+    SettingsVariantsInstall(nullptr);
+  }
+}
+#endif
 
 }  // namespace
