@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "bench_model_printer.h"
+#include "exclude/api_ini.h"
 #include "exclude/include/vornexc.h"
 #include "plat/modules.h"
 #include "settings/context_cache.h"
@@ -60,6 +61,7 @@ void BM_EnableDisable(benchmark::State &state) {
   HANDLE printer = PrepareMachine();
   if (!printer) return state.SkipWithError("no printer");
   double pair = 0, cold = 0;
+  const DWORD levelsKept = ApiLevelReadsKept();
   for (auto _ : state) {
     const double t0 = ThreadNanoseconds();
     DrvApiHandle handle = VORNDrvEnable(kPrinter);
@@ -75,6 +77,8 @@ void BM_EnableDisable(benchmark::State &state) {
   state.counters["pair_us"] = pair / 1000.0 / n;
   state.counters["cold_us"] = cold / 1000.0 / n;
   state.counters["x_cold"] = cold > 0 ? pair / cold : 0;
+  // The share of enables whose level read was answered without the printer.
+  state.counters["levels_kept"] = double(ApiLevelReadsKept() - levelsKept) / n;
 }
 BENCHMARK(BM_EnableDisable)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,12 @@
 #include "exclude/api_ini.h"
 
+#include <atomic>
+#include <mutex>
+#include <string>
+
 #include "data/model_constants.h"
 #include "data/template_context.h"
+#include "plat/change_stamps.h"
 #include "plat/codepage.h"
 #include "plat/profile_ini.h"
 #include "plat/spooler.h"
@@ -15,6 +20,33 @@ namespace {
 constexpr int kIniNameChars = 256;  // a printer name read for the level
 
 LPCWSTR DefaultsIniName() { return CfgGetTemplateContext()->modelConstants->slot[kMcDefaultsIni].text; }
+
+// The last key read for a printer, with what its reading looked at: the
+// printer's and driver's spooler entries and the INI file. While none of
+// them has changed (a write by another process moves a file's stamp) the
+// same read gives the same value, without opening the printer again.
+struct LevelRead {
+  std::string printer;
+  std::u16string section, key;
+  LONG value = -1;
+  plat::ChangeStamps *stamps = nullptr;
+};
+std::mutex gLevelLock;
+LevelRead gLevelRead;
+std::atomic<DWORD> gLevelReadsKept{0};
+
+LONG ReadLevel(LPCSTR printerName, LPCWSTR section, LPCWSTR key) {
+  WCHAR name[kIniNameChars + 1] = {};
+  HANDLE printer = nullptr;
+  if (ApiConvertName(printerName, name, kIniNameChars + 1)) {
+    if (!OpenPrinterW(name, &printer, nullptr)) printer = nullptr;
+  }
+  WCHAR path[kApiPathChars] = {};
+  ApiCommonIniPath(printer, path, kApiPathChars);
+  if (printer) ClosePrinter(printer);
+  if (!path[0]) return -1;
+  return LONG(GetPrivateProfileIntW(section, key, -1, path));
+}
 
 }  // namespace
 
@@ -49,17 +81,25 @@ LPWSTR ApiCommonIniPath(HANDLE printer, LPWSTR buffer, int capacity) {
 }
 
 LONG ApiGetLevelFromIni(LPCSTR printerName, LPCWSTR section, LPCWSTR key) {
-  WCHAR name[kIniNameChars + 1] = {};
-  HANDLE printer = nullptr;
-  if (ApiConvertName(printerName, name, kIniNameChars + 1)) {
-    if (!OpenPrinterW(name, &printer, nullptr)) printer = nullptr;
+  if (!printerName || !section || !key) return ReadLevel(printerName, section, key);
+  std::lock_guard<std::mutex> hold(gLevelLock);
+  LevelRead &last = gLevelRead;
+  if (last.stamps && last.printer == printerName && last.section == section && last.key == key &&
+      plat::ChangeStampsUnchanged(last.stamps)) {
+    gLevelReadsKept.fetch_add(1, std::memory_order_relaxed);
+    return last.value;
   }
-  WCHAR path[kApiPathChars] = {};
-  ApiCommonIniPath(printer, path, kApiPathChars);
-  if (printer) ClosePrinter(printer);
-  if (!path[0]) return -1;
-  return LONG(GetPrivateProfileIntW(section, key, -1, path));
+  plat::ChangeStampsFree(last.stamps);
+  last.stamps = plat::ChangeStampsStart();
+  last.value = ReadLevel(printerName, section, key);
+  plat::ChangeStampsStop(last.stamps);
+  last.printer = printerName;
+  last.section = section;
+  last.key = key;
+  return last.value;
 }
+
+DWORD ApiLevelReadsKept() { return gLevelReadsKept.load(std::memory_order_relaxed); }
 
 LONG ApiGetIniLevel(LPCSTR printerName) { return ApiGetLevelFromIni(printerName, u"VORNAPI", u"VORNAPIVer"); }
 

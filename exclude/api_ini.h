@@ -18,7 +18,11 @@ LPWSTR ApiCommonIniPath(HANDLE printer, LPWSTR buffer, int capacity);
 
 // The integer of a key of the shipped defaults INI of a printer (opened
 // with default access for the path); -1 when absent or no path was formed.
+// A read repeated while nothing it looked at has changed answers the value
+// it gave before without opening the printer.
 LONG ApiGetLevelFromIni(LPCSTR printerName, LPCWSTR section, LPCWSTR key);
+// How many reads were answered so (for tests and benchmarks).
+DWORD ApiLevelReadsKept();
 LONG ApiGetIniLevel(LPCSTR printerName);
 
 // A key's integer (default 0) from the shipped defaults INI of an open

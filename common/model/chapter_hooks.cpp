@@ -128,6 +128,23 @@ void ChapterLoadLimits(DriverContext *context) {
   ItemSetValue(context, ITEM_CHAPTER_TRAY_MAX, IniGetInt(section, u"ChapterTrayMax", 0, ini));
 }
 
+bool ChapterPassItem(WORD id) { return id >= kChapterPassFirst && id <= kChapterPassLast; }
+
+bool ChapterPassOthersClaimed(const DriverContext *context) {
+  const WorkArea *w = context ? context->work : nullptr;
+  if (w == nullptr || w->hookModules == nullptr || w->hookModuleCount <= HOOK_ROW_CHAPTER) return false;
+  // The modules asked before this one, as the library's table has them,
+  // leave the per-item pass events alone; any other hook may answer them.
+  constexpr HookEventFn kLeavePassEvents[] = {HookEventNone, CmmEventHook, CustomSizeEventHook};
+  for (DWORD row = 0; row < HOOK_ROW_CHAPTER; ++row) {
+    const HookEventFn event = w->hookModules[row].event;
+    bool quiet = event == nullptr;
+    for (HookEventFn known : kLeavePassEvents) quiet = quiet || event == known;
+    if (!quiet) return false;
+  }
+  return w->hookModules[HOOK_ROW_CHAPTER].event == ChapterEventHook;
+}
+
 int ChapterLoadOnce(DriverContext *context) {
   if (context == nullptr || context->work == nullptr) return 0;
   if (context->work->chaptersLoaded) return 1;

@@ -136,5 +136,10 @@ void ChapterResetDefTrays(DriverContext *context);
 // --- Loading on demand ----------------------------------------------------------
 
 void ChapterRevalidateTrays(DriverContext *context);
+// The items a chapter pass leaves unclaimed (1016-1029).
+bool ChapterPassItem(WORD id);
+// True when the context's hook modules claim every other item of a chapter
+// pass and do nothing else with it: the pass then need not ask about them.
+bool ChapterPassOthersClaimed(const DriverContext *context);
 int ChapterLoadOnce(DriverContext *context);
 void ChapterRefreshIfSelected(DriverContext *context);

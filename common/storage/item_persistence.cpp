@@ -7,6 +7,7 @@
 
 #include "data/item_descriptor.h"
 #include "model/feature_switches.h"
+#include "model/chapter_table.h"
 #include "model/hook_modules.h"
 #include "settings/driver_context.h"
 #include "settings/hook_dispatch.h"
@@ -147,6 +148,8 @@ int ItemsLoadAllEx(HANDLE printer, DriverContext *context, int area, DWORD mode,
 
   ItemRuntimeTable &table = *context->items;
   const bool chapter = mode == ITEMS_PASS_CHAPTER;
+  // Asking the modules about items they are known to claim changes nothing.
+  const bool chapterItemsOnly = chapter && ChapterPassOthersClaimed(context);
   const WORD *rows = chapter ? nullptr : LoadPassRows(context->work, table);
   const int first = ITEM_FIRST_PASS_ITEM - 1;
   const int visits = rows ? context->work->loadRowCount : table.count - first;
@@ -155,6 +158,7 @@ int ItemsLoadAllEx(HANDLE printer, DriverContext *context, int area, DWORD mode,
     ItemRuntimeDescriptor *d = &table.rows[row];
     const WORD id = ItemId(*d);
     if (id >= ITEM_STATE_FIRST && id <= ITEM_STATE_LAST) continue;
+    if (chapterItemsOnly && !ChapterPassItem(id)) continue;
     // Most rows are kept nowhere; only a chapter pass gives them a home.
     if (!rows && !chapter && !LoadPassTakes(*d, id)) continue;
     DescriptorSwap swap = DescriptorSwapBegin(d);
@@ -216,6 +220,7 @@ int ItemsStoreAll(HANDLE printer, DriverContext *context, int area, DWORD flags)
   const DWORD filter = flags & ~ITEMS_STORE_FORCE;
   const bool forced = (flags & ITEMS_STORE_FORCE) != 0;
   const bool chapter = filter == ITEMS_STORE_CHAPTER;
+  const bool chapterItemsOnly = chapter && ChapterPassOthersClaimed(context);
   const BOOL packLocks = CfgIsFeatureOn(2);
   const BOOL customMedia = CustomMediaFeatureOn(context);
   const WorkArea &w = *context->work;
@@ -240,6 +245,7 @@ int ItemsStoreAll(HANDLE printer, DriverContext *context, int area, DWORD flags)
     if (!chapter && (filter & ITEMS_STORE_CUSTOM_FUNC) && (id < ITEM_CUSTOM_FUNC_FIRST || id > ITEM_CUSTOM_FUNC_LAST)) {
       continue;
     }
+    if (chapterItemsOnly && !ChapterPassItem(id)) continue;
     DescriptorSwap swap = DescriptorSwapBegin(d);
     if (chapter && ChapterClaims(context, HOOK_EVT_STORE_ITEM, filter, d)) continue;
     const PackedGroup *group = packLocks ? PackedLockGroupOf(id) : nullptr;

@@ -73,11 +73,15 @@ void HookReloadOnce() {
 
 // The configuration file the printer's driver names; empty when none.
 WString ConfigFileOf(HANDLE printer) {
+  // A block that holds the usual entry spares asking for the size first:
+  // each call reads the printer's and driver's entries again.
+  std::vector<BYTE> block(4096);
   DWORD needed = 0;
-  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
-  if (needed == 0) return WString();
-  std::vector<BYTE> block(needed);
-  if (!GetPrinterDriverW(printer, nullptr, 2, block.data(), needed, &needed)) return WString();
+  if (!GetPrinterDriverW(printer, nullptr, 2, block.data(), DWORD(block.size()), &needed)) {
+    if (needed <= block.size()) return WString();
+    block.resize(needed);
+    if (!GetPrinterDriverW(printer, nullptr, 2, block.data(), needed, &needed)) return WString();
+  }
   const auto *info = reinterpret_cast<const DRIVER_INFO_2W *>(block.data());
   return info->pConfigFile ? WString(info->pConfigFile) : WString();
 }

@@ -1,6 +1,10 @@
 // API levels: what the shipped defaults INI asks for, what VORNDrvInit
 // lowers it to, and the maps and masks that follow from them.
+#include <chrono>
+#include <thread>
+
 #include "api_fixture.h"
+#include "exclude/api_ini.h"
 
 namespace vorntest {
 namespace {
@@ -174,6 +178,32 @@ TEST_F(ApiLevelsTest, UnsupportedSettingStoresCodeTwo) {
   EXPECT_EQ(VORNDrvGetLastError(h), 2);
   EXPECT_EQ(VORNDrvSetStatus(0, 1, structure, nullptr, 1), -1);
   EXPECT_EQ(VORNDrvGetStatus(0, 1, structure, 1), -1);
+}
+
+// A level read again while the INI and the printer are as they were is
+// answered from the last read; a write by another process or by this one,
+// and another printer's name, read the file again.
+TEST_F(ApiLevelsTest, ARepeatedLevelReadSeesEveryChange) {
+  SetApiKey(u"VORNAPIVer", u"7");
+  // The platform vouches for a file only once it has not changed for a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(VORNDrvCheckAPIVer(kApiPrinter), 7);
+  DWORD kept = ApiLevelReadsKept();
+  EXPECT_EQ(VORNDrvCheckAPIVer(kApiPrinter), 7);
+  EXPECT_EQ(ApiLevelReadsKept(), kept + 1);
+
+  ASSERT_EQ(RunInChild([] { return WritePrivateProfileStringW(u"VORNAPI", u"VORNAPIVer", u"11", kDefaultsIni) ? 0 : 1; }),
+            0);
+  kept = ApiLevelReadsKept();
+  EXPECT_EQ(VORNDrvCheckAPIVer(kApiPrinter), 11);
+  EXPECT_EQ(ApiGetRequestedLevel(), 11);
+  EXPECT_EQ(ApiLevelReadsKept(), kept);
+
+  SetApiKey(u"VORNAPIVer", nullptr);
+  EXPECT_EQ(VORNDrvCheckAPIVer(kApiPrinter), 3);
+  EXPECT_EQ(ApiGetIniLevel(kApiPrinter), -1);
+  EXPECT_EQ(ApiGetIniLevel("No such printer"), -1);  // the bare file name, which is nowhere
+  EXPECT_EQ(ApiLevelReadsKept(), kept);
 }
 
 }  // namespace

@@ -39,6 +39,24 @@ class ChapterTest : public coretest::ContextTest {
     Set(ITEM_CHAPTER_NUM, 0);
   }
 
+  void WriteKey(LPCWSTR key, LPCWSTR value) {
+    ASSERT_TRUE(IniWriteString(GetIniSectionName(context), key, value, GetDriverIniPath(context)));
+  }
+  // The chapter items and two chapters as a store pass would leave them.
+  void WriteStoredChapters() {
+    WriteKey(u"wdmChapterNum", u"2");
+    WriteKey(u"wdmChapterUseTray1", u"3");
+    WriteKey(u"wdmChapterTrayNum", u"1");
+    WriteKey(u"wdmChapterPage1", u"4");
+    WriteKey(u"wdmChapterTray1", u"3");
+    WriteKey(u"wdmChapterPage2", u"9");
+    WriteKey(u"wdmChapterTray2", u"3");
+    WriteKey(u"wdmChapterPrint2", u"1");
+    WriteKey(u"ChapterMax", u"6");
+    WriteKey(u"ChapterTrayMax", u"3");
+    WriteKey(u"dmCopies", u"77");  // not a chapter item: the pass leaves it
+  }
+
   // The values of the next chapters.
   void NewChapter(int kind, int tray, int print) {
     Set(ITEM_CHAPTER_KIND, DWORD(kind));
