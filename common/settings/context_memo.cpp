@@ -6,6 +6,7 @@
 #include "plat/memory.h"
 #include "settings/driver_context.h"
 #include "settings/work_area.h"
+#include "storage/persist_snapshot.h"
 
 ContextMemo *ContextMemoOf(DriverContext *context) {
   if (!context || !context->work) return nullptr;
@@ -18,6 +19,8 @@ void ContextMemoFree(WorkArea *work) {
   if (!work) return;
   GlobalFree(work->memo);
   work->memo = nullptr;
+  PersistKeptFree(work->persistKept);
+  work->persistKept = nullptr;
 }
 
 OptionListMemo *ContextMemoList(ContextMemo *memo, const void *keyword, WORD itemId) {

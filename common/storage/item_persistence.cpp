@@ -137,9 +137,10 @@ int ItemsLoadAll(HANDLE printer, DriverContext *context, int area, DWORD mode) {
 int ItemsLoadAllEx(HANDLE printer, DriverContext *context, int area, DWORD mode, MgmtApiTable *remote) {
   if (!context || !context->items || !context->settings || !context->work) return 1;
   SettingsLock(context);
-  PersistSnapshotScope snapshot(printer, PersistCountersOf(context));
+  // What the pass reads is kept for the context's next pass.
+  PersistSnapshotScope snapshot(printer, PersistCountersOf(context), &context->work->persistKept);
   WCHAR ini[260];
-  PersistDriverIniPath(context, ini);
+  PersistSnapshotDriverIniPath(printer, context, ini);
   const BOOL iniAllowed = IniItemsAllowed(context);
   const BOOL packLocks = CfgIsFeatureOn(2);
   const BOOL customMedia = CustomMediaFeatureOn(context);
