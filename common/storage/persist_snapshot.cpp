@@ -287,6 +287,8 @@ struct PersistKept {
   }
   bool Holds(HANDLE printer) const {
     if (!complete || snapshot.printer != printer || snapshot.generation != plat::LocalWriteGeneration()) return false;
+    // A recording open around the pass must see the files it answers from.
+    if (plat::ChangeStampsRecording()) return false;
     for (const plat::ChangeStamps *s : fetches)
       if (!plat::ChangeStampsUnchanged(s)) return false;
     return printerKey == plat::PrinterHandleKey(printer);

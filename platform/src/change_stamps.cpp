@@ -171,4 +171,6 @@ void ChangeStampsFree(ChangeStamps *stamps) {
 
 size_t ChangeStampsFileCount(const ChangeStamps *stamps) { return stamps ? stamps->files.size() : 0; }
 
+bool ChangeStampsRecording() { return t_changeRecording != nullptr; }
+
 }  // namespace plat

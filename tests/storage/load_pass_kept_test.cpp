@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "data/item_descriptor.h"
+#include "plat/change_stamps.h"
+#include "plat/registry.h"
 #include "plat/spooler.h"
 #include "printer_fixture.h"
 #include "settings/driver_context.h"
@@ -132,6 +134,14 @@ TEST_F(LoadPassKept, EveryChangeAfterAKeptPassIsSeen) {
     Pass(context);  // keeps a copy again
   }
 
+  // Work recorded around a pass learns the files the pass answers from,
+  // even where the pass could have taken its kept copy: a change by
+  // another process below must show in the recording.
+  plat::ChangeStamps *around = plat::ChangeStampsStart();
+  Pass(printers[0].context);
+  plat::ChangeStampsStop(around);
+  EXPECT_TRUE(plat::ChangeStampsUnchanged(around));
+
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Printer &p = printers[i];
     auto change = [&] {
@@ -147,7 +157,47 @@ TEST_F(LoadPassKept, EveryChangeAfterAKeptPassIsSeen) {
     }
     Pass(p.context);
     EXPECT_EQ(ItemGetValue(p.context, p.item), 22u) << cases[i].what;
+    if (i == 0) EXPECT_FALSE(plat::ChangeStampsUnchanged(around));
   }
+  plat::ChangeStampsFree(around);
+}
+
+// The driver INI's folder is named in the registry; a pass that keeps the
+// path it worked out must see the folder moved by another process.
+TEST_F(LoadPassKept, AMovedSettingsFolderIsSeen) {
+  HANDLE printer = InstallPrinter(u"Moved");
+  DriverContext *context = MakeContext(printer);
+  ASSERT_NE(context, nullptr);
+  const WORD item = NumberItem(context, kStorageIni);
+  ASSERT_NE(item, 0);
+  const ItemRuntimeDescriptor *d = ItemFindDescriptor(context, item);
+  const WString section = d->iniSection ? WString(d->iniSection) : WString(GetPrinterNameCached(context));
+  const WString key = d->storageKey;
+  ASSERT_TRUE(IniWriteString(section.c_str(), key.c_str(), u"11", GetDriverIniPath(context)));
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\_moved", nullptr));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  Pass(context);
+  const DWORD reads = KeyReads(context);
+  Pass(context);
+  EXPECT_EQ(KeyReads(context), reads) << "the kept copy is taken";
+  EXPECT_EQ(ItemGetValue(context, item), 11u);
+
+  InChild([&] {
+    HKEY driverKey = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\TAVEN\\VornDrv", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &driverKey, nullptr) != ERROR_SUCCESS) {
+      return false;
+    }
+    const WString folder = u"C:\\_moved";
+    const bool set = RegSetValueExW(driverKey, u"_VORNDirectory", 0, REG_SZ,
+                                    reinterpret_cast<const BYTE *>(folder.c_str()),
+                                    DWORD((folder.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
+    RegCloseKey(driverKey);
+    return set && IniWriteString(section.c_str(), key.c_str(), u"22", GetDriverIniPath(context)) != 0;
+  });
+  Pass(context);
+  EXPECT_EQ(WString(GetDriverIniPath(context)).rfind(u"C:\\_moved\\", 0), 0u);
+  EXPECT_EQ(ItemGetValue(context, item), 22u);
 }
 
 }  // namespace
