@@ -59,10 +59,17 @@ const SharedRows &TemplateRows() {
 static_assert(sizeof(ItemRuntimeDescriptor) == 11 * 8 && sizeof(ItemExtension) == 2 * 8);
 static_assert(sizeof(ItemRuntimeTable) % alignof(ItemRuntimeDescriptor) == 0);
 
-// The context's own rows and extensions, after the table header in its block.
-ItemRuntimeDescriptor *OwnRows(ItemRuntimeTable *table) { return reinterpret_cast<ItemRuntimeDescriptor *>(table + 1); }
+// The context's own rows and extensions, after the table header in its
+// block, each starting a cache line: a large copy runs at its full speed
+// only between addresses aligned alike (a kept load's rows and extensions
+// are aligned so).
+constexpr SIZE_T kLine = 64;
+uintptr_t LineUp(const void *p) { return (reinterpret_cast<uintptr_t>(p) + kLine - 1) / kLine * kLine; }
+ItemRuntimeDescriptor *OwnRows(ItemRuntimeTable *table) {
+  return reinterpret_cast<ItemRuntimeDescriptor *>(LineUp(table + 1));
+}
 ItemExtension *OwnExtensions(ItemRuntimeTable *table) {
-  return reinterpret_cast<ItemExtension *>(OwnRows(table) + table->count);
+  return reinterpret_cast<ItemExtension *>(LineUp(OwnRows(table) + table->count));
 }
 
 }  // namespace
@@ -71,7 +78,7 @@ bool ContextRowsCreate(DriverContext *context, const ItemTable *source, bool sha
   if (!source || !source->rows || source->count <= 0) return false;
   const SIZE_T count = SIZE_T(source->count);
   auto *table = static_cast<ItemRuntimeTable *>(GlobalAlloc(
-      GMEM_FIXED, sizeof(ItemRuntimeTable) + count * (sizeof(ItemRuntimeDescriptor) + sizeof(ItemExtension))));
+      GMEM_FIXED, sizeof(ItemRuntimeTable) + 2 * kLine + count * (sizeof(ItemRuntimeDescriptor) + sizeof(ItemExtension))));
   if (!table) return false;
   context->items = table;
   table->count = source->count;

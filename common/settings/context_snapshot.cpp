@@ -28,6 +28,16 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
+// Bytes that start a cache line.
+struct alignas(64) Line {
+  BYTE bytes[64];
+};
+using LineBytes = std::vector<Line>;
+void LinesOf(const Bytes &from, LineBytes &to) {
+  to.resize((from.size() + sizeof(Line) - 1) / sizeof(Line));
+  if (!from.empty()) std::memcpy(to.data(), from.data(), from.size());
+}
+
 // Fields of the work area that hold addresses (or a handle): they differ in
 // every context, so they are left out of the comparison and kept as the
 // new context has them.
@@ -159,7 +169,10 @@ struct Kept {
   const ModelImage *image = nullptr;
   uint64_t imageGeneration = 0;
   // What the load left.
-  Bytes settings, rows, extensions, constants, work;
+  Bytes settings, constants, work;
+  // The rows and extensions, each aligned as a context's own
+  // (context_rows.cpp).
+  LineBytes rows, extensions;
   Bytes buffers[kBuffers];
   Bytes record;  // the deliverable's own record as the load left it
   Bytes fontLists[kContextFontListSlots];
@@ -293,7 +306,12 @@ std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, const Bytes &p
   else return nullptr;
   kept->settings.assign(c->settings, c->settings + ContextSettingsBytes(c));
   RecordBytes(w, kept->record);
-  RowsPlain(c->items, kept->rows, kept->extensions);
+  {
+    Bytes rows, extensions;
+    RowsPlain(c->items, rows, extensions);
+    LinesOf(rows, kept->rows);
+    LinesOf(extensions, kept->extensions);
+  }
   const auto *k = reinterpret_cast<const BYTE *>(c->constants);
   kept->constants.assign(k, k + sizeof(ModelConstants));
   WorkPlain(w, kept->work);

@@ -124,18 +124,24 @@ void FreePageTable(DriverContext *context) {
 // Open modes 0 to 3 load the model and the settings at creation.
 bool LoadsSettings(WORD openMode) { return openMode <= 3; }
 
+// The work area and the five settings buffers (the three history levels,
+// the base and the locked copy) are one zeroed block: the buffers follow the
+// work area, each of the settings buffer's size. The block goes with the
+// work area (GlobalFree).
+constexpr SIZE_T kBuffersAt = (sizeof(WorkArea) + 15) / 16 * 16;
+BYTE *WorkBuffer(WorkArea *w, int index) {
+  return reinterpret_cast<BYTE *>(w) + kBuffersAt + SIZE_T(index) * w->settingsBytes;
+}
+
 bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const PRINTER_INFO_2W *info,
                    const ContextBuildSteps *steps) {
-  auto *w = AllocArray<WorkArea>(1);
+  const DWORD bytes = DmSettingsBufferSize();
+  auto *w = static_cast<WorkArea *>(ZeroAlloc(kBuffersAt + 5 * SIZE_T(bytes)));
   if (!w) return false;
   context->work = w;
   PrnCacheInfo2(info, context);
-  DWORD bytes = DmSettingsBufferSize();
   w->settingsBytes = bytes;
-  for (BYTE *&buffer : w->history) {
-    buffer = AllocArray<BYTE>(bytes);
-    if (!buffer) return false;
-  }
+  for (int i = 0; i < 3; ++i) w->history[i] = WorkBuffer(w, i);
   w->settingsLock = (creationMode & CONTEXT_NO_SETTINGS_LOCK) ? 0 : 1;
   w->adminTest = (creationMode & CONTEXT_NO_ADMIN_TEST) ? 0 : 1;
   w->openMode = creationMode & CONTEXT_OPEN_MODE_MASK;
@@ -150,10 +156,9 @@ bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const 
     steps->languageCode(context);
   else if (!LoadsSettings(w->openMode))
     GetLanguageCodeFromHelpFile(context);
-  w->baseCopy = AllocArray<BYTE>(bytes);
+  w->baseCopy = WorkBuffer(w, 3);
   // The locked-default copy exists in every context of this build.
-  w->lockedCopy = AllocArray<BYTE>(bytes);
-  if (!w->baseCopy || !w->lockedCopy) return false;
+  w->lockedCopy = WorkBuffer(w, 4);
   HookModulesInit(context);
   w->hooksStarted = 1;
   return true;
@@ -250,10 +255,7 @@ void ContextFreeNow(DriverContext *context, bool freeFontLists) {
   WorkArea *w = context->work;
   if (w) {
     ContextFreeBaseFonts(context);
-    GlobalFree(w->baseCopy);
-    w->baseCopy = nullptr;
-    GlobalFree(w->lockedCopy);
-    w->lockedCopy = nullptr;
+    w->baseCopy = w->lockedCopy = nullptr;  // in the work area's block
   }
   if (context->settings && freeFontLists) FontsFreeLists(context);
   ResFreeDlls(context);
@@ -265,10 +267,7 @@ void ContextFreeNow(DriverContext *context, bool freeFontLists) {
   GlobalFree(context->settings);
   context->settings = nullptr;
   if (w) {
-    for (BYTE *&buffer : w->history) {
-      GlobalFree(buffer);
-      buffer = nullptr;
-    }
+    for (BYTE *&buffer : w->history) buffer = nullptr;  // in the work area's block
     ContextFontListFreeAll(context);
     if (w->hooksStarted) HookModulesTerm(context);
     // The user-interface record is plain data in a block of its own.
