@@ -1,6 +1,7 @@
 // Building a context's evaluation plan: every keyword of the image with its
 // places, every condition compiled once into steps, every item cell
 // resolved against the context's rows.
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -186,11 +187,15 @@ struct Builder {
       head.depth = uint16_t(depth);
       head.count = AnyEqTerms(body);
       head.code = head.count ? kAnyEq : kSteps;
+      if (head.count && std::all_of(body.begin(), body.end(), [](const Step &t) {
+            return !(t.code == kItemEq || t.code == kLastEq) || ReadOf(t) == kReadU16;
+          }))
+        head.code = kAnyEq16;
     }
     Step step;
     std::memcpy(&step, &head, sizeof step);
     plan.steps.push_back(step);
-    if (head.code == kAnyEq) {
+    if (head.code == kAnyEq || head.code == kAnyEq16) {
       // The terms stand at 0, 1, 3, 5 ...: each after the first is followed
       // by its "||".
       plan.steps.push_back(body[0]);

@@ -24,14 +24,15 @@ enum Read : uint8_t { kReadI8, kReadU8, kReadI16, kReadU16, kReadU32, kReadBit, 
 //
 // A condition starts with a head: kCells (left to the evaluator), kAnyEq
 // (count terms of "item == constant" joined by "||", all plain: true at
-// the first that holds, none read being able to change another) or kSteps
+// the first that holds, none read being able to change another; kAnyEq16
+// when every term reads an unsigned 16-bit item) or kSteps
 // (the steps follow, to kEnd). The head holds the index of the
 // condition's cells and the stack the evaluator would need.
 //
 // Item steps read the item (kItem) or compare it with value at once
 // (kItemEq, "item == constant"); kLast and kLastEq take the item read last
 // again, as the evaluator does for an item met twice in a row.
-enum Code : uint8_t { kCells, kAnyEq, kSteps, kItem, kItemEq, kLast, kLastEq, kConst, kNot, kBinary, kEnd };
+enum Code : uint8_t { kCells, kAnyEq, kAnyEq16, kSteps, kItem, kItemEq, kLast, kLastEq, kConst, kNot, kBinary, kEnd };
 
 struct Step {
   uint8_t code;

@@ -110,6 +110,14 @@ inline DWORD Run(const MdEvalPlan &plan, uint32_t at, Runner &r) {
   // stack where it stands, are the evaluator's to answer.
   if (head.code == kCells || uint32_t(r.entry) + head.depth > uint32_t(kMdEvalStackValues))
     return MdEvalExpr(plan.cells[head.cells], r.context);
+  if (head.code == kAnyEq16) {
+    for (const Step *t = first + 1, *end = t + head.count; t != end; ++t) {
+      const uint32_t a = AreaOf(*t);
+      const DWORD value = uint32_t(t->where) + t->extent <= r.room[a] ? Load16(r.area[a] + t->where) : 0;
+      if (value == t->value) return 1;
+    }
+    return 0;
+  }
   if (head.code == kSteps) return RunSteps(first + 1, r);
   for (const Step *t = first + 1, *end = t + head.count; t != end; ++t)
     if (ReadPlain(*t, r) == t->value) return 1;
