@@ -206,19 +206,21 @@ struct Builder {
     return at->second;
   }
 
-  // The keyword's entries, then the steps of the conditions it is the
-  // first to use: a refresh walks the plan as one stream.
+  // The keyword's items in the stream: a condition of 16-bit terms in
+  // place, any other by its head.
   void AddKeyword(const MdImKeyword *k) {
     const auto *record = MdPtr<const MdImExclusive>(k->exclusive);
     const WORD form = MdTypeForm(k->type);
     const void *options =
         (form & 0xFF) == MD_TYPE_PICKONE || form == MD_TYPE_PICKMANY ? MdPtr<const void>(k->options) : nullptr;
-    std::vector<std::pair<uint32_t, const void *>> wanted;  // slot, cells
-    uint32_t place = 0;
+    Keyword entry{k, uint32_t(plan.stream.size()), 0, 0, 0};
     auto want = [&](const void *cells1, const void *cells2) {
-      if (cells1) wanted.push_back({2 * place, cells1});
-      if (cells2) wanted.push_back({2 * place + 1, cells2});
-      ++place;
+      if (2 * entry.places + 1 > 0xFFFF) throw std::bad_alloc();  // no keyword of a loadable image comes near
+      for (uint32_t which = 0; which < 2; ++which) {
+        const uint32_t head = Condition(which ? cells2 : cells1);
+        if (head) Add(entry, 2 * entry.places + which, head);
+      }
+      ++entry.places;
     };
     const void *own1 = record ? MdPtr<const void>(record->judge1) : nullptr;
     const void *own2 = record ? MdPtr<const void>(record->judge2) : nullptr;
@@ -233,14 +235,25 @@ struct Builder {
         want(e ? MdPtr<const void>(e->judges[0]) : nullptr, e ? MdPtr<const void>(e->judges[1]) : nullptr);
       }
     }
-    if (wanted.size() > 0xFFFF) throw std::bad_alloc();  // no keyword of a loadable image comes near
-    Keyword entry{k, uint32_t(plan.steps.size()), uint16_t(wanted.size()), 0, place};
-    plan.steps.resize(plan.steps.size() + wanted.size());
-    for (size_t i = 0; i < wanted.size(); ++i) {
-      Entry e{wanted[i].first, Condition(wanted[i].second)};
-      std::memcpy(&plan.steps[entry.firstEntry + i], &e, sizeof e);
-    }
+    entry.words = uint32_t(plan.stream.size()) - entry.first;
     plan.keywords.push_back(entry);
+  }
+
+  void Add(Keyword &entry, uint32_t slot, uint32_t at) {
+    Head head;
+    std::memcpy(&head, &plan.steps[at], sizeof head);
+    const Step *terms = &plan.steps[at + 1];
+    const bool inPlace = head.code == kAnyEq16 && std::all_of(terms, terms + head.count, [](const Step &t) {
+                           return t.extent == 2 && t.where <= 0x3FFF;
+                         });
+    if (!inPlace) {
+      plan.stream.push_back(ItemWord(slot, kSteps, 0));
+      plan.stream.push_back(at);
+      return;
+    }
+    plan.stream.push_back(ItemWord(slot, kAnyEq16, head.count));
+    for (uint32_t i = 0; i < head.count; ++i) plan.stream.push_back(Term16(terms[i].value, terms[i].where, AreaOf(terms[i])));
+    entry.depth = std::max<uint32_t>(entry.depth, head.depth);
   }
 
   void Index() {

@@ -55,21 +55,28 @@ static_assert(sizeof(Head) == sizeof(Step));
 inline uint8_t ReadOf(const Step &s) { return uint8_t(s.read & 0xF); }
 inline uint32_t AreaOf(const Step &s) { return uint32_t(s.read >> 4); }
 
-// A condition of a keyword that is there: its place (option 0 the keyword,
-// i the i-th option) times 2, plus 1 for condition 2; and its head step.
-// Places without an entry answer 0.
-struct Entry {
-  uint32_t slot;
-  uint32_t head;
-};
-static_assert(sizeof(Entry) == sizeof(Step));
+// A keyword's conditions as the refresh reads them: a stream of words, one
+// item per condition that is there (places without one answer 0). An
+// item's first word is its slot (the place times 2, plus 1 for condition
+// 2; place 0 is the keyword, i its i-th option) in the low 16 bits, a code
+// and a count above. kAnyEq16 items hold their terms in place, a word
+// each (Term16); any other item is followed by the head of its condition
+// in the steps.
+inline uint32_t ItemWord(uint32_t slot, uint8_t code, uint8_t count) {
+  return slot | uint32_t(code) << 16 | uint32_t(count) << 24;
+}
+// An "item == constant" term of a 16-bit item of two bytes: the constant,
+// the item's offset (below 16384) and its area (1-3).
+inline uint32_t Term16(uint16_t value, uint16_t where, uint32_t area) {
+  return value | uint32_t(where) << 16 | area << 30;
+}
 
 struct Keyword {
   const MdImKeyword *keyword;
-  uint32_t firstEntry;  // in the steps
-  uint16_t entries;
-  uint16_t unused;
+  uint32_t first;   // in the stream
+  uint32_t words;
   uint32_t places;  // 1 + options
+  uint32_t depth;   // stack the evaluator would need for its kAnyEq16 items
 };
 
 }  // namespace evalplan
@@ -84,9 +91,8 @@ struct MdEvalPlan {
   std::vector<uint32_t> table;  // keyword index + 1 by hashed keyword address, 0 empty
   uint32_t tableMask = 0;
   uint32_t cursor = 0;  // the keyword after the one found last: a walk in order needs no hash
-  // Each keyword's entries followed by the conditions it is the first to
-  // use (heads and steps); [0] unused.
-  std::vector<evalplan::Step> steps;
+  std::vector<uint32_t> stream;       // the keywords' items
+  std::vector<evalplan::Step> steps;  // heads and steps of conditions; [0] unused
   std::vector<const void *> cells;    // each condition's cells
 };
 

@@ -169,7 +169,9 @@ LONG MdRefreshKeywordConds(const MdImKeyword *keyword, DriverContext *context, D
   const Keyword *k = plan ? Find(*plan, keyword) : nullptr;
   WorkArea *work = context->work;
   // No stack, or one left out of its bounds: the evaluator answers (0).
-  if (!k || !work->evalStack || work->evalTop < 0 || work->evalTop > kMdEvalStackValues)
+  // So does a stack too short where it stands for the conditions held in
+  // place, which are not checked one by one.
+  if (!k || !work->evalStack || work->evalTop < 0 || work->evalTop + k->depth > uint32_t(kMdEvalStackValues))
     return RefreshByCalls(keyword, context, cond1, cond2, capacity);
   if (LONG(k->places) > capacity) return LONG(k->places);
   Runner r;
@@ -179,11 +181,25 @@ LONG MdRefreshKeywordConds(const MdImKeyword *keyword, DriverContext *context, D
   r.Settings();
   for (uint32_t i = 0; i < k->places; ++i) cond1[i] = cond2[i] = 0;
   DWORD *cond[2] = {cond1, cond2};
-  const Step *entries = &plan->steps[k->firstEntry];
-  for (uint32_t i = 0; i < k->entries; ++i) {
-    Entry e;
-    std::memcpy(&e, &entries[i], sizeof e);
-    cond[e.slot & 1][e.slot >> 1] = Run(*plan, e.head, r);
+  for (const uint32_t *w = plan->stream.data() + k->first, *end = w + k->words; w != end;) {
+    const uint32_t item = *w++;
+    const uint32_t slot = item & 0xFFFF;
+    DWORD value = 0;
+    if ((item >> 16 & 0xFF) == kAnyEq16) {
+      const uint32_t count = item >> 24;
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t t = w[i], a = t >> 30, where = t >> 16 & 0x3FFF;
+        const DWORD read = where + 2 <= r.room[a] ? Load16(r.area[a] + where) : 0;
+        if (read == (t & 0xFFFF)) {
+          value = 1;
+          break;
+        }
+      }
+      w += count;
+    } else {
+      value = Run(*plan, *w++, r);
+    }
+    cond[slot & 1][slot >> 1] = value;
   }
   return LONG(k->places);
 }

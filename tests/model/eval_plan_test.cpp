@@ -354,6 +354,13 @@ TEST_F(PlanOnHandMadeCells, EveryKindOfCellAnswersAsTheEvaluator) {
       top_ = 0;
     }
   }
+  // Base words that put each area past the buffer's end (they come in
+  // devmodes from outside): every stored item reads 0.
+  for (uint32_t area = 1; area <= 3; ++area) {
+    ctx->settings[AreaBaseWordOffset(area)] = 0xF0;
+    ctx->settings[AreaBaseWordOffset(area) + 1] = 0xFF;
+  }
+  for (const Case &c : cases) Expect(c.cells, c.what);
 }
 
 TEST_F(PlanOnHandMadeCells, ShortRoomWritesNothingAndSaysWhatIsNeeded) {
