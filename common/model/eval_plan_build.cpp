@@ -105,6 +105,8 @@ struct Builder {
   DriverContext *context;
   MdEvalPlan &plan;
   std::unordered_map<const void *, uint32_t> conditionOf;
+  std::vector<Step> body;  // the condition being compiled
+
   // Reads resolved so far by item id; an id without row keeps code 1.
   std::unordered_map<WORD, Step> termOf;
 
@@ -181,7 +183,7 @@ struct Builder {
     if (!fresh) return at->second;
     Head head{kCells, 0, 0, uint32_t(plan.cells.size())};
     plan.cells.push_back(cells);
-    std::vector<Step> body;
+    body.clear();
     uint32_t depth = 0;
     if (Compile(cells, body, &depth) && depth <= uint32_t(kMdEvalStackValues)) {
       head.depth = uint16_t(depth);
