@@ -144,6 +144,12 @@ LONG RefreshByCalls(const MdImKeyword *keyword, DriverContext *context, DWORD *c
   return places;
 }
 
+// The plan was made from the context's image and rows.
+inline bool MadeFor(const MdEvalPlan *plan, const DriverContext *context) {
+  return plan && plan->image == context->image && context->items && plan->rows == context->items->rows &&
+         plan->rowCount == context->items->count;
+}
+
 }  // namespace
 
 MdEvalPlan *MdEvalPlanOf(DriverContext *context) {
@@ -151,9 +157,7 @@ MdEvalPlan *MdEvalPlanOf(DriverContext *context) {
   ContextMemo *memo = ContextMemoOf(context);
   if (!memo) return nullptr;
   MdEvalPlan *&plan = memo->evalPlan;
-  if (plan && plan->image == context->image && plan->rows == context->items->rows &&
-      plan->rowCount == context->items->count)
-    return plan;
+  if (MadeFor(plan, context)) return plan;
   MdEvalPlanFree(plan);
   plan = evalplan::Build(context);
   return plan;
@@ -165,7 +169,9 @@ LONG MdRefreshKeywordConds(const MdImKeyword *keyword, DriverContext *context, D
                            LONG capacity) {
   if (!keyword || !context) return 0;
   if (!cond1 || !cond2) capacity = 0;
-  MdEvalPlan *plan = MdEvalPlanOf(context);
+  // The plan already made is taken without a call; MdEvalPlanOf makes it.
+  ContextMemo *memo = context->work ? context->work->memo : nullptr;
+  MdEvalPlan *plan = memo && MadeFor(memo->evalPlan, context) ? memo->evalPlan : MdEvalPlanOf(context);
   const Keyword *k = plan ? Find(*plan, keyword) : nullptr;
   WorkArea *work = context->work;
   // No stack, or one left out of its bounds: the evaluator answers (0).
@@ -179,7 +185,8 @@ LONG MdRefreshKeywordConds(const MdImKeyword *keyword, DriverContext *context, D
   r.work = work;
   r.entry = work->evalTop;
   r.Settings();
-  for (uint32_t i = 0; i < k->places; ++i) cond1[i] = cond2[i] = 0;
+  const uint32_t places = k->places;
+  for (uint32_t i = 0; i < places; ++i) cond1[i] = cond2[i] = 0;
   DWORD *cond[2] = {cond1, cond2};
   for (const uint32_t *w = plan->stream.data() + k->first, *end = w + k->words; w != end;) {
     const uint32_t item = *w++;
@@ -201,5 +208,5 @@ LONG MdRefreshKeywordConds(const MdImKeyword *keyword, DriverContext *context, D
     }
     cond[slot & 1][slot >> 1] = value;
   }
-  return LONG(k->places);
+  return LONG(places);
 }
