@@ -7,6 +7,7 @@
 #include "plat/memory.h"
 #include "settings/driver_context.h"
 #include "settings/work_area.h"
+#include "storage/persist_snapshot.h"
 
 ContextMemo *ContextMemoOf(DriverContext *context) {
   if (!context || !context->work) return nullptr;
@@ -20,6 +21,8 @@ void ContextMemoFree(WorkArea *work) {
   if (work->memo) MdEvalPlanFree(work->memo->evalPlan);
   GlobalFree(work->memo);
   work->memo = nullptr;
+  PersistKeptFree(work->persistKept);
+  work->persistKept = nullptr;
 }
 
 OptionListMemo *ContextMemoList(ContextMemo *memo, const void *keyword, WORD itemId) {

@@ -77,7 +77,7 @@ struct ContextMemo {
 // The context's memo, made zero-filled at first use; null without a work
 // area or memory (the caller then works without it).
 ContextMemo *ContextMemoOf(DriverContext *context);
-// Frees the memo of a work area (at its end).
+// Frees the memo of a work area and the load pass's kept copy (at its end).
 void ContextMemoFree(WorkArea *work);
 // The list slot of a keyword's options (taken over when it held another).
 OptionListMemo *ContextMemoList(ContextMemo *memo, const void *keyword, WORD itemId);

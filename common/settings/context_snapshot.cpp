@@ -51,7 +51,7 @@ constexpr Span kWorkAddresses[] = {
     WORK_SPAN(fontLists),   WORK_SPAN(hookModules),    WORK_SPAN(savedSlots),
     WORK_SPAN(chapterTable), WORK_SPAN(condDescriptors), WORK_SPAN(evalStack),
     WORK_SPAN(driverDirectoryPrinter), WORK_SPAN(loadRowsTable), WORK_SPAN(apiState), WORK_SPAN(jobControl),
-    WORK_SPAN(ui),          WORK_SPAN(memo),
+    WORK_SPAN(ui),          WORK_SPAN(memo),           WORK_SPAN(persistKept),
 };
 #undef WORK_SPAN
 // The copies below walk the spans in field order.

@@ -195,6 +195,10 @@ struct WorkArea {
   // tells a kept name's library from a later one at the same handle.
   struct ContextMemo *memo;
   DWORD resourceLoads;
+  // The load pass's copy of the printer's data key and INI sections, kept
+  // for the next pass with what it read (storage/persist_snapshot.h); freed
+  // with the memo.
+  struct PersistKept *persistKept;
 
   // Fields of the other settings services follow here (paths and names,
   // locale defaults, hook states and saved slots, merge flags, evaluator

@@ -45,15 +45,21 @@ bool ChapterClaims(DriverContext *context, DWORD eventCode, DWORD mode, ItemRunt
 }
 
 // Whether the load pass does anything with the row outside a chapter pass:
-// the special and lock-information items it fills itself, the members of
-// packed and custom-media groups, the action group's INI rows, and every
-// other row with a key in printer data or INI text (a row without a key is
-// passed over by the loads).
+// the special items it fills itself, the first lock-information item (the
+// others are filled by the capture it starts), the first members of packed
+// and custom-media groups (which load the group), the action group's INI
+// rows, and every other row with a key in printer data or INI text (a row
+// without a key is passed over by the loads).
 bool LoadPassTakes(const ItemRuntimeDescriptor &d, WORD id) {
   static_assert(ITEM_SPECIAL_LAST + 1 == ITEM_SPECIAL_FUNC_FIRST && ITEM_SPECIAL_FUNC_LAST + 1 == ITEM_LOCK_INFO_FIRST,
                 "the three ranges follow one another");
-  if (id >= ITEM_SPECIAL_FIRST && id <= ITEM_LOCK_INFO_LAST) return true;
-  if (d.storageClass == kStoragePrinterData) return d.storageKey || PackedLockGroupOf(id) || ItemIsCustomMedia(id);
+  if (id >= ITEM_SPECIAL_FIRST && id <= ITEM_SPECIAL_FUNC_LAST) return true;
+  if (id >= ITEM_LOCK_INFO_FIRST && id <= ITEM_LOCK_INFO_LAST) return id == ITEM_LOCK_INFO_FIRST;
+  if (d.storageClass == kStoragePrinterData) {
+    if (d.storageKey || id == ITEM_CUSTOM_MEDIA_FIRST) return true;
+    const PackedGroup *group = PackedLockGroupOf(id);
+    return group && id == group->firstId;
+  }
   if (d.storageClass != kStorageIni) return false;
   const PackedGroup &action = kPackedGroups[PACKED_ACTION];
   return d.storageKey || (id >= action.firstId && id <= action.lastId);
@@ -137,9 +143,10 @@ int ItemsLoadAll(HANDLE printer, DriverContext *context, int area, DWORD mode) {
 int ItemsLoadAllEx(HANDLE printer, DriverContext *context, int area, DWORD mode, MgmtApiTable *remote) {
   if (!context || !context->items || !context->settings || !context->work) return 1;
   SettingsLock(context);
-  PersistSnapshotScope snapshot(printer, PersistCountersOf(context));
+  // What the pass reads is kept for the context's next pass.
+  PersistSnapshotScope snapshot(printer, PersistCountersOf(context), &context->work->persistKept);
   WCHAR ini[260];
-  PersistDriverIniPath(context, ini);
+  PersistSnapshotDriverIniPath(printer, context, ini);
   const BOOL iniAllowed = IniItemsAllowed(context);
   const BOOL packLocks = CfgIsFeatureOn(2);
   const BOOL customMedia = CustomMediaFeatureOn(context);

@@ -25,6 +25,11 @@ BOOL PersistPrnReadFit(PersistCounters *counters, HANDLE printer, LPCWSTR name, 
 void PersistDriverIniPath(DriverContext *context, LPWSTR destination260);
 // True when an INI path is usable by the passes (second character ':').
 BOOL PersistIniPathUsable(LPCWSTR path);
+// A key of an INI file answered from the section the load pass holds, the
+// section name cleaned as IniGetString cleans it; false when no pass is
+// open (the caller then calls). `absent` as PersistSnapshotProfileString.
+bool PersistPassProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR text, DWORD capacity,
+                              LPCWSTR ini, DWORD &length, bool *absent = nullptr);
 
 // A descriptor's storage key, class and layout, put back by Restore.
 struct DescriptorSwap {

@@ -109,23 +109,6 @@ LPCWSTR SectionOf(DriverContext *context, const ItemRuntimeDescriptor *descripto
   return descriptor->iniSection ? descriptor->iniSection : GetPrinterNameCached(context);
 }
 
-// A key of the driver INI from the section the load pass holds, the section
-// name cleaned as IniGetString cleans it; false when the pass has none.
-bool PassProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR text, DWORD capacity, LPCWSTR ini,
-                       DWORD &length, bool *absent = nullptr) {
-  if (!section) return false;
-  // A longer name is left to the profile call.
-  WCHAR clean[kIniSectionCapacity + 1];
-  int n = 0;
-  for (; section[n]; ++n) {
-    if (n == kIniSectionCapacity) return false;
-    clean[n] = section[n];
-  }
-  clean[n] = 0;
-  IniSanitizeSection(clean);
-  return PersistSnapshotProfileString(clean, key, fallback, text, capacity, ini, length, absent);
-}
-
 void CountIni(DriverContext *context, bool write) {
   if (PersistCounters *c = PersistCountersOf(context)) ++(write ? c->iniWrites : c->iniReads);
 }
@@ -170,6 +153,24 @@ void GetTextKind(DriverContext *context, const ItemRuntimeDescriptor *d, LPWSTR 
 
 PersistCounters *PersistCountersOf(DriverContext *context) {
   return context && context->work ? &context->work->persistCalls : nullptr;
+}
+
+bool PersistPassProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR text, DWORD capacity,
+                              LPCWSTR ini, DWORD &length, bool *absent) {
+  if (!section) return false;
+  // A longer name is left to the profile call. Only brackets are cleaned
+  // (IniSanitizeSection): a name without any is used as it stands.
+  int n = 0;
+  bool bracket = false;
+  for (; section[n]; ++n) {
+    if (n == kIniSectionCapacity) return false;
+    bracket = bracket || section[n] == u'[' || section[n] == u']';
+  }
+  if (!bracket) return PersistSnapshotProfileString(section, key, fallback, text, capacity, ini, length, absent);
+  WCHAR clean[kIniSectionCapacity + 1];
+  std::memcpy(clean, section, (size_t(n) + 1) * sizeof(WCHAR));
+  IniSanitizeSection(clean);
+  return PersistSnapshotProfileString(clean, key, fallback, text, capacity, ini, length, absent);
 }
 
 DWORD PersistPrnRead(PersistCounters *counters, HANDLE printer, LPCWSTR name, DWORD *type, void *data, DWORD size,
@@ -316,7 +317,7 @@ BOOL ItemLoadFromIni(DriverContext *context, ItemRuntimeDescriptor *d, LPCWSTR i
   bool fromPass = false;
   if (!body && (!sentinel || size + 9 < capacity)) {
     bool absent = false;
-    fromPass = PassProfileString(section, d->storageKey, nullptr, text, capacity, iniPath, length, &absent);
+    fromPass = PersistPassProfileString(section, d->storageKey, nullptr, text, capacity, iniPath, length, &absent);
     if (fromPass && absent) return FALSE;
   }
   WideBuffer defaults;
@@ -338,7 +339,8 @@ BOOL ItemLoadFromIni(DriverContext *context, ItemRuntimeDescriptor *d, LPCWSTR i
   if (body) {
     CountIni(context, false);
     length = DWORD(IniTextGetString(d->storageKey, fallback, text, uint16_t(capacity), body, offset));
-  } else if (!fromPass && !PassProfileString(section, d->storageKey, fallback, text, capacity, iniPath, length)) {
+  } else if (!fromPass &&
+             !PersistPassProfileString(section, d->storageKey, fallback, text, capacity, iniPath, length)) {
     CountIni(context, false);
     length = IniGetString(section, d->storageKey, fallback, text, capacity, iniPath);
   }

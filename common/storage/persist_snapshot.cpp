@@ -2,14 +2,18 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "plat/change_stamps.h"
 #include "plat/local_writes.h"
 #include "plat/profile_ini.h"
 #include "plat/spooler.h"
 #include "plat/wstr.h"
+#include "settings/driver_context.h"
 #include "settings/work_area.h"
+#include "storage/item_persistence_internal.h"
 
 namespace {
 
@@ -78,6 +82,16 @@ WStringView Trimmed(WStringView s) {
   while (b < e && (s[b] == u' ' || s[b] == u'\t')) ++b;
   while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t')) --e;
   return s.substr(b, e - b);
+}
+
+// Whether a terminated text equals a kept one, in one walk that stops at
+// the first difference (a path asked for is compared at every key).
+bool SameText(const WString &kept, const char16_t *asked) {
+  const char16_t *k = kept.c_str();
+  size_t i = 0;
+  for (; k[i]; ++i)
+    if (k[i] != asked[i]) return false;
+  return asked[i] == 0;
 }
 
 // Copies as the profile call does: cut to size - 1 characters.
@@ -153,6 +167,9 @@ struct Section {
 
 struct Snapshot {
   HANDLE printer = nullptr;
+  // Set when the snapshot outlives its pass (PersistKept): each fetch is
+  // then recorded, so that a later pass can tell it would read the same.
+  struct PersistKept *keeping = nullptr;
   PersistCounters *counters = nullptr;
   uint64_t generation = 0;
   bool dataFetched = false;
@@ -163,6 +180,11 @@ struct Snapshot {
   DWORD dataBytes = 0;
   ValueIndex dataValues;
   std::vector<std::unique_ptr<Section>> sections;
+  // The driver INI path the pass worked out (kept snapshots only), with the
+  // context kind it was made for.
+  bool iniPathKnown = false;
+  DWORD iniPathKind = 0;
+  WCHAR iniPath[260] = {};
 
   // Drops what this process may have changed since it was fetched.
   void Revalidate() {
@@ -172,13 +194,25 @@ struct Snapshot {
     dataFetched = false;
     dataValues.Clear();
     sections.clear();
+    iniPathKnown = false;
+    ForgetFetches();
   }
+
+  inline void ForgetFetches();
+  inline plat::ChangeStamps *RecordFetch();
+  inline void EndFetch(plat::ChangeStamps *stamps);
 
   void FetchData() {
     dataFetched = true;
     dataUsable = false;
     dataValues.Clear();
     if (counters) ++counters->printerDataKeyReads;
+    plat::ChangeStamps *stamps = RecordFetch();
+    FetchDataCalls();
+    EndFetch(stamps);
+  }
+
+  void FetchDataCalls() {
     // A first guess that holds the usual key, so that one call does.
     DWORD needed = std::max(dataBytes, kFirstDataBytes), count = 0;
     DWORD rc = ERROR_MORE_DATA;
@@ -204,6 +238,7 @@ struct Snapshot {
     std::vector<char16_t> &text = s->text;
     text.assign(kFirstSectionChars, 0);
     DWORD n = 0;
+    plat::ChangeStamps *stamps = RecordFetch();
     for (;;) {
       SetLastError(ERROR_SUCCESS);
       n = GetPrivateProfileSectionW(name, text.data(), DWORD(text.size()), file);
@@ -211,6 +246,7 @@ struct Snapshot {
       text.assign(text.size() * 2, 0);
     }
     s->lastError = GetLastError();
+    EndFetch(stamps);
     // A file that is there or missing answers every key alike; any other
     // failure is left to the single-key call, which knows its own answer.
     s->usable = s->lastError == ERROR_SUCCESS || s->lastError == ERROR_FILE_NOT_FOUND;
@@ -227,10 +263,54 @@ struct Snapshot {
     // A pass asks for one section name after another as it stands; the
     // folded comparison is for the names that differ from it.
     for (const auto &s : sections)
-      if (s->file == file && (s->name == name || plat::EqualNoCase(Trimmed(s->name), Trimmed(name)))) return *s;
+      if (SameText(s->file, file) && (SameText(s->name, name) || plat::EqualNoCase(Trimmed(s->name), Trimmed(name))))
+        return *s;
     return FetchSection(file, name);
   }
 };
+
+// A context's snapshot kept from one pass to the next, with the recordings
+// of what each fetch read (ChangeStamps). A later pass takes it only while
+// every recording holds: no file it read has changed, here or in another
+// process, and this process has written nothing since.
+struct PersistKept {
+  Snapshot snapshot;
+  std::string printerKey;
+  std::vector<plat::ChangeStamps *> fetches;
+  bool complete = true;  // false: a fetch could not be recorded
+
+  ~PersistKept() { Forget(); }
+  void Forget() {
+    for (plat::ChangeStamps *s : fetches) plat::ChangeStampsFree(s);
+    fetches.clear();
+    complete = true;
+  }
+  bool Holds(HANDLE printer) const {
+    if (!complete || snapshot.printer != printer || snapshot.generation != plat::LocalWriteGeneration()) return false;
+    // A recording open around the pass must see the files it answers from.
+    if (plat::ChangeStampsRecording()) return false;
+    for (const plat::ChangeStamps *s : fetches)
+      if (!plat::ChangeStampsUnchanged(s)) return false;
+    return printerKey == plat::PrinterHandleKey(printer);
+  }
+};
+
+void Snapshot::ForgetFetches() {
+  if (keeping) keeping->Forget();
+}
+
+plat::ChangeStamps *Snapshot::RecordFetch() {
+  if (!keeping) return nullptr;
+  plat::ChangeStamps *stamps = plat::ChangeStampsStart();
+  if (!stamps) keeping->complete = false;
+  return stamps;
+}
+
+void Snapshot::EndFetch(plat::ChangeStamps *stamps) {
+  if (!stamps) return;
+  plat::ChangeStampsStop(stamps);
+  keeping->fetches.push_back(stamps);
+}
 
 namespace {
 
@@ -255,9 +335,31 @@ WStringView Unquoted(WStringView v) {
 
 }  // namespace
 
-PersistSnapshotScope::PersistSnapshotScope(HANDLE printer, PersistCounters *counters) {
+PersistSnapshotScope::PersistSnapshotScope(HANDLE printer, PersistCounters *counters, PersistKept **kept) {
   if (t_active && t_active->printer == printer) return;
   outer_ = t_active;
+  if (kept) {
+    if (*kept && !(*kept)->Holds(printer)) {
+      delete *kept;
+      *kept = nullptr;
+    }
+    if (!*kept) {
+      if (PersistKept *made = new (std::nothrow) PersistKept) {
+        made->printerKey = plat::PrinterHandleKey(printer);
+        made->snapshot.printer = printer;
+        made->snapshot.keeping = made;
+        made->snapshot.generation = plat::LocalWriteGeneration();
+        *kept = made;
+      }
+    }
+    if (*kept) {
+      kept_ = true;
+      own_ = &(*kept)->snapshot;
+      own_->counters = counters;
+      t_active = own_;
+      return;
+    }
+  }
   own_ = new (std::nothrow) Snapshot;
   if (!own_) return;
   own_->printer = printer;
@@ -269,8 +371,10 @@ PersistSnapshotScope::PersistSnapshotScope(HANDLE printer, PersistCounters *coun
 PersistSnapshotScope::~PersistSnapshotScope() {
   if (!own_) return;
   t_active = outer_;
-  delete own_;
+  if (!kept_) delete own_;
 }
+
+void PersistKeptFree(PersistKept *kept) { delete kept; }
 
 bool PersistSnapshotPrinterValue(HANDLE printer, LPCWSTR name, const PRINTER_ENUM_VALUESW **value) {
   Snapshot *s = ActiveFor(printer);
@@ -318,4 +422,26 @@ bool PersistSnapshotProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultV
   }
   SetLastError(found.lastError);
   return true;
+}
+
+void PersistSnapshotDriverIniPath(HANDLE printer, DriverContext *context, LPWSTR destination260) {
+  Snapshot *s = ActiveFor(printer);
+  if (!s || !s->keeping || !context || !context->work) {
+    PersistDriverIniPath(context, destination260);
+    return;
+  }
+  WorkArea &w = *context->work;
+  if (!s->iniPathKnown || s->iniPathKind != w.kind) {
+    // Worked out as every pass does, recorded with what it read (the
+    // settings folder comes from the registry).
+    plat::ChangeStamps *stamps = s->RecordFetch();
+    PersistDriverIniPath(context, s->iniPath);
+    s->EndFetch(stamps);
+    s->iniPathKnown = true;
+    s->iniPathKind = w.kind;
+  }
+  // As the path's own look-up leaves it in the work area.
+  const size_t bytes = (std::char_traits<char16_t>::length(s->iniPath) + 1) * sizeof(WCHAR);
+  std::memcpy(w.driverIniPath, s->iniPath, bytes);
+  std::memcpy(destination260, s->iniPath, bytes);
 }

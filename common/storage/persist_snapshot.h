@@ -5,18 +5,23 @@
 // that copy exactly as the single-value calls would answer them. The copy is
 // fetched again as soon as this process has written anything through the
 // platform (a pass that writes back what it found), and dropped when the
-// pass ends.
+// pass ends, unless the pass keeps it for the next one (PersistKept).
 #pragma once
 
 #include "plat/base.h"
 
 struct PersistCounters;
+struct PersistKept;
 struct PRINTER_ENUM_VALUESW;
 
 class PersistSnapshotScope {
  public:
   // Joins the scope already open on this thread for the same printer.
-  PersistSnapshotScope(HANDLE printer, PersistCounters *counters);
+  // With `kept`, the snapshot a former pass left there is used again while
+  // everything it read is unchanged (files of this or another process, this
+  // process's writes), else a new one is made there; it stays there after
+  // the pass, for the next one.
+  PersistSnapshotScope(HANDLE printer, PersistCounters *counters, PersistKept **kept = nullptr);
   ~PersistSnapshotScope();
   PersistSnapshotScope(const PersistSnapshotScope &) = delete;
   PersistSnapshotScope &operator=(const PersistSnapshotScope &) = delete;
@@ -24,7 +29,16 @@ class PersistSnapshotScope {
  private:
   struct Snapshot *own_ = nullptr;
   struct Snapshot *outer_ = nullptr;
+  bool kept_ = false;
 };
+
+void PersistKeptFree(PersistKept *kept);
+
+struct DriverContext;
+// The driver INI path of a pass (PersistDriverIniPath): in a pass that keeps
+// its copy, the path worked out by a former pass while nothing it read has
+// changed.
+void PersistSnapshotDriverIniPath(HANDLE printer, DriverContext *context, LPWSTR destination260);
 
 // GetPrinterDataW of the key "PrinterDriverData" answered from the pass:
 // true with the call's result in rc, false when the caller must call.

@@ -29,9 +29,13 @@ void CountRead(DriverContext *context) {
 }
 
 bool ResolveUserInfo(DriverContext *context, LPWSTR file, LPWSTR section) {
-  CountRead(context);
-  IniGetString(GetIniSectionName(context), u"UserInfomationFile", u"", file, kPathCapacity,
-               GetCommonIniPath(context));
+  // Within a load pass, from the pass's copy of the section.
+  LPCWSTR section0 = GetIniSectionName(context), common = GetCommonIniPath(context);
+  DWORD length = 0;
+  if (!PersistPassProfileString(section0, u"UserInfomationFile", u"", file, kPathCapacity, common, length)) {
+    CountRead(context);
+    IniGetString(section0, u"UserInfomationFile", u"", file, kPathCapacity, common);
+  }
   if (!file[0] || !PathExpandSystemVars(file, kPathCapacity, context)) return false;
   // The name comes from a file: it may point only into our own folders.
   if (!PathIsInSettingsFolders(file, context)) return false;

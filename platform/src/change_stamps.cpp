@@ -181,4 +181,6 @@ void ChangeStampsReplay(const ChangeStamps *kept) {
 
 size_t ChangeStampsFileCount(const ChangeStamps *stamps) { return stamps ? stamps->files.size() : 0; }
 
+bool ChangeStampsRecording() { return t_changeRecording != nullptr; }
+
 }  // namespace plat

@@ -7,6 +7,8 @@
 #include "printer_fixture.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
+#include "storage/item_persistence_internal.h"
+#include "storage/persist_snapshot.h"
 #include "storage/user_info.h"
 
 namespace {
@@ -39,6 +41,21 @@ class UserInfoTest : public vorntest::PrinterTest {
   void Preset() {
     for (WORD id = 1200; id < 1216; ++id) ItemSetValue(context, id, 99);
   }
+  // The functions as a load is left with them, alone and within a load
+  // pass (which answers the common INI from its copy of the section); both
+  // must agree.
+  std::vector<DWORD> Load() {
+    Preset();
+    UserInfoLoad(context);
+    const std::vector<DWORD> alone = Specials();
+    Preset();
+    {
+      PersistSnapshotScope pass(context->printer, PersistCountersOf(context));
+      UserInfoLoad(context);
+    }
+    EXPECT_EQ(Specials(), alone);
+    return alone;
+  }
 
   DriverContext *context = nullptr;
 };
@@ -51,9 +68,7 @@ TEST_F(UserInfoTest, SectionKindsSelectTheirSection) {
   NameFile("%SYSTEMDRIVE%\\_vorn\\userinfo.ini");
   for (const Case &c : cases) {
     WriteFile(u"C:\\_vorn\\userinfo.ini", "[Common]\r\nSectionName=" + std::string(c.kind) + "\r\n" + AllOn(c.section));
-    Preset();
-    UserInfoLoad(context);
-    EXPECT_EQ(Specials(), Enabled()) << c.kind;
+    EXPECT_EQ(Load(), Enabled()) << c.kind;
   }
 }
 
@@ -68,15 +83,11 @@ TEST_F(UserInfoTest, AnyFailureSwitchesEverythingOff) {
   };
   for (const char *file : files) {
     NameFile(file);
-    Preset();
-    UserInfoLoad(context);
-    EXPECT_EQ(Specials(), AllOff()) << file;
+    EXPECT_EQ(Load(), AllOff()) << file;
   }
   NameFile("C:\\_vorn\\userinfo.ini");
   WriteFile(u"C:\\_vorn\\userinfo.ini", "[Common]\r\nSectionName=Group\r\n" + AllOn("Office ,2nd floor,"));
-  Preset();
-  UserInfoLoad(context);
-  EXPECT_EQ(Specials(), AllOff());
+  EXPECT_EQ(Load(), AllOff());
 }
 
 TEST_F(UserInfoTest, SpecialSwitchIsOffInThisBuild) {

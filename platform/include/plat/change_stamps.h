@@ -38,6 +38,10 @@ void ChangeStampsFree(ChangeStamps *stamps);
 void ChangeStampsReplay(const ChangeStamps *kept);
 // How many distinct files a recording holds (for tests and benchmarks).
 size_t ChangeStampsFileCount(const ChangeStamps *stamps);
+// True while a recording is open on this thread: work that answers from
+// what it kept of an earlier read, rather than reading, would hide those
+// files from it.
+bool ChangeStampsRecording();
 
 // Moves with every change of the machine's in-process state that no file
 // stamp shows: a reload of the machine, an environment variable set.
