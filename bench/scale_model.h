@@ -68,7 +68,7 @@ struct Model {
   std::vector<Keyword> keywords;
   std::vector<Constraint> constraints;
   std::deque<std::string> names;  // the look-ups' keys, kept in place
-  MdNameIndex controls{};         // name -> keyword index
+  MdNameIndex controls{};         // name -> symbol | item id << 16, as the database answers
   MdNameIndex values{};           // name -> option id
 
   Model() = default;
@@ -98,7 +98,8 @@ inline void Generate(Model &m, int keywordCount, int constraintCount, uint32_t s
   }
   for (int k = 0; k < keywordCount; ++k) {
     m.names.push_back(m.keywords[size_t(k)].name);
-    MdNameIndexAdd(&m.controls, m.names.back().c_str(), uint64_t(k));
+    MdNameIndexAdd(&m.controls, m.names.back().c_str(),
+                   m.keywords[size_t(k)].symbol | uint64_t(m.keywords[size_t(k)].itemId) << 16);
     for (int o = 0; o < m.keywords[size_t(k)].options; ++o) {
       m.names.push_back(m.OptionName(k, o));
       MdNameIndexAdd(&m.values, m.names.back().c_str(), m.OptionId(k, o));
@@ -122,10 +123,10 @@ inline const Model *&Current() {
 }
 
 inline bool FindControl(const char *name, uint16_t *symbol, uint16_t *itemId) {
-  uint64_t k = 0;
-  if (Current() == nullptr || !MdNameIndexFind(&Current()->controls, name, &k)) return false;
-  *symbol = Current()->keywords[size_t(k)].symbol;
-  *itemId = Current()->keywords[size_t(k)].itemId;
+  uint64_t control = 0;
+  if (Current() == nullptr || !MdNameIndexFind(&Current()->controls, name, &control)) return false;
+  *symbol = uint16_t(control);
+  *itemId = uint16_t(control >> 16);
   return true;
 }
 

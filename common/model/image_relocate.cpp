@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/md_compile.h"
+#include "model/image_claims.h"
 #include "model/md_cond.h"
 #include "model/model_image.h"
 
@@ -47,12 +48,12 @@ enum Tag : uint8_t {
 // Command blocks nest through ElseIf chains; deeper nesting is refused.
 constexpr int kMaxNesting = 1000;
 
-enum class Claim { kNew, kSeen, kBad };
+using Claim = MdClaim;
 
 struct Relocator {
   uint8_t *base;
   uint64_t size;
-  std::vector<uint8_t> tags;
+  MdClaimMap claims;
   bool ok = true;
 
   bool Fail() { return ok = false; }
@@ -77,42 +78,9 @@ struct Relocator {
   void Set(uint64_t at, uint64_t v) { std::memcpy(base + at, &v, 8); }
   uint64_t Address(uint64_t offset) const { return offset ? offset + reinterpret_cast<uintptr_t>(base) : 0; }
 
-  // Every byte of the run holds `value`; the map is read eight bytes at a
-  // time, since records are tens of bytes long.
-  static bool AllAre(const uint8_t *run, uint64_t length, uint8_t value) {
-    const uint64_t pattern = 0x0101010101010101ull * value;
-    uint64_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, run + i, 8);
-      if (word != pattern) return false;
-    }
-    for (; i < length; ++i)
-      if (run[i] != value) return false;
-    return true;
-  }
-
-  // Sets every byte of the run to `value`, eight at a time: a call to
-  // memset costs more than the few words of a record.
-  static void Fill(uint8_t *run, uint64_t length, uint8_t value) {
-    const uint64_t pattern = 0x0101010101010101ull * value;
-    uint64_t i = 0;
-    for (; i + 8 <= length; i += 8) std::memcpy(run + i, &pattern, 8);
-    for (; i < length; ++i) run[i] = value;
-  }
-
   Claim Take(uint64_t offset, uint64_t length, Tag tag) {
     if (offset < kMdHeaderSize || offset >= size || length == 0 || length > size - offset) return Claim::kBad;
-    uint8_t *run = tags.data() + offset;
-    if (run[0] == tag) {
-      if (!AllAre(run + 1, length - 1, T_CONTINUED)) return Claim::kBad;
-      if (offset + length < size && run[length] == T_CONTINUED) return Claim::kBad;
-      return Claim::kSeen;
-    }
-    if (!AllAre(run, length, T_FREE)) return Claim::kBad;
-    Fill(run, length, T_CONTINUED);
-    run[0] = tag;
-    return Claim::kNew;
+    return MdClaimTake(&claims, offset, length, tag);
   }
 
   // A record that only this reference may reach.
@@ -122,7 +90,9 @@ struct Relocator {
   }
 
   // The record start a plain reference may name without owning it.
-  bool IsStart(uint64_t offset, Tag tag) const { return offset >= kMdHeaderSize && offset < size && tags[offset] == tag; }
+  bool IsStart(uint64_t offset, Tag tag) const {
+    return offset >= kMdHeaderSize && offset < size && MdClaimIsStart(&claims, offset, tag);
+  }
 
   // The offset of the tagged reference at `at`, or 0; fails on a bad form.
   uint64_t TaggedOffset(uint64_t at) {
@@ -202,7 +172,7 @@ struct Relocator {
     }
     // An expression already claimed was checked then, and its claim starts
     // here: the reference names a whole, checked expression.
-    if (tags[offset] == T_EXPR) {
+    if (MdClaimIsStart(&claims, offset, T_EXPR)) {
       Set(at, Address(offset));
       return;
     }
@@ -215,11 +185,14 @@ struct Relocator {
   }
 
   // A chain of rule entries: the first may be shared with other references,
-  // every later one belongs to the chain alone, so no chain can loop.
-  void Chain(uint64_t at, Tag tag) {
+  // every later one belongs to the chain alone, so no chain can loop. Each
+  // kind has a chain walk of its own, so that the entry's size and fields
+  // are known where they are read.
+  template <Tag tag>
+  void Chain(uint64_t at) {
     uint64_t offset = TaggedOffset(at);
     if (offset == 0 || !ok) return;
-    Claim first = Take(offset, EntrySize(tag), tag);
+    Claim first = Take(offset, EntrySize<tag>(), tag);
     if (first == Claim::kBad) {
       Fail();
       return;
@@ -227,43 +200,36 @@ struct Relocator {
     Set(at, Address(offset));
     if (first == Claim::kSeen) return;
     for (;;) {
-      EntryFields(offset, tag);
+      EntryFields<tag>(offset);
       uint64_t next = TaggedOffset(offset);
       if (!ok || next == 0) return;
-      if (!TakeOwn(next, EntrySize(tag), tag)) return;
+      if (!TakeOwn(next, EntrySize<tag>(), tag)) return;
       Set(offset, Address(next));
       offset = next;
     }
   }
 
-  static uint64_t EntrySize(Tag tag) {
-    switch (tag) {
-      case T_ITEM: return sizeof(MdImItemEntry);
-      case T_ACTION: return sizeof(MdImActionEntry);
-      case T_TRANSACT: return sizeof(MdImTransactEntry);
-      case T_ALERT: return sizeof(MdImAlertEntry);
-      default: return sizeof(MdImAlertActionEntry);
-    }
+  template <Tag tag>
+  static constexpr uint64_t EntrySize() {
+    if constexpr (tag == T_ITEM) return sizeof(MdImItemEntry);
+    else if constexpr (tag == T_ACTION) return sizeof(MdImActionEntry);
+    else if constexpr (tag == T_TRANSACT) return sizeof(MdImTransactEntry);
+    else if constexpr (tag == T_ALERT) return sizeof(MdImAlertEntry);
+    else return sizeof(MdImAlertActionEntry);
   }
 
-  void EntryFields(uint64_t at, Tag tag) {
-    switch (tag) {
-      case T_ITEM:
-        for (int i = 0; i < 3; ++i) Expr(at + offsetof(MdImItemEntry, judges) + 8 * i);
-        break;
-      case T_TRANSACT:
-        Expr(at + offsetof(MdImTransactEntry, judge));
-        Chain(at + offsetof(MdImTransactEntry, actions), T_ACTION);
-        break;
-      case T_ALERT:
-        Expr(at + offsetof(MdImAlertEntry, judge));
-        Chain(at + offsetof(MdImAlertEntry, alertActions), T_ALERTACTION);
-        break;
-      case T_ALERTACTION:
-        Chain(at + offsetof(MdImAlertActionEntry, transacts), T_TRANSACT);
-        break;
-      default:
-        break;
+  template <Tag tag>
+  void EntryFields(uint64_t at) {
+    if constexpr (tag == T_ITEM) {
+      for (int i = 0; i < 3; ++i) Expr(at + offsetof(MdImItemEntry, judges) + 8 * i);
+    } else if constexpr (tag == T_TRANSACT) {
+      Expr(at + offsetof(MdImTransactEntry, judge));
+      Chain<T_ACTION>(at + offsetof(MdImTransactEntry, actions));
+    } else if constexpr (tag == T_ALERT) {
+      Expr(at + offsetof(MdImAlertEntry, judge));
+      Chain<T_ALERTACTION>(at + offsetof(MdImAlertEntry, alertActions));
+    } else if constexpr (tag == T_ALERTACTION) {
+      Chain<T_TRANSACT>(at + offsetof(MdImAlertActionEntry, transacts));
     }
   }
 
@@ -276,10 +242,10 @@ struct Relocator {
       Expr(offset + offsetof(MdImExclusive, judge1));
       Expr(offset + offsetof(MdImExclusive, judge2));
       Expr(offset + offsetof(MdImExclusive, judge3));
-      Chain(offset + offsetof(MdImExclusive, items), T_ITEM);
-      Chain(offset + offsetof(MdImExclusive, alerts), T_ALERT);
-      Chain(offset + offsetof(MdImExclusive, transact1), T_TRANSACT);
-      Chain(offset + offsetof(MdImExclusive, transact2), T_TRANSACT);
+      Chain<T_ITEM>(offset + offsetof(MdImExclusive, items));
+      Chain<T_ALERT>(offset + offsetof(MdImExclusive, alerts));
+      Chain<T_TRANSACT>(offset + offsetof(MdImExclusive, transact1));
+      Chain<T_TRANSACT>(offset + offsetof(MdImExclusive, transact2));
       uint64_t next = Get(offset);
       if (!ok || next == 0) return;
       // The records lie back to back.
@@ -531,9 +497,8 @@ bool MdImageRelocate(ModelImage *image, uint64_t size) {
   for (char16_t c : image->fileVersion) terminated |= c == 0;
   if (!terminated) return false;
   Relocator r{reinterpret_cast<uint8_t *>(image), size, {}};
-  try {
-    r.tags.assign(size_t(size), T_FREE);
-  } catch (...) {
+  if (!MdClaimMapInit(&r.claims, size)) {
+    MdClaimMapFree(&r.claims);
     return false;
   }
   // Rules first, so that keywords can be checked against their records;
@@ -548,6 +513,7 @@ bool MdImageRelocate(ModelImage *image, uint64_t size) {
   if (r.ok) r.Fonts(offsetof(ModelImage, deviceFonts), image->deviceFontCount);
   if (r.ok) r.Fonts(offsetof(ModelImage, fontCartridges), image->fontCartridgeCount);
   (void)exclusives;
+  MdClaimMapFree(&r.claims);
   if (!r.ok) return false;
   for (auto *x = MdPtr<MdImExclusive>(image->exclusives); x; x = MdPtr<MdImExclusive>(x->next)) SetOptionHint(x);
   MdImageItemIndexBuild(image);

@@ -39,7 +39,9 @@ struct CellArray {
 
 bool Append(CellArray &array, uint16_t kind, uint16_t value) {
   if (array.count == array.capacity) {
-    uint32_t grown = array.capacity ? array.capacity * 2 : 256;
+    // A condition is a few cells: a compiled Judge keeps its buffer, and a
+    // large model holds tens of thousands of them.
+    uint32_t grown = array.capacity ? array.capacity * 2 : 16;
     auto *bigger = static_cast<CondCell *>(std::realloc(array.cells, grown * sizeof(CondCell)));
     if (bigger == nullptr) return false;
     array.cells = bigger;

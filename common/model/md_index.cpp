@@ -5,7 +5,7 @@
 
 namespace {
 
-// FNV-1a over the text, measuring it on the way; never 0 (an empty slot).
+// FNV-1a over the text, measuring it on the way.
 uint32_t HashName(const char *name, uint32_t *length) {
   uint32_t h = 2166136261u;
   const char *p = name;
@@ -52,7 +52,7 @@ Key KeyOf(const char *name) {
 }
 
 bool SameName(const MdNameIndex::Slot &slot, const Key &key) {
-  if (slot.length != key.length) return false;
+  if (slot.length != key.length || slot.hash != key.hash) return false;
   for (uint32_t i = 0; i < MdNameIndex::kHeadBytes / 8; ++i)
     if (slot.head[i] != key.head[i]) return false;
   return key.length <= MdNameIndex::kHeadBytes ||
@@ -60,12 +60,15 @@ bool SameName(const MdNameIndex::Slot &slot, const Key &key) {
                      key.length - MdNameIndex::kHeadBytes) == 0;
 }
 
+uint8_t TagOf(uint32_t hash) { return uint8_t(0x80 | (hash >> 25)); }
+
 // The position of a name's slot, or of the empty slot where it would go.
 uint32_t NameSlot(const MdNameIndex *index, const Key &key) {
   uint32_t mask = index->capacity - 1;
+  const uint8_t tag = TagOf(key.hash);
   for (uint32_t at = key.hash & mask;; at = (at + 1) & mask) {
-    uint32_t hash = index->hashes[at];
-    if (hash == 0 || (hash == key.hash && SameName(index->slots[at], key))) return at;
+    uint8_t probed = index->tags[at];
+    if (probed == 0 || (probed == tag && SameName(index->slots[at], key))) return at;
   }
 }
 
@@ -73,33 +76,33 @@ uint32_t NameSlot(const MdNameIndex *index, const Key &key) {
 uint32_t FreeSlot(const MdNameIndex *index, uint32_t hash) {
   uint32_t mask = index->capacity - 1;
   for (uint32_t at = hash & mask;; at = (at + 1) & mask)
-    if (index->hashes[at] == 0) return at;
+    if (index->tags[at] == 0) return at;
 }
 
-// Doubles the name table once it is half full, slots and hashes together.
+// Doubles the name table once it is half full, slots and tags together.
 bool ReserveName(MdNameIndex *index) {
   if (index->capacity != 0 && index->count + 1 <= index->capacity / 2) return true;
   uint32_t capacity = index->capacity ? index->capacity * 2 : 64;
   if (capacity == 0 || capacity > (1u << 30)) return false;
   auto *slots = static_cast<MdNameIndex::Slot *>(std::malloc(size_t(capacity) * sizeof(MdNameIndex::Slot)));
-  auto *hashes = static_cast<uint32_t *>(std::calloc(capacity, sizeof(uint32_t)));
-  if (slots == nullptr || hashes == nullptr) {
+  auto *tags = static_cast<uint8_t *>(std::calloc(capacity, 1));
+  if (slots == nullptr || tags == nullptr) {
     std::free(slots);
-    std::free(hashes);
+    std::free(tags);
     return false;
   }
   MdNameIndex old = *index;
   index->slots = slots;
-  index->hashes = hashes;
+  index->tags = tags;
   index->capacity = capacity;
   for (uint32_t i = 0; i < old.capacity; ++i) {
-    if (old.hashes[i] == 0) continue;
-    uint32_t at = FreeSlot(index, old.hashes[i]);
-    index->hashes[at] = old.hashes[i];
+    if (old.tags[i] == 0) continue;
+    uint32_t at = FreeSlot(index, old.slots[i].hash);
+    index->tags[at] = old.tags[i];
     index->slots[at] = old.slots[i];
   }
   std::free(old.slots);
-  std::free(old.hashes);
+  std::free(old.tags);
   return true;
 }
 
@@ -133,11 +136,11 @@ bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value) {
   if (name == nullptr || !ReserveName(index)) return false;
   const Key key = KeyOf(name);
   uint32_t at = NameSlot(index, key);
-  if (index->hashes[at] == 0) {
+  if (index->tags[at] == 0) {
     MdNameIndex::Slot &slot = index->slots[at];
-    slot = {name, key.length, value, {}};
+    slot = {name, key.length, key.hash, value, {}};
     std::memcpy(slot.head, key.head, sizeof key.head);
-    index->hashes[at] = key.hash;
+    index->tags[at] = TagOf(key.hash);
     ++index->count;
   }
   return true;
@@ -146,14 +149,14 @@ bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value) {
 bool MdNameIndexFind(const MdNameIndex *index, const char *name, uint64_t *value) {
   if (name == nullptr || index->count == 0) return false;
   uint32_t at = NameSlot(index, KeyOf(name));
-  if (index->hashes[at] == 0) return false;
+  if (index->tags[at] == 0) return false;
   if (value) *value = index->slots[at].value;
   return true;
 }
 
 void MdNameIndexFree(MdNameIndex *index) {
   std::free(index->slots);
-  std::free(index->hashes);
+  std::free(index->tags);
   *index = {};
 }
 

@@ -12,16 +12,19 @@ struct MdNameIndex {
   // name that fits compares them in place, without reaching for the text.
   static constexpr uint32_t kHeadBytes = 16;
   struct Slot {
-    const char *name;  // meaningful only where the slot's hash is not 0
-    uint64_t length;
+    const char *name;  // meaningful only where the slot's tag is not 0
+    uint32_t length;
+    uint32_t hash;
     uint64_t value;
     uint64_t head[kHeadBytes / 8];
   };
   Slot *slots;
-  // Each slot's hash, never 0, or 0 for an empty slot: a look-up probes this
-  // small array and reaches for a slot only when the hash matches, so a name
-  // that is not there (most of the names tried) touches no slot at all.
-  uint32_t *hashes;
+  // One byte per slot: 0 for an empty slot, else the top seven bits of the
+  // slot's hash with the high bit set. A look-up probes this small array
+  // and reaches for a slot only when the byte matches, so a name that is
+  // not there (most of the names tried) touches no slot at all, and the
+  // bytes of even a large model's table stay in the cache.
+  uint8_t *tags;
   uint32_t capacity;  // a power of two, or 0
   uint32_t count;
 };
