@@ -34,6 +34,11 @@ void ChangeStampsFree(ChangeStamps *stamps);
 // How many distinct files a recording holds (for tests and benchmarks).
 size_t ChangeStampsFileCount(const ChangeStamps *stamps);
 
+// How many stats of often-asked files (printer records, registry keys,
+// profile files) were answered from the watch list instead of the file
+// system (for tests and benchmarks).
+uint64_t WatchedStatHits();
+
 // Moves with every change of the machine's in-process state that no file
 // stamp shows: a reload of the machine, an environment variable set.
 uint64_t MachineGeneration();
