@@ -83,7 +83,8 @@ bool Decode(Cp cp, const uint8_t *s, size_t n, WString &out, bool strict) {
   while (ascii < n && s[ascii] < 0x80) ++ascii;
   const size_t at = out.size();
   out.resize(at + ascii);
-  for (size_t k = 0; k < ascii; ++k) out[at + k] = char16_t(s[k]);
+  char16_t *to = out.data() + at;
+  for (size_t k = 0; k < ascii; ++k) to[k] = char16_t(s[k]);
   s += ascii;
   n -= ascii;
   if (cp == Cp::kUtf8) return DecodeUtf8(s, n, out, strict);
