@@ -62,8 +62,8 @@ bool SameAs(const Seen &seen, int rc, int err, const struct stat &st) {
 int Answer(const std::string &path, const Seen &seen, struct stat &st, int64_t *seenAt) {
   st = seen.st;
   if (seenAt) *seenAt = seen.seenAt;
+  errno = seen.err;  // the note of a failed stat takes errno
   NoteStat(path, seen.rc, &st);
-  errno = seen.err;
   return seen.rc;
 }
 
@@ -124,9 +124,9 @@ int WatchedStat(const std::string &path, struct stat &st, int64_t *seenAt) {
       }
     }
   }
-  NoteStat(path, rc, &st);
   if (seenAt) *seenAt = now;
-  errno = err;
+  errno = err;  // the note of a failed stat takes errno
+  NoteStat(path, rc, &st);
   return rc;
 }
 
