@@ -16,6 +16,8 @@
 #include "plat/modules.h"
 #include "settings/context_cache.h"
 #include "settings/driver_context.h"
+#include "settings/os_query.h"
+#include "storage/registry_access.h"
 
 namespace {
 
@@ -62,6 +64,8 @@ void BM_EnableDisable(benchmark::State &state) {
   if (!printer) return state.SkipWithError("no printer");
   double pair = 0, cold = 0;
   const DWORD levelsKept = ApiLevelReadsKept();
+  const DWORD registryKept = RegDriverValuesKept();
+  const DWORD libraryKept = OsTerminalServerMissingKept();
   for (auto _ : state) {
     const double t0 = ThreadNanoseconds();
     DrvApiHandle handle = VORNDrvEnable(kPrinter);
@@ -79,6 +83,10 @@ void BM_EnableDisable(benchmark::State &state) {
   state.counters["x_cold"] = cold > 0 ? pair / cold : 0;
   // The share of enables whose level read was answered without the printer.
   state.counters["levels_kept"] = double(ApiLevelReadsKept() - levelsKept) / n;
+  // Reads of the driver's registry key answered so, per enable.
+  state.counters["registry_kept"] = double(RegDriverValuesKept() - registryKept) / n;
+  // Terminal-server tests answered from a kept look-up of the missing library.
+  state.counters["library_kept"] = double(OsTerminalServerMissingKept() - libraryKept) / n;
 }
 BENCHMARK(BM_EnableDisable)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,10 @@
 #include "settings/os_query.h"
 
 #include <cstring>
+#include <mutex>
+#include <string>
 
+#include "plat/change_stamps.h"
 #include "plat/machine.h"
 #include "plat/memory.h"
 #if __has_include("plat/modules.h")
@@ -40,19 +43,70 @@ bool SuiteIsTerminal() {
 
 using TseTestFn = int (*)();
 
+#ifdef VORN_HAVE_MODULE_LOADER
+// A driver directory without the test library is the usual machine, and
+// every environment refresh asks again. That answer is kept, for one
+// printer and access, with the change stamps of what the look-up read (the
+// spooler's entries for the folder, the missing file); it is given again
+// while none of them has moved and this process has changed nothing. A
+// library that is there is always loaded and asked: its answer is its own.
+struct MissingTestLibrary {
+  std::string printer;
+  plat::ChangeStamps *stamps = nullptr;
+  // Freed also when a library holding this copy is unloaded.
+  ~MissingTestLibrary() { plat::ChangeStampsFree(stamps); }
+};
+std::mutex gMissingLock;
+MissingTestLibrary gMissing;
+DWORD gMissingKept = 0;
+
+void ForgetMissingTestLibrary() {
+  std::lock_guard<std::mutex> hold(gMissingLock);
+  plat::ChangeStampsFree(gMissing.stamps);
+  gMissing.stamps = nullptr;
+  gMissing.printer.clear();
+}
+
+// The test library of the printer's driver directory, loaded; null when it
+// cannot be.
+HMODULE LoadTestLibrary(HANDLE printer) {
+  WCHAR path[MAX_PATH] = {};
+  if (!GetDriverDirectoryFor(printer, path)) return nullptr;
+  size_t dir = 0;
+  while (dir < MAX_PATH && path[dir]) ++dir;
+  constexpr size_t nameLength = sizeof(TSE_TEST_LIBRARY) / sizeof(WCHAR);  // terminator included
+  if (dir == 0 || dir + nameLength > MAX_PATH) return nullptr;
+  std::memcpy(path + dir, TSE_TEST_LIBRARY, nameLength * sizeof(WCHAR));
+  return LoadLibraryW(path);
+}
+#endif
+
 bool AskTerminalServerLibrary(HANDLE printer) {
 #ifndef VORN_HAVE_MODULE_LOADER
   return false;  // no module loader in this platform build: the library counts as missing
 #else
-  WCHAR path[MAX_PATH] = {};
-  if (!GetDriverDirectoryFor(printer, path)) return false;
-  size_t dir = 0;
-  while (dir < MAX_PATH && path[dir]) ++dir;
-  constexpr size_t nameLength = sizeof(TSE_TEST_LIBRARY) / sizeof(WCHAR);  // terminator included
-  if (dir == 0 || dir + nameLength > MAX_PATH) return false;
-  std::memcpy(path + dir, TSE_TEST_LIBRARY, nameLength * sizeof(WCHAR));
-  HMODULE library = LoadLibraryW(path);
-  if (library == nullptr) return false;
+  const std::string key = plat::PrinterHandleKey(printer);
+  if (!key.empty()) {
+    std::lock_guard<std::mutex> hold(gMissingLock);
+    if (gMissing.stamps && gMissing.printer == key && plat::ChangeStampsUnchanged(gMissing.stamps)) {
+      plat::ChangeStampsReplay(gMissing.stamps);
+      ++gMissingKept;
+      return false;
+    }
+  }
+  plat::ChangeStamps *stamps = key.empty() ? nullptr : plat::ChangeStampsStart();
+  HMODULE library = LoadTestLibrary(printer);
+  plat::ChangeStampsStop(stamps);
+  if (library == nullptr) {
+    if (stamps) {
+      std::lock_guard<std::mutex> hold(gMissingLock);
+      plat::ChangeStampsFree(gMissing.stamps);
+      gMissing.printer = key;
+      gMissing.stamps = stamps;
+    }
+    return false;
+  }
+  plat::ChangeStampsFree(stamps);
   auto test = reinterpret_cast<TseTestFn>(GetProcAddress(library, TSE_TEST_EXPORT));
   bool answer = test != nullptr && test() == 1;
   FreeLibrary(library);
@@ -176,4 +230,16 @@ BOOL OsIsAdministratorCtx(DriverContext *context) {
 void OsQueryReset() {
   gNt5Answer = kUnknown;
   gTerminalServerAnswer = kUnknown;
+#ifdef VORN_HAVE_MODULE_LOADER
+  ForgetMissingTestLibrary();
+#endif
+}
+
+DWORD OsTerminalServerMissingKept() {
+#ifdef VORN_HAVE_MODULE_LOADER
+  std::lock_guard<std::mutex> hold(gMissingLock);
+  return gMissingKept;
+#else
+  return 0;
+#endif
 }

@@ -33,3 +33,6 @@ constexpr char TSE_TEST_EXPORT[] = "_IsTSE_WMICOM_VORN_Printer_Driver";
 
 // Forgets the answers kept for the process (tests change the machine).
 void OsQueryReset();
+// How many terminal-server tests were answered from a kept look-up that
+// found no test library (for tests and benchmarks).
+DWORD OsTerminalServerMissingKept();

@@ -1,7 +1,11 @@
 #include "storage/registry_access.h"
 
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "plat/change_stamps.h"
 #include "plat/memory.h"
 #include "plat/registry.h"
 #include "plat/wstr.h"
@@ -21,15 +25,45 @@ constexpr CompanionProduct kCompanionProducts[] = {
     {PRODUCT_PREVIEW, u"Software\\TAVEN\\Brindle\\Preview", u"VERSION"},
 };
 
-BOOL QueryValue(HKEY root, LPCWSTR subKey, LPCWSTR valueName, LPVOID buffer, DWORD size) {
+// How a query ended: the key did not open, the value was not read, or it
+// was read (`got` bytes written).
+enum class Outcome { kNoKey, kNoValue, kRead };
+
+Outcome QueryValueOutcome(HKEY root, LPCWSTR subKey, LPCWSTR valueName, LPVOID buffer, DWORD size, DWORD &got) {
   HKEY key = nullptr;
-  if (RegOpenKeyW(root, subKey, &key) != ERROR_SUCCESS) return FALSE;
+  got = 0;
+  if (RegOpenKeyW(root, subKey, &key) != ERROR_SUCCESS) return Outcome::kNoKey;
   DWORD type = 0;
-  DWORD got = size;
+  got = size;
   LSTATUS rc = RegQueryValueExW(key, valueName, nullptr, &type, static_cast<LPBYTE>(buffer), &got);
   RegCloseKey(key);
-  return rc == ERROR_SUCCESS ? TRUE : FALSE;
+  return rc == ERROR_SUCCESS ? Outcome::kRead : Outcome::kNoValue;
 }
+
+BOOL QueryValue(HKEY root, LPCWSTR subKey, LPCWSTR valueName, LPVOID buffer, DWORD size) {
+  DWORD got = 0;
+  return QueryValueOutcome(root, subKey, valueName, buffer, size, got) == Outcome::kRead ? TRUE : FALSE;
+}
+
+// The driver's key is asked for its value on every path of the per-printer
+// INI, several times in one call of the application interface. The last
+// answer is kept with the change stamps of what the read looked at (the
+// key's files, or that they are missing) and given again while none of them
+// has moved and this process has changed nothing. Only answers whose effect
+// on the buffer is known are kept: no key (the buffer untouched) and a value
+// read whole.
+struct KeptDriverValue {
+  std::u16string name;
+  DWORD size = 0;
+  Outcome outcome = Outcome::kNoKey;
+  std::vector<BYTE> bytes;  // what a read wrote
+  plat::ChangeStamps *stamps = nullptr;
+  // Freed also when a library holding this copy is unloaded.
+  ~KeptDriverValue() { plat::ChangeStampsFree(stamps); }
+};
+std::mutex gKeptLock;
+KeptDriverValue gKept;
+DWORD gKeptAnswers = 0;
 
 }  // namespace
 
@@ -38,7 +72,36 @@ BOOL RegGetHklmValue(LPCWSTR subKey, LPCWSTR valueName, LPVOID buffer, DWORD siz
 }
 
 BOOL RegGetDriverValue(LPCWSTR valueName, LPVOID buffer, DWORD size) {
-  return RegGetHklmValue(kDriverRegistryKey, valueName, buffer, size);
+  if (!valueName || !buffer) return RegGetHklmValue(kDriverRegistryKey, valueName, buffer, size);
+  std::lock_guard<std::mutex> hold(gKeptLock);
+  KeptDriverValue &kept = gKept;
+  if (kept.stamps && kept.size == size && kept.name == valueName && plat::ChangeStampsUnchanged(kept.stamps)) {
+    ++gKeptAnswers;
+    plat::ChangeStampsReplay(kept.stamps);
+    if (kept.outcome != Outcome::kRead) return FALSE;
+    if (!kept.bytes.empty()) std::memcpy(buffer, kept.bytes.data(), kept.bytes.size());
+    return TRUE;
+  }
+  plat::ChangeStampsFree(kept.stamps);
+  kept.stamps = plat::ChangeStampsStart();
+  DWORD got = 0;
+  const Outcome outcome = QueryValueOutcome(HKEY_LOCAL_MACHINE, kDriverRegistryKey, valueName, buffer, size, got);
+  plat::ChangeStampsStop(kept.stamps);
+  if (outcome == Outcome::kNoValue || got > size) {
+    plat::ChangeStampsFree(kept.stamps);
+    kept.stamps = nullptr;
+  } else {
+    kept.name = valueName;
+    kept.size = size;
+    kept.outcome = outcome;
+    kept.bytes.assign(static_cast<const BYTE *>(buffer), static_cast<const BYTE *>(buffer) + got);
+  }
+  return outcome == Outcome::kRead ? TRUE : FALSE;
+}
+
+DWORD RegDriverValuesKept() {
+  std::lock_guard<std::mutex> hold(gKeptLock);
+  return gKeptAnswers;
 }
 
 BOOL ProductSuiteCheck(int kind, DriverContext *context) {

@@ -12,7 +12,11 @@ inline constexpr char16_t kDriverRegistryKey[] = u"SOFTWARE\\TAVEN\\VornDrv";
 
 // Sizes in bytes. True when the key opens and the value was read.
 BOOL RegGetHklmValue(LPCWSTR subKey, LPCWSTR valueName, LPVOID buffer, DWORD size);
+// A read repeated while nothing it looked at has changed answers as before
+// without asking the registry again.
 BOOL RegGetDriverValue(LPCWSTR valueName, LPVOID buffer, DWORD size);
+// How many reads were answered so (for tests and benchmarks).
+DWORD RegDriverValuesKept();
 
 // Companion products: 2 the job binder, 8 the preview.
 constexpr int PRODUCT_JOB_BINDER = 2;

@@ -169,6 +169,16 @@ void ChangeStampsFree(ChangeStamps *stamps) {
   delete stamps;
 }
 
+void ChangeStampsReplay(const ChangeStamps *kept) {
+  for (ChangeStamps *r = t_changeRecording; r; r = r->outer) {
+    if (!kept || kept->unusable) {
+      r->unusable = true;
+      continue;
+    }
+    for (const Seen &seen : kept->files) Add(r, seen.path, seen.error, seen.stamp);
+  }
+}
+
 size_t ChangeStampsFileCount(const ChangeStamps *stamps) { return stamps ? stamps->files.size() : 0; }
 
 }  // namespace plat

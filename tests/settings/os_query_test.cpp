@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "machine_fixture.h"
 #include "plat/files.h"
@@ -85,14 +87,23 @@ class TerminalServer : public OsQuery {
     ClosePrinter(printer);
     OsQuery::TearDown();
   }
-  void InstallTestLibrary() {
-    WCHAR dir[MAX_PATH];
-    ASSERT_TRUE(GetDriverDirectoryFor(printer, dir));
+  // Where the test library goes: the printer's driver directory.
+  std::string TestLibraryHostPath() {
+    WCHAR dir[MAX_PATH] = {};
     std::string host;
-    ASSERT_TRUE(plat::ToHostPath((WString(dir) + TSE_TEST_LIBRARY).c_str(), host));
-    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-    std::filesystem::copy_file(std::string(VORN_BUILD_DIR) + "/components/KT00C150.dll", host,
-                               std::filesystem::copy_options::overwrite_existing);
+    if (GetDriverDirectoryFor(printer, dir)) plat::ToHostPath((WString(dir) + TSE_TEST_LIBRARY).c_str(), host);
+    return host;
+  }
+  static bool CopyTestLibrary(const std::string &host) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path(), error);
+    return std::filesystem::copy_file(std::string(VORN_BUILD_DIR) + "/components/KT00C150.dll", host,
+                                      std::filesystem::copy_options::overwrite_existing, error);
+  }
+  void InstallTestLibrary() {
+    const std::string host = TestLibraryHostPath();
+    ASSERT_FALSE(host.empty());
+    ASSERT_TRUE(CopyTestLibrary(host));
   }
   void Terminal(bool on) {
     SetMachine([&](plat::MachineProfile &p) { p.terminalServer = on; });
@@ -120,6 +131,37 @@ TEST_F(TerminalServer, ServerAsksTheTestLibrary) {
   plat::ComponentSetFailure("KT00C150", "query", true);  // answers -1
   EXPECT_FALSE(OsIsTerminalServer(printer));
   plat::ComponentSetFailure("KT00C150", "query", false);
+#endif
+}
+
+TEST_F(TerminalServer, AMissingTestLibraryIsLookedForAgainWhenItsFolderChanges) {
+#ifndef VORN_HAVE_MODULE_LOADER
+  GTEST_SKIP() << "no module loader";
+#else
+  Version(6, 1, VER_NT_SERVER);
+  Terminal(true);
+  const std::string host = TestLibraryHostPath();
+  ASSERT_FALSE(host.empty());
+  // The platform vouches for the spooler's entries once they have not
+  // changed for a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_FALSE(OsIsTerminalServer(printer));
+  DWORD kept = OsTerminalServerMissingKept();
+  EXPECT_FALSE(OsIsTerminalServer(printer));
+  EXPECT_EQ(OsTerminalServerMissingKept(), kept + 1);
+
+  // Another process installs the library: it is loaded and asked.
+  ASSERT_EQ(vorntest::RunInChild([&host] { return CopyTestLibrary(host) ? 0 : 1; }), 0);
+  EXPECT_TRUE(OsIsTerminalServer(printer));
+  EXPECT_TRUE(OsIsTerminalServer(printer));
+  EXPECT_EQ(OsTerminalServerMissingKept(), kept + 1);
+  Terminal(false);
+  EXPECT_FALSE(OsIsTerminalServer(printer));
+
+  // Removed again: missing at once.
+  Terminal(true);
+  ASSERT_TRUE(std::filesystem::remove(host));
+  EXPECT_FALSE(OsIsTerminalServer(printer));
 #endif
 }
 

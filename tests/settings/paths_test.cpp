@@ -1,8 +1,11 @@
 // Folders, folder macros, path parts and copies out of the driver directory.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
+#include "plat/change_stamps.h"
 #include "plat/files.h"
 #include "plat/handles.h"
 #include "plat/spooler.h"
@@ -12,7 +15,9 @@
 #include "settings/names.h"
 #include "settings/paths.h"
 #include "settings/work_area.h"
+#include "plat/registry.h"
 #include "storage/printer_data.h"
+#include "storage/registry_access.h"
 
 namespace {
 
@@ -151,6 +156,53 @@ TEST_F(PathsTest, WorkDirectoryFallsThroughItsThreeSources) {
   WCHAR dir[kPathCapacity];
   EXPECT_EQ(GetSettingsDirectoryFor(dir, kPathCapacity, local), UINT(11));
   EXPECT_EQ(WString(dir), u"D:\\Settings");
+}
+
+// The driver key's value as another process sets it (null: deletes the key).
+int SetDriverValueInChild(const char16_t *value) {
+  return vorntest::RunInChild([value] {
+    if (!value) return RegDeleteKeyW(HKEY_LOCAL_MACHINE, kDriverRegistryKey) == ERROR_SUCCESS ? 0 : 1;
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kDriverRegistryKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+      return 1;
+    const WString text(value);
+    const LSTATUS rc = RegSetValueExW(key, u"_VORNDirectory", 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()),
+                                      DWORD((text.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? 0 : 1;
+  });
+}
+
+TEST_F(PathsTest, TheDriverKeyReadAgainSeesEveryChange) {
+  DriverContext *context = MakeContext(InstallPrinter(u"P1"));
+  EXPECT_EQ(WorkDir(context), u"C:\\_vorn");
+  DWORD kept = RegDriverValuesKept();
+  EXPECT_EQ(WorkDir(context), u"C:\\_vorn");  // the missing key, answered again
+  EXPECT_EQ(RegDriverValuesKept(), kept + 1);
+
+  ASSERT_EQ(SetDriverValueInChild(u"D:\\Other"), 0);
+  EXPECT_EQ(WorkDir(context), u"D:\\Other");
+  // The platform vouches for a file only once it has not changed for a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(WorkDir(context), u"D:\\Other");
+  kept = RegDriverValuesKept();
+  // Work recorded around a kept answer depends on the key as if it had read it.
+  plat::ChangeStamps *outer = plat::ChangeStampsStart();
+  EXPECT_EQ(WorkDir(context), u"D:\\Other");
+  plat::ChangeStampsStop(outer);
+  EXPECT_EQ(RegDriverValuesKept(), kept + 1);
+  EXPECT_TRUE(plat::ChangeStampsUnchanged(outer));
+  ASSERT_EQ(SetDriverValueInChild(u"D:\\Third"), 0);
+  EXPECT_FALSE(plat::ChangeStampsUnchanged(outer));
+  plat::ChangeStampsFree(outer);
+  EXPECT_EQ(WorkDir(context), u"D:\\Third");
+
+  // A change by this process, then the key deleted by another.
+  SetDriverRegistryValue(u"_VORNDirectory", u"D:\\Fourth");
+  EXPECT_EQ(WorkDir(context), u"D:\\Fourth");
+  ASSERT_EQ(SetDriverValueInChild(nullptr), 0);
+  EXPECT_EQ(WorkDir(context), u"C:\\_vorn");
 }
 
 TEST_F(PathsTest, PrinterDataWorkDirForms) {

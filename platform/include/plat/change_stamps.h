@@ -31,6 +31,11 @@ void ChangeStampsStop(ChangeStamps *stamps);
 // platform cannot stamp. Costs one stat per distinct file.
 bool ChangeStampsUnchanged(const ChangeStamps *stamps);
 void ChangeStampsFree(ChangeStamps *stamps);
+// Work answered from a kept result instead of being done again: the
+// recordings open on this thread take the files the kept result's
+// recording holds, as if the work had read them now (null, or one that
+// vouches for nothing, makes them vouch for nothing).
+void ChangeStampsReplay(const ChangeStamps *kept);
 // How many distinct files a recording holds (for tests and benchmarks).
 size_t ChangeStampsFileCount(const ChangeStamps *stamps);
 
