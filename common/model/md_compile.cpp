@@ -5,6 +5,8 @@
 #include "model/md_cond.h"
 #include "model/md_log.h"
 #include "model/md_text.h"
+#include "plat/files.h"
+#include "plat/handles.h"
 
 const MdKeywordRow MdKeywordTable[] = {
     {"FileVersion", MdKwFileVersion},     {"OpenUI", MdKwOpenUI},
@@ -255,19 +257,48 @@ MdCompileState *MdCompileFile(LPCWSTR path) {
   return state;
 }
 
+namespace {
+
+// Reads statements until FileVersion; true when it was found. `cut`: the
+// bytes are only the head of the file, and a statement that ends near their
+// end might read otherwise in the whole file, so it does not count.
+bool FindFileVersion(StatementReader *reader, MdSource *source, bool cut, char16_t *out15) {
+  constexpr uint32_t kMargin = 64;  // far more than the reader looks ahead
+  int32_t code = MD_READ_OK;
+  do {
+    code = MdReadStatement(reader, source);
+    if (cut && source->remaining < kMargin) return false;
+    if (code == MD_READ_OK && std::strcmp(reader->keyword.bytes, "FileVersion") == 0) {
+      StrAnsiToWide(out15, reader->value.bytes, 15);
+      return true;
+    }
+  } while (code == MD_READ_OK || code == MD_READ_SYNTAX);
+  return !cut;  // the whole file was read: there is none
+}
+
+}  // namespace
+
 int MdReadFileVersion(LPCWSTR path, char16_t *out15) {
+  // FileVersion stands near the top of a data file: its head is read first,
+  // and the whole file only when the head does not settle it.
+  constexpr DWORD kHead = 4096;
+  uint8_t head[kHead];
+  DWORD read = 0;
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 1;
+  const bool ok = ReadFile(file, head, kHead, &read, nullptr) != FALSE;
+  CloseHandle(file);
+  if (!ok || read == 0) return 1;
+  const bool cut = read == kHead;
   StatementReader *reader = MdReaderCreate();
-  MdSource *source = reader ? MdSourceOpen(path) : nullptr;
-  if (source != nullptr) {
-    int32_t code = MD_READ_OK;
-    do {
-      code = MdReadStatement(reader, source);
-      if (code == MD_READ_OK && std::strcmp(reader->keyword.bytes, "FileVersion") == 0) {
-        StrAnsiToWide(out15, reader->value.bytes, 15);
-        break;
-      }
-    } while (code == MD_READ_OK || code == MD_READ_SYNTAX);
-  }
+  MdSource *source = reader ? MdSourceFromMemory(head, read) : nullptr;
+  const bool settled = source != nullptr && FindFileVersion(reader, source, cut, out15);
+  MdSourceClose(source);
+  MdReaderFree(reader);
+  if (settled || !cut) return 1;
+  reader = MdReaderCreate();
+  source = reader ? MdSourceOpen(path) : nullptr;
+  if (source != nullptr) FindFileVersion(reader, source, false, out15);
   MdSourceClose(source);
   MdReaderFree(reader);
   return 1;

@@ -187,7 +187,7 @@ DWORD RewriteHostFile(const std::string &hostPath, const FileChange &change) {
 
 BOOL RewriteFile(LPCWSTR path, const FileChange &change) {
   Target t;
-  if (!Locate(path, t)) return FALSE;
+  if (!Locate(path, t, false)) return FALSE;  // of the attributes, the read-only bit alone matters
   if (t.win.parts.empty()) return Fail(ERROR_ACCESS_DENIED);  // a drive root
   if (!t.info.exists && !t.parentIsDir) return Fail(ERROR_PATH_NOT_FOUND);
   if (t.info.exists && (t.info.directory || (t.info.attributes & FILE_ATTRIBUTE_READONLY)))

@@ -76,7 +76,17 @@ bool DecodeUtf8(const uint8_t *s, size_t n, WString &out, bool strict) {
 }
 
 bool Decode(Cp cp, const uint8_t *s, size_t n, WString &out, bool strict) {
-  out.reserve(n);
+  out.reserve(out.size() + n);
+  // Bytes below 0x80 are the same characters in every code page served, and
+  // most text is nothing else: they are widened in one run.
+  size_t ascii = 0;
+  while (ascii < n && s[ascii] < 0x80) ++ascii;
+  const size_t at = out.size();
+  out.resize(at + ascii);
+  char16_t *to = out.data() + at;
+  for (size_t k = 0; k < ascii; ++k) to[k] = char16_t(s[k]);
+  s += ascii;
+  n -= ascii;
   if (cp == Cp::kUtf8) return DecodeUtf8(s, n, out, strict);
   for (size_t i = 0; i < n;) {
     char16_t u;

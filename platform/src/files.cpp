@@ -2,7 +2,6 @@
 // seek, size, times, close.
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -61,7 +60,8 @@ extern "C" HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, S
   std::optional<FolderChangeNote> note;
   if (disposition != OPEN_EXISTING) note.emplace();
   Target t;
-  if (!Locate(fileName, t)) return INVALID_HANDLE_VALUE;
+  // Of the attributes, an open needs the read-only bit alone.
+  if (!Locate(fileName, t, false)) return INVALID_HANDLE_VALUE;
   if (t.win.parts.empty()) return FailHandle(ERROR_ACCESS_DENIED);  // a drive root
   if (!t.info.exists && !t.parentIsDir) return FailHandle(ERROR_PATH_NOT_FOUND);
   bool exists = t.info.exists;
@@ -100,16 +100,11 @@ extern "C" HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, S
   struct stat opened;
   const bool statted = ::fstat(fd, &opened) == 0;
   NoteStat(t.host.host, statted ? 0 : -1, &opened);
-  // Handles of other processes: checked and this one's marks taken under
-  // the file's flock, so two processes opening at once see each other.
-  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-  }
-  if (DWORD e = exists ? CheckSharingAcross(fd, access, shareMode) : 0) {
+  // Handles of other processes.
+  if (DWORD e = TakeSharing(fd, access, shareMode, exists)) {
     ::close(fd);
     return FailHandle(e);
   }
-  HoldSharing(fd, access, shareMode);
-  ::flock(fd, LOCK_UN);
   if (truncate && ::ftruncate(fd, 0) != 0) {
     DWORD e = ErrnoToWin(errno);
     ::close(fd);
@@ -238,7 +233,7 @@ extern "C" BOOL GetFileTime(HANDLE file, FILETIME *creation, FILETIME *lastAcces
   OpenFile *f = FileOf(file);
   if (!f) return FALSE;
   FileInfo info;
-  if (!StatHandle(f->fd, f->host, info)) return Fail(ErrnoToWin(errno));
+  if (!StatHandle(f->fd, f->host, info, false)) return Fail(ErrnoToWin(errno));
   if (creation) *creation = info.created;
   if (lastAccess) *lastAccess = info.accessed;
   if (lastWrite) *lastWrite = info.written;

@@ -1,7 +1,9 @@
 // What the file layer knows of an entry: attributes, times, and the sharing
 // modes of the handles open on it.
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/file.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -35,7 +37,9 @@ DWORD StoredAttributes(const std::string &host, mode_t mode, bool directory) {
   return a;
 }
 
-void FillInfo(const struct statx &sx, const std::string &host, FileInfo &info) {
+// `stored`: the attributes kept beside the file are read too (one more
+// system call); else only the read-only and directory bits are right.
+void FillInfo(const struct statx &sx, const std::string &host, FileInfo &info, bool stored = true) {
   info.exists = true;
   info.directory = S_ISDIR(sx.stx_mode);
   info.size = info.directory ? 0 : sx.stx_size;
@@ -45,7 +49,13 @@ void FillInfo(const struct statx &sx, const std::string &host, FileInfo &info) {
   info.written = TimespecToFileTime(ts(sx.stx_mtime));
   info.accessed = TimespecToFileTime(ts(sx.stx_atime));
   info.created = (sx.stx_mask & STATX_BTIME) ? TimespecToFileTime(ts(sx.stx_btime)) : info.written;
-  info.attributes = StoredAttributes(host, sx.stx_mode, info.directory);
+  if (stored) {
+    info.attributes = StoredAttributes(host, sx.stx_mode, info.directory);
+  } else {
+    info.attributes = info.directory ? FILE_ATTRIBUTE_DIRECTORY : 0;
+    if (!(sx.stx_mode & S_IWUSR)) info.attributes |= FILE_ATTRIBUTE_READONLY;
+    if (info.attributes == 0) info.attributes = FILE_ATTRIBUTE_NORMAL;
+  }
 }
 
 struct OpenEntry {
@@ -75,11 +85,11 @@ bool StatHost(const std::string &host, FileInfo &info) {
   return true;
 }
 
-bool StatHandle(int fd, const std::string &host, FileInfo &info) {
+bool StatHandle(int fd, const std::string &host, FileInfo &info, bool stored) {
   info = FileInfo{};
   struct statx sx;
   if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
-  FillInfo(sx, host, info);
+  FillInfo(sx, host, info, stored);
   return true;
 }
 
@@ -107,7 +117,7 @@ void CopyHostAttributes(const std::string &from, const std::string &to) {
   if (StatHost(from, info)) SetHostAttributes(to, info.attributes, info.directory);
 }
 
-bool Locate(LPCWSTR winPath, Target &t) {
+bool Locate(LPCWSTR winPath, Target &t, bool stored) {
   if (!ParseWinPath(winPath, false, t.win)) return false;
   struct stat st;
   struct statx sx;
@@ -117,7 +127,7 @@ bool Locate(LPCWSTR winPath, Target &t) {
   t.parentIsDir = false;
   if (t.host.complete()) {
     t.info = FileInfo{};
-    if (exists) FillInfo(sx, t.host.host, t.info);
+    if (exists) FillInfo(sx, t.host.host, t.info, stored);
     t.parentIsDir = true;
   } else if (t.host.existing + 1 == t.host.total) {
     std::string parent = t.host.host.substr(0, t.host.host.rfind('/'));
@@ -151,9 +161,14 @@ DWORD CheckSharing(dev_t dev, ino_t ino, DWORD access, DWORD share) {
 
 namespace {
 
-// The marker bytes: [0, 3) a handle uses read, write, delete; [3, 6) it does
-// not share them. Far beyond any data a file of the machine holds.
+// The marker bytes, far beyond any data a file of the machine holds: one
+// for each right (read, write, delete) a handle uses and one for each it
+// does not share. They lie so that the common opens take one range: a
+// reader that shares reading only uses read and denies write and delete.
 constexpr off_t kShareMarks = off_t(1) << 62;
+constexpr int kMarkCount = 6;
+constexpr int kUseMark[3] = {2, 0, 1};   // read, write, delete
+constexpr int kDenyMark[3] = {5, 3, 4};  // read, write, delete
 
 bool UsesRight(DWORD access, int right) {
   return right == 0 ? WantsRead(access) : right == 1 ? WantsWrite(access) : (access & kDeleteAccess) != 0;
@@ -173,17 +188,55 @@ bool MarkTaken(int fd, off_t at, off_t count = 1) {
   return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
+// The marks' rule, asked of every mark one by one.
+DWORD CheckMarks(int fd, DWORD access, DWORD share) {
+  for (int right = 0; right < 3; ++right) {
+    if (UsesRight(access, right) && MarkTaken(fd, kShareMarks + kDenyMark[right])) return ERROR_SHARING_VIOLATION;
+    if (!SharesRight(share, right) && MarkTaken(fd, kShareMarks + kUseMark[right])) return ERROR_SHARING_VIOLATION;
+  }
+  return 0;
+}
+
+void HoldSharing(int fd, DWORD access, DWORD share) {
+  bool mark[kMarkCount] = {};
+  for (int right = 0; right < 3; ++right) {
+    mark[kUseMark[right]] = UsesRight(access, right);
+    mark[kDenyMark[right]] = !SharesRight(share, right);
+  }
+  struct flock fl {};
+  fl.l_type = F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  // Neighbouring marks are taken as one range.
+  for (int at = 0; at < kMarkCount;) {
+    if (!mark[at]) {
+      ++at;
+      continue;
+    }
+    int end = at + 1;
+    while (end < kMarkCount && mark[end]) ++end;
+    fl.l_start = kShareMarks + at;
+    fl.l_len = end - at;
+    (void)::fcntl(fd, F_OFD_SETLK, &fl);
+    at = end;
+  }
+}
+
+void DropSharing(int fd) {
+  struct flock fl {};
+  fl.l_type = F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kShareMarks;
+  fl.l_len = kMarkCount;
+  (void)::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
 }  // namespace
 
 DWORD CheckSharingAcross(int fd, DWORD access, DWORD share) {
   if (!AsksData(access)) return 0;
   // Mostly no other handle holds the file: one look at all six marks.
-  if (!MarkTaken(fd, kShareMarks, 6)) return 0;
-  for (int right = 0; right < 3; ++right) {
-    if (UsesRight(access, right) && MarkTaken(fd, kShareMarks + 3 + right)) return ERROR_SHARING_VIOLATION;
-    if (!SharesRight(share, right) && MarkTaken(fd, kShareMarks + right)) return ERROR_SHARING_VIOLATION;
-  }
-  return 0;
+  if (!MarkTaken(fd, kShareMarks, kMarkCount)) return 0;
+  return CheckMarks(fd, access, share);
 }
 
 DWORD CheckSharingOf(const std::string &host, const FileInfo &info, DWORD access, DWORD share) {
@@ -195,30 +248,20 @@ DWORD CheckSharingOf(const std::string &host, const FileInfo &info, DWORD access
   return e;
 }
 
-void HoldSharing(int fd, DWORD access, DWORD share) {
-  if (!AsksData(access)) return;
-  struct flock fl {};
-  fl.l_type = F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_len = 1;
-  bool mark[6];
-  for (int right = 0; right < 3; ++right) {
-    mark[right] = UsesRight(access, right);
-    mark[3 + right] = !SharesRight(share, right);
+DWORD TakeSharing(int fd, DWORD access, DWORD share, bool existed) {
+  if (!AsksData(access)) return 0;
+  // Marks first, then the look: of two processes opening at once, at least
+  // one sees the other's marks. Mostly no other handle holds any mark.
+  HoldSharing(fd, access, share);
+  if (!existed || !MarkTaken(fd, kShareMarks, kMarkCount)) return 0;
+  // Someone holds a mark: the rule is asked under the file's flock, so that
+  // two openers that saw each other do not both give up.
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
-  // Neighbouring marks are taken as one range.
-  for (int at = 0; at < 6;) {
-    if (!mark[at]) {
-      ++at;
-      continue;
-    }
-    int end = at + 1;
-    while (end < 6 && mark[end]) ++end;
-    fl.l_start = kShareMarks + at;
-    fl.l_len = end - at;
-    (void)::fcntl(fd, F_OFD_SETLK, &fl);
-    at = end;
-  }
+  DWORD e = CheckMarks(fd, access, share);
+  if (e) DropSharing(fd);
+  ::flock(fd, LOCK_UN);
+  return e;
 }
 
 void RegisterOpen(dev_t dev, ino_t ino, DWORD access, DWORD share, const void *owner) {

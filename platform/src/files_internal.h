@@ -109,7 +109,9 @@ struct FileInfo {
   ino_t ino = 0;
 };
 bool StatHost(const std::string &host, FileInfo &info);
-bool StatHandle(int fd, const std::string &host, FileInfo &info);
+// `stored` false: the attributes kept beside the file are not read, and
+// only the read-only and directory bits of `attributes` are right.
+bool StatHandle(int fd, const std::string &host, FileInfo &info, bool stored = true);
 
 // Attributes other than the directory bit live in an extended attribute of
 // the host file; the read-only bit is mirrored in the owner's write bit so a
@@ -126,7 +128,7 @@ struct Target {
   // The error a call on a missing entry reports.
   DWORD missingError() const { return parentIsDir ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND; }
 };
-bool Locate(LPCWSTR winPath, Target &t);
+bool Locate(LPCWSTR winPath, Target &t, bool stored = true);
 
 // Sharing between open handles of this process. Callers hold the lock from
 // the check until the new open is registered (or the entry is gone).
@@ -145,10 +147,12 @@ DWORD CheckSharingAcross(int fd, DWORD access, DWORD share);
 // Both checks for an existing host file (other processes are not asked when
 // it cannot be opened to ask them). Callers hold LockOpenFiles().
 DWORD CheckSharingOf(const std::string &host, const FileInfo &info, DWORD access, DWORD share);
-// Takes the markers of a new handle on `fd` (which must be readable). Callers
-// hold the file's flock from the check until the markers are taken, so two
-// processes opening at once cannot both pass the check.
-void HoldSharing(int fd, DWORD access, DWORD share);
+// Takes the markers of a new handle on `fd` (which must be readable) and
+// then asks the rule of CheckSharingAcross: ERROR_SHARING_VIOLATION, the
+// markers dropped, when another process's handle forbids the open. Two
+// processes opening at once cannot both pass. A file this open made
+// (`existed` false) is not asked, as no handle can hold it yet.
+DWORD TakeSharing(int fd, DWORD access, DWORD share, bool existed);
 void UnregisterOpen(const void *owner);
 
 constexpr DWORD kDeleteAccess = 0x00010000;  // DELETE

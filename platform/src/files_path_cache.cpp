@@ -17,6 +17,7 @@
 #include "plat/local_writes.h"
 #include "plat/machine.h"
 #include "change_stamps_note.h"
+#include "watched_stat.h"
 
 namespace plat {
 namespace {
@@ -41,7 +42,7 @@ void ForgetAll() {
 
 bool FolderUnchanged(const FolderCheck &check) {
   struct stat st;
-  return StatNoted(check.dir, &st) == 0 && StampOf(st) == check.stamp;
+  return WatchedStat(check.dir, st) == 0 && StampOf(st) == check.stamp;
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ namespace {
 
 // The stat of a complete path, through statx when the caller asks for it.
 bool StatComplete(const std::string &host, struct stat &st, struct statx *sx) {
-  if (!sx) return StatNoted(host, &st) == 0;
+  if (!sx) return WatchedStat(host, st) == 0;
   const int rc = StatxFollow(host, *sx);
   if (rc == 0) st = StatOfStatx(*sx);
   NoteStat(host, rc, &st);

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "files_internal.h"
 #include "plat/codepage.h"
 #include "plat/local_writes.h"
@@ -30,6 +32,7 @@ std::string LineEnd(bool unicode) { return unicode ? UnitsToBytes(u"\r\n") : std
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 void SplitAnsi(const std::string &bytes, IniDocument &doc) {
+  doc.lines.reserve(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   size_t i = 0;
   while (i < bytes.size()) {
     size_t nl = bytes.find('\n', i);

@@ -15,6 +15,7 @@
 #include "plat/local_writes.h"
 #include "plat/machine.h"
 #include "change_stamps_note.h"
+#include "watched_stat.h"
 
 namespace plat::regstore {
 namespace {
@@ -156,7 +157,7 @@ bool AppendPath(std::string &dir, const std::vector<WString> &names) {
 
 bool Exists(const std::string &dir) {
   struct stat st;
-  return StatNoted(DataPath(dir), &st) == 0;
+  return WatchedStat(DataPath(dir), st) == 0;
 }
 
 DWORD Read(const std::string &dir, Key &key) {

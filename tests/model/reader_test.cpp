@@ -1,5 +1,6 @@
 // The data-file reader: byte classes, statements, values, FileVersion and
 // the text conversions.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,45 @@ TEST_F(ReaderTest, FileVersionIsReadOnItsOwnAndCut) {
   WriteFile(u"C:\\Windows\\Temp\\EMPTY.DAT", "");
   EXPECT_EQ(MdReadFileVersion(u"C:\\Windows\\Temp\\EMPTY.DAT", untouched), 1);
   EXPECT_EQ(std::u16string(untouched), u"x");
+}
+
+// The version is looked for in the head of the file first: wherever the
+// statement stands, near or across the head's end or far beyond it, the
+// answer is that of the whole file.
+TEST_F(ReaderTest, FileVersionIsFoundWhereverItStands) {
+  ASSERT_TRUE(plat::EnsureStandardDirectories());
+  const char16_t *path = u"C:\\Windows\\Temp\\VERSION.DAT";
+  const std::string statement = "*FileVersion: \"3.21\"\n";
+  for (size_t before : {size_t(0), size_t(4000), size_t(4070), size_t(4090), size_t(4096), size_t(20000)}) {
+    // Comment lines of 50 bytes, then one to reach exactly `before` bytes.
+    std::string bytes;
+    while (bytes.size() + 50 <= before) bytes += "*% " + std::string(46, 'c') + "\n";
+    if (bytes.size() < before) bytes += "*%" + std::string(before - bytes.size() - 3, 'd') + "\n";
+    bytes += statement + "*OpenUI *QMD_A: PickOne\n" + std::string(6000, ' ') + "\n";
+    WriteFile(path, bytes);
+    char16_t version[15] = {};
+    EXPECT_EQ(MdReadFileVersion(path, version), 1);
+    EXPECT_EQ(std::u16string(version), u"\"3.21\"") << "after " << before << " bytes";
+  }
+  // A value whose quote runs past the head is read as the whole file reads it.
+  for (size_t at : {size_t(4000), size_t(4060), size_t(4085)}) {
+    std::string bytes = "*% " + std::string(at - 4, 'c') + "\n*FileVersion: \"long\n" + std::string(100, 'x') + "\"\n";
+    WriteFile(path, bytes);
+    char16_t version[15] = {}, whole[15] = {};
+    MdReadFileVersion(path, version);
+    StatementReader *reader = MdReaderCreate();
+    MdSource *source = MdSourceOpen(path);
+    ASSERT_NE(source, nullptr);
+    while (MdReadStatement(reader, source) == MD_READ_OK)
+      if (std::strcmp(reader->keyword.bytes, "FileVersion") == 0) {
+        StrAnsiToWide(whole, reader->value.bytes, 15);
+        break;
+      }
+    MdSourceClose(source);
+    MdReaderFree(reader);
+    EXPECT_NE(whole[0], 0);
+    EXPECT_EQ(std::u16string(version), std::u16string(whole)) << "at " << at;
+  }
 }
 
 TEST_F(ReaderTest, MissingOrEmptyDataFileCompilesToNothing) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,6 +182,72 @@ TEST_F(FileCallsTest, SharingModesHoldBetweenProcesses) {
     EXPECT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
   }
+}
+
+// Two processes opening one file at the same moment: handles whose modes
+// clash are never held at once by both, and handles that agree are never
+// refused because the other process was opening too.
+TEST_F(FileCallsTest, ProcessesOpeningAtOnceNeverBothWinAClashAndNeverLoseAnAgreement) {
+  Put(u"C:\\Data\\race.ini", "[S]\r\nk=1\r\n");
+  struct Shared {
+    int holders;    // handles held right now
+    int overlaps;   // times two clashing handles were held at once
+    int wins[2];
+    int refusals;   // refusals of handles that agree
+    int start;
+  };
+  auto *shared = static_cast<Shared *>(
+      ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(shared, MAP_FAILED);
+  struct Case {
+    DWORD access, share;
+    bool clash;
+  } cases[] = {
+      {GENERIC_READ | GENERIC_WRITE, 0, true},
+      {GENERIC_READ, FILE_SHARE_READ, false},
+  };
+  constexpr int kRounds = 300;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.clash ? "clashing" : "agreeing");
+    std::memset(shared, 0, sizeof(Shared));
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+      children[i] = ::fork();
+      if (children[i] == 0) {
+        __atomic_add_fetch(&shared->start, 1, __ATOMIC_SEQ_CST);
+        while (__atomic_load_n(&shared->start, __ATOMIC_SEQ_CST) < 2) {
+        }
+        for (int round = 0; round < kRounds; ++round) {
+          HANDLE h = CreateFileW(u"C:\\Data\\race.ini", c.access, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+          if (h == INVALID_HANDLE_VALUE) {
+            if (!c.clash || GetLastError() != ERROR_SHARING_VIOLATION) __atomic_add_fetch(&shared->refusals, 1, __ATOMIC_SEQ_CST);
+            continue;
+          }
+          if (__atomic_add_fetch(&shared->holders, 1, __ATOMIC_SEQ_CST) > 1 && c.clash)
+            __atomic_add_fetch(&shared->overlaps, 1, __ATOMIC_SEQ_CST);
+          ++shared->wins[i];
+          ::usleep(20);  // held a while, so that a clashing open would overlap
+          __atomic_sub_fetch(&shared->holders, 1, __ATOMIC_SEQ_CST);
+          CloseHandle(h);
+        }
+        ::_exit(0);
+      }
+      ASSERT_GT(children[i], 0);
+    }
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(shared->overlaps, 0);
+    EXPECT_EQ(shared->refusals, 0);
+    EXPECT_GT(shared->wins[0] + shared->wins[1], 0);
+    if (!c.clash) {
+      EXPECT_EQ(shared->wins[0], kRounds);
+      EXPECT_EQ(shared->wins[1], kRounds);
+    }
+  }
+  ::munmap(shared, sizeof(Shared));
 }
 
 TEST_F(FileCallsTest, ReadWriteSeekAndSize) {

@@ -10,16 +10,19 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "file_rewrite.h"
 #include "machine_fixture.h"
+#include "plat/change_stamps.h"
 #include "plat/file_attributes.h"
 #include "plat/files.h"
 #include "plat/modules.h"
 #include "plat/profile_ini.h"
+#include "plat/registry.h"
 #include "plat/resource_file.h"
 #include "plat/resources.h"
 #include "plat/spooler.h"
@@ -286,6 +289,87 @@ TEST_F(ReadCachesTest, PrinterDataAndRemovalByAnotherProcessAreSeenAtTheNextCall
   DWORD infoNeeded = 0;
   EXPECT_FALSE(GetPrinterW(printer, 2, nullptr, 0, &infoNeeded));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+  ClosePrinter(printer);
+}
+
+// Files asked for at every call (the printer's records, a registry key, a
+// profile file) are watched once they prove stable and then answered
+// without a stat: a change by another process is still seen at the next
+// call, whatever it changed.
+TEST_F(ReadCachesTest, WatchedFilesChangedByAnotherProcessAreSeenAtTheNextCall) {
+  InstallQueue();
+  HKEY made = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Watched", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made,
+                            nullptr),
+            ERROR_SUCCESS);
+  DWORD one = 1;
+  ASSERT_EQ(RegSetValueExW(made, u"Value", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&one), 4), ERROR_SUCCESS);
+  RegCloseKey(made);
+  PutHost("/c/Windows/watched.ini", "[Sec]\r\nKey=one\r\n");
+  HANDLE printer = Open();
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Value"), REG_DWORD, reinterpret_cast<LPBYTE>(&one), 4),
+            ERROR_SUCCESS);
+  auto printerValue = [&] {
+    DWORD value = 0;
+    DWORD rc = Data(printer, u"Value", value);
+    return rc == ERROR_SUCCESS ? value : 100 + rc;
+  };
+  auto keyValue = [] {
+    HKEY key = nullptr;
+    if (LSTATUS rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Watched", 0, KEY_READ, &key)) return 100 + DWORD(rc);
+    DWORD value = 0, size = 4;
+    LSTATUS rc = RegQueryValueExW(key, u"Value", nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? value : 100 + DWORD(rc);
+  };
+  auto warm = [&] {
+    const uint64_t hits = plat::WatchedStatHits();
+    for (int i = 0; i < 40; ++i) {
+      printerValue();
+      keyValue();
+      Read(u"watched.ini");
+    }
+    return plat::WatchedStatHits() - hits;
+  };
+  LetSettle();
+  ASSERT_EQ(printerValue(), 1u);
+  ASSERT_EQ(keyValue(), 1u);
+  ASSERT_EQ(Read(u"watched.ini"), WString(u"one"));
+  struct Case {
+    const char *what;
+    std::function<int()> change;  // in the child
+    DWORD printer, key;           // read afterwards
+    const char16_t *ini;
+  };
+  const std::string ini = Host("/c/Windows/watched.ini");
+  const Case cases[] = {
+      {"printer data and key value written",
+       [] {
+         HANDLE h = nullptr;
+         DWORD two = 2;
+         if (!OpenPrinterW(const_cast<LPWSTR>(kQueue), &h, nullptr)) return 1;
+         if (SetPrinterDataW(h, const_cast<LPWSTR>(u"Value"), REG_DWORD, reinterpret_cast<LPBYTE>(&two), 4)) return 2;
+         HKEY key = nullptr;
+         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Watched", 0, KEY_ALL_ACCESS, &key)) return 3;
+         return int(RegSetValueExW(key, u"Value", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&two), 4));
+       },
+       2, 2, u"one"},
+      {"profile file rewritten in place with its times put back",
+       [&] { return RewriteInPlaceKeepingTimes(ini, "[Sec]\r\nKey=two\r\n"); }, 2, 2, u"two"},
+      {"key removed and profile file deleted",
+       [&] { return int(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Watched")) + ::unlink(ini.c_str()); }, 2,
+       100 + ERROR_FILE_NOT_FOUND, u"none"},
+      {"printer removed", [] { return int(plat::SpoolerRemovePrinter(kQueue)); }, 100 + ERROR_INVALID_HANDLE,
+       100 + ERROR_FILE_NOT_FOUND, u"none"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_GT(warm(), 0u);  // the answers came from the watch list
+    ASSERT_EQ(RunInChild(c.change), 0);
+    EXPECT_EQ(printerValue(), c.printer);
+    EXPECT_EQ(keyValue(), c.key);
+    EXPECT_EQ(Read(u"watched.ini"), WString(c.ini));
+  }
   ClosePrinter(printer);
 }
 

@@ -43,6 +43,11 @@ size_t ChangeStampsFileCount(const ChangeStamps *stamps);
 // files from it.
 bool ChangeStampsRecording();
 
+// How many stats of often-asked files (printer records, registry keys,
+// profile files) were answered from the watch list instead of the file
+// system (for tests and benchmarks).
+uint64_t WatchedStatHits();
+
 // Moves with every change of the machine's in-process state that no file
 // stamp shows: a reload of the machine, an environment variable set.
 uint64_t MachineGeneration();
