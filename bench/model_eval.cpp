@@ -6,7 +6,7 @@
 // the counter "x_plain" is the ratio of the two.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -16,6 +16,7 @@
 #include "data/item_descriptor.h"
 #include "data/settings_layout.h"
 #include "model/condition_evaluator.h"
+#include "model/eval_plan.h"
 #include "model/md_compile.h"
 #include "model/model_image.h"
 #include "model/model_queries.h"
@@ -103,7 +104,19 @@ const void *Options(const MdImKeyword *k) {
   return (form & 0xFF) == 1 || form == 2 ? MdPtr<const void>(k->options) : nullptr;
 }
 
+// The refresh, from the context's evaluation plan.
 DWORD RefreshConditions(Bench &b) {
+  DWORD cond1[256], cond2[256];
+  DWORD n = 0;
+  for (const MdImKeyword *k : b.keywords) {
+    LONG places = MdRefreshKeywordConds(k, &b.context, cond1, cond2, 256);
+    for (LONG i = 0; i < places && i < 256; ++i) n += cond1[i] + cond2[i];
+  }
+  return n;
+}
+
+// The same answers asked one by one of the evaluator.
+DWORD RefreshByCalls(Bench &b) {
   DWORD n = 0;
   for (const MdImKeyword *k : b.keywords) {
     n += MdEvalOptionCond(k, 0, &b.context) + MdEvalOptionCond2(k, 0, &b.context);
@@ -129,12 +142,19 @@ DWORD RunAllRules(Bench &b) {
   return n;
 }
 
+// This thread's processor time: the machine is shared.
+double ThreadNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
 template <class F>
 double Nanoseconds(F f) {
-  auto start = std::chrono::steady_clock::now();
+  double start = ThreadNanoseconds();
   constexpr int kRounds = 200;
   for (int i = 0; i < kRounds; ++i) benchmark::DoNotOptimize(f());
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kRounds;
+  return (ThreadNanoseconds() - start) / kRounds;
 }
 
 void Report(benchmark::State &state, double measured, double plain) {
@@ -148,7 +168,10 @@ void BM_OptionListRefresh(benchmark::State &state) {
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(RefreshConditions(b));
-  Report(state, Nanoseconds([&] { return RefreshConditions(b); }), Nanoseconds([&] { return PlainWalk(b); }));
+  double plain = Nanoseconds([&] { return PlainWalk(b); });
+  Report(state, Nanoseconds([&] { return RefreshConditions(b); }), plain);
+  state.counters["x_plain_by_calls"] = Nanoseconds([&] { return RefreshByCalls(b); }) / plain;
+  if (RefreshConditions(b) != RefreshByCalls(b)) state.SkipWithError("the plan and the evaluator answer differently");
 }
 BENCHMARK(BM_OptionListRefresh);
 

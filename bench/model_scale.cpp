@@ -22,6 +22,7 @@
 #pragma GCC diagnostic pop
 
 #include "bench_model_printer.h"
+#include "model/eval_plan.h"
 #include "model/model_image_cache.h"
 #include "model/model_queries.h"
 #include "model/rule_walker.h"
@@ -252,7 +253,22 @@ const void *Options(const MdImKeyword *k) {
   return (form & 0xFF) == 1 || form == 2 ? MdPtr<const void>(k->options) : nullptr;
 }
 
-DWORD Refresh(Scale &s) {
+// The refresh: both conditions of every keyword and option, from the
+// context's evaluation plan. The measured walks stay calls of their own, so
+// that an instruction count (callgrind) can take each apart.
+[[gnu::noinline]] DWORD Refresh(Scale &s) {
+  DriverContext *c = &s.context->context;
+  DWORD cond1[256], cond2[256];
+  DWORD n = 0;
+  for (const MdImKeyword *k : s.keywords) {
+    LONG places = MdRefreshKeywordConds(k, c, cond1, cond2, 256);
+    for (LONG i = 0; i < places && i < 256; ++i) n += cond1[i] + cond2[i];
+  }
+  return n;
+}
+
+// The same answers asked one by one of the evaluator.
+[[gnu::noinline]] DWORD RefreshByCalls(Scale &s) {
   DriverContext *c = &s.context->context;
   DWORD n = 0;
   for (const MdImKeyword *k : s.keywords) {
@@ -263,7 +279,7 @@ DWORD Refresh(Scale &s) {
   return n;
 }
 
-DWORD PlainWalk(Scale &s) {
+[[gnu::noinline]] DWORD PlainWalk(Scale &s) {
   DriverContext *c = &s.context->context;
   DWORD n = 0;
   for (const MdImKeyword *k : s.keywords) {
@@ -281,6 +297,9 @@ void BM_Refresh(benchmark::State &state) {
   double refresh = Nanoseconds(20, [&] { benchmark::DoNotOptimize(Refresh(s)); });
   double plain = Nanoseconds(20, [&] { benchmark::DoNotOptimize(PlainWalk(s)); });
   state.counters["x_plain"] = refresh / plain;
+  double byCalls = Nanoseconds(5, [&] { benchmark::DoNotOptimize(RefreshByCalls(s)); });
+  state.counters["x_plain_by_calls"] = byCalls / plain;
+  if (RefreshByCalls(s) != Refresh(s)) state.SkipWithError("the plan and the evaluator answer differently");
   // The same ratio from the fastest of ten alternating blocks of each: a
   // block the neighbours slowed down does not count.
   double bestRefresh = 1e300, bestPlain = 1e300;

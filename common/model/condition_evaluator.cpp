@@ -58,8 +58,9 @@ DWORD TextLength(DriverContext *context, const ItemRuntimeDescriptor *d) {
   return n;
 }
 
-// The value an item cell stands for; false when the item has no descriptor.
-bool ItemCellValue(DriverContext *context, WORD id, DWORD *value) {
+}  // namespace
+
+BOOL MdEvalItemCellValue(DriverContext *context, WORD id, DWORD *value) {
   // A stored item, the common case, is found and read in one call.
   if ((id < kItemFirstComputed || id > kItemLastComputed) && (id < 1301 || id > 1492)) {
     ItemRuntimeDescriptor *d = nullptr;
@@ -80,19 +81,8 @@ bool ItemCellValue(DriverContext *context, WORD id, DWORD *value) {
   return true;
 }
 
-DWORD Apply(uint16_t op, DWORD left, DWORD right) {
-  switch (op) {
-    case 1: return left == right;
-    case 2: return left != right;
-    case 3: return left && right;
-    case 4: return left || right;
-    case 6: return left > right;
-    case 7: return left < right;
-    case 8: return left >= right;
-    case 9: return left <= right;
-    default: return 0;
-  }
-}
+namespace {
+
 
 const MdImExclusive *ExclusiveOf(const MdImKeyword *keyword) {
   return keyword ? MdPtr<const MdImExclusive>(keyword->exclusive) : nullptr;
@@ -167,7 +157,7 @@ DWORD MdEvalExpr(const void *cells, DriverContext *context) {
       if (c.value != lastId) {
         DWORD value = 0;
         w.evalTop = SHORT(top);
-        if (!ItemCellValue(context, c.value, &value)) return leave(0);
+        if (!MdEvalItemCellValue(context, c.value, &value)) return leave(0);
         lastId = c.value;
         lastValue = value;
       }
@@ -199,7 +189,7 @@ DWORD MdEvalExpr(const void *cells, DriverContext *context) {
       }
       if (top <= entry) return leave(0);
       DWORD left = DWORD(stack[top - 1]);
-      stack[top - 1] = LONG(Apply(c.value, left, right));
+      stack[top - 1] = LONG(MdEvalOperator(c.value, left, right));
     }
   }
 }

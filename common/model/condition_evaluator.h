@@ -23,10 +23,31 @@ void MdEvalStackFree(DriverContext *context);
 BOOL MdEvalStackPush(DriverContext *context, LONG value);
 LONG MdEvalStackPop(DriverContext *context);
 
+// The result of a binary operator cell (1-4, 6-9) on unsigned values; 0
+// for any other.
+inline DWORD MdEvalOperator(WORD op, DWORD left, DWORD right) {
+  switch (op) {
+    case 1: return left == right;
+    case 2: return left != right;
+    case 3: return left && right;
+    case 4: return left || right;
+    case 6: return left > right;
+    case 7: return left < right;
+    case 8: return left >= right;
+    case 9: return left <= right;
+    default: return 0;
+  }
+}
+
 // Evaluates cells through their end cell; 0 for no expression, for an item
 // without descriptor, and for an expression that would overflow the stack
 // or take more values than it pushed. The stack top is left as found.
 DWORD MdEvalExpr(const void *cells, DriverContext *context);
+
+// The value an item cell stands for, read as MdEvalExpr reads it (a nested
+// evaluation starts at the stack's top); FALSE when the item has no
+// descriptor.
+BOOL MdEvalItemCellValue(DriverContext *context, WORD id, DWORD *value);
 
 // Condition 1 (or 2) of the keyword (option 0) or of the option; 0 without
 // keyword, record or entry.

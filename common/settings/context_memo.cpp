@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "model/eval_plan.h"
 #include "plat/memory.h"
 #include "settings/driver_context.h"
 #include "settings/work_area.h"
@@ -16,6 +17,7 @@ ContextMemo *ContextMemoOf(DriverContext *context) {
 
 void ContextMemoFree(WorkArea *work) {
   if (!work) return;
+  if (work->memo) MdEvalPlanFree(work->memo->evalPlan);
   GlobalFree(work->memo);
   work->memo = nullptr;
 }

@@ -64,6 +64,10 @@ struct TenthMmMemo {
 };
 
 struct ContextMemo {
+  // The compiled conditions of the option-list refresh (model/eval_plan.h),
+  // which checks at each use that it was made from the context's image and
+  // rows; freed with the memo.
+  struct MdEvalPlan *evalPlan;
   OptionListMemo lists[2];
   DWORD nextList;  // the list slot a new keyword takes
   SizeTextMemo sizeTexts[2];

@@ -18,6 +18,7 @@
 #include "model/model_image_cache.h"
 #include "plat/change_stamps.h"
 #include "plat/memory.h"
+#include "settings/context_rows.h"
 #include "settings/driver_context.h"
 #include "settings/item_store_internal.h"
 #include "settings/settings_variants.h"
@@ -26,6 +27,16 @@
 namespace {
 
 using Bytes = std::vector<BYTE>;
+
+// Bytes that start a cache line.
+struct alignas(64) Line {
+  BYTE bytes[64];
+};
+using LineBytes = std::vector<Line>;
+void LinesOf(const Bytes &from, LineBytes &to) {
+  to.resize((from.size() + sizeof(Line) - 1) / sizeof(Line));
+  if (!from.empty()) std::memcpy(to.data(), from.data(), from.size());
+}
 
 // Fields of the work area that hold addresses (or a handle): they differ in
 // every context, so they are left out of the comparison and kept as the
@@ -144,7 +155,8 @@ struct Start {
   const ContextBuildSteps *steps = nullptr;
   const SettingsVariants *variants = nullptr;
   DriverContext plain{};
-  Bytes rows, extensions, constants, work, hooks;
+  int rowCount = 0;
+  Bytes constants, work, hooks;
   Bytes buffers[kBuffers];
   Bytes record;  // the deliverable's own record, when plain (empty: none)
 };
@@ -157,8 +169,10 @@ struct Kept {
   const ModelImage *image = nullptr;
   uint64_t imageGeneration = 0;
   // What the load left.
-  Bytes settings, rows, extensions, constants, work;
-  std::vector<uint64_t> rowFlags;  // the rows' flags, when nothing else of them changed
+  Bytes settings, constants, work;
+  // The rows and extensions, each aligned as a context's own
+  // (context_rows.cpp).
+  LineBytes rows, extensions;
   Bytes buffers[kBuffers];
   Bytes record;  // the deliverable's own record as the load left it
   Bytes fontLists[kContextFontListSlots];
@@ -214,7 +228,7 @@ void Capture(const DriverContext *c, WORD creationMode, const ContextBuildSteps 
   s.steps = steps;
   s.variants = &SettingsVariantsGet();
   s.plain = ContextPlain(c);
-  RowsPlain(c->items, s.rows, s.extensions);
+  s.rowCount = c->items->count;
   const auto *k = reinterpret_cast<const BYTE *>(c->constants);
   s.constants.assign(k, k + sizeof(ModelConstants));
   WorkPlain(c->work, s.work);
@@ -237,7 +251,7 @@ bool Matches(const Start &s, const DriverContext *c, WORD creationMode, const Co
   // The item rows and the settings buffers need no comparing: nothing
   // writes them before the load (driver_context.cpp checks that in debug
   // builds), so every creation starts them as the kept one did.
-  if (s.rows.size() != size_t(c->items->count) * sizeof(ItemRuntimeDescriptor)) return false;
+  if (s.rowCount != c->items->count) return false;
   for (const Bytes &b : s.buffers)
     if (b.size() != c->work->settingsBytes) return false;
   if (!HooksPlainEqual(c->work, s.hooks)) return false;
@@ -292,7 +306,12 @@ std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, const Bytes &p
   else return nullptr;
   kept->settings.assign(c->settings, c->settings + ContextSettingsBytes(c));
   RecordBytes(w, kept->record);
-  RowsPlain(c->items, kept->rows, kept->extensions);
+  {
+    Bytes rows, extensions;
+    RowsPlain(c->items, rows, extensions);
+    LinesOf(rows, kept->rows);
+    LinesOf(extensions, kept->extensions);
+  }
   const auto *k = reinterpret_cast<const BYTE *>(c->constants);
   kept->constants.assign(k, k + sizeof(ModelConstants));
   WorkPlain(w, kept->work);
@@ -301,29 +320,8 @@ std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, const Bytes &p
     kept->buffers[i].assign(b, b + w->settingsBytes);
   }
   // What the load left as it found it is not copied again: an empty copy
-  // stands for "as the context starts".
-  if (kept->extensions == s.extensions && kept->rows.size() == s.rows.size()) {
-    // A load writes every item, which marks each row as changed: when that
-    // is all it did to the rows, only the marks are kept.
-    const auto *after = reinterpret_cast<const ItemRuntimeDescriptor *>(kept->rows.data());
-    const auto *before = reinterpret_cast<const ItemRuntimeDescriptor *>(s.rows.data());
-    const size_t n = kept->rows.size() / sizeof(ItemRuntimeDescriptor);
-    bool flagsOnly = true;
-    std::vector<uint64_t> flags(n);
-    for (size_t i = 0; i < n && flagsOnly; ++i) {
-      ItemRuntimeDescriptor row = after[i];
-      flags[i] = row.flags;
-      row.flags = before[i].flags;
-      flagsOnly = std::memcmp(&row, &before[i], sizeof row) == 0;
-    }
-    if (flagsOnly) {
-      kept->rows.clear();
-      kept->extensions.clear();
-      if (flags.size() == n && !std::equal(flags.begin(), flags.end(), before, before + n,
-                                           [](uint64_t f, const ItemRuntimeDescriptor &d) { return f == d.flags; }))
-        kept->rowFlags = std::move(flags);
-    }
-  }
+  // stands for "as the context starts". The rows are always kept whole: a
+  // new context fills its rows from them in place of the template's.
   if (kept->constants == s.constants) kept->constants.clear();
   for (int i = 0; i < kBuffers; ++i)
     if (kept->buffers[i] == s.buffers[i]) kept->buffers[i].clear();
@@ -337,15 +335,10 @@ bool Apply(const Kept &kept, DriverContext *c) {
   if (!settings) return false;
   std::memcpy(settings, kept.settings.data(), kept.settings.size());
   c->settings = settings;
+  // The sizes were compared with the context's table (Matches).
+  ContextRowsFill(c, reinterpret_cast<const ItemRuntimeDescriptor *>(kept.rows.data()),
+                  reinterpret_cast<const ItemExtension *>(kept.extensions.data()));
   ItemRuntimeDescriptor *rows = c->items->rows;
-  ItemExtension *extensions = rows[0].extension;
-  if (!kept.rows.empty()) {
-    std::memcpy(rows, kept.rows.data(), kept.rows.size());
-    for (int i = 0; i < c->items->count; ++i) rows[i].extension = extensions + i;
-    std::memcpy(extensions, kept.extensions.data(), kept.extensions.size());
-  } else if (!kept.rowFlags.empty()) {
-    for (int i = 0; i < c->items->count; ++i) rows[i].flags = kept.rowFlags[size_t(i)];
-  }
   if (!kept.constants.empty()) std::memcpy(c->constants, kept.constants.data(), sizeof(ModelConstants));
   // The plain fields of the work area as the load left them, its addresses
   // as this context has them.

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
-#include <vector>
 
 #include "data/model_constants.h"
 #include "data/model_tables.h"
@@ -18,6 +17,7 @@
 #include "plat/memory.h"
 #include "settings/context_cache.h"
 #include "settings/context_memo.h"
+#include "settings/context_rows.h"
 #include "settings/context_snapshot.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context_fonts.h"
@@ -54,96 +54,18 @@ T *AllocArray(SIZE_T count) {
   return static_cast<T *>(ZeroAlloc(count * sizeof(T)));
 }
 
-// A context's own row of an item, as every creation starts it.
-void BuildRow(const ItemDescriptor &s, ItemRuntimeDescriptor &d, ItemExtension &extension) {
-  d.id = s.id;
-  d.controlSymbol = s.controlSymbol;
-  d.layout = s.layout;
-  d.offset = s.offset;
-  d.storageClass = s.storageClass;
-  d.iniSection = s.iniSection;
-  d.storageKey = s.storageKey;
-  d.unitKind = s.unitKind;
-  d.flags = s.classFlags & 0x3FF;
-  d.extension = &extension;
-  extension.valueMap = s.valueMap;
-  extension.keyName = s.keyName;
-  d.changeGroups = 0;
-}
-
-// The rows and extensions of the template's item table as a creation
-// builds them (extension addresses left null), made once: the template is
-// constant, so every creation copies them instead of building each row.
-struct BuiltRows {
-  const ItemTable *source = nullptr;
-  std::vector<ItemRuntimeDescriptor> rows;
-  std::vector<ItemExtension> extensions;
-};
-
-const BuiltRows &TemplateRows() {
-  static const BuiltRows built = [] {
-    BuiltRows b;
-    b.source = CfgGetTemplateContext()->itemTable;
-    if (!b.source || !b.source->rows || b.source->count <= 0) return b;
-    b.rows.resize(size_t(b.source->count));
-    b.extensions.resize(size_t(b.source->count));
-    for (int i = 0; i < b.source->count; ++i) {
-      BuildRow(b.source->rows[i], b.rows[size_t(i)], b.extensions[size_t(i)]);
-      b.rows[size_t(i)].extension = nullptr;
-    }
-    return b;
-  }();
-  return built;
-}
-
-bool CopyItemTable(DriverContext *context, const ItemTable *source) {
-  if (!source || !source->rows || source->count <= 0) return false;
-  int count = source->count;
-  auto *table = AllocArray<ItemRuntimeTable>(1);
-  if (!table) return false;
-  context->items = table;
-  // Every field of every row and extension is written below (neither has
-  // padding), so the blocks are not cleared first.
-  static_assert(sizeof(ItemRuntimeDescriptor) == 11 * 8 && sizeof(ItemExtension) == 2 * 8);
-  table->rows = static_cast<ItemRuntimeDescriptor *>(GlobalAlloc(GMEM_FIXED, count * sizeof(ItemRuntimeDescriptor)));
-  if (!table->rows) return false;
-  // One block holds every row's extension; each row points at its own.
-  auto *extensions = static_cast<ItemExtension *>(GlobalAlloc(GMEM_FIXED, count * sizeof(ItemExtension)));
-  if (!extensions) {
-    GlobalFree(table->rows);
-    table->rows = nullptr;
-    return false;
-  }
-  table->count = source->count;
-  const BuiltRows &built = TemplateRows();
-  if (built.source == source) {
-    std::memcpy(table->rows, built.rows.data(), count * sizeof(ItemRuntimeDescriptor));
-    std::memcpy(extensions, built.extensions.data(), count * sizeof(ItemExtension));
-    for (int i = 0; i < count; ++i) table->rows[i].extension = &extensions[i];
-  } else {
-    for (int i = 0; i < count; ++i) BuildRow(source->rows[i], table->rows[i], extensions[i]);
-  }
-  return true;
-}
-
 #ifndef NDEBUG
-// Nothing between the copy of the rows and the load may write the item rows
-// or the settings buffers (of what runs there: the deliverable's language
-// step and the setting hooks' start-up event), since a kept load takes them
-// as a creation builds them. Every debug build checks it at each creation.
-void CheckNothingWrittenBeforeLoad(const DriverContext *context, const ItemTable *source) {
-  const ItemRuntimeTable *t = context->items;
-  bool same = t->count == source->count;
-  for (int i = 0; same && i < t->count; ++i) {
-    ItemRuntimeDescriptor row;
-    ItemExtension extension;
-    BuildRow(source->rows[i], row, extension);
-    row.extension = t->rows[i].extension;
-    same = std::memcmp(&row, &t->rows[i], sizeof row) == 0 &&
-           std::memcmp(&extension, t->rows[i].extension, sizeof extension) == 0;
-  }
+// Nothing between the creation of the rows and the load may write the item
+// rows or the settings buffers, nor keep a row's address (of what runs
+// there: the deliverable's language step and the setting hooks' start-up
+// event): the rows are the process's shared image then, and a kept load
+// takes them and the buffers as a creation builds them. Every debug build
+// checks it at each creation.
+void CheckNothingWrittenBeforeLoad(const DriverContext *context) {
+  ContextRowsCheckUntouched(context);
   const WorkArea *w = context->work;
   const BYTE *buffers[] = {w->history[0], w->history[1], w->history[2], w->baseCopy, w->lockedCopy};
+  bool same = true;
   for (const BYTE *b : buffers)
     for (DWORD i = 0; same && i < w->settingsBytes; ++i) same = b[i] == 0;
   if (same) return;
@@ -151,17 +73,6 @@ void CheckNothingWrittenBeforeLoad(const DriverContext *context, const ItemTable
   std::abort();
 }
 #endif
-
-void FreeItemTable(DriverContext *context) {
-  ItemRuntimeTable *table = context->items;
-  if (!table) return;
-  if (table->rows) {
-    if (table->count > 0) GlobalFree(table->rows[0].extension);
-    GlobalFree(table->rows);
-  }
-  GlobalFree(table);
-  context->items = nullptr;
-}
 
 bool CopyPageTable(DriverContext *context, const PageTable *source) {
   if (!source) return false;
@@ -213,18 +124,24 @@ void FreePageTable(DriverContext *context) {
 // Open modes 0 to 3 load the model and the settings at creation.
 bool LoadsSettings(WORD openMode) { return openMode <= 3; }
 
+// The work area and the five settings buffers (the three history levels,
+// the base and the locked copy) are one zeroed block: the buffers follow the
+// work area, each of the settings buffer's size. The block goes with the
+// work area (GlobalFree).
+constexpr SIZE_T kBuffersAt = (sizeof(WorkArea) + 15) / 16 * 16;
+BYTE *WorkBuffer(WorkArea *w, int index) {
+  return reinterpret_cast<BYTE *>(w) + kBuffersAt + SIZE_T(index) * w->settingsBytes;
+}
+
 bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const PRINTER_INFO_2W *info,
                    const ContextBuildSteps *steps) {
-  auto *w = AllocArray<WorkArea>(1);
+  const DWORD bytes = DmSettingsBufferSize();
+  auto *w = static_cast<WorkArea *>(ZeroAlloc(kBuffersAt + 5 * SIZE_T(bytes)));
   if (!w) return false;
   context->work = w;
   PrnCacheInfo2(info, context);
-  DWORD bytes = DmSettingsBufferSize();
   w->settingsBytes = bytes;
-  for (BYTE *&buffer : w->history) {
-    buffer = AllocArray<BYTE>(bytes);
-    if (!buffer) return false;
-  }
+  for (int i = 0; i < 3; ++i) w->history[i] = WorkBuffer(w, i);
   w->settingsLock = (creationMode & CONTEXT_NO_SETTINGS_LOCK) ? 0 : 1;
   w->adminTest = (creationMode & CONTEXT_NO_ADMIN_TEST) ? 0 : 1;
   w->openMode = creationMode & CONTEXT_OPEN_MODE_MASK;
@@ -239,10 +156,9 @@ bool BuildWorkArea(DriverContext *context, WORD creationMode, DWORD kind, const 
     steps->languageCode(context);
   else if (!LoadsSettings(w->openMode))
     GetLanguageCodeFromHelpFile(context);
-  w->baseCopy = AllocArray<BYTE>(bytes);
+  w->baseCopy = WorkBuffer(w, 3);
   // The locked-default copy exists in every context of this build.
-  w->lockedCopy = AllocArray<BYTE>(bytes);
-  if (!w->baseCopy || !w->lockedCopy) return false;
+  w->lockedCopy = WorkBuffer(w, 4);
   HookModulesInit(context);
   w->hooksStarted = 1;
   return true;
@@ -284,6 +200,7 @@ bool LoadModelAndSettings(DriverContext *context, WORD creationMode, const Conte
     if (kept > 0) ContextLoadBase(context);
     return kept > 0;
   }
+  ContextRowsFill(context, nullptr, nullptr);  // the template's, for the load to fill
   SettingsLock(context);
   bool loaded = ContextSnapshotLoad(context, creationMode, steps,
                                     steps && steps->languageCode ? LoadModel : LoadHelpLanguageAndModel, LoadSettings);
@@ -310,7 +227,9 @@ DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, 
   // settings library, so a missing one fails the creation.
   const bool sharePages = steps && steps->sharePageTable;
   if (sharePages) context->pages = const_cast<PageTable *>(t->pageTable);
-  bool built = context->constants && CopyItemTable(context, t->itemTable) &&
+  // A context that loads its settings shows the shared rows until its load.
+  const bool shareRows = LoadsSettings(creationMode & CONTEXT_OPEN_MODE_MASK);
+  bool built = context->constants && ContextRowsCreate(context, t->itemTable, shareRows) &&
                (sharePages || CopyPageTable(context, t->pageTable)) &&
                BuildWorkArea(context, creationMode, kind, info, steps);
   if (!built) {
@@ -319,7 +238,7 @@ DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, 
   }
   WORD openMode = context->work->openMode;
 #ifndef NDEBUG
-  if (LoadsSettings(openMode)) CheckNothingWrittenBeforeLoad(context, t->itemTable);
+  if (LoadsSettings(openMode)) CheckNothingWrittenBeforeLoad(context);
 #endif
   if (LoadsSettings(openMode) && !LoadModelAndSettings(context, creationMode, steps)) {
     ContextDestroy(context, CONTEXT_DISPOSE_NOW);
@@ -336,25 +255,19 @@ void ContextFreeNow(DriverContext *context, bool freeFontLists) {
   WorkArea *w = context->work;
   if (w) {
     ContextFreeBaseFonts(context);
-    GlobalFree(w->baseCopy);
-    w->baseCopy = nullptr;
-    GlobalFree(w->lockedCopy);
-    w->lockedCopy = nullptr;
+    w->baseCopy = w->lockedCopy = nullptr;  // in the work area's block
   }
   if (context->settings && freeFontLists) FontsFreeLists(context);
   ResFreeDlls(context);
   if (context->image) MdEvalStackFree(context);
-  FreeItemTable(context);
+  ContextRowsFree(context);
   FreePageTable(context);
   GlobalFree(context->constants);
   context->constants = nullptr;
   GlobalFree(context->settings);
   context->settings = nullptr;
   if (w) {
-    for (BYTE *&buffer : w->history) {
-      GlobalFree(buffer);
-      buffer = nullptr;
-    }
+    for (BYTE *&buffer : w->history) buffer = nullptr;  // in the work area's block
     ContextFontListFreeAll(context);
     if (w->hooksStarted) HookModulesTerm(context);
     // The user-interface record is plain data in a block of its own.

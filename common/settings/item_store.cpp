@@ -152,6 +152,8 @@ inline ItemRuntimeDescriptor *FindDescriptor(DriverContext *context, WORD itemId
 
 DWORD ContextSettingsBytes(const DriverContext *context) { return SettingsBytes(context); }
 
+uint32_t ItemValueExtent(const ItemRuntimeDescriptor &descriptor) { return ItemExtent(descriptor); }
+
 BYTE *ItemAddressIn(BYTE *buffer, DWORD bufferBytes, const ItemRuntimeDescriptor *descriptor) {
   return AddressIn(buffer, bufferBytes, descriptor);
 }

@@ -15,6 +15,10 @@ BYTE *ItemAddressIn(BYTE *buffer, DWORD bufferBytes, const ItemRuntimeDescriptor
 // Bytes of each settings buffer of the context (fixed at its creation).
 DWORD ContextSettingsBytes(const DriverContext *context);
 
+// Bytes a read of the item's value touches from its address: its size, at
+// least the width its type reads.
+uint32_t ItemValueExtent(const ItemRuntimeDescriptor &descriptor);
+
 // A value read from an item's bytes at p (as ItemReadValue reads them); 0
 // for null.
 ULONG_PTR ItemReadAt(BYTE *p, const ItemRuntimeDescriptor *descriptor);

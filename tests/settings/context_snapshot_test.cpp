@@ -17,6 +17,7 @@
 
 #include "data/item_descriptor.h"
 #include "data/model_constants.h"
+#include "data/template_context.h"
 #include "plat/files.h"
 #include "plat/profile_ini.h"
 #include "plat/registry.h"
@@ -285,6 +286,60 @@ TEST_F(ContextSnapshotTest, AKeptLoadKeepsTheHelpFileLanguageOnlyWhileItHolds) {
   EXPECT_TRUE(kept);
 }
 
+// Every context gets rows of its own, whether they are filled from a kept
+// load or from the template, and whatever its open mode: a write to one
+// context's rows never shows in another, nor in what a later context's
+// setting hooks see at start-up (always the template's rows).
+WORD g_startFlags = 0xFFFF;
+DWORD NoteRowAtStart(DriverContext *context, DWORD code, void *, void *) {
+  if (code != HOOK_EVT_INIT) return 0;
+  const ItemRuntimeDescriptor *d = ItemFindDescriptor(context, kIniItem);
+  g_startFlags = d ? WORD(d->flags) : 0xFFFF;
+  return 0;
+}
+
+TEST_F(ContextSnapshotTest, AWriteToOneContextsRowsNeverShowsInAnother) {
+  LONG count = 0;
+  const HookModule *library = HookGetModuleTable(&count);
+  HookModule hooks[HOOK_MODULE_COUNT];
+  for (LONG i = 0; i < HOOK_MODULE_COUNT; ++i) hooks[i] = library[i];
+  hooks[HOOK_ROW_PRESETS].event = NoteRowAtStart;
+  SettingsVariants variants{};
+  variants.hookModules = hooks;
+  SettingsVariantsInstall(&variants);
+  Store(3, 9);
+  const Facts full = Full();
+  Settle();
+  const ItemTable *source = CfgGetTemplateContext()->itemTable;
+  WORD templateFlags = 0xFFFF;
+  for (int i = 0; i < source->count; ++i)
+    if (uint16_t(source->rows[i].id) == kIniItem) templateFlags = WORD(source->rows[i].classFlags & 0x3FF);
+  const WORD kOpenModes[] = {0, 4};  // loads its settings; does not
+  for (WORD mode : kOpenModes) {
+    SCOPED_TRACE(mode);
+    const DWORD hits = ContextSnapshotHits();
+    DriverContext *a = ContextCreateEx(printer_, printer_, nullptr, mode, 0, 0, nullptr);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(g_startFlags, templateFlags);
+    EXPECT_EQ(ContextSnapshotHits() != hits, mode == 0);
+    ItemRuntimeDescriptor *row = ItemFindDescriptor(a, kIniItem);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row >= a->items->rows && row < a->items->rows + a->items->count);
+    // Marks, a swapped storage key and a changed extension, as the store
+    // passes and callers write them.
+    row->flags |= 0x3FF;
+    row->storageKey = u"Elsewhere";
+    row->extension->keyName = u"Elsewhere";
+    g_startFlags = 0xFFFF;
+    Facts b;
+    EXPECT_TRUE(Build(b));  // still served: nothing it read has changed
+    EXPECT_EQ(g_startFlags, templateFlags);
+    EXPECT_TRUE(b == full);
+    ContextDestroy(a, CONTEXT_DISPOSE_NOW);
+  }
+  SettingsVariantsInstall(nullptr);
+}
+
 #ifndef NDEBUG
 // A kept load takes the item rows and the settings buffers as a creation
 // builds them, so nothing that runs before the load (here a setting hook's
@@ -304,16 +359,24 @@ DWORD FillBufferAtStart(DriverContext *context, DWORD code, void *, void *) {
   if (code == HOOK_EVT_INIT) context->work->lockedCopy[0] = 1;
   return 0;
 }
+// The rows shown before the load are not the context's own: an address of
+// one kept past the load would read and write other rows.
+DWORD KeepRowAtStart(DriverContext *context, DWORD code, void *, void *) {
+  if (code == HOOK_EVT_INIT) context->work->condDescriptors[0] = ItemFindDescriptor(context, kIniItem);
+  return 0;
+}
 
 TEST_F(ContextSnapshotTest, NothingBeforeTheLoadMayWriteTheRowsOrBuffers) {
   struct Case {
     const char *name;
     HookEventFn event;
     bool stops;
+    const char *message = "written before the load";
   } cases[] = {
       {"reads a row", ReadRowsAtStart, false},
       {"marks a row", MarkRowAtStart, true},
       {"writes the locked copy", FillBufferAtStart, true},
+      {"keeps a row's address", KeepRowAtStart, true, "address of an item row was kept before the load"},
   };
   Store(3, 9);
   for (const Case &c : cases) {
@@ -327,7 +390,7 @@ TEST_F(ContextSnapshotTest, NothingBeforeTheLoadMayWriteTheRowsOrBuffers) {
     variants.hookModules = rows;
     SettingsVariantsInstall(&variants);
     if (c.stops) {
-      EXPECT_DEATH(ContextDestroy(Create(), CONTEXT_DISPOSE_NOW), "written before the load");
+      EXPECT_DEATH(ContextDestroy(Create(), CONTEXT_DISPOSE_NOW), c.message);
     } else {
       Settle();
       Facts f;

@@ -1,0 +1,36 @@
+// The item rows of a driver context. One block holds a context's table
+// header, its rows and their extensions. Until the load of a new context
+// that loads its settings, the table shows the process's one image of the
+// template's rows instead: what runs before the load (the language step and
+// the setting hooks' start-up event) may read the rows but never write them
+// or keep their addresses, so the rows need filling only once, from the
+// template or straight from a kept load.
+#pragma once
+
+#include "plat/base.h"
+
+struct DriverContext;
+struct ItemTable;
+struct ItemRuntimeDescriptor;
+struct ItemExtension;
+
+// Makes the context's item table. With `shareUntilLoad` its rows are the
+// process's image of the template's until ContextRowsFill; else the
+// context's own from the start. False when the table cannot be made.
+bool ContextRowsCreate(DriverContext *context, const ItemTable *source, bool shareUntilLoad);
+// Gives a context whose rows are still the shared image rows of its own:
+// copies of `rows` and `extensions` (as many as the table counts; the
+// rows' extension addresses are not read), or of the template's when null.
+// Nothing when the rows are already the context's own.
+void ContextRowsFill(DriverContext *context, const ItemRuntimeDescriptor *rows, const ItemExtension *extensions);
+// True while the context's rows are the shared image.
+bool ContextRowsShared(const DriverContext *context);
+// Frees the context's table, its rows and extensions.
+void ContextRowsFree(DriverContext *context);
+
+#ifndef NDEBUG
+// Stops the process when the shared image differs from the template's rows
+// or when the context keeps an address inside it (in its own fields, its
+// work area, a setting hook's state or the deliverable's record).
+void ContextRowsCheckUntouched(const DriverContext *context);
+#endif
