@@ -1,18 +1,20 @@
 // The text and vector anchor page (bench/data/anchor_page.scene) printed
 // 200 times as one job on the demo printer at 600 dpi in colour, timed from
 // the device's enable to its disable, once in the default text mode and
-// once with downloaded glyph bitmaps; beside Ghostscript writing the same
-// page 200 times from PostScript into its colour page-description device
-// in the same run, less its own start-up. Both run on one processor; each
-// figure is the median of 5 runs. Times are processor time (user and
-// system) of this process for ours and of the started programs for the
-// peer, so that other work on a shared machine does not count against
-// either side. Counters: pages per second and bytes per
-// page of each, "x_speed" (ours over the peer's pages per second, goal at
-// least 2.0) and "x_bytes" (ours over the peer's bytes per page, goal at
-// most 1.0). Without Ghostscript the peer is skipped and the label says so.
-// With VORN_BENCH_QUICK set (the test command's one brief run of every
-// benchmark) the job is 10 pages, run once.
+// once with downloaded glyph bitmaps, each on the demo printer as it ships
+// (a monochrome machine) and on the colour machine of the model
+// (ModelDeriveColour); beside Ghostscript writing the same page 200 times
+// from PostScript into its colour page-description device in the same
+// run, less its own start-up. Both run on one processor; each figure is
+// the median of 5 runs. Times are processor time (user and system) of this
+// process for ours and of the started programs for the peer, so that other
+// work on a shared machine does not count against either side. Counters:
+// pages per second and bytes per page of each, "x_speed" (ours over the
+// peer's pages per second, goal at least 2.0) and "x_bytes" (ours over the
+// peer's bytes per page, goal at most 1.0). Without Ghostscript the peer
+// is skipped and the label says so. With VORN_BENCH_QUICK set (the test
+// command's one brief run of every benchmark) the job is 10 pages (3 on
+// the colour machine), run once.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -84,7 +86,11 @@ void PinToOneCore() {
 // installed on, so that the printer takes this build's components and no
 // machine left by another build is touched.
 fs::path WorkFolder() {
-  const fs::path dir = fs::temp_directory_path() / ("vorn-render-vs-gs-" + std::to_string(getpid()));
+  // A name of its own for each benchmark: what the process keeps of a
+  // machine is known by its root.
+  static int made = 0;
+  const fs::path dir =
+      fs::temp_directory_path() / ("vorn-render-vs-gs-" + std::to_string(getpid()) + "-" + std::to_string(++made));
   fs::create_directories(dir / "machine");
   ::setenv("VORN_ROOT", (dir / "machine").c_str(), 1);
   plat::MachineReload();
@@ -94,12 +100,18 @@ fs::path WorkFolder() {
 // Every page of the job draws the scene's one page.
 void DrawAnchor(void *player, SURFOBJ *surface, POINTL band, int) { ScenePlayPage(player, surface, band, 0); }
 
-Figures Ours(const Scene &scene, bool bitmapText, const fs::path &dir) {
+Figures Ours(const Scene &scene, bool bitmapText, bool colour, const fs::path &dir) {
   Figures f;
+  // The machine is this run's own: the demo printer is installed here first.
+  if (colour && !VornEnsureDemoPrinter(true)) {
+    f.error = "the colour machine could not be installed";
+    return f;
+  }
   HANDLE printer = nullptr;
   DriverContext *context = VornOpenContext("VORN Demo", &printer, &f.error);
   if (context == nullptr) return f;
-  std::vector<std::string> sets = {"dmPrintQuality=600", "dmColor=2"};
+  std::vector<std::string> sets = {"dmPrintQuality=600"};
+  if (!colour) sets.push_back("dmColor=2");
   // On the demo model the text-bitmap switch counts only with the service
   // function that allows it.
   if (bitmapText) sets.insert(sets.end(), {"qdmQualityFuncTextBitmap=1", "qdmHiddenFunc26=1"});
@@ -107,8 +119,17 @@ Figures Ours(const Scene &scene, bool bitmapText, const fs::path &dir) {
     VornCloseContext(context, printer);
     return f;
   }
-  const std::vector<BYTE> devmode(context->settings, context->settings + kDmTotalSize);
+  std::vector<BYTE> devmode(context->settings, context->settings + kDmTotalSize);
   VornCloseContext(context, nullptr);
+  if (colour) {
+    // The request goes into the job's devmode as an application puts it.
+    // The model's tables list only the monochrome choice for the colour
+    // item, so the driver still prints in monochrome: until they list a
+    // colour choice, this run differs from the other by the machine type.
+    auto *dm = reinterpret_cast<DEVMODEW *>(devmode.data());
+    dm->dmColor = 2;
+    dm->dmFields |= DM_COLOR;
+  }
   std::vector<double> seconds, bytes;
   for (int run = 0; run < g_runs && f.error.empty(); ++run) {
     const fs::path out = dir / "ours.vjs";
@@ -178,19 +199,21 @@ Figures Peer(const Scene &scene, const fs::path &dir) {
 
 void BM_RenderVsGhostscript(benchmark::State &state) {
   const bool bitmapText = state.range(0) != 0;
+  const bool colour = state.range(1) != 0;
   std::ifstream in(std::string(VORN_SOURCE_DIR) + "/bench/data/anchor_page.scene");
   std::stringstream text;
   text << in.rdbuf();
   Scene scene;
   SceneError error;
   if (!SceneParse(text.str(), &scene, &error)) return state.SkipWithError("the anchor scene does not read");
-  if (const char *quick = std::getenv("VORN_BENCH_QUICK"); quick && *quick) g_copies = 10, g_runs = 1;
+  g_copies = 200, g_runs = 5;
+  if (const char *quick = std::getenv("VORN_BENCH_QUICK"); quick && *quick) g_copies = colour ? 3 : 10, g_runs = 1;
   PinToOneCore();
   const fs::path dir = WorkFolder();
   Figures ours, peer;
   const bool withPeer = HaveGhostscript();
   for (auto _ : state) {
-    ours = Ours(scene, bitmapText, dir);
+    ours = Ours(scene, bitmapText, colour, dir);
     if (!ours.error.empty()) break;
     if (withPeer) peer = Peer(scene, dir);
   }
@@ -205,8 +228,16 @@ void BM_RenderVsGhostscript(benchmark::State &state) {
   state.counters["gs_bytes_per_page"] = peer.bytes;
   state.counters["x_speed"] = peer.seconds / ours.seconds;
   state.counters["x_bytes"] = ours.bytes / peer.bytes;
-  state.SetLabel(bitmapText ? "downloaded glyph bitmaps" : "default text mode");
+  state.SetLabel(std::string(bitmapText ? "downloaded glyph bitmaps" : "default text mode") +
+                 (colour ? ", colour machine" : ", monochrome machine"));
 }
-BENCHMARK(BM_RenderVsGhostscript)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+// {text bitmaps, colour machine}
+BENCHMARK(BM_RenderVsGhostscript)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

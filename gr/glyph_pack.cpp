@@ -1,5 +1,8 @@
 #include "glyph_pack.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 struct Writer {
@@ -20,14 +23,30 @@ struct Writer {
   }
 };
 
-// True when four bytes from `p` are equal (all within the source).
-bool FourEqual(const BYTE *s, DWORD p, DWORD end) {
-  return end - p >= 4 && s[p] == s[p + 1] && s[p] == s[p + 2] && s[p] == s[p + 3];
+// Where the zero bytes from `p` end: whole words at a time while they last,
+// since a glyph's margins are mostly blank.
+DWORD SkipZeros(const BYTE *s, DWORD p, DWORD end) {
+  while (end - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s + p, 8);
+    if (word != 0) break;
+    p += 8;
+  }
+  while (p < end && s[p] == 0) ++p;
+  return p;
 }
 
-// Three equal bytes from `p` followed by a zero byte.
-bool ThreeThenZero(const BYTE *s, DWORD p, DWORD end) {
-  return end - p >= 4 && s[p] == s[p + 1] && s[p] == s[p + 2] && s[p + 3] == 0;
+// Where a literal that starts at `start` ends: before a zero byte, four
+// equal bytes, or three equal bytes followed by a zero (either of which
+// packs better as a run).
+DWORD LiteralEnd(const BYTE *s, DWORD start, DWORD end) {
+  DWORD q = start + 1;
+  for (; q < end; ++q) {
+    const BYTE b = s[q];
+    if (b == 0) break;
+    if (end - q >= 4 && b == s[q + 1] && b == s[q + 2] && (s[q + 3] == b || s[q + 3] == 0)) break;
+  }
+  return q;
 }
 
 }  // namespace
@@ -37,20 +56,13 @@ LONG GrPackGlyphBits(const BYTE *source, DWORD sourceLength, BYTE *output, DWORD
   Writer w{output, 0, capacity};
   DWORD p = 0;
   for (;;) {
-    DWORD zeros = 0;
-    while (p < sourceLength && source[p] == 0) ++p, ++zeros;
-    if (p >= sourceLength) return LONG(w.at);
-    const DWORD start = p;
+    const DWORD start = SkipZeros(source, p, sourceLength);
+    const DWORD zeros = start - p;
+    if (start >= sourceLength) return LONG(w.at);
     DWORD same = 1;
     while (start + same < sourceLength && source[start + same] == source[start]) ++same;
     const bool repeat = same >= 3;
-    DWORD length = same;
-    if (!repeat) {
-      length = 1;
-      for (DWORD q = start + 1; q < sourceLength; ++q, ++length) {
-        if (source[q] == 0 || FourEqual(source, q, sourceLength) || ThreeThenZero(source, q, sourceLength)) break;
-      }
-    }
+    const DWORD length = repeat ? same : LiteralEnd(source, start, sourceLength) - start;
     const DWORD code = repeat ? length - 2 : length - 1;
     const BYTE head = BYTE((repeat ? 0x80 : 0) | (zeros < 15 ? zeros : 15) << 3 | (code < 7 ? code : 7));
     if (!w.Put(head)) return -1;
@@ -60,7 +72,8 @@ LONG GrPackGlyphBits(const BYTE *source, DWORD sourceLength, BYTE *output, DWORD
       if (!w.Put(source[start])) return -1;
     } else {
       if (capacity - w.at < length) return -1;
-      for (DWORD i = 0; i < length; ++i) output[w.at++] = source[start + i];
+      std::memcpy(output + w.at, source + start, length);
+      w.at += length;
     }
     p = start + length;
   }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 
@@ -21,8 +22,20 @@ bool PlainName(std::string_view s) {
   return true;
 }
 
+std::atomic<uint64_t> g_failureStamp{0};
+
 std::string SwitchPath(std::string_view component, std::string_view point) {
   return MachineRoot() + "/component-failures/" + std::string(component) + "/" + std::string(point);
+}
+
+bool SetSwitch(const std::string &path, bool fail) {
+  std::error_code ec;
+  if (!fail) return std::filesystem::remove(path, ec) || !ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  FILE *f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
 }
 
 }  // namespace
@@ -46,14 +59,11 @@ bool ModuleInstallComponent(const std::string &componentsDir, std::string_view f
 
 bool ComponentSetFailure(std::string_view component, std::string_view point, bool fail) {
   if (!PlainName(component) || !PlainName(point)) return false;
-  std::string path = SwitchPath(component, point);
-  std::error_code ec;
-  if (!fail) return std::filesystem::remove(path, ec) || !ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  FILE *f = std::fopen(path.c_str(), "w");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
+  const bool done = SetSwitch(SwitchPath(component, point), fail);
+  // After the file changed: a reader that sees the new stamp asks again and
+  // finds the switch as it is now.
+  g_failureStamp.fetch_add(1);
+  return done;
 }
 
 bool ComponentShouldFail(std::string_view component, std::string_view point) {
@@ -61,5 +71,7 @@ bool ComponentShouldFail(std::string_view component, std::string_view point) {
   struct stat st {};
   return StatNoted(SwitchPath(component, point), &st) == 0;
 }
+
+uint64_t ComponentFailureStamp() { return g_failureStamp.load(); }
 
 }  // namespace plat

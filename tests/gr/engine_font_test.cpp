@@ -5,9 +5,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "machine_fixture.h"
 #include "plat/engine_text.h"
+#include "plat/outline_font.h"
 #include "text_fixture.h"
 
 namespace {
@@ -142,6 +146,49 @@ TEST_F(EngineFontTest, AnInstalledFaceIsRasterisedAtTheTransform) {
     plat::EngFontDelete(font);
   }
   plat::EngFontDelete(upright);
+}
+
+// A job makes its fonts anew; the faces behind them are kept between fonts
+// of one file, but never past a change of that file.
+TEST_F(EngineFontTest, AFontFileIsReadAgainWhenItChanged) {
+  const std::string sans = plat::OutlineFindFace("NimbusSans-Bold", false, false, plat::OutlineLook::Sans);
+  const std::string serif = plat::OutlineFindFace("NimbusRoman-Regular", false, false, plat::OutlineLook::Serif);
+  if (sans.empty() || serif.empty()) GTEST_SKIP() << "no installed outline faces";
+  const std::string file = Root() + "/face.t1";
+  auto made = [&](const std::string &from) {
+    std::filesystem::copy_file(from, file, std::filesystem::copy_options::overwrite_existing);
+    // A copy within the same second still differs in size or time.
+  };
+  auto draw = [&](std::string *family, std::vector<BYTE> *bits) {
+    plat::EngFaceSpec face;
+    face.family = face.face = u"";
+    face.file = file;
+    FONTOBJ *font = plat::EngFontCreate(face, grtest::TextMatrix(100));
+    ASSERT_TRUE(plat::EngFontIsOutline(font));
+    const IFIMETRICS *ifi = FONTOBJ_pifi(font);
+    const auto *name = reinterpret_cast<const char16_t *>(reinterpret_cast<const BYTE *>(ifi) + ifi->dpwszFamilyName);
+    family->assign(name, name + std::char_traits<char16_t>::length(name));
+    HGLYPH h = 'H';
+    void *glyph = nullptr;
+    ASSERT_EQ(FONTOBJ_cGetGlyphs(font, FO_GLYPHBITS, 1, &h, &glyph), 1u);
+    const auto *gb = static_cast<const GLYPHBITS *>(glyph);
+    const size_t bytes = size_t(gb->sizlBitmap.cx + 7) / 8 * size_t(gb->sizlBitmap.cy);
+    const BYTE *from = gb->aj;
+    bits->assign(from, from + bytes);
+    plat::EngFontDelete(font);
+  };
+  made(sans);
+  std::string first, again, changed;
+  std::vector<BYTE> firstBits, againBits, changedBits;
+  draw(&first, &firstBits);
+  draw(&again, &againBits);
+  EXPECT_EQ(first, "Nimbus Sans");
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(againBits, firstBits) << "a kept face draws as a fresh one";
+  made(serif);
+  draw(&changed, &changedBits);
+  EXPECT_EQ(changed, "Nimbus Roman") << "the changed file, not the face read before";
+  EXPECT_NE(changedBits, firstBits);
 }
 
 TEST_F(EngineFontTest, StringsLayOutEnumerateInBatchesAndKeepTheirCodes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -10,6 +11,7 @@
 #include "output_binding.h"
 #include "plat/environment.h"
 #include "plat/files.h"
+#include "plat/machine.h"
 #include "plat/memory.h"
 #include "plat/modules.h"
 #include "plat/spooler.h"
@@ -215,6 +217,23 @@ TEST_F(OutputBindingTest, ShortAndRefusedWritesFailTheOutput) {
     GrOutputEndDoc(device_);
     plat::ComponentSetFailure("Kt5ac124", failure, false);
   }
+}
+
+// A switch another process sets is only a file under the machine root: a
+// document that opens after it appeared fails, and one after it went works.
+TEST_F(OutputBindingTest, ASwitchSetByAnotherProcessIsSeenByTheNextDocument) {
+  const std::string folder = plat::MachineRoot() + "/component-failures/Kt5ac124";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/refusewrite").put('1');
+  const Bytes piece(16, 1);
+  ASSERT_TRUE(GrBindOutput(device_, AddJob(Root() + "/out/other.vjs")));
+  EXPECT_FALSE(GrWriteSpool(&device_->Records, piece.data(), 16));
+  GrOutputEndDoc(device_);
+  std::filesystem::remove(folder + "/refusewrite");
+  device_->Flags = 0;
+  ASSERT_TRUE(GrBindOutput(device_, AddJob(Root() + "/out/other2.vjs")));
+  EXPECT_TRUE(GrWriteSpool(&device_->Records, piece.data(), 16));
+  GrOutputEndDoc(device_);
 }
 
 // In-process output libraries that lack a procedure.

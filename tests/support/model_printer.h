@@ -54,15 +54,9 @@ HANDLE OpenModelVariantPrinter(const std::string &variant, const char16_t *print
 // Returns false (text untouched) when a start line is missing.
 bool ApplyModelVariant(const std::string &edits, std::string &text);
 
-// The colour printer of the tests: the shipped data file, which describes
-// a monochrome machine, with colour keywords derived from its own text (the
-// machine type from the driver-type keyword, saturation and red balance
-// from the brightness and contrast keywords, the cyan plane and colour
-// matching from the two colour-quality switches), never a hand copy.
-// False (text untouched) when a keyword it derives from is missing.
-bool DeriveColourModel(std::string &text);
-// Installs the model driver with that text as its data file (a name of its
-// own) and a printer of it; opens a handle, null on failure.
+// The colour printer of the tests: installs the model driver with the
+// shipped data file given colour keywords (ModelDeriveColour) as its data
+// file, and a printer of it; opens a handle, null on failure.
 HANDLE OpenColourModelPrinter(const char16_t *printerName = u"Colour Printer");
 
 }  // namespace vorntest

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "embedded_files.h"
+#include "model_colour.h"
 #include "model_install.h"
 #include "plat/files.h"
 #include "plat/handles.h"
@@ -42,7 +43,7 @@ bool EnsureWorkDirectory() {
 
 }  // namespace
 
-bool VornEnsureDemoPrinter() {
+bool VornEnsureDemoPrinter(bool colour) {
   HANDLE handle = nullptr;
   if (OpenPrinterW(const_cast<LPWSTR>(kVornDemoPrinter), &handle, nullptr)) {
     ClosePrinter(handle);
@@ -53,6 +54,13 @@ bool VornEnsureDemoPrinter() {
   // The program's copies are the current ones.
   setup.replaceFiles = true;
   setup.componentFolder = ComponentFolder();
+  std::string colourText;
+  if (colour) {
+    const ModelFileRow *data = ModelInstallFiles(nullptr);  // the data file comes first
+    if (!EmbeddedFileBytes(*data, &colourText) || !ModelDeriveColour(colourText)) return false;
+    setup.dataFileName = kModelColourDataFile;
+    setup.dataText = &colourText;
+  }
   if (!ModelInstallDriver(setup) || !EnsureWorkDirectory()) return false;
   // The port speaks bidi: the driver may ask the device.
   HANDLE printer = ModelInstallPrinter(kVornDemoPrinter, 0x800);

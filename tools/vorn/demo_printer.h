@@ -8,5 +8,7 @@
 inline constexpr char16_t kVornDemoPrinter[] = u"VORN Demo";
 
 // Installs the driver and the printer when they are missing; true when the
-// printer exists afterwards.
-bool VornEnsureDemoPrinter();
+// printer exists afterwards. With `colour`, a machine that has no demo
+// printer yet gets one of the colour machine (ModelDeriveColour): the
+// benchmarks' colour runs.
+bool VornEnsureDemoPrinter(bool colour = false);

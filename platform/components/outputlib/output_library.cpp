@@ -1,12 +1,15 @@
 // The output library: a document is the job's output file, opened at the
 // document start and written as the stream arrives. Switches make a write
-// report one byte short ("shortwrite") or fail ("refusewrite"). The calls
+// report one byte short ("shortwrite") or fail ("refusewrite"); a document
+// asks for them when it opens and again only after this process changed a
+// switch, so that a write costs no look into the file system. The calls
 // are logged for tests (VornOutputCallLog).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "plat/base.h"
 #include "plat/modules.h"
@@ -19,14 +22,25 @@ constexpr char kComponent[] = "Kt5ac124";
 struct Document {
   FILE *file;
   DWORD jobId;
+  // The switches as last asked, and the stamp they were asked at.
+  uint64_t switchStamp;
+  bool refuseWrite, shortWrite;
 };
+
+void CheckSwitches(Document *doc, bool always) {
+  const uint64_t stamp = plat::ComponentFailureStamp();
+  if (!always && stamp == doc->switchStamp) return;
+  doc->switchStamp = stamp;
+  doc->refuseWrite = plat::ComponentShouldFail(kComponent, "refusewrite");
+  doc->shortWrite = plat::ComponentShouldFail(kComponent, "shortwrite");
+}
 
 std::mutex g_lock;
 std::string g_log;
 // The calls with the writes among them, for tests of their order.
 std::string g_events;
 
-void Log(const std::string &call, bool write = false) {
+void Log(std::string_view call, bool write = false) {
   std::lock_guard<std::mutex> hold(g_lock);
   if (!write) {
     g_log += call;
@@ -56,7 +70,12 @@ HANDLE Start(const char *name, HANDLE printer, DWORD jobId) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   FILE *file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return nullptr;
-  return new Document{file, jobId};
+  // A page is tens of kilobytes in many small writes: one system call a
+  // page instead of one every 4 KB.
+  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
+  auto *doc = new Document{file, jobId, 0, false, false};
+  CheckSwitches(doc, true);
+  return doc;
 }
 
 }  // namespace
@@ -69,15 +88,16 @@ EXPORT HANDLE DrvSplStartDoc(HANDLE printer, DWORD jobId) { return Start("StartD
 EXPORT BOOL DrvSplWritePrinter(HANDLE spool, LPVOID bytes, DWORD count, LPDWORD written) {
   auto *doc = static_cast<Document *>(spool);
   if (written) *written = 0;
-  if (doc == nullptr || (bytes == nullptr && count) || plat::ComponentShouldFail(kComponent, "refusewrite"))
-    return FALSE;
+  if (doc == nullptr || (bytes == nullptr && count)) return FALSE;
+  CheckSwitches(doc, false);
+  if (doc->refuseWrite) return FALSE;
   if (count && std::fwrite(bytes, 1, count, doc->file) != count) return FALSE;
   char event[32];
   std::snprintf(event, sizeof event, "Write %lu %02X", static_cast<unsigned long>(count),
                 count ? unsigned(static_cast<const BYTE *>(bytes)[0]) : 0u);
   Log(event, true);
   DWORD done = count;
-  if (done && plat::ComponentShouldFail(kComponent, "shortwrite")) --done;
+  if (done && doc->shortWrite) --done;
   if (written) *written = done;
   return TRUE;
 }

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
+
+#include <sys/stat.h>
 
 #include "engine_text_internal.h"
 #include "plat/outline_font.h"
@@ -29,6 +32,8 @@ struct engtext::Font {
   std::map<HGLYPH, std::vector<BYTE>> bits;  // GLYPHBITS blocks
   std::map<HGLYPH, PATHOBJ *> outlines;
   plat::OutlineFace *outline = nullptr;  // null: the procedural face
+  std::string outlineFile;               // where `outline` was read from
+  struct stat outlineStamp {};           // that file when it was read
   plat::OutlinePlacement placement;
   std::map<HGLYPH, std::pair<double, double>> advances;  // of the outline face's glyphs
   std::array<const GLYPHBITS *, kDirect> directBits{};  // of `bits`, by code
@@ -189,6 +194,70 @@ std::u16string Utf16(const std::string &s) {
   return out;
 }
 
+// Faces of fonts that went, kept for the next font of the same file: a job
+// makes its fonts anew, and reading a face file again costs more than
+// drawing a page's text. A face is taken back only while its file is
+// unchanged, and only by one font at a time (a face is not for two
+// threads at once).
+struct IdleFace {
+  std::string file;
+  struct stat stamp;
+  plat::OutlineFace *face;
+};
+constexpr size_t kIdleFaces = 16;
+
+struct IdleFaces {
+  std::mutex lock;
+  std::vector<IdleFace> faces;  // oldest first
+  ~IdleFaces() {
+    for (IdleFace &f : faces) plat::OutlineClose(f.face);
+  }
+};
+
+IdleFaces &Idle() {
+  static IdleFaces idle;
+  return idle;
+}
+
+bool SameFile(const struct stat &a, const struct stat &b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// An idle face of the file as it is now, or one opened afresh.
+plat::OutlineFace *TakeFace(const std::string &file, struct stat *stamp) {
+  if (::stat(file.c_str(), stamp) != 0) return nullptr;
+  IdleFaces &idle = Idle();
+  {
+    std::lock_guard<std::mutex> hold(idle.lock);
+    for (auto it = idle.faces.end(); it != idle.faces.begin();) {
+      --it;
+      if (it->file == file && SameFile(it->stamp, *stamp)) {
+        plat::OutlineFace *face = it->face;
+        idle.faces.erase(it);
+        return face;
+      }
+    }
+  }
+  return plat::OutlineOpenFile(file);
+}
+
+void GiveBackFace(Font *f) {
+  if (f->outline == nullptr) return;
+  IdleFaces &idle = Idle();
+  plat::OutlineFace *oldest = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(idle.lock);
+    if (idle.faces.size() == kIdleFaces) {
+      oldest = idle.faces.front().face;
+      idle.faces.erase(idle.faces.begin());
+    }
+    idle.faces.push_back({f->outlineFile, f->outlineStamp, f->outline});
+  }
+  plat::OutlineClose(oldest);
+  f->outline = nullptr;
+}
+
 // The outline face the font asks for, placed for the transform: the em is the
 // transform's vertical scale, the rest its direction.
 void OpenOutline(Font *f, const XFORML &m) {
@@ -199,14 +268,14 @@ void OpenOutline(Font *f, const XFORML &m) {
     const std::string name = Utf8(spec.face.empty() ? spec.family : spec.face);
     path = plat::OutlineFindFace(name, spec.weight >= 600, spec.italic, plat::OutlineLook::Serif);
   }
-  f->outline = path.empty() ? nullptr : plat::OutlineOpenFile(path);
+  f->outline = path.empty() ? nullptr : TakeFace(path, &f->outlineStamp);
   if (f->outline == nullptr) return;
+  f->outlineFile = path;
   const plat::OutlineFaceInfo info = plat::OutlineInfo(f->outline);
   const double units = info.unitsPerEm > 0 ? info.unitsPerEm : 1000;
   const double em = std::hypot(double(m.eM21), double(m.eM22)) * units;
   if (!(em > 0) || em > plat::kOutlineMaxEm) {
-    plat::OutlineClose(f->outline);
-    f->outline = nullptr;
+    GiveBackFace(f);
     return;
   }
   const double s = em / units;
@@ -342,7 +411,7 @@ ENGINE_VISIBLE void EngFontDelete(FONTOBJ *font) {
   Font *found = f;
   lastFound.compare_exchange_strong(found, nullptr);
   for (auto &entry : f->outlines) EngDeletePath(entry.second);
-  plat::OutlineClose(f->outline);
+  GiveBackFace(f);
   EngXformDelete(f->transform);
   f->magic = 0;
   delete f;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -79,5 +80,10 @@ bool ModuleInstallComponent(const std::string &componentsDir, std::string_view f
 // that every process of the machine sees them.
 bool ComponentSetFailure(std::string_view component, std::string_view point, bool fail);
 bool ComponentShouldFail(std::string_view component, std::string_view point);
+// Changes whenever this process sets or clears a switch. A component that
+// asks on every call of a busy path keeps the answers it got until this
+// changes; a switch another process sets is then seen at its next full
+// check (a new document, say).
+uint64_t ComponentFailureStamp();
 
 }  // namespace plat
