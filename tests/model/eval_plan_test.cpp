@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "../../bench/scale_model.h"
-#include "constraint_fixture.h"
-#include "constraint_image.h"
+#include "shipped_model_fixture.h"
 #include "model/eval_plan.h"
 #include "model/md_compile.h"
 #include "model/model_queries.h"
@@ -141,21 +140,7 @@ TEST(PlanRebuild, FollowsTheContextsImageAndRows) {
 
 // --- The shipped model ------------------------------------------------------
 
-class PlanOnShippedModel : public ConstraintTest {
- protected:
-  void SetUp() override {
-    ConstraintTest::SetUp();
-    ASSERT_EQ(MdEvalStackInit(ctx), 0);
-    image_.BuildShipped();
-    ASSERT_NE(image_.image, nullptr);
-    ctx->image = image_.image;
-  }
-  void TearDown() override {
-    ctx->image = nullptr;
-    ConstraintTest::TearDown();
-  }
-  TestImage image_;
-};
+class PlanOnShippedModel : public ShippedModelTest {};
 
 // The items the model's conditions read.
 std::set<WORD> ItemsRead(const ModelImage *image) {

@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "constraint_fixture.h"
-#include "constraint_image.h"
+#include "shipped_model_fixture.h"
 #include "model/condition_evaluator.h"
 #include "model/model_image.h"
 #include "model/model_queries.h"
@@ -141,15 +140,8 @@ TEST_F(RuleWalkerTest, Queries) {
 }
 
 // The shipped data file with the model database's names.
-class ShippedRulesTest : public ConstraintTest {
+class ShippedRulesTest : public ShippedModelTest {
  protected:
-  void SetUp() override {
-    ConstraintTest::SetUp();
-    ASSERT_EQ(MdEvalStackInit(ctx), 0);
-    image_.BuildShipped();
-    ASSERT_NE(image_.image, nullptr);
-    ctx->image = image_.image;
-  }
   std::vector<WORD> OptionList(WORD item) {
     std::vector<WORD> ids;
     const MdImKeyword *k = MdFindKeyword(item, ctx);
@@ -158,7 +150,6 @@ class ShippedRulesTest : public ConstraintTest {
     }
     return ids;
   }
-  TestImage image_;
 };
 
 constexpr WORD kFuncSelectSort = 61, kFuncSelectStaple = 63, kStapleType = 121, kFIN2NA = 10090;
