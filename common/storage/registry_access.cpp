@@ -65,6 +65,43 @@ std::mutex gKeptLock;
 KeptDriverValue gKept;
 DWORD gKeptAnswers = 0;
 
+// Whether the companion suite's key is missing, asked on every merge. Only
+// "missing" is kept (the usual machine): a suite that is there goes on to
+// the products' own values, which are read every time.
+struct KeptSuiteMissing {
+  plat::ChangeStamps *stamps = nullptr;
+  ~KeptSuiteMissing() { plat::ChangeStampsFree(stamps); }
+};
+KeptSuiteMissing gSuiteMissing;
+DWORD gSuiteAnswers = 0;
+
+// A kept answer that still holds counts, for any recording open around
+// this call, as if its reads had been made now.
+bool KeptStillHolds(const plat::ChangeStamps *stamps) {
+  if (!stamps || !plat::ChangeStampsUnchanged(stamps)) return false;
+  plat::ChangeStampsReplay(stamps);
+  return true;
+}
+
+bool SuiteKeyThere() {
+  std::lock_guard<std::mutex> hold(gKeptLock);
+  if (KeptStillHolds(gSuiteMissing.stamps)) {
+    ++gSuiteAnswers;
+    return false;
+  }
+  plat::ChangeStampsFree(gSuiteMissing.stamps);
+  gSuiteMissing.stamps = plat::ChangeStampsStart();
+  HKEY suite = nullptr;
+  const bool there = RegOpenKeyW(HKEY_LOCAL_MACHINE, kSuiteKey, &suite) == ERROR_SUCCESS;
+  if (suite) RegCloseKey(suite);
+  plat::ChangeStampsStop(gSuiteMissing.stamps);
+  if (there) {
+    plat::ChangeStampsFree(gSuiteMissing.stamps);
+    gSuiteMissing.stamps = nullptr;
+  }
+  return there;
+}
+
 }  // namespace
 
 BOOL RegGetHklmValue(LPCWSTR subKey, LPCWSTR valueName, LPVOID buffer, DWORD size) {
@@ -75,9 +112,8 @@ BOOL RegGetDriverValue(LPCWSTR valueName, LPVOID buffer, DWORD size) {
   if (!valueName || !buffer) return RegGetHklmValue(kDriverRegistryKey, valueName, buffer, size);
   std::lock_guard<std::mutex> hold(gKeptLock);
   KeptDriverValue &kept = gKept;
-  if (kept.stamps && kept.size == size && kept.name == valueName && plat::ChangeStampsUnchanged(kept.stamps)) {
+  if (kept.stamps && kept.size == size && kept.name == valueName && KeptStillHolds(kept.stamps)) {
     ++gKeptAnswers;
-    plat::ChangeStampsReplay(kept.stamps);
     if (kept.outcome != Outcome::kRead) return FALSE;
     if (!kept.bytes.empty()) std::memcpy(buffer, kept.bytes.data(), kept.bytes.size());
     return TRUE;
@@ -104,6 +140,11 @@ DWORD RegDriverValuesKept() {
   return gKeptAnswers;
 }
 
+DWORD RegSuiteChecksKept() {
+  std::lock_guard<std::mutex> hold(gKeptLock);
+  return gSuiteAnswers;
+}
+
 BOOL ProductSuiteCheck(int kind, DriverContext *context) {
   for (const CompanionProduct &product : kCompanionProducts) {
     if (product.kind != kind) continue;
@@ -122,9 +163,7 @@ BOOL ProductSuiteCheck(int kind, DriverContext *context) {
 void ProductSuiteCheckBoth(DriverContext *context, BOOL *jobBinder, BOOL *preview) {
   // Without the suite's key neither product is installed: one look-up
   // answers both, which is what a machine without the suite costs.
-  HKEY suite = nullptr;
-  const bool suiteThere = RegOpenKeyW(HKEY_LOCAL_MACHINE, kSuiteKey, &suite) == ERROR_SUCCESS;
-  if (suite) RegCloseKey(suite);
+  const bool suiteThere = SuiteKeyThere();
   *jobBinder = suiteThere ? ProductSuiteCheck(PRODUCT_JOB_BINDER, context) : FALSE;
   *preview = suiteThere ? ProductSuiteCheck(PRODUCT_PREVIEW, context) : FALSE;
 }

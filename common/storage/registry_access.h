@@ -23,7 +23,11 @@ constexpr int PRODUCT_JOB_BINDER = 2;
 constexpr int PRODUCT_PREVIEW = 8;
 BOOL ProductSuiteCheck(int kind, DriverContext *context);
 // Both products at once, each answer as ProductSuiteCheck gives it.
+// A missing suite key is answered again from the last look-up while nothing
+// it looked at has changed, in this process or another.
 void ProductSuiteCheckBoth(DriverContext *context, BOOL *jobBinder, BOOL *preview);
+// How many suite look-ups were answered so (for tests and benchmarks).
+DWORD RegSuiteChecksKept();
 
 // The per-user switch "Enabled" of the settings key: 1 gives 2, 0 gives 1,
 // any other value 0. 1 when the value was read, else 0.

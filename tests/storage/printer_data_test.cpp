@@ -1,7 +1,9 @@
 // Printer data, registry questions and the printer's default devmode.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "data/settings_layout.h"
@@ -136,6 +138,35 @@ TEST_F(PrinterDataTest, BothCompanionProductsAnswerAsEachAlone) {
   ProductSuiteCheckBoth(nullptr, &jobBinder, &preview);
   EXPECT_FALSE(jobBinder);
   EXPECT_FALSE(preview);
+}
+
+// A missing suite key is answered again from the last look-up; the suite
+// installed by another process, then removed by this one, is seen at once.
+TEST_F(PrinterDataTest, AKeptMissingSuiteSeesEveryChange) {
+  BOOL jobBinder = 7, preview = 7;
+  ProductSuiteCheckBoth(nullptr, &jobBinder, &preview);
+  // The platform vouches for what it read only once it has been still a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ProductSuiteCheckBoth(nullptr, &jobBinder, &preview);
+  const DWORD kept = RegSuiteChecksKept();
+  ProductSuiteCheckBoth(nullptr, &jobBinder, &preview);
+  EXPECT_EQ(RegSuiteChecksKept(), kept + 1);
+  EXPECT_FALSE(jobBinder);
+  EXPECT_FALSE(preview);
+
+  ASSERT_EQ(vorntest::RunInChild([&] {
+              SetRegistryDword(HKEY_LOCAL_MACHINE, u"Software\\TAVEN\\Brindle\\JobBinder", u"INSTALL_COUNT", 4);
+              return 0;
+            }),
+            0);
+  ProductSuiteCheckBoth(nullptr, &jobBinder, &preview);
+  EXPECT_TRUE(jobBinder);
+  EXPECT_FALSE(preview);
+
+  for (const char16_t *key : {u"Software\\TAVEN\\Brindle\\JobBinder", u"Software\\TAVEN\\Brindle"})
+    ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, key), ERROR_SUCCESS);
+  ProductSuiteCheckBoth(nullptr, &jobBinder, &preview);
+  EXPECT_FALSE(jobBinder);
 }
 
 TEST_F(PrinterDataTest, SettingsSwitchOfTheUser) {
