@@ -88,8 +88,7 @@ bool AskTerminalServerLibrary(HANDLE printer) {
   const std::string key = plat::PrinterHandleKey(printer);
   if (!key.empty()) {
     std::lock_guard<std::mutex> hold(gMissingLock);
-    if (gMissing.stamps && gMissing.printer == key && plat::ChangeStampsUnchanged(gMissing.stamps)) {
-      plat::ChangeStampsReplay(gMissing.stamps);
+    if (gMissing.printer == key && plat::ChangeStampsReuse(gMissing.stamps)) {
       ++gMissingKept;
       return false;
     }

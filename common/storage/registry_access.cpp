@@ -75,17 +75,9 @@ struct KeptSuiteMissing {
 KeptSuiteMissing gSuiteMissing;
 DWORD gSuiteAnswers = 0;
 
-// A kept answer that still holds counts, for any recording open around
-// this call, as if its reads had been made now.
-bool KeptStillHolds(const plat::ChangeStamps *stamps) {
-  if (!stamps || !plat::ChangeStampsUnchanged(stamps)) return false;
-  plat::ChangeStampsReplay(stamps);
-  return true;
-}
-
 bool SuiteKeyThere() {
   std::lock_guard<std::mutex> hold(gKeptLock);
-  if (KeptStillHolds(gSuiteMissing.stamps)) {
+  if (plat::ChangeStampsReuse(gSuiteMissing.stamps)) {
     ++gSuiteAnswers;
     return false;
   }
@@ -112,7 +104,7 @@ BOOL RegGetDriverValue(LPCWSTR valueName, LPVOID buffer, DWORD size) {
   if (!valueName || !buffer) return RegGetHklmValue(kDriverRegistryKey, valueName, buffer, size);
   std::lock_guard<std::mutex> hold(gKeptLock);
   KeptDriverValue &kept = gKept;
-  if (kept.stamps && kept.size == size && kept.name == valueName && KeptStillHolds(kept.stamps)) {
+  if (kept.size == size && kept.name == valueName && plat::ChangeStampsReuse(kept.stamps)) {
     ++gKeptAnswers;
     if (kept.outcome != Outcome::kRead) return FALSE;
     if (!kept.bytes.empty()) std::memcpy(buffer, kept.bytes.data(), kept.bytes.size());

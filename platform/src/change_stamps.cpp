@@ -179,6 +179,12 @@ void ChangeStampsReplay(const ChangeStamps *kept) {
   }
 }
 
+bool ChangeStampsReuse(const ChangeStamps *kept) {
+  if (!kept || !ChangeStampsUnchanged(kept)) return false;
+  ChangeStampsReplay(kept);
+  return true;
+}
+
 size_t ChangeStampsFileCount(const ChangeStamps *stamps) { return stamps ? stamps->files.size() : 0; }
 
 bool ChangeStampsRecording() { return t_changeRecording != nullptr; }

@@ -36,6 +36,9 @@ void ChangeStampsFree(ChangeStamps *stamps);
 // recording holds, as if the work had read them now (null, or one that
 // vouches for nothing, makes them vouch for nothing).
 void ChangeStampsReplay(const ChangeStamps *kept);
+// Whether a kept result may be given again: its recording exists and is
+// unchanged, and then it is replayed into the recordings open now.
+bool ChangeStampsReuse(const ChangeStamps *kept);
 // How many distinct files a recording holds (for tests and benchmarks).
 size_t ChangeStampsFileCount(const ChangeStamps *stamps);
 // True while a recording is open on this thread: work that answers from
