@@ -18,6 +18,7 @@
 #include "model/model_image_cache.h"
 #include "plat/change_stamps.h"
 #include "plat/memory.h"
+#include "settings/context_pages.h"
 #include "settings/context_rows.h"
 #include "settings/driver_context.h"
 #include "settings/item_store_internal.h"
@@ -256,7 +257,10 @@ bool Matches(const Start &s, const DriverContext *c, WORD creationMode, const Co
     if (b.size() != c->work->settingsBytes) return false;
   if (!HooksPlainEqual(c->work, s.hooks)) return false;
   if (!RecordEqual(c->work, s.record)) return false;
-  return s.printerKey == plat::PrinterHandleKey(c->printer) && s.printer2Key == plat::PrinterHandleKey(c->printer2);
+  const std::string key = plat::PrinterHandleKey(c->printer);
+  if (s.printerKey != key) return false;
+  // One handle for both (sameHandle was compared): one key.
+  return s.sameHandle ? s.printer2Key == key : s.printer2Key == plat::PrinterHandleKey(c->printer2);
 }
 
 // What the load left, when a later context can take it as bytes.
@@ -273,10 +277,7 @@ std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, const Bytes &p
   HooksPlain(w, hooks);
   if (hooks != s.hooks) return nullptr;
   Bytes pages;
-  if (c->pages && c->pages->rows) {
-    const auto *p = reinterpret_cast<const BYTE *>(c->pages->rows);
-    pages.assign(p, p + sizeof(PageRecord) * size_t(c->pages->count));
-  }
+  ContextPagesBytes(c, pages);
   if (pages != pagesBefore) return nullptr;
   // No memory of its own taken by the load (the addresses as they were);
   // the deliverable's record, made before the load, still plain.
@@ -427,10 +428,7 @@ bool ContextSnapshotLoad(DriverContext *context, WORD creationMode, const Contex
   Bytes pagesBefore;
   if (keepable) {
     Capture(context, creationMode, steps, start);
-    if (context->pages && context->pages->rows) {
-      const auto *p = reinterpret_cast<const BYTE *>(context->pages->rows);
-      pagesBefore.assign(p, p + sizeof(PageRecord) * size_t(context->pages->count));
-    }
+    ContextPagesBytes(context, pagesBefore);
   }
   plat::ChangeStamps *stamps = plat::ChangeStampsStart();
   const bool loaded = prepare(context) && load(context, creationMode, steps);

@@ -17,6 +17,7 @@
 #include "plat/memory.h"
 #include "settings/context_cache.h"
 #include "settings/context_memo.h"
+#include "settings/context_pages.h"
 #include "settings/context_rows.h"
 #include "settings/context_snapshot.h"
 #include "settings/devmode_merge.h"
@@ -73,53 +74,6 @@ void CheckNothingWrittenBeforeLoad(const DriverContext *context) {
   std::abort();
 }
 #endif
-
-bool CopyPageTable(DriverContext *context, const PageTable *source) {
-  if (!source) return false;
-  auto *table = AllocArray<PageTable>(1);
-  if (!table) return false;
-  context->pages = table;
-  if (!source->rows || source->count <= 0) return true;
-  auto *rows = static_cast<PageRecord *>(GlobalAlloc(GMEM_FIXED, sizeof(PageRecord) * source->count));
-  if (!rows) return false;
-  std::memcpy(rows, source->rows, sizeof(PageRecord) * source->count);
-  table->rows = rows;
-  table->count = source->count;
-  // Every page's controls in one block, in page order; the first page with
-  // controls holds the block's address.
-  SIZE_T total = 0;
-  for (int i = 0; i < source->count; ++i)
-    if (source->rows[i].Controls && source->rows[i].ControlCount > 0) total += SIZE_T(source->rows[i].ControlCount);
-  auto *controls = total ? static_cast<ItemControl *>(GlobalAlloc(GMEM_FIXED, total * sizeof(ItemControl))) : nullptr;
-  for (int i = 0; i < source->count; ++i) {
-    const PageRecord &s = source->rows[i];
-    rows[i].Controls = nullptr;
-    if (!s.Controls || s.ControlCount <= 0 || !controls) continue;
-    std::memcpy(controls, s.Controls, sizeof(ItemControl) * s.ControlCount);
-    rows[i].Controls = controls;
-    controls += s.ControlCount;
-  }
-  return total == 0 || controls;
-}
-
-void FreePageTable(DriverContext *context) {
-  PageTable *table = context->pages;
-  // A shared template table belongs to the process.
-  if (table == CfgGetTemplateContext()->pageTable) table = nullptr;
-  context->pages = nullptr;
-  if (!table) return;
-  if (table->rows) {
-    auto *rows = const_cast<PageRecord *>(table->rows);
-    for (int i = 0; i < table->count; ++i) {
-      if (!rows[i].Controls) continue;
-      GlobalFree(rows[i].Controls);  // the block of every page's controls
-      break;
-    }
-    GlobalFree(rows);
-  }
-  GlobalFree(table);
-  context->pages = nullptr;
-}
 
 // Open modes 0 to 3 load the model and the settings at creation.
 bool LoadsSettings(WORD openMode) { return openMode <= 3; }
@@ -225,12 +179,10 @@ DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, 
   if (context->constants && t->modelConstants) *context->constants = *t->modelConstants;
   // Every table and buffer below is assumed present by the rest of the
   // settings library, so a missing one fails the creation.
-  const bool sharePages = steps && steps->sharePageTable;
-  if (sharePages) context->pages = const_cast<PageTable *>(t->pageTable);
   // A context that loads its settings shows the shared rows until its load.
   const bool shareRows = LoadsSettings(creationMode & CONTEXT_OPEN_MODE_MASK);
   bool built = context->constants && ContextRowsCreate(context, t->itemTable, shareRows) &&
-               (sharePages || CopyPageTable(context, t->pageTable)) &&
+               ContextPagesStart(context, steps && steps->sharePageTable) &&
                BuildWorkArea(context, creationMode, kind, info, steps);
   if (!built) {
     ContextDestroy(context, CONTEXT_DISPOSE_NOW);
@@ -261,7 +213,7 @@ void ContextFreeNow(DriverContext *context, bool freeFontLists) {
   ResFreeDlls(context);
   if (context->image) MdEvalStackFree(context);
   ContextRowsFree(context);
-  FreePageTable(context);
+  ContextPagesFree(context);
   GlobalFree(context->constants);
   context->constants = nullptr;
   GlobalFree(context->settings);

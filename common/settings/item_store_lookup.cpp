@@ -4,6 +4,7 @@
 
 #include "data/model_tables.h"
 #include "data/template_context.h"
+#include "settings/context_pages.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 
@@ -137,9 +138,11 @@ const MessageRow *MessageFindByName(DriverContext *context, LPCSTR name) {
 
 PageRecord *GroupFind(DriverContext *context, WORD pageId) {
   if (!context || !context->pages || !context->pages->rows) return nullptr;
-  // The context's page rows are its own copy, so they may be changed.
-  PageRecord *rows = const_cast<PageRecord *>(context->pages->rows);
-  for (int i = 0; i < context->pages->count; ++i) {
+  // The page is handed out to be changed: from the context's own copy.
+  const PageTable *pages = ContextPagesOwn(context);
+  if (!pages || !pages->rows) return nullptr;
+  PageRecord *rows = const_cast<PageRecord *>(pages->rows);
+  for (int i = 0; i < pages->count; ++i) {
     if (rows[i].PageId == pageId) return &rows[i];
   }
   return nullptr;

@@ -17,6 +17,7 @@
 
 #include "data/item_descriptor.h"
 #include "data/model_constants.h"
+#include "data/model_tables.h"
 #include "data/template_context.h"
 #include "plat/files.h"
 #include "plat/profile_ini.h"
@@ -24,6 +25,7 @@
 #include "plat/spooler.h"
 #include "file_rewrite.h"
 #include "printer_fixture.h"
+#include "settings/context_pages.h"
 #include "settings/context_snapshot.h"
 #include "settings/driver_context.h"
 #include "settings/driver_context_fonts.h"
@@ -46,7 +48,7 @@ constexpr WORD kDataItem = 10175;  // Tray1Paper, a printer-data value
 // Everything a context holds that its load sets, as bytes; the addresses
 // (which differ in every context) left out.
 struct Facts {
-  Bytes settings, base, locked, history, rows, extensions, constants, work, fonts;
+  Bytes settings, base, locked, history, rows, extensions, constants, work, fonts, pages;
   bool operator==(const Facts &) const = default;
 };
 
@@ -88,6 +90,7 @@ Facts FactsOf(DriverContext *c) {
     list.list = nullptr;
   }
   Append(f.work, &plain, sizeof plain);
+  ContextPagesBytes(c, f.pages);
   return f;
 }
 
@@ -287,9 +290,10 @@ TEST_F(ContextSnapshotTest, AKeptLoadKeepsTheHelpFileLanguageOnlyWhileItHolds) {
 }
 
 // Every context gets rows of its own, whether they are filled from a kept
-// load or from the template, and whatever its open mode: a write to one
-// context's rows never shows in another, nor in what a later context's
-// setting hooks see at start-up (always the template's rows).
+// load or from the template, and whatever its open mode, and a copy of the
+// pages once it asks for one to write: a write to one context's rows or
+// pages never shows in another, nor in what a later context's setting hooks
+// see at start-up (always the template's rows).
 WORD g_startFlags = 0xFFFF;
 DWORD NoteRowAtStart(DriverContext *context, DWORD code, void *, void *) {
   if (code != HOOK_EVT_INIT) return 0;
@@ -330,6 +334,15 @@ TEST_F(ContextSnapshotTest, AWriteToOneContextsRowsNeverShowsInAnother) {
     row->flags |= 0x3FF;
     row->storageKey = u"Elsewhere";
     row->extension->keyName = u"Elsewhere";
+    // And a control of a page, written where a caller may write it.
+    const PageTable *pages = CfgGetTemplateContext()->pageTable;
+    int at = 0;
+    while (at < pages->count && pages->rows[at].ControlCount <= 0) ++at;
+    ASSERT_LT(at, pages->count);
+    PageRecord *page = GroupFind(a, pages->rows[at].PageId);
+    ASSERT_NE(page, nullptr);
+    page->Controls[0].CtlState ^= 0x3;
+    page->Controls[0].MarkBits ^= 0x1;
     g_startFlags = 0xFFFF;
     Facts b;
     EXPECT_TRUE(Build(b));  // still served: nothing it read has changed

@@ -11,6 +11,7 @@
 #include "driver_context_fixture.h"
 #include "plat/memory.h"
 #include "settings/driver_context_fonts.h"
+#include "settings/item_store.h"
 
 namespace {
 
@@ -64,6 +65,66 @@ TEST_F(DriverContextTest, ContextIsADeepCopyOfTheTemplate) {
   EXPECT_EQ(w.adminTest, 1u);
   EXPECT_EQ(w.dirty, 1u);  // the defaults were written item by item
   ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+}
+
+// A context's pages are the template's, read through a header of the
+// process, until a page is asked for to be written (GroupFind); the context
+// then has a copy of its own, which every later lookup of it reads. A
+// change there never reaches the template or another context, whatever its
+// open mode; a deliverable that shares the template's table keeps it.
+TEST_F(DriverContextTest, PagesAreCopiedWhenFirstAskedForToBeWritten) {
+  const PageTable *t = CfgGetTemplateContext()->pageTable;
+  ASSERT_NE(t, nullptr);
+  int at = 0;
+  while (at < t->count && (!t->rows[at].Controls || t->rows[at].ControlCount <= 0)) ++at;
+  ASSERT_LT(at, t->count);
+  const PageRecord &source = t->rows[at];
+  const ItemControl &control = source.Controls[0];
+  const uint16_t before = control.CtlState;
+  const auto inTemplate = [t](const void *p) {
+    for (int i = 0; i < t->count; ++i) {
+      const PageRecord &r = t->rows[i];
+      if (p == &r || (r.Controls && p >= r.Controls && p < r.Controls + r.ControlCount)) return true;
+    }
+    return false;
+  };
+  for (WORD mode : {WORD(0), WORD(4)}) {
+    SCOPED_TRACE(mode);
+    DriverContext *a = Create(Handle(7), u"Office", mode);
+    DriverContext *b = Create(Handle(8), u"Office", mode);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a->pages, t);
+    // Read: the template's own rows.
+    EXPECT_TRUE(inTemplate(GroupFindOptionByKey(a, nullptr, control.ControlId)));
+    PageRecord *page = GroupFind(a, source.PageId);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(inTemplate(page));
+    ASSERT_NE(page->Controls, nullptr);
+    EXPECT_FALSE(inTemplate(page->Controls));
+    EXPECT_EQ(std::memcmp(page->Controls, source.Controls, sizeof(ItemControl) * source.ControlCount), 0);
+    EXPECT_EQ(GroupFind(a, source.PageId), page);  // copied once
+    page->Controls[0].CtlState = uint16_t(before ^ 0x3);
+    const ItemControl *seen = GroupFindOptionByKey(a, nullptr, control.ControlId);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->CtlState, uint16_t(before ^ 0x3));
+    EXPECT_EQ(control.CtlState, before);
+    const PageRecord *other = GroupFind(b, source.PageId);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, page);
+    EXPECT_EQ(other->Controls[0].CtlState, before);
+    ContextDestroy(a, CONTEXT_DISPOSE_NOW);
+    ContextDestroy(b, CONTEXT_DISPOSE_NOW);
+  }
+  // Shared for good: the template's rows, never copied or freed.
+  ContextBuildSteps steps{};
+  steps.sharePageTable = true;
+  PRINTER_INFO_2W info = Info(u"Office");
+  DriverContext *shared = ContextCreateWith(Handle(9), Handle(9), nullptr, 0, 0, 0, &info, &steps);
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->pages, t);
+  EXPECT_EQ(GroupFind(shared, source.PageId), &source);
+  ContextDestroy(shared, CONTEXT_DISPOSE_NOW);
 }
 
 TEST_F(DriverContextTest, CreationModeAndKindAreRecorded) {
