@@ -11,88 +11,83 @@
 
 namespace {
 
-// The header through which a context shows the template's pages until it
-// needs a copy: its address tells such a context from one that shares the
-// template's table for good, and from one with a copy of its own.
-const PageTable *TemplateView() {
-  static const PageTable view = [] {
-    const PageTable *t = CfgGetTemplateContext()->pageTable;
-    return t ? *t : PageTable{};
-  }();
-  return &view;
+const PageTable *Template() { return CfgGetTemplateContext()->pageTable; }
+
+// True while a context's table header still shows the template's rows.
+bool ShowsTemplate(const PageTable *table) {
+  const PageTable *t = Template();
+  return table != t && table->rows && table->rows == t->rows;
 }
 
-bool Borrowed(const PageTable *table) {
-  return table == TemplateView() || table == CfgGetTemplateContext()->pageTable;
-}
-
-void FreeTable(PageTable *table) {
-  if (!table || Borrowed(table)) return;
-  if (table->rows) {
-    auto *rows = const_cast<PageRecord *>(table->rows);
-    for (int i = 0; i < table->count; ++i) {
-      if (!rows[i].Controls) continue;
-      GlobalFree(rows[i].Controls);  // the block of every page's controls
-      break;
-    }
-    GlobalFree(rows);
+// Frees a copy's rows and its block of every page's controls (the first
+// page with controls holds the block's address).
+void FreeRows(PageTable *table) {
+  auto *rows = const_cast<PageRecord *>(table->rows);
+  if (!rows) return;
+  for (int i = 0; i < table->count; ++i) {
+    if (!rows[i].Controls) continue;
+    GlobalFree(rows[i].Controls);
+    break;
   }
-  GlobalFree(table);
+  GlobalFree(rows);
+  table->rows = nullptr;
 }
 
-// A copy of `source` with rows and controls of its own, or null.
-PageTable *CopyTable(const PageTable *source) {
-  auto *table = static_cast<PageTable *>(ZeroAlloc(sizeof(PageTable)));
-  if (!table) return nullptr;
-  if (!source->rows || source->count <= 0) return table;
+// Puts a copy of the template's rows and controls into the table header.
+bool CopyRows(PageTable *table) {
+  const PageTable *source = Template();
   auto *rows = static_cast<PageRecord *>(GlobalAlloc(GMEM_FIXED, sizeof(PageRecord) * source->count));
-  if (!rows) {
-    GlobalFree(table);
-    return nullptr;
-  }
+  if (!rows) return false;
   std::memcpy(rows, source->rows, sizeof(PageRecord) * source->count);
-  table->rows = rows;
-  table->count = source->count;
-  // Every page's controls in one block, in page order; the first page with
-  // controls holds the block's address.
   SIZE_T total = 0;
   for (int i = 0; i < source->count; ++i)
     if (source->rows[i].Controls && source->rows[i].ControlCount > 0) total += SIZE_T(source->rows[i].ControlCount);
   auto *controls = total ? static_cast<ItemControl *>(GlobalAlloc(GMEM_FIXED, total * sizeof(ItemControl))) : nullptr;
+  if (total && !controls) {
+    GlobalFree(rows);
+    return false;
+  }
   for (int i = 0; i < source->count; ++i) {
     const PageRecord &s = source->rows[i];
     rows[i].Controls = nullptr;
-    if (!s.Controls || s.ControlCount <= 0 || !controls) continue;
+    if (!s.Controls || s.ControlCount <= 0) continue;
     std::memcpy(controls, s.Controls, sizeof(ItemControl) * s.ControlCount);
     rows[i].Controls = controls;
     controls += s.ControlCount;
   }
-  if (total != 0 && !controls) {
-    FreeTable(table);
-    return nullptr;
-  }
-  return table;
+  table->rows = rows;
+  return true;
 }
 
 }  // namespace
 
 bool ContextPagesStart(DriverContext *context, bool shareTemplate) {
-  const PageTable *t = CfgGetTemplateContext()->pageTable;
+  const PageTable *t = Template();
   if (!t) return false;
-  context->pages = const_cast<PageTable *>(shareTemplate ? t : TemplateView());
+  if (shareTemplate) {
+    context->pages = const_cast<PageTable *>(t);
+    return true;
+  }
+  auto *table = static_cast<PageTable *>(ZeroAlloc(sizeof(PageTable)));
+  if (!table) return false;
+  context->pages = table;
+  if (t->rows && t->count > 0) *table = *t;  // the template's rows, until a copy is asked for
   return true;
 }
 
 PageTable *ContextPagesOwn(DriverContext *context) {
-  if (!context || context->pages != TemplateView()) return context ? context->pages : nullptr;
-  PageTable *copy = CopyTable(CfgGetTemplateContext()->pageTable);
-  if (copy) context->pages = copy;
-  return copy;
+  PageTable *table = context ? context->pages : nullptr;
+  if (!table || !ShowsTemplate(table)) return table;
+  return CopyRows(table) ? table : nullptr;
 }
 
 void ContextPagesFree(DriverContext *context) {
-  FreeTable(context->pages);
+  PageTable *table = context->pages;
   context->pages = nullptr;
+  // The template's own table belongs to the process.
+  if (!table || table == Template()) return;
+  if (!ShowsTemplate(table)) FreeRows(table);
+  GlobalFree(table);
 }
 
 void ContextPagesBytes(const DriverContext *context, std::vector<BYTE> &out) {

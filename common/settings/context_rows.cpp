@@ -103,7 +103,8 @@ bool ContextRowsShared(const DriverContext *context) {
   return table && table->rows == TemplateRows().rows.data();
 }
 
-void ContextRowsFill(DriverContext *context, const ItemRuntimeDescriptor *rows, const ItemExtension *extensions) {
+void ContextRowsFill(DriverContext *context, const ItemRuntimeDescriptor *rows, const ItemExtension *extensions,
+                     const ItemExtension *rowsPointAt) {
   if (!ContextRowsShared(context)) return;
   ItemRuntimeTable *table = context->items;
   const SharedRows &shared = TemplateRows();
@@ -112,9 +113,15 @@ void ContextRowsFill(DriverContext *context, const ItemRuntimeDescriptor *rows, 
   ItemRuntimeDescriptor *own = OwnRows(table);
   ItemExtension *ownExtensions = OwnExtensions(table);
   std::memcpy(own, rows, SIZE_T(table->count) * sizeof(ItemRuntimeDescriptor));
-  for (int i = 0; i < table->count; ++i) own[i].extension = ownExtensions + i;
+  // A second walk over every row, needed only when they point elsewhere.
+  if (rowsPointAt != ownExtensions)
+    for (int i = 0; i < table->count; ++i) own[i].extension = ownExtensions + i;
   std::memcpy(ownExtensions, extensions, SIZE_T(table->count) * sizeof(ItemExtension));
   table->rows = own;
+}
+
+const ItemExtension *ContextRowsOwnExtensions(const DriverContext *context) {
+  return OwnExtensions(context->items);
 }
 
 void ContextRowsFree(DriverContext *context) {

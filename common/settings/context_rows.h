@@ -19,10 +19,17 @@ struct ItemExtension;
 // context's own from the start. False when the table cannot be made.
 bool ContextRowsCreate(DriverContext *context, const ItemTable *source, bool shareUntilLoad);
 // Gives a context whose rows are still the shared image rows of its own:
-// copies of `rows` and `extensions` (as many as the table counts; the
-// rows' extension addresses are not read), or of the template's when null.
-// Nothing when the rows are already the context's own.
-void ContextRowsFill(DriverContext *context, const ItemRuntimeDescriptor *rows, const ItemExtension *extensions);
+// copies of `rows` and `extensions` (as many as the table counts), or of
+// the template's when null. Each row is pointed at its own extension: the
+// rows' extension addresses are not read, unless `rowsPointAt` says that
+// row i points at rowsPointAt + i and that is where the context's own
+// extensions are (a block freed and taken again), when they are kept as
+// they are. Nothing when the rows are already the context's own.
+void ContextRowsFill(DriverContext *context, const ItemRuntimeDescriptor *rows, const ItemExtension *extensions,
+                     const ItemExtension *rowsPointAt = nullptr);
+// Where the context's own extensions are (or will be, while its rows are
+// the shared image).
+const ItemExtension *ContextRowsOwnExtensions(const DriverContext *context);
 // True while the context's rows are the shared image.
 bool ContextRowsShared(const DriverContext *context);
 // Frees the context's table, its rows and extensions.

@@ -93,15 +93,17 @@ bool WorkPlainEqual(const WorkArea *w, const Bytes &plain) {
   return true;
 }
 
-// Item rows as bytes with their extension addresses cleared.
-void RowsPlain(const ItemRuntimeTable *t, Bytes &rows, Bytes &extensions) {
+// Item rows and extensions as bytes. The rows keep their extension
+// addresses; `pointAt` gets where they point when row i points at its
+// extension i there (else null).
+void RowsBytes(const ItemRuntimeTable *t, Bytes &rows, Bytes &extensions, const ItemExtension *&pointAt) {
   const size_t n = size_t(t->count);
   rows.resize(n * sizeof(ItemRuntimeDescriptor));
   extensions.resize(n * sizeof(ItemExtension));
-  auto *r = reinterpret_cast<ItemRuntimeDescriptor *>(rows.data());
-  std::memcpy(r, t->rows, rows.size());
+  std::memcpy(rows.data(), t->rows, rows.size());
+  pointAt = n ? t->rows[0].extension : nullptr;
   for (size_t i = 0; i < n; ++i) {
-    r[i].extension = nullptr;
+    if (t->rows[i].extension != pointAt + i) pointAt = nullptr;
     std::memcpy(extensions.data() + i * sizeof(ItemExtension), t->rows[i].extension, sizeof(ItemExtension));
   }
 }
@@ -174,6 +176,10 @@ struct Kept {
   // The rows and extensions, each aligned as a context's own
   // (context_rows.cpp).
   LineBytes rows, extensions;
+  // Where the rows' extension addresses point (the extensions of the context
+  // the load ran in), or null: a context whose own extensions are there
+  // takes the addresses as they are.
+  const ItemExtension *extensionsAt = nullptr;
   Bytes buffers[kBuffers];
   Bytes record;  // the deliverable's own record as the load left it
   Bytes fontLists[kContextFontListSlots];
@@ -309,7 +315,7 @@ std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, const Bytes &p
   RecordBytes(w, kept->record);
   {
     Bytes rows, extensions;
-    RowsPlain(c->items, rows, extensions);
+    RowsBytes(c->items, rows, extensions, kept->extensionsAt);
     LinesOf(rows, kept->rows);
     LinesOf(extensions, kept->extensions);
   }
@@ -338,7 +344,7 @@ bool Apply(const Kept &kept, DriverContext *c) {
   c->settings = settings;
   // The sizes were compared with the context's table (Matches).
   ContextRowsFill(c, reinterpret_cast<const ItemRuntimeDescriptor *>(kept.rows.data()),
-                  reinterpret_cast<const ItemExtension *>(kept.extensions.data()));
+                  reinterpret_cast<const ItemExtension *>(kept.extensions.data()), kept.extensionsAt);
   ItemRuntimeDescriptor *rows = c->items->rows;
   if (!kept.constants.empty()) std::memcpy(c->constants, kept.constants.data(), sizeof(ModelConstants));
   // The plain fields of the work area as the load left them, its addresses

@@ -10,6 +10,7 @@
 #include "data/template_context.h"
 #include "driver_context_fixture.h"
 #include "plat/memory.h"
+#include "settings/context_rows.h"
 #include "settings/driver_context_fonts.h"
 #include "settings/item_store.h"
 
@@ -125,6 +126,53 @@ TEST_F(DriverContextTest, PagesAreCopiedWhenFirstAskedForToBeWritten) {
   EXPECT_EQ(shared->pages, t);
   EXPECT_EQ(GroupFind(shared, source.PageId), &source);
   ContextDestroy(shared, CONTEXT_DISPOSE_NOW);
+}
+
+// Rows filled from a kept load point each at the context's own extension.
+// The kept rows' addresses are taken as they are only when they are said to
+// point, in order, at where this context's own extensions are (the kept
+// load ran in a block since freed and taken again); else each is set.
+TEST_F(DriverContextTest, FilledRowsPointAtTheirOwnExtensions) {
+  DriverContext *loaded = Create(Handle(7), u"Office");
+  ASSERT_NE(loaded, nullptr);
+  const ItemRuntimeTable &source = *loaded->items;
+  std::vector<ItemExtension> extensions(size_t(source.count));
+  for (int i = 0; i < source.count; ++i) extensions[size_t(i)] = *source.rows[i].extension;
+  const ItemTable *table = CfgGetTemplateContext()->itemTable;
+  struct Case {
+    const char *name;
+    bool pointHere;  // the rows point at this context's own extensions
+    bool said;       // and the fill is told so
+  } cases[] = {
+      {"pointing here, said so", true, true},
+      {"pointing here, not said", true, false},
+      {"pointing elsewhere, said elsewhere", false, true},
+      {"pointing elsewhere, not said", false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverContext context{};
+    ASSERT_TRUE(ContextRowsCreate(&context, table, true));
+    ASSERT_TRUE(ContextRowsShared(&context));
+    const ItemExtension *own = ContextRowsOwnExtensions(&context);
+    const ItemExtension *at = c.pointHere ? own : extensions.data();
+    std::vector<ItemRuntimeDescriptor> rows(source.rows, source.rows + source.count);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].extension = const_cast<ItemExtension *>(at + i);
+    ContextRowsFill(&context, rows.data(), extensions.data(), c.said ? at : nullptr);
+    EXPECT_FALSE(ContextRowsShared(&context));
+    int wrong = 0;
+    for (int i = 0; i < source.count; ++i) {
+      const ItemRuntimeDescriptor &d = context.items->rows[i];
+      ItemRuntimeDescriptor plain = d, expected = source.rows[i];
+      plain.extension = expected.extension = nullptr;
+      if (d.extension != own + i || std::memcmp(&plain, &expected, sizeof plain) != 0 ||
+          std::memcmp(d.extension, &extensions[size_t(i)], sizeof(ItemExtension)) != 0)
+        ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    ContextRowsFree(&context);
+  }
+  ContextDestroy(loaded, CONTEXT_DISPOSE_NOW);
 }
 
 TEST_F(DriverContextTest, CreationModeAndKindAreRecorded) {
