@@ -3,9 +3,12 @@
 // rectangle per call, as a driver must be ready for. A region made from a
 // path is worked out when its rectangles are first asked for: a driver
 // that sends the outline to its device never pays for them; its bounds
-// are known at once.
+// are known at once. A page description draws the same clip page after
+// page, so the last region made from a path is kept and handed to the next
+// clip whose path holds the same points with the same fill rule and limits.
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "engine_vector_internal.h"
 
@@ -21,9 +24,47 @@ struct Clip {
   bool pending = false;
   bool winding = false;
   RECTL area{};
+  std::vector<LONG> key;  // the outline's content, for the kept region
 };
 
 std::atomic<ULONG> nextUniq{1};
+
+// The last region made from a path, kept for the next clip of the same
+// content: the path's batches (flags, count, points), the fill rule and the
+// area looked at decide its pixels, so they alone are compared; the path
+// object's address says nothing, as one may be freed and another made in
+// its place.
+struct KeptRegion {
+  std::mutex lock;
+  bool valid = false;
+  std::vector<LONG> key;
+  bool winding = false;
+  RECTL area{};
+  RECTL bounds{};
+  bool realised = false;  // whether `rects` holds the rectangles yet
+  std::vector<RECTL> rects;
+};
+KeptRegion kept;
+
+bool SameArea(const RECTL &a, const RECTL &b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool KeptFor(const Clip &c) {
+  return kept.valid && kept.winding == c.winding && SameArea(kept.area, c.area) && kept.key == c.key;
+}
+
+void PathKey(const engvec::Path &p, std::vector<LONG> *key) {
+  size_t size = 0;
+  for (const engvec::PathBatch &b : p.batches) size += 2 + 2 * b.points.size();
+  key->clear();
+  key->reserve(size);
+  for (const engvec::PathBatch &b : p.batches) {
+    key->push_back(LONG(b.flags));
+    key->push_back(LONG(b.points.size()));
+    for (const POINTFIX &q : b.points) key->push_back(q.x), key->push_back(q.y);
+  }
+}
 
 Clip *Find(CLIPOBJ *clip) { return engvec::Tracked(clip) ? reinterpret_cast<Clip *>(clip) : nullptr; }
 
@@ -75,6 +116,10 @@ PATHOBJ *RectsOutline(const std::vector<RECTL> &rects) {
 void Realise(Clip *c) {
   if (!c->pending) return;
   c->pending = false;
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (KeptFor(*c) && kept.realised) return void(c->rects = kept.rects);
+  }
   engvec::Runs runs;
   if (!engvec::FillRuns(c->outline, c->area, c->winding, &runs)) return;
   std::vector<size_t> above, here;
@@ -93,6 +138,8 @@ void Realise(Clip *c) {
     }
     std::swap(above, here);
   }
+  std::lock_guard<std::mutex> hold(kept.lock);
+  if (KeptFor(*c)) kept.rects = c->rects, kept.realised = true;
 }
 
 // Bands of this many rows or columns are rendered to find a region's
@@ -262,7 +309,24 @@ ENGINE_VISIBLE CLIPOBJ *EngClipFromPath(PATHOBJ *path, bool winding, const RECTL
   c->winding = winding;
   c->area = area;
   c->pending = !empty;
-  c->object.rclBounds = empty ? RECTL{} : FilledBounds(c->outline, area, winding);
+  if (!empty) {
+    PathKey(*engvec::FindPath(c->outline), &c->key);
+    std::unique_lock<std::mutex> hold(kept.lock);
+    if (KeptFor(*c)) {
+      c->object.rclBounds = kept.bounds;
+    } else {
+      hold.unlock();  // other threads' clips need not wait for this one's rendering
+      c->object.rclBounds = FilledBounds(c->outline, area, winding);
+      hold.lock();
+      kept.valid = true;
+      kept.key = c->key;
+      kept.winding = winding;
+      kept.area = area;
+      kept.bounds = c->object.rclBounds;
+      kept.realised = false;
+      kept.rects.clear();
+    }
+  }
   return Register(c, DC_COMPLEX, uniq);
 }
 
