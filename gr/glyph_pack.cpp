@@ -23,13 +23,15 @@ struct Writer {
   }
 };
 
-// Where the zero bytes from `p` end: whole words at a time while they last,
-// since a glyph's margins are mostly blank.
+// Where the zero bytes from `p` end: whole words at a time, since a
+// glyph's margins are mostly blank; the first nonzero byte of a word read
+// as a little-endian number is its lowest nonzero byte.
 DWORD SkipZeros(const BYTE *s, DWORD p, DWORD end) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "bitmap bytes are read as little-endian words");
   while (end - p >= 8) {
     uint64_t word;
     std::memcpy(&word, s + p, 8);
-    if (word != 0) break;
+    if (word != 0) return p + DWORD(__builtin_ctzll(word) >> 3);
     p += 8;
   }
   while (p < end && s[p] == 0) ++p;
@@ -38,15 +40,23 @@ DWORD SkipZeros(const BYTE *s, DWORD p, DWORD end) {
 
 // Where a literal that starts at `start` ends: before a zero byte, four
 // equal bytes, or three equal bytes followed by a zero (either of which
-// packs better as a run).
+// packs better as a run). Such a run needs four bytes to look at; in the
+// last three only a zero ends the literal.
 DWORD LiteralEnd(const BYTE *s, DWORD start, DWORD end) {
   DWORD q = start + 1;
-  for (; q < end; ++q) {
+  for (const DWORD last = end > 3 ? end - 3 : 0; q < last; ++q) {
     const BYTE b = s[q];
-    if (b == 0) break;
-    if (end - q >= 4 && b == s[q + 1] && b == s[q + 2] && (s[q + 3] == b || s[q + 3] == 0)) break;
+    if (b == 0) return q;
+    if (b == s[q + 1] && b == s[q + 2] && (s[q + 3] == b || s[q + 3] == 0)) return q;
   }
+  while (q < end && s[q] != 0) ++q;
   return q;
+}
+
+// Copies a short literal byte by byte rather than through a library call.
+void CopyShort(BYTE *to, const BYTE *from, DWORD length) {
+  if (length > 16) return void(std::memcpy(to, from, length));
+  for (DWORD i = 0; i < length; ++i) to[i] = from[i];
 }
 
 }  // namespace
@@ -59,8 +69,9 @@ LONG GrPackGlyphBits(const BYTE *source, DWORD sourceLength, BYTE *output, DWORD
     const DWORD start = SkipZeros(source, p, sourceLength);
     const DWORD zeros = start - p;
     if (start >= sourceLength) return LONG(w.at);
+    const BYTE first = source[start];
     DWORD same = 1;
-    while (start + same < sourceLength && source[start + same] == source[start]) ++same;
+    while (start + same < sourceLength && source[start + same] == first) ++same;
     const bool repeat = same >= 3;
     const DWORD length = repeat ? same : LiteralEnd(source, start, sourceLength) - start;
     const DWORD code = repeat ? length - 2 : length - 1;
@@ -69,10 +80,10 @@ LONG GrPackGlyphBits(const BYTE *source, DWORD sourceLength, BYTE *output, DWORD
     if (zeros >= 15 && !w.Extend(zeros - 15)) return -1;
     if (code >= 7 && !w.Extend(code - 7)) return -1;
     if (repeat) {
-      if (!w.Put(source[start])) return -1;
+      if (!w.Put(first)) return -1;
     } else {
       if (capacity - w.at < length) return -1;
-      std::memcpy(output + w.at, source + start, length);
+      CopyShort(output + w.at, source + start, length);
       w.at += length;
     }
     p = start + length;
