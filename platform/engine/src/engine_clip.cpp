@@ -8,6 +8,7 @@
 // clip whose path holds the same points with the same fill rule and limits.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 #include "engine_vector_internal.h"
@@ -164,41 +165,72 @@ bool EdgeRow(PATHOBJ *path, const RECTL &area, bool winding, bool fromTop, LONG 
 
 // The rows in which the path can come left of x (or right of it): the
 // rows of every segment with a point beyond x. A segment, Bézier or line,
-// lies within the hull of its points, and a fill closes every figure.
-// Empty (top >= bottom) when none can.
+// lies within the hull of its points, and a fill closes every figure. A
+// Bézier is cut in halves three times over first: the hulls of its eight
+// pieces hug it, so that only the rows near the path's extreme are kept
+// rather than all the rows its control points span (a quarter of a circle
+// reaches its extreme at one end). Empty (top >= bottom) when none can.
+struct Spot {
+  double x, y;
+};
+
 std::pair<LONG, LONG> RowsBeyond(PATHOBJ *path, FIX x, bool left) {
   engvec::Path *p = engvec::FindPath(path);
-  FIX top = 0, bottom = 0;
+  double top = 0, bottom = 0;
   bool any = false;
-  auto consider = [&](std::initializer_list<POINTFIX> points) {
-    bool beyond = false;
-    for (const POINTFIX &q : points) beyond = beyond || (left ? q.x < x : q.x > x);
-    if (!beyond) return;
-    for (const POINTFIX &q : points) {
-      if (!any || q.y < top) top = q.y;
-      if (!any || q.y > bottom) bottom = q.y;
+  auto beyond = [&](const Spot *points, int n) {
+    for (int i = 0; i < n; ++i)
+      if (left ? points[i].x < x : points[i].x > x) return true;
+    return false;
+  };
+  auto consider = [&](const Spot *points, int n) {
+    if (!beyond(points, n)) return;
+    for (int i = 0; i < n; ++i) {
+      if (!any || points[i].y < top) top = points[i].y;
+      if (!any || points[i].y > bottom) bottom = points[i].y;
       any = true;
     }
+  };
+  auto line = [&](POINTFIX a, POINTFIX b) {
+    const Spot points[2] = {{double(a.x), double(a.y)}, {double(b.x), double(b.y)}};
+    consider(points, 2);
+  };
+  auto curve = [&](auto &self, const Spot *c, int depth) -> void {
+    if (!beyond(c, 4)) return;  // nor is any piece of it, within the same hull
+    if (depth == 0) return consider(c, 4);
+    auto mid = [](Spot a, Spot b) { return Spot{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+    const Spot ab = mid(c[0], c[1]), bc = mid(c[1], c[2]), cd = mid(c[2], c[3]);
+    const Spot abc = mid(ab, bc), bcd = mid(bc, cd), m = mid(abc, bcd);
+    const Spot first[4] = {c[0], ab, abc, m}, second[4] = {m, bcd, cd, c[3]};
+    self(self, first, depth - 1);
+    self(self, second, depth - 1);
   };
   POINTFIX start{}, last{};
   bool open = false;
   for (const engvec::PathBatch &b : p ? p->batches : std::vector<engvec::PathBatch>{}) {
     size_t i = 0;
     if ((b.flags & PD_BEGINSUBPATH) && !b.points.empty()) {
-      if (open) consider({last, start});
+      if (open) line(last, start);
       start = last = b.points[0];
       open = true;
       i = 1;
     }
     if (b.flags & PD_BEZIERS) {
-      for (; i + 2 < b.points.size(); i += 3) consider({last, b.points[i], b.points[i + 1], b.points[i + 2]}), last = b.points[i + 2];
+      for (; i + 2 < b.points.size(); i += 3) {
+        const Spot c[4] = {{double(last.x), double(last.y)},
+                           {double(b.points[i].x), double(b.points[i].y)},
+                           {double(b.points[i + 1].x), double(b.points[i + 1].y)},
+                           {double(b.points[i + 2].x), double(b.points[i + 2].y)}};
+        curve(curve, c, 3);
+        last = b.points[i + 2];
+      }
     } else {
-      for (; i < b.points.size(); ++i) consider({last, b.points[i]}), last = b.points[i];
+      for (; i < b.points.size(); ++i) line(last, b.points[i]), last = b.points[i];
     }
   }
-  if (open) consider({last, start});
+  if (open) line(last, start);
   if (!any) return {0, 0};
-  return {(top >> 4) - 1, (bottom >> 4) + 2};
+  return {LONG(std::floor(top / 16)) - 1, LONG(std::floor(bottom / 16)) + 2};
 }
 
 // The leftmost (or rightmost) pixel the path fills in the area's rows,
