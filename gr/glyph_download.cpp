@@ -75,14 +75,16 @@ BOOL GrDownloadGlyphs(GrPdev *device, FONTOBJ *font, STROBJ *string, const FontD
   if (p.failed) return FALSE;
   const GLYPHPOS *glyphs = p.glyphs;
   BOOL ok = TRUE;
+  const LONG id = LONG(font->iUniq);
   for (ULONG i = 0; i < p.count && ok; ++i) {
+    // Most of a page's glyphs are in the store already: only a glyph that
+    // is not needs its bitmap (one in the store had one when it went in).
+    const WORD code = GrGlyphCode(string, &glyphs[i], i);
+    const DWORD bucket = GrGlyphCacheKey(device, id, device->GlyphGeneration, code);
+    if (GrGlyphCacheFind(device, bucket, id, device->GlyphGeneration, code, desc->TextKind)) continue;
     const GLYPHBITS *gb = Bits(font, glyphs[i].hg);
     Sizes s;
     if (gb == nullptr || !Measure(gb, &s)) continue;
-    const WORD code = GrGlyphCode(string, &glyphs[i], i);
-    const LONG id = LONG(font->iUniq);
-    const DWORD bucket = GrGlyphCacheKey(device, id, device->GlyphGeneration, code);
-    if (GrGlyphCacheFind(device, bucket, id, device->GlyphGeneration, code, desc->TextKind)) continue;
     auto *buffer = static_cast<BYTE *>(GrHeapAlloc(device->Heap, s.buffer));
     if (buffer == nullptr) {
       ok = FALSE;

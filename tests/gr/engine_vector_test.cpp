@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <vector>
 
@@ -193,6 +194,64 @@ TEST_F(EngineVectorTest, TheEngineFillsPathsOnBitmapsOfEveryFormat) {
   EngDeletePath(path);
 }
 
+// Checks that a clip made from the path over the limit enumerates exactly
+// the pixels a fill of the path paints inside the limit, and that its
+// bounds are their box; returns the clip's bounds.
+RECTL ExpectClipHoldsItsFill(PATHOBJ *path, bool winding, const RECTL &limit) {
+  const LONG kWidth = limit.right, kHeight = limit.bottom, kStride = (kWidth + 4) / 4 * 4;
+  std::vector<BYTE> bits(size_t(kStride) * size_t(kHeight), 0);
+  SURFOBJ s{};
+  s.sizlBitmap = {kWidth, kHeight};
+  s.iBitmapFormat = BMF_8BPP;
+  s.pvBits = s.pvScan0 = bits.data();
+  s.lDelta = kStride;
+  s.cjBits = ULONG(bits.size());
+  s.iType = STYPE_BITMAP;
+  BRUSHOBJ *brush = plat::EngBrushCreate({1});
+  EXPECT_TRUE(EngFillPath(&s, path, nullptr, brush, nullptr, 0x0D0D, winding ? FP_WINDINGMODE : FP_ALTERNATEMODE));
+  plat::EngBrushDelete(brush);
+  // Pixels outside the limit are none of the clip's.
+  for (LONG y = 0; y < kHeight; ++y)
+    for (LONG x = 0; x < kWidth; ++x)
+      if (x < limit.left || y < limit.top) bits[size_t(y * kStride + x)] = 0;
+  CLIPOBJ *clip = plat::EngClipFromPath(path, winding, limit, 9);
+  EXPECT_NE(clip, nullptr);
+  if (clip == nullptr) return RECTL{};
+  EXPECT_EQ(clip->iDComplexity, DC_COMPLEX);
+  EXPECT_EQ(clip->iUniq, 9u);
+  std::vector<int> covered(bits.size(), 0);
+  ENUMRECTS room;
+  CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, 0);
+  LONG lastTop = std::numeric_limits<LONG>::min();
+  for (bool more = true; more;) {
+    more = CLIPOBJ_bEnum(clip, sizeof room, reinterpret_cast<ULONG *>(&room));
+    for (ULONG i = 0; i < room.c; ++i) {
+      EXPECT_GE(room.arcl[i].top, lastTop) << "rectangles come top to bottom";
+      lastTop = room.arcl[i].top;
+      for (LONG y = room.arcl[i].top; y < room.arcl[i].bottom; ++y)
+        for (LONG x = room.arcl[i].left; x < room.arcl[i].right; ++x) covered[size_t(y * kStride + x)] += 1;
+    }
+  }
+  int wrong = 0;
+  RECTL painted = {kWidth, kHeight, 0, 0};
+  for (LONG y = 0; y < kHeight; ++y)
+    for (LONG x = 0; x < kWidth; ++x) {
+      wrong += covered[size_t(y * kStride + x)] != bits[size_t(y * kStride + x)];
+      if (!bits[size_t(y * kStride + x)]) continue;
+      painted = {std::min(painted.left, x), std::min(painted.top, y), std::max(painted.right, x + 1),
+                 std::max(painted.bottom, y + 1)};
+    }
+  if (painted.right == 0) painted = RECTL{};
+  EXPECT_EQ(wrong, 0);
+  const RECTL bounds = clip->rclBounds;
+  EXPECT_EQ(bounds.left, painted.left);
+  EXPECT_EQ(bounds.top, painted.top);
+  EXPECT_EQ(bounds.right, painted.right);
+  EXPECT_EQ(bounds.bottom, painted.bottom);
+  plat::EngClipDelete(clip);
+  return bounds;
+}
+
 // A clip made from a path holds exactly the pixels a fill of that path
 // paints, whatever the path's shape, fill rule or place on the surface:
 // widths not a multiple of a word, paths reaching past the surface, and a
@@ -208,7 +267,7 @@ TEST_F(EngineVectorTest, AClipFromAPathHoldsThePixelsItsFillPaints) {
     return int((seed >> 8) % uint32_t(range));
   };
   for (const Size &size : sizes) {
-    const LONG kWidth = size.width, kHeight = size.height, kStride = (size.width + 4) / 4 * 4;
+    const LONG kWidth = size.width, kHeight = size.height;
     for (int trial = 0; trial < size.trials; ++trial) {
       SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", trial " << trial);
       PATHOBJ *path = EngCreatePath();
@@ -221,48 +280,80 @@ TEST_F(EngineVectorTest, AClipFromAPathHoldsThePixelsItsFillPaints) {
         else PATHOBJ_bPolyLineTo(path, points.data(), ULONG(points.size()));
         if (next(3)) PATHOBJ_bCloseFigure(path);  // a fill closes an open figure too
       }
-      const bool winding = trial % 4 < 2;
-      std::vector<BYTE> bits(size_t(kStride) * size_t(kHeight), 0);
-      SURFOBJ s{};
-      s.sizlBitmap = {kWidth, kHeight};
-      s.iBitmapFormat = BMF_8BPP;
-      s.pvBits = s.pvScan0 = bits.data();
-      s.lDelta = kStride;
-      s.cjBits = ULONG(bits.size());
-      s.iType = STYPE_BITMAP;
-      BRUSHOBJ *brush = plat::EngBrushCreate({1});
-      ASSERT_TRUE(EngFillPath(&s, path, nullptr, brush, nullptr, 0x0D0D, winding ? FP_WINDINGMODE : FP_ALTERNATEMODE));
-      CLIPOBJ *clip = plat::EngClipFromPath(path, winding, {0, 0, kWidth, kHeight}, 0);
-      ASSERT_NE(clip, nullptr);
-      std::vector<int> covered(bits.size(), 0);
-      ENUMRECTS room;
-      CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, 0);
-      for (bool more = true; more;) {
-        more = CLIPOBJ_bEnum(clip, sizeof room, reinterpret_cast<ULONG *>(&room));
-        for (ULONG i = 0; i < room.c; ++i)
-          for (LONG y = room.arcl[i].top; y < room.arcl[i].bottom; ++y)
-            for (LONG x = room.arcl[i].left; x < room.arcl[i].right; ++x) covered[size_t(y * kStride + x)] += 1;
-      }
-      int wrong = 0, set = 0;
-      RECTL painted = {kWidth, kHeight, 0, 0};
-      for (LONG y = 0; y < kHeight; ++y)
-        for (LONG x = 0; x < kWidth; ++x) {
-          wrong += covered[size_t(y * kStride + x)] != bits[size_t(y * kStride + x)];
-          if (!bits[size_t(y * kStride + x)]) continue;
-          set += 1;
-          painted = {std::min(painted.left, x), std::min(painted.top, y), std::max(painted.right, x + 1),
-                     std::max(painted.bottom, y + 1)};
-        }
-      EXPECT_EQ(wrong, 0);
-      ASSERT_GT(set, 0) << "the path covers some of the surface";
-      EXPECT_EQ(clip->rclBounds.left, painted.left);
-      EXPECT_EQ(clip->rclBounds.top, painted.top);
-      EXPECT_EQ(clip->rclBounds.right, painted.right);
-      EXPECT_EQ(clip->rclBounds.bottom, painted.bottom);
-      plat::EngClipDelete(clip);
-      plat::EngBrushDelete(brush);
+      const RECTL bounds = ExpectClipHoldsItsFill(path, trial % 4 < 2, {0, 0, kWidth, kHeight});
+      EXPECT_GT(bounds.right - bounds.left, 0) << "the path covers some of the surface";
       EngDeletePath(path);
     }
+  }
+}
+
+// A circle of four Béziers around (cx, cy) in pixels, radius r, with one
+// control point nudged by `nudge` (1/16 pixel).
+PATHOBJ *Circle(double cx, double cy, double r, FIX nudge) {
+  const double k = 0.5523 * r;
+  auto at = [](double x, double y) { return POINTFIX{FIX(std::lround(x * 16)), FIX(std::lround(y * 16))}; };
+  PATHOBJ *path = EngCreatePath();
+  PATHOBJ_bMoveTo(path, at(cx + r, cy));
+  POINTFIX curves[12] = {at(cx + r, cy + k), at(cx + k, cy + r), at(cx, cy + r), at(cx - k, cy + r),
+                         at(cx - r, cy + k), at(cx - r, cy),     at(cx - r, cy - k), at(cx - k, cy - r),
+                         at(cx, cy - r),     at(cx + k, cy - r), at(cx + r, cy - k), at(cx + r, cy)};
+  curves[4].x += nudge;
+  PATHOBJ_bPolyBezierTo(path, curves, 12);
+  PATHOBJ_bCloseFigure(path);
+  return path;
+}
+
+// A five-pointed star drawn in one stroke: its middle is inside by the
+// winding rule and outside by the alternate one.
+PATHOBJ *Star(double cx, double cy, double r) {
+  PATHOBJ *path = EngCreatePath();
+  POINTFIX points[5];
+  for (int i = 0; i < 5; ++i) {
+    const double a = 3.14159265358979 * (0.5 + 0.8 * i);
+    points[i] = {FIX(std::lround((cx + r * std::cos(a)) * 16)), FIX(std::lround((cy - r * std::sin(a)) * 16))};
+  }
+  PATHOBJ_bMoveTo(path, points[0]);
+  PATHOBJ_bPolyLineTo(path, points + 1, 4);
+  PATHOBJ_bCloseFigure(path);
+  return path;
+}
+
+// Clips are made from paths in this order, each checked against the pixels
+// its fill paints, so that a region kept from one clip is handed only to a
+// clip of the same path, fill rule and limit: the same circle made again
+// (as a new path object), then changed by a sixteenth of a pixel, by fill
+// rule and by limit, and paths of other sizes and places between.
+TEST_F(EngineVectorTest, AClipMadeAgainFromTheSamePathHasTheSameRegion) {
+  const RECTL whole = {0, 0, 160, 120};
+  struct Step {
+    const char *name;
+    PATHOBJ *(*make)();
+    bool winding;
+    RECTL limit;
+    bool madeBefore;  // a clip of the same path made (and its rectangles never asked for) just before
+  } steps[] = {
+      {"circle", [] { return Circle(70, 60, 45.3, 0); }, true, whole, false},
+      {"the circle again", [] { return Circle(70, 60, 45.3, 0); }, true, whole, false},
+      {"the circle after an unenumerated clip", [] { return Circle(70, 60, 45.3, 0); }, true, whole, true},
+      {"the circle nudged", [] { return Circle(70, 60, 45.3, -1); }, true, whole, false},
+      {"the circle nudged back", [] { return Circle(70, 60, 45.3, 0); }, true, whole, true},
+      {"the circle by the alternate rule", [] { return Circle(70, 60, 45.3, 0); }, false, whole, false},
+      {"the circle within a smaller limit", [] { return Circle(70, 60, 45.3, 0); }, false, {20, 30, 160, 120}, false},
+      {"star, winding", [] { return Star(80, 62, 55); }, true, whole, false},
+      {"star, alternate", [] { return Star(80, 62, 55); }, false, whole, false},
+      {"star, winding again", [] { return Star(80, 62, 55); }, true, whole, true},
+      {"tiny", [] { return Circle(10.5, 10.5, 1.2, 0); }, true, whole, false},
+      {"off the surface's corner", [] { return Circle(150, 115, 30, 0); }, true, whole, false},
+      {"larger than the surface", [] { return Circle(80, 60, 4000, 0); }, false, whole, false},
+      {"beside the surface", [] { return Circle(-50, 60, 20, 0); }, true, whole, false},
+      {"the first circle once more", [] { return Circle(70, 60, 45.3, 0); }, true, whole, false},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.name);
+    PATHOBJ *path = step.make();
+    if (step.madeBefore) plat::EngClipDelete(plat::EngClipFromPath(path, step.winding, step.limit, 3));
+    ExpectClipHoldsItsFill(path, step.winding, step.limit);
+    EngDeletePath(path);
   }
 }
 

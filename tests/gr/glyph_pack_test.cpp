@@ -3,6 +3,7 @@
 // look-up, chain order and generation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -135,6 +136,82 @@ TEST(GlyphPackTest, RandomBitmapsRoundTripAndNeverPassTheCapacity) {
   }
   EXPECT_GT(packedCount, 1000);
   EXPECT_GT(refused, 100);
+}
+
+// The packer's steps as they read, one byte at a time: the packer must
+// choose exactly these runs, whatever shortcuts it takes.
+LONG PackByTheSteps(const Bytes &in, Bytes *out, size_t capacity) {
+  out->clear();
+  auto put = [&](uint8_t b) {
+    if (out->size() >= capacity) return false;
+    out->push_back(b);
+    return true;
+  };
+  auto extend = [&](size_t rest) {
+    for (; rest >= 255; rest -= 255)
+      if (!put(255)) return false;
+    return put(uint8_t(rest));
+  };
+  size_t p = 0;
+  const size_t n = in.size();
+  for (;;) {
+    size_t zeros = 0;
+    while (p < n && in[p] == 0) ++p, ++zeros;
+    if (p == n) return LONG(out->size());
+    size_t followers = 0;
+    while (p + 1 + followers < n && in[p + 1 + followers] == in[p]) ++followers;
+    const bool repeat = followers >= 2;
+    size_t length = repeat ? followers + 1 : 1;
+    if (!repeat) {
+      for (size_t q = p + 1; q < n; ++q, ++length) {
+        if (in[q] == 0) break;
+        const bool four = q + 3 < n && in[q + 1] == in[q] && in[q + 2] == in[q];
+        if (four && (in[q + 3] == in[q] || in[q + 3] == 0)) break;
+      }
+    }
+    const size_t code = repeat ? length - 2 : length - 1;
+    if (!put(uint8_t((repeat ? 0x80 : 0) | std::min<size_t>(zeros, 15) << 3 | std::min<size_t>(code, 7)))) return -1;
+    if (zeros >= 15 && !extend(zeros - 15)) return -1;
+    if (code >= 7 && !extend(code - 7)) return -1;
+    if (repeat) {
+      if (!put(in[p])) return -1;
+    } else {
+      if (capacity - out->size() < length) return -1;
+      out->insert(out->end(), in.begin() + long(p), in.begin() + long(p + length));
+    }
+    p += length;
+  }
+}
+
+// Rows of a glyph at print resolution: wide blank margins, a stroke or two
+// of solid bytes with ragged edges, now and then a long blank stretch.
+Bytes GlyphRows(std::mt19937 &rng) {
+  const size_t stride = 1 + rng() % 24, rows = 1 + rng() % 90;
+  Bytes b(stride * rows, 0);
+  for (size_t y = 0; y < rows; ++y) {
+    if (rng() % 8 == 0) continue;
+    for (int stroke = 0, strokes = int(rng() % 3); stroke < strokes; ++stroke) {
+      const size_t at = rng() % stride, width = 1 + rng() % 6;
+      for (size_t x = at; x < std::min(stride, at + width); ++x) b[y * stride + x] = 0xFF;
+      b[y * stride + at] = uint8_t(rng());
+      if (at + width < stride) b[y * stride + at + width] = uint8_t(rng() & 0xF0);
+    }
+  }
+  return b;
+}
+
+TEST(GlyphPackTest, RunsAreChosenExactlyAsTheStepsChooseThem) {
+  std::mt19937 rng(4125);
+  for (int round = 0; round < 4000; ++round) {
+    const Bytes in = round % 2 ? GlyphRows(rng) : RandomBitmap(rng);
+    const size_t capacity = round % 5 == 0 ? rng() % (in.size() + 2) : (in.size() + 3) & ~size_t(3);
+    Bytes want;
+    const LONG wantLength = PackByTheSteps(in, &want, capacity);
+    bool ok = false;
+    const Bytes got = Pack(in, capacity, &ok);
+    ASSERT_EQ(ok, wantLength >= 0) << "round " << round;
+    if (ok) ASSERT_EQ(got, want) << "round " << round;
+  }
 }
 
 class GlyphCacheTest : public grtest::GrDeviceTest {};

@@ -3,9 +3,13 @@
 // rectangle per call, as a driver must be ready for. A region made from a
 // path is worked out when its rectangles are first asked for: a driver
 // that sends the outline to its device never pays for them; its bounds
-// are known at once.
+// are known at once. A page description draws the same clip page after
+// page, so the last region made from a path is kept and handed to the next
+// clip whose path holds the same points with the same fill rule and limits.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <mutex>
 
 #include "engine_vector_internal.h"
 
@@ -21,9 +25,47 @@ struct Clip {
   bool pending = false;
   bool winding = false;
   RECTL area{};
+  std::vector<LONG> key;  // the outline's content, for the kept region
 };
 
 std::atomic<ULONG> nextUniq{1};
+
+// The last region made from a path, kept for the next clip of the same
+// content: the path's batches (flags, count, points), the fill rule and the
+// area looked at decide its pixels, so they alone are compared; the path
+// object's address says nothing, as one may be freed and another made in
+// its place.
+struct KeptRegion {
+  std::mutex lock;
+  bool valid = false;
+  std::vector<LONG> key;
+  bool winding = false;
+  RECTL area{};
+  RECTL bounds{};
+  bool realised = false;  // whether `rects` holds the rectangles yet
+  std::vector<RECTL> rects;
+};
+KeptRegion kept;
+
+bool SameArea(const RECTL &a, const RECTL &b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool KeptFor(const Clip &c) {
+  return kept.valid && kept.winding == c.winding && SameArea(kept.area, c.area) && kept.key == c.key;
+}
+
+void PathKey(const engvec::Path &p, std::vector<LONG> *key) {
+  size_t size = 0;
+  for (const engvec::PathBatch &b : p.batches) size += 2 + 2 * b.points.size();
+  key->clear();
+  key->reserve(size);
+  for (const engvec::PathBatch &b : p.batches) {
+    key->push_back(LONG(b.flags));
+    key->push_back(LONG(b.points.size()));
+    for (const POINTFIX &q : b.points) key->push_back(q.x), key->push_back(q.y);
+  }
+}
 
 Clip *Find(CLIPOBJ *clip) { return engvec::Tracked(clip) ? reinterpret_cast<Clip *>(clip) : nullptr; }
 
@@ -75,6 +117,10 @@ PATHOBJ *RectsOutline(const std::vector<RECTL> &rects) {
 void Realise(Clip *c) {
   if (!c->pending) return;
   c->pending = false;
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (KeptFor(*c) && kept.realised) return void(c->rects = kept.rects);
+  }
   engvec::Runs runs;
   if (!engvec::FillRuns(c->outline, c->area, c->winding, &runs)) return;
   std::vector<size_t> above, here;
@@ -93,6 +139,8 @@ void Realise(Clip *c) {
     }
     std::swap(above, here);
   }
+  std::lock_guard<std::mutex> hold(kept.lock);
+  if (KeptFor(*c)) kept.rects = c->rects, kept.realised = true;
 }
 
 // Bands of this many rows or columns are rendered to find a region's
@@ -117,41 +165,72 @@ bool EdgeRow(PATHOBJ *path, const RECTL &area, bool winding, bool fromTop, LONG 
 
 // The rows in which the path can come left of x (or right of it): the
 // rows of every segment with a point beyond x. A segment, Bézier or line,
-// lies within the hull of its points, and a fill closes every figure.
-// Empty (top >= bottom) when none can.
+// lies within the hull of its points, and a fill closes every figure. A
+// Bézier is cut in halves three times over first: the hulls of its eight
+// pieces hug it, so that only the rows near the path's extreme are kept
+// rather than all the rows its control points span (a quarter of a circle
+// reaches its extreme at one end). Empty (top >= bottom) when none can.
+struct Spot {
+  double x, y;
+};
+
 std::pair<LONG, LONG> RowsBeyond(PATHOBJ *path, FIX x, bool left) {
   engvec::Path *p = engvec::FindPath(path);
-  FIX top = 0, bottom = 0;
+  double top = 0, bottom = 0;
   bool any = false;
-  auto consider = [&](std::initializer_list<POINTFIX> points) {
-    bool beyond = false;
-    for (const POINTFIX &q : points) beyond = beyond || (left ? q.x < x : q.x > x);
-    if (!beyond) return;
-    for (const POINTFIX &q : points) {
-      if (!any || q.y < top) top = q.y;
-      if (!any || q.y > bottom) bottom = q.y;
+  auto beyond = [&](const Spot *points, int n) {
+    for (int i = 0; i < n; ++i)
+      if (left ? points[i].x < x : points[i].x > x) return true;
+    return false;
+  };
+  auto consider = [&](const Spot *points, int n) {
+    if (!beyond(points, n)) return;
+    for (int i = 0; i < n; ++i) {
+      if (!any || points[i].y < top) top = points[i].y;
+      if (!any || points[i].y > bottom) bottom = points[i].y;
       any = true;
     }
+  };
+  auto line = [&](POINTFIX a, POINTFIX b) {
+    const Spot points[2] = {{double(a.x), double(a.y)}, {double(b.x), double(b.y)}};
+    consider(points, 2);
+  };
+  auto curve = [&](auto &self, const Spot *c, int depth) -> void {
+    if (!beyond(c, 4)) return;  // nor is any piece of it, within the same hull
+    if (depth == 0) return consider(c, 4);
+    auto mid = [](Spot a, Spot b) { return Spot{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+    const Spot ab = mid(c[0], c[1]), bc = mid(c[1], c[2]), cd = mid(c[2], c[3]);
+    const Spot abc = mid(ab, bc), bcd = mid(bc, cd), m = mid(abc, bcd);
+    const Spot first[4] = {c[0], ab, abc, m}, second[4] = {m, bcd, cd, c[3]};
+    self(self, first, depth - 1);
+    self(self, second, depth - 1);
   };
   POINTFIX start{}, last{};
   bool open = false;
   for (const engvec::PathBatch &b : p ? p->batches : std::vector<engvec::PathBatch>{}) {
     size_t i = 0;
     if ((b.flags & PD_BEGINSUBPATH) && !b.points.empty()) {
-      if (open) consider({last, start});
+      if (open) line(last, start);
       start = last = b.points[0];
       open = true;
       i = 1;
     }
     if (b.flags & PD_BEZIERS) {
-      for (; i + 2 < b.points.size(); i += 3) consider({last, b.points[i], b.points[i + 1], b.points[i + 2]}), last = b.points[i + 2];
+      for (; i + 2 < b.points.size(); i += 3) {
+        const Spot c[4] = {{double(last.x), double(last.y)},
+                           {double(b.points[i].x), double(b.points[i].y)},
+                           {double(b.points[i + 1].x), double(b.points[i + 1].y)},
+                           {double(b.points[i + 2].x), double(b.points[i + 2].y)}};
+        curve(curve, c, 3);
+        last = b.points[i + 2];
+      }
     } else {
-      for (; i < b.points.size(); ++i) consider({last, b.points[i]}), last = b.points[i];
+      for (; i < b.points.size(); ++i) line(last, b.points[i]), last = b.points[i];
     }
   }
-  if (open) consider({last, start});
+  if (open) line(last, start);
   if (!any) return {0, 0};
-  return {(top >> 4) - 1, (bottom >> 4) + 2};
+  return {LONG(std::floor(top / 16)) - 1, LONG(std::floor(bottom / 16)) + 2};
 }
 
 // The leftmost (or rightmost) pixel the path fills in the area's rows,
@@ -262,7 +341,24 @@ ENGINE_VISIBLE CLIPOBJ *EngClipFromPath(PATHOBJ *path, bool winding, const RECTL
   c->winding = winding;
   c->area = area;
   c->pending = !empty;
-  c->object.rclBounds = empty ? RECTL{} : FilledBounds(c->outline, area, winding);
+  if (!empty) {
+    PathKey(*engvec::FindPath(c->outline), &c->key);
+    std::unique_lock<std::mutex> hold(kept.lock);
+    if (KeptFor(*c)) {
+      c->object.rclBounds = kept.bounds;
+    } else {
+      hold.unlock();  // other threads' clips need not wait for this one's rendering
+      c->object.rclBounds = FilledBounds(c->outline, area, winding);
+      hold.lock();
+      kept.valid = true;
+      kept.key = c->key;
+      kept.winding = winding;
+      kept.area = area;
+      kept.bounds = c->object.rclBounds;
+      kept.realised = false;
+      kept.rects.clear();
+    }
+  }
   return Register(c, DC_COMPLEX, uniq);
 }
 

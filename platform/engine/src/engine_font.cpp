@@ -325,9 +325,12 @@ Font *engtext::FindFont(FONTOBJ *font) {
   return f;
 }
 
-const GLYPHBITS *engtext::GlyphBits(Font *f, HGLYPH glyph) {
-  if (f == nullptr) return nullptr;
-  if (glyph < kDirect && f->directBits[glyph]) return f->directBits[glyph];
+namespace {
+
+// The look-ups below answer a kept glyph at once; making one is kept out
+// of line, so that the common answer costs a few instructions and no
+// saving of registers.
+__attribute__((noinline)) const GLYPHBITS *MakeAndKeepBits(Font *f, HGLYPH glyph) {
   auto it = f->bits.find(glyph);
   if (it == f->bits.end()) it = f->bits.emplace(glyph, MakeBits(*f, glyph)).first;
   const auto *gb = reinterpret_cast<const GLYPHBITS *>(it->second.data());
@@ -335,14 +338,8 @@ const GLYPHBITS *engtext::GlyphBits(Font *f, HGLYPH glyph) {
   return gb;
 }
 
-void engtext::GlyphAdvance(Font *f, HGLYPH glyph, double *dx, double *dy) {
-  *dx = *dy = 0;
-  if (f == nullptr) return;
+__attribute__((noinline)) void FindAdvance(Font *f, HGLYPH glyph, double *dx, double *dy) {
   if (f->outline) {
-    if (glyph < kDirect && f->haveAdvance[glyph]) {
-      *dx = f->directAdvances[glyph].first, *dy = f->directAdvances[glyph].second;
-      return;
-    }
     auto it = f->advances.find(glyph);
     if (it == f->advances.end()) {
       plat::OutlinePath o;
@@ -357,6 +354,37 @@ void engtext::GlyphAdvance(Font *f, HGLYPH glyph, double *dx, double *dy) {
   const double units = f->face.unitsPerEm * (Blank(glyph) ? 3 : 6) / 10;
   *dx = units * f->transform->matrix.eM11;
   *dy = units * f->transform->matrix.eM12;
+}
+
+__attribute__((noinline)) ULONG GlyphOutline(Font *f, HGLYPH glyph, void **out) {
+  auto it = f->outlines.find(glyph);
+  if (it == f->outlines.end()) {
+    PATHOBJ *path = MakeOutline(*f, glyph);
+    if (path == nullptr) return 0;
+    it = f->outlines.emplace(glyph, path).first;
+  }
+  // The outline is read from its start by every caller.
+  PATHOBJ_vEnumStart(it->second);
+  *out = it->second;
+  return 1;
+}
+
+}  // namespace
+
+const GLYPHBITS *engtext::GlyphBits(Font *f, HGLYPH glyph) {
+  if (f == nullptr) return nullptr;
+  if (glyph < kDirect && f->directBits[glyph]) return f->directBits[glyph];
+  return MakeAndKeepBits(f, glyph);
+}
+
+void engtext::GlyphAdvance(Font *f, HGLYPH glyph, double *dx, double *dy) {
+  *dx = *dy = 0;
+  if (f == nullptr) return;
+  if (f->outline && glyph < kDirect && f->haveAdvance[glyph]) {
+    *dx = f->directAdvances[glyph].first, *dy = f->directAdvances[glyph].second;
+    return;
+  }
+  FindAdvance(f, glyph, dx, dy);
 }
 
 ENGINE_EXPORT IFIMETRICS *FONTOBJ_pifi(FONTOBJ *font) {
@@ -376,17 +404,7 @@ ENGINE_EXPORT ULONG FONTOBJ_cGetGlyphs(FONTOBJ *font, ULONG mode, ULONG count, H
     *glyph = const_cast<GLYPHBITS *>(engtext::GlyphBits(f, *glyphs));
     return 1;
   }
-  if (mode != FO_PATHOBJ) return 0;
-  auto it = f->outlines.find(*glyphs);
-  if (it == f->outlines.end()) {
-    PATHOBJ *path = MakeOutline(*f, *glyphs);
-    if (path == nullptr) return 0;
-    it = f->outlines.emplace(*glyphs, path).first;
-  }
-  // The outline is read from its start by every caller.
-  PATHOBJ_vEnumStart(it->second);
-  *glyph = it->second;
-  return 1;
+  return mode == FO_PATHOBJ ? GlyphOutline(f, *glyphs, glyph) : 0;
 }
 
 namespace plat {

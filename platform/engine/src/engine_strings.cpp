@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "engine_text_internal.h"
 
@@ -37,15 +38,27 @@ LONG Nearest(double v) {
 
 // Positions from the origin: a fixed step along x (y for vertical text,
 // backwards when reversed), or each glyph's advance along the transform.
+// A coordinate that has not moved since the last glyph keeps its rounding
+// (the y of horizontal text is rounded once).
+struct Rounded {
+  double last = std::numeric_limits<double>::quiet_NaN();  // equal to nothing
+  LONG value = 0;
+  LONG operator()(double v) {
+    if (!(v == last)) last = v, value = Nearest(v);
+    return value;
+  }
+};
+
 void LayOut(engtext::Font *font, const plat::EngStringSpec &spec, std::vector<GLYPHPOS> *out) {
   double x = spec.origin.x, y = spec.origin.y;
+  Rounded roundX, roundY;
   for (size_t i = 0; i < spec.text.size(); ++i) {
     GLYPHPOS &p = (*out)[i];
     if (i < spec.positions.size()) {
       p.ptl = spec.positions[i];
       continue;
     }
-    p.ptl = {Nearest(x), Nearest(y)};
+    p.ptl = {roundX(x), roundY(y)};
     if (spec.charInc) {
       const double step = (spec.accel & SO_REVERSED) ? -double(spec.charInc) : double(spec.charInc);
       ((spec.accel & SO_VERTICAL) ? y : x) += step;
