@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/item_descriptor.h"
+#include "data/model_tables.h"
 #include "data/model_constants.h"
 #include "data/settings_sizes.h"
 #include "model/model_queries.h"
@@ -42,9 +43,40 @@ constexpr LockSkip kLockSkips[] = {
     {dmi::Color, LockColorActive},                {dmi::FuncSelectMargin, LockHeaderFooterActive},
 };
 
-bool Skipped(WORD id, DriverContext *context) {
-  if (CfgIsValidValueAt(kFontListItems, id)) return true;
+// The font-table ids of the indexed value list, with their bounds so that
+// the ids outside them (nearly all) cost two compares.
+struct FontListIds {
+  const ValidValueRow *row = nullptr;
+  LONG low = 1;
+  LONG high = 0;
+};
+
+FontListIds FontListIdsGet() {
+  FontListIds ids;
+  ids.row = CfgValueListAt(kFontListItems);
+  for (DWORD i = 0; ids.row && ids.row->values && i < ids.row->count; ++i) {
+    const LONG v = ids.row->values[i];
+    if (ids.low > ids.high) ids.low = ids.high = v;
+    if (v < ids.low) ids.low = v;
+    if (v > ids.high) ids.high = v;
+  }
+  return ids;
+}
+
+// One compare spares the table walk for nearly every id: the lock items
+// are low ids and one high one.
+constexpr WORD kHighestLowLockItem = dmi::LockPrnMethod;
+constexpr bool MayBeLocked(WORD id) { return id <= kHighestLowLockItem || id == dmi::LockDstResolutionBoth; }
+static_assert([] {
+  for (const LockSkip &skip : kLockSkips)
+    if (!MayBeLocked(skip.itemId)) return false;
+  return true;
+}());
+
+bool Skipped(WORD id, DriverContext *context, const FontListIds &fonts) {
+  if (LONG(id) >= fonts.low && LONG(id) <= fonts.high && CfgValueListHas(fonts.row, id)) return true;
   if (id >= dmi::FontTableNum && id <= dmi::OptionFont) return true;
+  if (!MayBeLocked(id)) return false;
   for (const LockSkip &skip : kLockSkips) {
     if (skip.itemId == id && skip.active(context)) return true;
   }
@@ -94,12 +126,22 @@ void DmResetItem(DriverContext *context, ItemRuntimeDescriptor *descriptor) {
 
 void DmSetItemDefaults(DriverContext *context) {
   DmWritePrivateHeader(context->settings, context);
+  const FontListIds fonts = FontListIdsGet();
+  // In a table of rising ids a row is the one its id finds, so it is
+  // written as it stands; otherwise each id is looked up, as a write by id
+  // does.
+  bool rising = true;
+  for (int row = 1; rising && row < context->items->count; ++row)
+    rising = ItemId(context->items->rows[row - 1]) < ItemId(context->items->rows[row]);
   for (int row = 0; row < context->items->count; ++row) {
-    const WORD id = ItemId(context->items->rows[row]);
-    if (id == 0 || Skipped(id, context)) continue;
+    ItemRuntimeDescriptor *d = &context->items->rows[row];
+    const WORD id = ItemId(*d);
+    if (id == 0 || Skipped(id, context, fonts)) continue;
     const LONG value = MdKeywordValue(id, context);
     if (id == dmi::PresetNo) {
       ItemSetByOptionId(context, id, ULONG_PTR(DWORD(value - kPresetFirstOption)));
+    } else if (rising) {
+      ItemWriteFromOptionOrResource(context, d, DWORD(value));
     } else {
       ItemSetFromOptionOrResource(context, id, DWORD(value));
     }

@@ -170,7 +170,10 @@ LPVOID ItemSetString(DriverContext *context, ItemRuntimeDescriptor *descriptor, 
 }
 
 DWORD ItemSetFromOptionOrResource(DriverContext *context, WORD itemId, DWORD number) {
-  ItemRuntimeDescriptor *d = ItemFindDescriptor(context, itemId);
+  return ItemWriteFromOptionOrResource(context, ItemFindDescriptor(context, itemId), number);
+}
+
+DWORD ItemWriteFromOptionOrResource(DriverContext *context, ItemRuntimeDescriptor *d, DWORD number) {
   if (!d) return 0;
   if (IsTextType(ItemType(*d)) && context->work) {
     WCHAR *text = context->work->textBuffer;
