@@ -1,6 +1,7 @@
 // The default settings of a context: the printer's stored devmode when it is
 // ours, otherwise every item from the model's defaults.
 #include <cstring>
+#include <iterator>
 
 #include "data/item_descriptor.h"
 #include "data/model_tables.h"
@@ -63,24 +64,36 @@ FontListIds FontListIdsGet() {
   return ids;
 }
 
-// One compare spares the table walk for nearly every id: the lock items
-// are low ids and one high one.
+// The lock of each item by id, found without walking the table: the lock
+// items are low ids and one high one.
 constexpr WORD kHighestLowLockItem = dmi::LockPrnMethod;
-constexpr bool MayBeLocked(WORD id) { return id <= kHighestLowLockItem || id == dmi::LockDstResolutionBoth; }
+struct LockIndex {
+  int8_t low[kHighestLowLockItem + 1] = {};  // 1 + index in kLockSkips; 0: none
+  int8_t high = 0;                           // that of LockDstResolutionBoth
+  constexpr LockIndex() {
+    for (size_t i = 0; i < std::size(kLockSkips); ++i) {
+      const WORD id = kLockSkips[i].itemId;
+      if (id <= kHighestLowLockItem) low[id] = int8_t(i + 1);
+      else high = int8_t(i + 1);
+    }
+  }
+  constexpr const LockSkip *Of(WORD id) const {
+    const int8_t n = id <= kHighestLowLockItem ? low[id] : id == dmi::LockDstResolutionBoth ? high : 0;
+    return n ? &kLockSkips[n - 1] : nullptr;
+  }
+};
+constexpr LockIndex kLockIndex;
 static_assert([] {
   for (const LockSkip &skip : kLockSkips)
-    if (!MayBeLocked(skip.itemId)) return false;
+    if (kLockIndex.Of(skip.itemId) != &skip) return false;
   return true;
 }());
 
 bool Skipped(WORD id, DriverContext *context, const FontListIds &fonts) {
   if (LONG(id) >= fonts.low && LONG(id) <= fonts.high && CfgValueListHas(fonts.row, id)) return true;
   if (id >= dmi::FontTableNum && id <= dmi::OptionFont) return true;
-  if (!MayBeLocked(id)) return false;
-  for (const LockSkip &skip : kLockSkips) {
-    if (skip.itemId == id && skip.active(context)) return true;
-  }
-  return false;
+  const LockSkip *lock = kLockIndex.Of(id);
+  return lock && lock->active(context);
 }
 
 void SetDriverVersion(DriverContext *context) {
