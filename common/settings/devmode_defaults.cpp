@@ -19,6 +19,7 @@
 #include "settings/fixed_tables.h"
 #include "settings/item_rules.h"
 #include "settings/item_store.h"
+#include "settings/item_store_internal.h"
 #include "settings/language.h"
 #include "settings/names.h"
 #include "settings/resource_strings.h"

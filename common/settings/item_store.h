@@ -90,7 +90,6 @@ BOOL ItemHasOptionForValue(DriverContext *context, const ItemRuntimeDescriptor *
 
 // Text items take the resource string with that id; others the option id.
 DWORD ItemSetFromOptionOrResource(DriverContext *context, WORD itemId, DWORD number);
-DWORD ItemWriteFromOptionOrResource(DriverContext *context, ItemRuntimeDescriptor *descriptor, DWORD number);
 
 // Text of an item as wide text, at most capacity characters with the
 // terminator; "wrong" for a type that holds no text. Returns the item's

@@ -10,6 +10,7 @@
 #include "settings/fixed_tables.h"
 #include "settings/item_rules.h"
 #include "settings/item_store.h"
+#include "settings/item_store_internal.h"
 #include "settings/resource_strings.h"
 #include "settings/work_area.h"
 

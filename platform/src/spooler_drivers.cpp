@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "plat/files.h"
+#include "plat/machine.h"
 #include "spooler_internal.h"
 
 using namespace plat;
@@ -52,8 +53,17 @@ struct KeptAnswers {
   KeptAnswer level[3];
 };
 
+// Emptied with the machine: another root's records are never the ones read
+// next.
 KeptAnswers &Kept() {
   static KeptAnswers kept;
+  static std::once_flag hookOnce;
+  std::call_once(hookOnce, [] {
+    MachineOnReload([] {
+      std::lock_guard<std::mutex> hold(Kept().lock);
+      for (KeptAnswer &answer : Kept().level) answer = KeptAnswer{};
+    });
+  });
   return kept;
 }
 
