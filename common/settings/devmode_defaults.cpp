@@ -1,8 +1,10 @@
 // The default settings of a context: the printer's stored devmode when it is
 // ours, otherwise every item from the model's defaults.
 #include <cstring>
+#include <iterator>
 
 #include "data/item_descriptor.h"
+#include "data/model_tables.h"
 #include "data/model_constants.h"
 #include "data/settings_sizes.h"
 #include "model/model_queries.h"
@@ -17,6 +19,7 @@
 #include "settings/fixed_tables.h"
 #include "settings/item_rules.h"
 #include "settings/item_store.h"
+#include "settings/item_store_internal.h"
 #include "settings/language.h"
 #include "settings/names.h"
 #include "settings/resource_strings.h"
@@ -42,13 +45,56 @@ constexpr LockSkip kLockSkips[] = {
     {dmi::Color, LockColorActive},                {dmi::FuncSelectMargin, LockHeaderFooterActive},
 };
 
-bool Skipped(WORD id, DriverContext *context) {
-  if (CfgIsValidValueAt(kFontListItems, id)) return true;
-  if (id >= dmi::FontTableNum && id <= dmi::OptionFont) return true;
-  for (const LockSkip &skip : kLockSkips) {
-    if (skip.itemId == id && skip.active(context)) return true;
+// The font-table ids of the indexed value list, with their bounds so that
+// the ids outside them (nearly all) cost two compares.
+struct FontListIds {
+  const ValidValueRow *row = nullptr;
+  LONG low = 1;
+  LONG high = 0;
+};
+
+FontListIds FontListIdsGet() {
+  FontListIds ids;
+  ids.row = CfgValueListAt(kFontListItems);
+  for (DWORD i = 0; ids.row && ids.row->values && i < ids.row->count; ++i) {
+    const LONG v = ids.row->values[i];
+    if (ids.low > ids.high) ids.low = ids.high = v;
+    if (v < ids.low) ids.low = v;
+    if (v > ids.high) ids.high = v;
   }
-  return false;
+  return ids;
+}
+
+// The lock of each item by id, found without walking the table: the lock
+// items are low ids and one high one.
+constexpr WORD kHighestLowLockItem = dmi::LockPrnMethod;
+struct LockIndex {
+  int8_t low[kHighestLowLockItem + 1] = {};  // 1 + index in kLockSkips; 0: none
+  int8_t high = 0;                           // that of LockDstResolutionBoth
+  constexpr LockIndex() {
+    for (size_t i = 0; i < std::size(kLockSkips); ++i) {
+      const WORD id = kLockSkips[i].itemId;
+      if (id <= kHighestLowLockItem) low[id] = int8_t(i + 1);
+      else high = int8_t(i + 1);
+    }
+  }
+  constexpr const LockSkip *Of(WORD id) const {
+    const int8_t n = id <= kHighestLowLockItem ? low[id] : id == dmi::LockDstResolutionBoth ? high : 0;
+    return n ? &kLockSkips[n - 1] : nullptr;
+  }
+};
+constexpr LockIndex kLockIndex;
+static_assert([] {
+  for (const LockSkip &skip : kLockSkips)
+    if (kLockIndex.Of(skip.itemId) != &skip) return false;
+  return true;
+}());
+
+bool Skipped(WORD id, DriverContext *context, const FontListIds &fonts) {
+  if (LONG(id) >= fonts.low && LONG(id) <= fonts.high && CfgValueListHas(fonts.row, id)) return true;
+  if (id >= dmi::FontTableNum && id <= dmi::OptionFont) return true;
+  const LockSkip *lock = kLockIndex.Of(id);
+  return lock && lock->active(context);
 }
 
 void SetDriverVersion(DriverContext *context) {
@@ -94,12 +140,22 @@ void DmResetItem(DriverContext *context, ItemRuntimeDescriptor *descriptor) {
 
 void DmSetItemDefaults(DriverContext *context) {
   DmWritePrivateHeader(context->settings, context);
+  const FontListIds fonts = FontListIdsGet();
+  // In a table of rising ids a row is the one its id finds, so it is
+  // written as it stands; otherwise each id is looked up, as a write by id
+  // does.
+  bool rising = true;
+  for (int row = 1; rising && row < context->items->count; ++row)
+    rising = ItemId(context->items->rows[row - 1]) < ItemId(context->items->rows[row]);
   for (int row = 0; row < context->items->count; ++row) {
-    const WORD id = ItemId(context->items->rows[row]);
-    if (id == 0 || Skipped(id, context)) continue;
+    ItemRuntimeDescriptor *d = &context->items->rows[row];
+    const WORD id = ItemId(*d);
+    if (id == 0 || Skipped(id, context, fonts)) continue;
     const LONG value = MdKeywordValue(id, context);
     if (id == dmi::PresetNo) {
       ItemSetByOptionId(context, id, ULONG_PTR(DWORD(value - kPresetFirstOption)));
+    } else if (rising) {
+      ItemWriteFromOptionOrResource(context, d, DWORD(value));
     } else {
       ItemSetFromOptionOrResource(context, id, DWORD(value));
     }

@@ -25,3 +25,8 @@ ULONG_PTR ItemReadAt(BYTE *p, const ItemRuntimeDescriptor *descriptor);
 // Writes into the current settings without change marks, dirty flag or
 // follow-on writes: a value put back rather than changed.
 void ItemWriteUnmarked(DriverContext *context, const ItemRuntimeDescriptor *descriptor, ULONG_PTR value);
+
+// ItemSetFromOptionOrResource for a descriptor already found (one the id
+// finds): text items take the resource string with that number, others
+// the option id.
+DWORD ItemWriteFromOptionOrResource(DriverContext *context, ItemRuntimeDescriptor *descriptor, DWORD number);

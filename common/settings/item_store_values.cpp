@@ -10,6 +10,7 @@
 #include "settings/fixed_tables.h"
 #include "settings/item_rules.h"
 #include "settings/item_store.h"
+#include "settings/item_store_internal.h"
 #include "settings/resource_strings.h"
 #include "settings/work_area.h"
 
@@ -170,7 +171,10 @@ LPVOID ItemSetString(DriverContext *context, ItemRuntimeDescriptor *descriptor, 
 }
 
 DWORD ItemSetFromOptionOrResource(DriverContext *context, WORD itemId, DWORD number) {
-  ItemRuntimeDescriptor *d = ItemFindDescriptor(context, itemId);
+  return ItemWriteFromOptionOrResource(context, ItemFindDescriptor(context, itemId), number);
+}
+
+DWORD ItemWriteFromOptionOrResource(DriverContext *context, ItemRuntimeDescriptor *d, DWORD number) {
   if (!d) return 0;
   if (IsTextType(ItemType(*d)) && context->work) {
     WCHAR *text = context->work->textBuffer;

@@ -33,6 +33,7 @@ bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 void SplitAnsi(const std::string &bytes, IniDocument &doc) {
   doc.lines.reserve(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  const UINT codePage = GetACP();  // asked once: every line is read in the same one
   size_t i = 0;
   while (i < bytes.size()) {
     size_t nl = bytes.find('\n', i);
@@ -41,7 +42,7 @@ void SplitAnsi(const std::string &bytes, IniDocument &doc) {
     size_t contentEnd = end > i && bytes[end - 1] == '\r' ? end - 1 : end;
     line.raw = bytes.substr(i, contentEnd - i);
     line.eol = bytes.substr(contentEnd, (nl == std::string::npos ? end : nl + 1) - contentEnd);
-    line.text = AnsiToWide(line.raw);
+    line.text = AnsiToWide(line.raw, codePage);
     doc.lines.push_back(std::move(line));
     if (nl == std::string::npos) break;
     i = nl + 1;

@@ -11,6 +11,13 @@ namespace {
 // The folder of a data key ("PrinterDriverData", "a\b" ...), made when
 // create is set. ERROR_INVALID_PARAMETER for a missing or bad key name.
 DWORD DataKey(const spool::PrinterHandle &h, LPCWSTR keyName, bool create, std::string &dir) {
+  // The driver's own key is named at nearly every call: its folder name is
+  // made once.
+  static const std::string kDriverDataFolder = regstore::EncodeName(spool::kDriverDataKey);
+  if (!create && keyName && WStringView(keyName) == spool::kDriverDataKey) {
+    dir = spool::DataDir(h.dir) + '/' + kDriverDataFolder;
+    return ERROR_SUCCESS;
+  }
   std::vector<WString> names;
   if (!keyName || !*keyName || !regstore::SplitPath(keyName, names)) return ERROR_INVALID_PARAMETER;
   dir = spool::DataDir(h.dir);

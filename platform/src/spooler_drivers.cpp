@@ -1,5 +1,9 @@
 // Driver information and the driver directory.
+#include <mutex>
+#include <optional>
+
 #include "plat/files.h"
+#include "plat/machine.h"
 #include "spooler_internal.h"
 
 using namespace plat;
@@ -32,23 +36,43 @@ std::vector<WString> DependentFiles(const regstore::Key &rec) {
   return files;
 }
 
-}  // namespace
+// The last answer of each level, with the printer and driver records it
+// was built from. The records are the process's kept parses, replaced by
+// new ones whenever their files change, so an answer is given again only
+// while both records are the very ones it came from; holding them here
+// keeps their addresses from being reused by later parses.
+struct KeptAnswer {
+  spool::Record printer;
+  spool::Record driver;
+  std::string driverDir;
+  std::optional<spool::InfoBlock> block;
+};
 
-extern "C" BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size,
-                                  LPDWORD needed) {
-  spool::Record rec;
-  if (!spool::FromHandle(printer, &rec)) return FALSE;
-  if (level < 1 || level > 3) return spool::Fail(ERROR_INVALID_LEVEL);
-  std::string dir = spool::DriverDir(spool::Text(*rec, spool::kDriver));
-  DWORD rc = ERROR_UNKNOWN_PRINTER_DRIVER;
-  spool::Record held = KnownEnvironment(environment) && !dir.empty() ? regstore::ReadShared(dir, rc) : nullptr;
-  if (!held) return spool::Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
-  const regstore::Key &drv = *held;
+struct KeptAnswers {
+  std::mutex lock;
+  KeptAnswer level[3];
+};
+
+// Emptied with the machine: another root's records are never the ones read
+// next.
+KeptAnswers &Kept() {
+  static KeptAnswers kept;
+  static std::once_flag hookOnce;
+  std::call_once(hookOnce, [] {
+    MachineOnReload([] {
+      std::lock_guard<std::mutex> hold(Kept().lock);
+      for (KeptAnswer &answer : Kept().level) answer = KeptAnswer{};
+    });
+  });
+  return kept;
+}
+
+spool::InfoBlock BuildAnswer(const regstore::Key &drv, DWORD level) {
   if (level == 1) {
     DRIVER_INFO_1W fixed{};
     spool::InfoBlock b(&fixed, sizeof fixed);
     b.String(offsetof(DRIVER_INFO_1W, pName), drv.name);
-    return b.Deliver(buffer, size, needed);
+    return b;
   }
   // Level 2 is the head of level 3.
   DRIVER_INFO_3W fixed{};
@@ -65,7 +89,36 @@ extern "C" BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD leve
     b.StringOrNull(offsetof(DRIVER_INFO_3W, pMonitorName), spool::Text(drv, u"Monitor"));
     b.StringOrNull(offsetof(DRIVER_INFO_3W, pDefaultDataType), spool::Text(drv, u"Datatype"));
   }
-  return b.Deliver(buffer, size, needed);
+  return b;
+}
+
+}  // namespace
+
+extern "C" BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size,
+                                  LPDWORD needed) {
+  spool::Record rec;
+  if (!spool::FromHandle(printer, &rec)) return FALSE;
+  if (level < 1 || level > 3) return spool::Fail(ERROR_INVALID_LEVEL);
+  if (!KnownEnvironment(environment)) return spool::Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+  KeptAnswers &kept = Kept();
+  KeptAnswer &last = kept.level[level - 1];
+  std::string dir;
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (last.printer == rec) dir = last.driverDir;  // the same record names the same driver
+  }
+  if (dir.empty()) dir = spool::DriverDir(spool::Text(*rec, spool::kDriver));
+  DWORD rc = ERROR_UNKNOWN_PRINTER_DRIVER;
+  spool::Record held = !dir.empty() ? regstore::ReadShared(dir, rc) : nullptr;
+  if (!held) return spool::Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+  std::lock_guard<std::mutex> hold(kept.lock);
+  if (!last.block || last.printer != rec || last.driver != held) {
+    last.block.emplace(BuildAnswer(*held, level));
+    last.printer = rec;
+    last.driver = held;
+    last.driverDir = dir;
+  }
+  return last.block->Deliver(buffer, size, needed);
 }
 
 extern "C" BOOL GetPrinterDriverDirectoryW(LPWSTR server, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size,

@@ -292,6 +292,69 @@ TEST_F(ReadCachesTest, PrinterDataAndRemovalByAnotherProcessAreSeenAtTheNextCall
   ClosePrinter(printer);
 }
 
+// Driver answers are kept with the records they came from: a driver record
+// rewritten, the printer moved to another driver and the printer removed
+// by another process are each seen at the next call, at every level.
+TEST_F(ReadCachesTest, DriverChangesByAnotherProcessAreSeenAtTheNextCall) {
+  InstallQueue();
+  HANDLE printer = Open();
+  // "name|data file" of the answer at the level, or "error N".
+  auto driver = [&](DWORD level) -> WString {
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, level, nullptr, 0, &needed);
+    std::vector<BYTE> block(needed ? needed : 1);
+    if (!GetPrinterDriverW(printer, nullptr, level, block.data(), needed, &needed))
+      return u"error " + plat::Utf8ToWide(std::to_string(GetLastError()));
+    if (level == 1) return WString(reinterpret_cast<const DRIVER_INFO_1W *>(block.data())->pName);
+    const auto *info = reinterpret_cast<const DRIVER_INFO_2W *>(block.data());
+    WString file(info->pDataFile);
+    return WString(info->pName) + u"|" + file.substr(file.rfind(u'\\') + 1);
+  };
+  // The driver (re)installed, and the printer moved to it when asked.
+  auto install = [](const char16_t *driverName, const char16_t *dataFile, bool move) {
+    return [=] {
+      plat::DriverSpec d;
+      d.name = driverName;
+      d.driverPath = u"vorngr.dll";
+      d.dataFile = dataFile;
+      if (plat::SpoolerInstallDriver(d) != ERROR_SUCCESS) return 1;
+      if (!move) return 0;
+      PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+      HANDLE h = nullptr;
+      if (!OpenPrinterW(const_cast<LPWSTR>(kQueue), &h, &all)) return 2;
+      PRINTER_INFO_2W info{};
+      info.pDriverName = const_cast<LPWSTR>(driverName);
+      return SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0) ? 0 : 3;
+    };
+  };
+  const WString removed = u"error " + plat::Utf8ToWide(std::to_string(ERROR_INVALID_HANDLE));
+  struct Case {
+    const char *what;
+    std::function<int()> change;  // in the child
+    WString level1, level2, level3;
+  };
+  const Case cases[] = {
+      {"driver record rewritten", install(u"VORN Cache Driver", u"VORN7000.vdf", false), u"VORN Cache Driver",
+       u"VORN Cache Driver|VORN7000.vdf", u"VORN Cache Driver|VORN7000.vdf"},
+      {"printer moved to another driver", install(u"VORN Other Driver", u"VORN8000.vdf", true), u"VORN Other Driver",
+       u"VORN Other Driver|VORN8000.vdf", u"VORN Other Driver|VORN8000.vdf"},
+      {"printer removed", [] { return int(plat::SpoolerRemovePrinter(kQueue)); }, removed, removed, removed},
+  };
+  LetSettle();
+  EXPECT_EQ(driver(1), WString(u"VORN Cache Driver"));
+  EXPECT_EQ(driver(3), WString(u"VORN Cache Driver|VORN6500.vdf"));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 20; ++i) driver(1 + i % 3);  // answers kept, and the records watched
+    ASSERT_EQ(RunInChild(c.change), 0);
+    EXPECT_EQ(driver(1), c.level1);
+    EXPECT_EQ(driver(2), c.level2);
+    EXPECT_EQ(driver(3), c.level3);
+    EXPECT_EQ(driver(2), c.level2);
+  }
+  ClosePrinter(printer);
+}
+
 // Files asked for at every call (the printer's records, a registry key, a
 // profile file) are watched once they prove stable and then answered
 // without a stat: a change by another process is still seen at the next

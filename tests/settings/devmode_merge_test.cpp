@@ -2,6 +2,7 @@
 // missing devmodes; the public-field import; version steps; default builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -11,8 +12,14 @@
 #include "plat/memory.h"
 #include "plat/spooler.h"
 #include "settings/checked_writes.h"
+#include "settings/devmode_items.h"
 #include "settings/devmode_layout.h"
 #include "settings/devmode_merge.h"
+#include "settings/fixed_tables.h"
+#include "settings/item_rules.h"
+#include "settings/item_store_internal.h"
+#include "settings/language.h"
+#include "settings/names.h"
 #include "settings/state_flags.h"
 
 namespace {
@@ -250,6 +257,102 @@ TEST_F(DevmodeMerge, DefaultBuildsPerOpenMode) {
     EXPECT_EQ(dm->dmOrientation, 1);
     GlobalFree(built);
   }
+}
+
+// Everything the item defaults write: the settings bytes, every row's flags,
+// the change masks and the dirty mark.
+struct DefaultsState {
+  std::vector<BYTE> settings;
+  std::vector<uint64_t> flags;
+  std::vector<DWORD> masks;
+  DWORD dirty = 0;
+  bool operator==(const DefaultsState &) const = default;
+};
+
+DefaultsState Capture(DriverContext *c) {
+  DefaultsState s;
+  s.settings.assign(c->settings, c->settings + ContextSettingsBytes(c));
+  for (int row = 0; row < c->items->count; ++row) s.flags.push_back(c->items->rows[row].flags);
+  s.masks.assign(std::begin(c->work->changeMasks), std::end(c->work->changeMasks));
+  s.dirty = c->work->dirty;
+  return s;
+}
+
+void Restore(DriverContext *c, const DefaultsState &s) {
+  std::memcpy(c->settings, s.settings.data(), s.settings.size());
+  for (int row = 0; row < c->items->count; ++row) c->items->rows[row].flags = s.flags[size_t(row)];
+  std::copy(s.masks.begin(), s.masks.end(), c->work->changeMasks);
+  c->work->dirty = s.dirty;
+}
+
+// The item defaults written one item at a time by id, as their rules read.
+void ItemDefaultsByIds(DriverContext *c) {
+  static const std::pair<WORD, BOOL (*)(DriverContext *)> kLocks[] = {
+      {dmi::DefaultSource, LockTrayActive},      {dmi::QdmMediaType, LockMediaActive},
+      {dmi::NUPPOSTKind, LockNupKindActive},     {dmi::FuncSelectDuplex, LockDuplexActive},
+      {dmi::LockPrnMethod, LockPrintTypeActive}, {dmi::LockDstResolutionBoth, LockResolutionActive},
+      {dmi::Color, LockColorActive},             {dmi::FuncSelectMargin, LockHeaderFooterActive}};
+  DmWritePrivateHeader(c->settings, c);
+  for (int row = 0; row < c->items->count; ++row) {
+    const WORD id = ItemId(c->items->rows[row]);
+    bool skip = id == 0 || CfgIsValidValueAt(2, id) || (id >= dmi::FontTableNum && id <= dmi::OptionFont);
+    for (const auto &[lockedId, active] : kLocks) skip = skip || (lockedId == id && active(c));
+    if (skip) continue;
+    const LONG value = MdKeywordValue(id, c);
+    if (id == dmi::PresetNo) {
+      ItemSetByOptionId(c, id, ULONG_PTR(DWORD(value - 119)));
+    } else {
+      ItemSetFromOptionOrResource(c, id, DWORD(value));
+    }
+  }
+  const WORD language = HelpFileLanguageId(c);
+  ItemSetValue(c, dmi::LanguageID, language);
+  ItemSetValue(c, dmi::DspLanguageID, language);
+  WCHAR face[kFaceNameCapacity + 1] = {};
+  GetDefaultFontName(c, face);
+  for (WORD id : {dmi::HFFontName, dmi::CopyProtectFontName}) ItemSetString(c, ItemFindDescriptor(c, id), face);
+  AuthCharsetRefresh(c, 3);
+  DriverIdLoad(c);
+  ItemSetAnsiCharset(c, dmi::CharSet);
+}
+
+TEST_F(DevmodeMerge, ItemDefaultsAreThoseOfTheItemByItemWrites) {
+  // Settings that differ from every default, so that each write shows.
+  std::memset(context->settings + kDmPublicSize, 0x5A, ContextSettingsBytes(context) - kDmPublicSize);
+  DmWriteAreaOffsets(context->settings);
+  const DefaultsState start = Capture(context);
+  struct Case {
+    const char *name;
+    WORD lockBit;  // 0: no lock on
+    bool outOfOrder;
+  };
+  const Case cases[] = {
+      {"no lock", 0, false},        {"tray lock", 10419, false},         {"media lock", 10420, false},
+      {"n-up lock", 10421, false},  {"duplex lock", 10423, false},       {"print-type lock", 10424, false},
+      {"resolution lock", 10425, false}, {"colour lock", 10426, false}, {"header-footer lock", 10427, false},
+      {"rows out of order", 0, true},
+  };
+  ItemRuntimeDescriptor *rows = context->items->rows;
+  const int middle = context->items->count / 2;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Restore(context, start);
+    if (c.lockBit) Set(c.lockBit, 1);
+    if (c.outOfOrder) std::swap(rows[middle], rows[middle + 1]);
+    const DefaultsState before = Capture(context);
+    ItemDefaultsByIds(context);
+    const DefaultsState expected = Capture(context);
+    Restore(context, before);
+    DmSetItemDefaults(context);
+    const DefaultsState got = Capture(context);
+    if (c.outOfOrder) std::swap(rows[middle], rows[middle + 1]);
+    EXPECT_NE(expected.settings, before.settings);
+    EXPECT_TRUE(got.settings == expected.settings);
+    EXPECT_TRUE(got.flags == expected.flags);
+    EXPECT_EQ(got.masks, expected.masks);
+    EXPECT_EQ(got.dirty, expected.dirty);
+  }
+  Restore(context, start);
 }
 
 }  // namespace
