@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/settings_layout.h"
@@ -34,22 +35,28 @@ constexpr BYTE kPicture[3] = {40, 160, 220};
 // The petal's colour as the engine hands it (red in the low byte).
 constexpr ULONG kPetal = 0x3050E0;
 
-using CopyBitsFn = BOOL (*)(SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *);
+using StretchFn = BOOL (*)(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, COLORADJUSTMENT *, POINTL *,
+                           RECTL *, RECTL *, POINTL *, ULONG);
 using FillPathFn = BOOL (*)(SURFOBJ *, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG);
 
 struct Drawing {
   plat::DriverHost *host = nullptr;
   DWORD colour = 0, machineColour = 0;  // what the device read from its devmode
+  WORD resolution = 0;
   int failures = 0;
 };
 
-// A filled petal at (600, 600)-(1800, 1800) and a 24-bit picture of one
-// colour at (2400, 600)-(2784, 984), in device dots.
+// Where the two shapes lie, in device dots: they fit an A6 page at 300 dpi.
+constexpr LONG kPetalCentre = 400, kPetalRadius = 300;
+constexpr LONG kPictureLeft = 800, kPictureTop = 100, kPictureSide = 384;
+
+// A filled petal and a 24-bit picture of one colour.
 void DrawPetalAndPicture(void *context, SURFOBJ *surface, POINTL, int) {
   auto *d = static_cast<Drawing *>(context);
   const auto *device = static_cast<const GrPdev *>(surface->dhpdev);
   d->colour = device->Color;
   d->machineColour = device->MachineTypeColor;
+  d->resolution = device->Resolution;
   POINTL zero{0, 0};
 
   plat::EngBrushSpec spec;
@@ -57,15 +64,21 @@ void DrawPetalAndPicture(void *context, SURFOBJ *surface, POINTL, int) {
   spec.target = surface;
   spec.realize = reinterpret_cast<plat::DrvRealizeBrushFn>(plat::DriverHostEntry(d->host, 12));
   BRUSHOBJ *brush = plat::EngBrushCreate(spec);
-  POINTFIX petal[] = {{600 * 16, 1200 * 16}, {1200 * 16, 600 * 16}, {1800 * 16, 1200 * 16}, {1200 * 16, 1800 * 16}};
+  const LONG c = kPetalCentre * 16, r = kPetalRadius * 16;
+  POINTFIX petal[] = {{c - r, c}, {c, c - r}, {c + r, c}, {c, c + r}};
   PATHDATA batch{PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE, ULONG(std::size(petal)), petal};
   PATHOBJ *path = plat::EngPathFromBatches(&batch, 1);
+  // On a banding surface the driver hands the fill back and the engine
+  // draws it into the band.
   auto fill = reinterpret_cast<FillPathFn>(plat::DriverHostEntry(d->host, 15));
-  if (!path || !brush || !fill(surface, path, nullptr, brush, &zero, 0x0D0D, FP_ALTERNATEMODE)) d->failures += 1;
+  if (!path || !brush ||
+      (!fill(surface, path, nullptr, brush, &zero, 0x0D0D, FP_ALTERNATEMODE) &&
+       !EngFillPath(surface, path, nullptr, brush, &zero, 0x0D0D, FP_ALTERNATEMODE)))
+    d->failures += 1;
   if (path) EngDeletePath(path);
   if (brush) plat::EngBrushDelete(brush);
 
-  const LONG side = 384;
+  const LONG side = kPictureSide;
   HSURF bitmap = EngCreateBitmap({side, side}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
   SURFOBJ *source = bitmap ? EngLockSurface(bitmap) : nullptr;
   if (source == nullptr) {
@@ -74,11 +87,13 @@ void DrawPetalAndPicture(void *context, SURFOBJ *surface, POINTL, int) {
     auto *bits = static_cast<BYTE *>(source->pvBits);
     for (LONG y = 0; y < side; ++y)
       for (LONG x = 0; x < side; ++x) std::memcpy(bits + y * source->lDelta + x * 3, kPicture, 3);
-    RECTL target{2400, 600, 2400 + side, 600 + side};
-    // A plain copy: the image goes out as drawn, or as grey where the
-    // device does not print in colour.
-    auto copy = reinterpret_cast<CopyBitsFn>(plat::DriverHostEntry(d->host, 19));
-    if (!copy(surface, source, nullptr, nullptr, &target, &zero)) d->failures += 1;
+    RECTL target{kPictureLeft, kPictureTop, kPictureLeft + side, kPictureTop + side};
+    // At its own size: the image goes out as drawn, or as grey where the
+    // device does not print in colour (on a band, the engine draws it).
+    RECTL whole{0, 0, side, side};
+    auto stretch = reinterpret_cast<StretchFn>(plat::DriverHostEntry(d->host, 20));
+    if (!stretch(surface, source, nullptr, nullptr, nullptr, nullptr, &zero, &target, &whole, nullptr, COLORONCOLOR))
+      d->failures += 1;
     EngUnlockSurface(source);
   }
   if (bitmap) EngDeleteSurface(bitmap);
@@ -89,8 +104,11 @@ struct Printed {
   std::vector<uint8_t> bytes;
   std::string listing;
   std::vector<uint8_t> imageFlags;  // byte 2 of each image record
-  uint32_t petal = 0, picture = 0;  // page pixels at 75 dpi
+  WORD resolution = 0;
+  uint32_t petal = 0, picture = 0;  // page pixels at the shapes' centres
 };
+
+bool Grey(uint32_t rgb) { return (rgb >> 16 & 0xFF) == (rgb >> 8 & 0xFF) && (rgb >> 8 & 0xFF) == (rgb & 0xFF); }
 
 class ColourJobTest : public vorntest::PrinterTest {
  protected:
@@ -99,11 +117,17 @@ class ColourJobTest : public vorntest::PrinterTest {
     ASSERT_TRUE(plat::ModuleInstallComponent(VORN_BUILD_DIR "/components", "Kt5ac124.dll"));
   }
 
-  // The printer's default devmode with the application's colour request.
-  std::vector<BYTE> Devmode(HANDLE printer, short color) {
+  // The printer's default devmode with the application's colour request;
+  // for banding, the pages go out as bitmaps of a small page at 300 dpi
+  // with the one-bit colour process.
+  std::vector<BYTE> Devmode(HANDLE printer, short color, bool banding = false) {
     DriverContext *context = MakeContext(printer);
     std::vector<BYTE> devmode;
     if (context == nullptr) return devmode;
+    if (banding) {
+      const std::pair<WORD, DWORD> items[] = {{174, 1}, {175, 1}, {8, 70}, {14, 300}, {17, 300}};
+      for (const auto &[item, value] : items) ItemSetValue(context, item, value);
+    }
     devmode.assign(context->settings, context->settings + kDmTotalSize);
     auto *dm = reinterpret_cast<DEVMODEW *>(devmode.data());
     dm->dmColor = color;
@@ -139,6 +163,7 @@ class ColourJobTest : public vorntest::PrinterTest {
     EXPECT_EQ(drawing.failures, 0);
     out.colour = drawing.colour;
     out.machineColour = drawing.machineColour;
+    out.resolution = drawing.resolution;
     std::ifstream in(plat::SpoolerJobOutputPath(printer, job.jobId), std::ios::binary);
     out.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const JobDecodeResult decoded = JobDecodeRecords(
@@ -149,15 +174,17 @@ class ColourJobTest : public vorntest::PrinterTest {
         &out, [](void *c, const std::string &line) { *static_cast<std::string *>(c) += line + "\n"; },
         &out.listing);
     EXPECT_TRUE(decoded.valid) << decoded.reason;
-    // The printer's page, at 75 dpi: one pixel for eight dots.
+    // The printer's page, at 75 dpi.
     PagePrintOptions options;
     options.dpi = 75;
     const PagePrintResult pages = PagePrint(
         out.bytes.data(), out.bytes.size(), options,
         [](void *c, const PageRaster &page, std::string *) {
           auto *p = static_cast<Printed *>(c);
-          p->petal = PageRasterPixel(page, 1200 / 8, 1200 / 8);
-          p->picture = PageRasterPixel(page, (2400 + 192) / 8, (600 + 192) / 8);
+          const LONG step = p->resolution ? p->resolution / 75 : 8;
+          p->petal = PageRasterPixel(page, kPetalCentre / step, kPetalCentre / step);
+          const LONG middle = kPictureSide / 2;
+          p->picture = PageRasterPixel(page, (kPictureLeft + middle) / step, (kPictureTop + middle) / step);
           return true;
         },
         &out);
@@ -166,36 +193,42 @@ class ColourJobTest : public vorntest::PrinterTest {
   }
 };
 
-bool Grey(uint32_t rgb) { return (rgb >> 16 & 0xFF) == (rgb >> 8 & 0xFF) && (rgb >> 8 & 0xFF) == (rgb & 0xFF); }
-
 TEST_F(ColourJobTest, TheColourMachinePrintsAColourRequestInColour) {
   Components();
   HANDLE printer = vorntest::OpenColourModelPrinter(u"Colour");
   ASSERT_NE(printer, nullptr);
+  constexpr uint32_t kPictureRgb = 0xDCA028;
   struct Case {
+    bool banding;
     short asked;
     DWORD kept;
     const char *pjl;
-    uint8_t imageFlags;  // 24 bits as drawn, or 8-bit grey without palette
-    bool greyPicture;
+    uint8_t imageFlags;  // of every image record, without its source bits
+    bool greyPicture, greyPetal;
   } cases[] = {
-      {1, 1, "@PJL SET COLORSELECT = MONO", 0x10 | 0x20 | 2, true},
-      {2, 2, "@PJL SET COLORSELECT = COLOR", 0x20 | 4, false},
+      // Vectors: the picture goes out as 8-bit grey without palette, or as
+      // its 24 bits; the petal keeps its colour either way.
+      {false, 1, 1, "@PJL SET COLORSELECT = MONO", 0x20 | 0x10 | 2, true, false},
+      {false, 2, 2, "@PJL SET COLORSELECT = COLOR", 0x20 | 4, false, false},
+      // Bands: one-bit bitmaps without palette, or 24-bit ones.
+      {true, 1, 1, "@PJL SET COLORSELECT = MONO", 0x20 | 0, true, true},
+      {true, 2, 2, "@PJL SET COLORSELECT = COLOR", 0x20 | 4, false, false},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.asked);
-    const std::vector<BYTE> devmode = Devmode(printer, c.asked);
+    SCOPED_TRACE(std::string(c.banding ? "bands, " : "vectors, ") + "dmColor " + std::to_string(c.asked));
+    const std::vector<BYTE> devmode = Devmode(printer, c.asked, c.banding);
     ASSERT_FALSE(devmode.empty());
     EXPECT_EQ(MergedColour(printer, devmode), c.kept);
     const Printed job = Print(printer, u"Colour", devmode);
     EXPECT_EQ(job.colour, c.kept);
     EXPECT_EQ(job.machineColour, 1u);
+    EXPECT_EQ(job.resolution, c.banding ? 300 : 600);
     EXPECT_NE(job.listing.find(c.pjl), std::string::npos) << job.listing;
-    ASSERT_EQ(job.imageFlags.size(), 1u) << job.listing;
-    EXPECT_EQ(job.imageFlags[0] & 0x3F, c.imageFlags) << job.listing;
+    ASSERT_FALSE(job.imageFlags.empty()) << job.listing;
+    for (uint8_t flags : job.imageFlags) EXPECT_EQ(flags & 0x3F, c.imageFlags) << job.listing;
     EXPECT_EQ(Grey(job.picture), c.greyPicture) << std::hex << job.picture;
-    EXPECT_EQ(job.picture, c.greyPicture ? job.picture : 0xDCA028u) << std::hex << job.picture;
-    EXPECT_FALSE(Grey(job.petal)) << std::hex << job.petal;
+    if (!c.greyPicture) EXPECT_EQ(job.picture, kPictureRgb) << std::hex << job.picture;
+    EXPECT_EQ(Grey(job.petal), c.greyPetal) << std::hex << job.petal;
   }
 }
 
