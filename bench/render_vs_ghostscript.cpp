@@ -122,10 +122,8 @@ Figures Ours(const Scene &scene, bool bitmapText, bool colour, const fs::path &d
   std::vector<BYTE> devmode(context->settings, context->settings + kDmTotalSize);
   VornCloseContext(context, nullptr);
   if (colour) {
-    // The request goes into the job's devmode as an application puts it.
-    // The model's tables list only the monochrome choice for the colour
-    // item, so the driver still prints in monochrome: until they list a
-    // colour choice, this run differs from the other by the machine type.
+    // The request goes into the job's devmode as an application puts it;
+    // the colour machine keeps it and prints in colour.
     auto *dm = reinterpret_cast<DEVMODEW *>(devmode.data());
     dm->dmColor = 2;
     dm->dmFields |= DM_COLOR;

@@ -64,6 +64,7 @@ constexpr OptionValueRow kRows1[] = {
     {14, 10014, 3043, 1, "QDMPRINTQUALITY_1200", 1200},
     // 15 dmColor
     {15, 10015, 3044, 1, "QDMCOLOR_MONO", 1},
+    {15, 10015, 3893, 1, "QDMCOLOR_COLOR", 2},  // the colour machine's only
     // 17 dmYResolution
     {17, 10017, 3045, 1, "QDMYRESOLUTION_300", 300},
     {17, 10017, 3046, 1, "QDMYRESOLUTION_600", 600},

@@ -67,6 +67,7 @@ const ValueMapEntry kValueMap_dmPrintQuality[] = {
 
 const ValueMapEntry kValueMap_dmColor[] = {
     {1, 3044, 0},
+    {2, 3893, 0},
     {0, 0, 0},
 };
 

@@ -158,12 +158,16 @@ std::vector<std::string> Identifiers(const std::string &value) {
 }
 
 ModelFileText ReadModelFile(const std::string &path) {
-  ModelFileText file;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return file;
+  if (!in) return ModelFileText();
   std::stringstream ss;
   ss << in.rdbuf();
-  file.statements = Split(ss.str());
+  return ReadModelText(ss.str());
+}
+
+ModelFileText ReadModelText(const std::string &text) {
+  ModelFileText file;
+  file.statements = Split(text);
   file.loaded = true;
   ModelKeyword *open = nullptr;
   for (const ModelStatement &s : file.statements) {

@@ -48,6 +48,8 @@ std::string ModelDataFilePath();
 std::string ModelSourcePath(const std::string &relative);
 
 ModelFileText ReadModelFile(const std::string &path);
+// The same for a data file's text in memory.
+ModelFileText ReadModelText(const std::string &text);
 
 // Quoted text of a value, decoded: <..> hexadecimal, "%" makes the next byte literal.
 std::string DecodeQuoted(const std::string &value, size_t *end = nullptr);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "data/model_tables.h"
 #include "data/model_vocabulary.h"
 #include "data/template_context.h"
+#include "model_colour.h"
 #include "model_file_text.h"
 #include "settings/item_store.h"
 
@@ -29,6 +31,19 @@ using vorntest::ModelStatement;
 
 const ModelFileText &File() {
   static const ModelFileText file = vorntest::ReadModelFile(vorntest::ModelDataFilePath());
+  return file;
+}
+
+// The colour machine's text: the shipped file with what only a colour
+// machine offers. The two together name every option of the model.
+const ModelFileText &ColourFile() {
+  static const ModelFileText file = [] {
+    std::ifstream in(vorntest::ModelDataFilePath(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::string text = bytes.str();
+    return ModelDeriveColour(text) ? vorntest::ReadModelText(text) : ModelFileText();
+  }();
   return file;
 }
 
@@ -147,27 +162,30 @@ TEST(ModelVocabularyTest, NamedControlsAreTheItemsOfTheCatalogue) {
 }
 
 TEST(ModelVocabularyTest, OptionLinesAndOptionValueRowsAgree) {
+  ASSERT_TRUE(ColourFile().loaded);
   std::set<std::string> inFile;
-  for (const ModelKeyword &k : File().keywords) {
-    SCOPED_TRACE(k.control);
-    const NamedControlRow *control = ControlFindByName(k.control.c_str());
-    ASSERT_NE(control, nullptr);
-    if (!IsPick(k.type)) {
-      EXPECT_TRUE(k.options.empty());
-      continue;
-    }
-    EXPECT_FALSE(k.options.empty());
-    std::set<uint32_t> ids;
-    for (const auto &o : k.options) {
-      const OptionValueRow *row = OptionValueFindByName(o.name.c_str());
-      ASSERT_NE(row, nullptr) << o.name;
-      EXPECT_EQ(row->itemId, control->itemId) << o.name;
-      EXPECT_EQ(row->symbol, control->symbol) << o.name;
-      EXPECT_EQ(row->one, 1u) << o.name;
-      EXPECT_TRUE(ids.insert(row->valueIndex).second) << "repeated option " << o.name;
-      EXPECT_NE(row->valueIndex, 0u);
-      EXPECT_NE(row->valueIndex, 0xFFFFu);
-      inFile.insert(o.name);
+  for (const ModelFileText *file : {&File(), &ColourFile()}) {
+    for (const ModelKeyword &k : file->keywords) {
+      SCOPED_TRACE(k.control);
+      const NamedControlRow *control = ControlFindByName(k.control.c_str());
+      ASSERT_NE(control, nullptr);
+      if (!IsPick(k.type)) {
+        EXPECT_TRUE(k.options.empty());
+        continue;
+      }
+      EXPECT_FALSE(k.options.empty());
+      std::set<uint32_t> ids;
+      for (const auto &o : k.options) {
+        const OptionValueRow *row = OptionValueFindByName(o.name.c_str());
+        ASSERT_NE(row, nullptr) << o.name;
+        EXPECT_EQ(row->itemId, control->itemId) << o.name;
+        EXPECT_EQ(row->symbol, control->symbol) << o.name;
+        EXPECT_EQ(row->one, 1u) << o.name;
+        EXPECT_TRUE(ids.insert(row->valueIndex).second) << "repeated option " << o.name;
+        EXPECT_NE(row->valueIndex, 0u);
+        EXPECT_NE(row->valueIndex, 0xFFFFu);
+        inFile.insert(o.name);
+      }
     }
   }
   std::set<std::string> names;
@@ -179,27 +197,33 @@ TEST(ModelVocabularyTest, OptionLinesAndOptionValueRowsAgree) {
 }
 
 TEST(ModelVocabularyTest, ValueMapsTranslateEveryOptionOfTheItem) {
+  // The colour machine offers every option of the model: its options are the
+  // whole map. The shipped machine's are the map's leading part.
   std::set<uint32_t> pickItems;
-  for (const ModelKeyword &k : File().keywords) {
-    uint16_t item = ItemOfControl(k.control);
-    if (!IsPick(k.type) || item == 0) continue;
-    SCOPED_TRACE(k.control);
-    pickItems.insert(item);
-    const ItemDescriptor *d = Item(item);
-    ASSERT_NE(d, nullptr);
-    ASSERT_NE(d->valueMap, nullptr);
-    const ValueMapEntry *e = d->valueMap;
-    bool twoRuns = item == 92 || item == 94 || item == 120 || item == 121;
-    for (int run = 0; run < (twoRuns ? 2 : 1); ++run) {
-      for (const auto &o : k.options) {
-        const OptionValueRow *row = OptionValueFindByName(o.name.c_str());
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(e->optionId, row->valueIndex) << o.name;
-        EXPECT_EQ(int64_t(e->value), row->value) << o.name;
+  for (const ModelFileText *file : {&ColourFile(), &File()}) {
+    const bool whole = file == &ColourFile();
+    for (const ModelKeyword &k : file->keywords) {
+      uint16_t item = ItemOfControl(k.control);
+      if (!IsPick(k.type) || item == 0) continue;
+      SCOPED_TRACE(k.control + (whole ? " (colour machine)" : " (shipped file)"));
+      pickItems.insert(item);
+      const ItemDescriptor *d = Item(item);
+      ASSERT_NE(d, nullptr);
+      ASSERT_NE(d->valueMap, nullptr);
+      const ValueMapEntry *e = d->valueMap;
+      bool twoRuns = item == 92 || item == 94 || item == 120 || item == 121;
+      for (int run = 0; run < (twoRuns ? 2 : 1); ++run) {
+        for (const auto &o : k.options) {
+          const OptionValueRow *row = OptionValueFindByName(o.name.c_str());
+          ASSERT_NE(row, nullptr);
+          EXPECT_EQ(e->optionId, row->valueIndex) << o.name;
+          EXPECT_EQ(int64_t(e->value), row->value) << o.name;
+          ++e;
+        }
+        if (!whole) break;
+        EXPECT_EQ(e->optionId, 0) << "run not ended after the last option";
         ++e;
       }
-      EXPECT_EQ(e->optionId, 0) << "run not ended after the last option";
-      ++e;
     }
   }
   for (const ItemDescriptor &d : kItemRows)

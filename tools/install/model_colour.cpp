@@ -1,5 +1,7 @@
 #include "model_colour.h"
 
+#include <utility>
+
 namespace {
 
 // The keyword block of a control, "*OpenUI *X: ..." to "*CloseUI: *X".
@@ -36,6 +38,15 @@ bool ModelDeriveColour(std::string &text) {
       {"QMD_qdmQualityFuncColorRevision", "QMD_qdmPlaneUseCMYKCyan", nullptr, nullptr},
       {"QMD_qdmQualityFuncEcoColor", "QMD_qdmColorMatching", nullptr, nullptr},
   };
+  // Options the colour machine offers beyond the shipped ones, each placed
+  // after the line of an option the keyword already has.
+  struct AddedOption {
+    const char *after;
+    const char *line;
+  };
+  const AddedOption options[] = {
+      {"*QMD_dmColor QDMCOLOR_MONO:", "*QMD_dmColor QDMCOLOR_COLOR: \"COLOR\""},
+  };
   std::string added;
   for (const Derived &d : derived) {
     size_t first = 0, end = 0;
@@ -48,10 +59,19 @@ bool ModelDeriveColour(std::string &text) {
     }
     added += "\n" + block + "\n";
   }
+  // The edits go to a copy: the text stays untouched when one cannot be made.
+  std::string out = text;
   // After the last keyword of the shipped file.
-  const size_t last = text.rfind("*CloseUI:");
+  const size_t last = out.rfind("*CloseUI:");
   if (last == std::string::npos) return false;
-  const size_t lineEnd = text.find('\n', last);
-  text.insert(lineEnd == std::string::npos ? text.size() : lineEnd + 1, added);
+  const size_t lastEnd = out.find('\n', last);
+  out.insert(lastEnd == std::string::npos ? out.size() : lastEnd + 1, added);
+  for (const AddedOption &o : options) {
+    const size_t at = out.find(o.after);
+    const size_t lineEnd = at == std::string::npos ? at : out.find('\n', at);
+    if (lineEnd == std::string::npos) return false;
+    out.insert(lineEnd + 1, std::string(o.line) + "\n");
+  }
+  text = std::move(out);
   return true;
 }

@@ -13,6 +13,8 @@ inline constexpr char16_t kModelColourDataFile[] = u"COLOUR.VRD";
 // Adds the colour keywords derived from the text's own (the machine type
 // from the driver-type keyword, saturation and red balance from the
 // brightness and contrast keywords, the cyan plane and colour matching from
-// the two colour-quality switches), never a hand copy. False (text
-// untouched) when a keyword it derives from is missing.
+// the two colour-quality switches), never a hand copy, and the options only
+// a colour machine offers (colour printing, QDMCOLOR_COLOR, after the
+// monochrome choice). False (text untouched) when a keyword or option it
+// builds on is missing.
 bool ModelDeriveColour(std::string &text);
