@@ -81,13 +81,16 @@ struct Keyword {
 
 }  // namespace evalplan
 
+// A plan is made empty and filled one keyword at a time, the first time
+// the keyword is asked for, so that a context that asks about a few
+// keywords pays for those only.
 struct MdEvalPlan {
   // What the plan was made from.
   const ModelImage *image = nullptr;
   const ItemRuntimeDescriptor *rows = nullptr;
   int rowCount = 0;
 
-  std::vector<evalplan::Keyword> keywords;
+  std::vector<evalplan::Keyword> keywords;  // in the order they were first asked for
   std::vector<uint32_t> table;  // keyword index + 1 by hashed keyword address, 0 empty
   uint32_t tableMask = 0;
   uint32_t cursor = 0;  // the keyword after the one found last: a walk in order needs no hash
@@ -103,9 +106,11 @@ inline uint32_t Hash(const void *keyword, uint32_t mask) {
   return uint32_t((a * 0x9E3779B97F4A7C15ull) >> 40) & mask;
 }
 
+// The keyword's entry when it has been built; null otherwise.
 inline const Keyword *Find(MdEvalPlan &plan, const MdImKeyword *keyword) {
   if (plan.cursor < plan.keywords.size() && plan.keywords[plan.cursor].keyword == keyword)
     return &plan.keywords[plan.cursor++];
+  if (plan.table.empty()) return nullptr;
   for (uint32_t i = Hash(keyword, plan.tableMask);; i = (i + 1) & plan.tableMask) {
     uint32_t k = plan.table[i];
     if (k == 0) return nullptr;
@@ -116,7 +121,17 @@ inline const Keyword *Find(MdEvalPlan &plan, const MdImKeyword *keyword) {
   }
 }
 
-// Builds the plan of the context's image and rows; null without memory.
-MdEvalPlan *Build(DriverContext *context);
+// An empty plan for the context's image and rows; null without memory.
+MdEvalPlan *Start(DriverContext *context);
+// Builds the run of a keyword of the context's image and enters it in the
+// plan; null when the keyword is not one of the image's or without memory
+// (the plan is then left as it was).
+const Keyword *Add(MdEvalPlan &plan, DriverContext *context, const MdImKeyword *keyword);
+
+// The keyword's entry, built on first use.
+inline const Keyword *FindOrAdd(MdEvalPlan &plan, DriverContext *context, const MdImKeyword *keyword) {
+  const Keyword *k = Find(plan, keyword);
+  return k ? k : Add(plan, context, keyword);
+}
 
 }  // namespace evalplan

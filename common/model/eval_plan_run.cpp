@@ -25,35 +25,36 @@ inline uint32_t Load32(const BYTE *p) {
 
 // One refresh: the context, where its evaluator stack stands, and the
 // current settings as the item store reads them: each area's first byte
-// and the bytes from there to the buffer's end (0 for a buffer that is
-// missing or an area that starts past it; area 0 has none).
+// (as an address; area 0 has none) and the buffer's end. A read is made
+// only when its bytes lie wholly before the end, so an area that starts
+// past the end, or a missing buffer (all at 0), reads 0 throughout.
 struct Runner {
   DriverContext *context;
   WorkArea *work;
   int entry;
-  const BYTE *area[4];
-  uint32_t room[4];
+  uintptr_t area[4];
+  uintptr_t end;
   LONG stack[kMdEvalStackValues];
 
   void Settings() {
     const BYTE *settings = context->settings;
     const uint32_t bytes = work->settingsBytes ? work->settingsBytes : kDmSettingsBufferSize;
-    room[0] = 0;
-    area[0] = settings;
-    for (uint32_t a = 1; a <= 3; ++a) {
-      const uint32_t base = settings ? Load16(settings + AreaBaseWordOffset(a)) : 0;
-      area[a] = settings + base;
-      room[a] = settings && base <= bytes ? bytes - base : 0;
-    }
+    const uintptr_t at = reinterpret_cast<uintptr_t>(settings);
+    end = settings ? at + bytes : 0;
+    area[0] = UINTPTR_MAX / 2;
+    for (uint32_t a = 1; a <= 3; ++a) area[a] = at + (settings ? Load16(settings + AreaBaseWordOffset(a)) : 0);
+  }
+  const BYTE *Bytes(uint32_t a, uint32_t where, uint32_t extent) const {
+    const uintptr_t p = area[a] + where;
+    return p + extent <= end ? reinterpret_cast<const BYTE *>(p) : nullptr;
   }
 };
 
 // A plain item's value, as the item store reads it: 0 when its bytes are
 // not wholly inside the buffer.
 inline DWORD ReadPlain(const Step &t, const Runner &r) {
-  const uint32_t a = AreaOf(t);
-  if (uint32_t(t.where) + t.extent > r.room[a]) return 0;
-  const BYTE *p = r.area[a] + t.where;
+  const BYTE *p = r.Bytes(AreaOf(t), t.where, t.extent);
+  if (!p) return 0;
   switch (ReadOf(t)) {
     case kReadU16: return Load16(p);
     case kReadU8: return p[0];
@@ -64,7 +65,6 @@ inline DWORD ReadPlain(const Step &t, const Runner &r) {
     default: return 0;
   }
 }
-
 
 DWORD RunSteps(const Step *step, Runner &r) {
   LONG *stack = r.stack;
@@ -100,9 +100,8 @@ DWORD RunSteps(const Step *step, Runner &r) {
   }
 }
 
-// The condition whose head is at `at` (0: none).
-inline DWORD Run(const MdEvalPlan &plan, uint32_t at, Runner &r) {
-  if (at == 0) return 0;
+// The condition whose head is at `at`.
+DWORD Run(const MdEvalPlan &plan, uint32_t at, Runner &r) {
   const Step *first = &plan.steps[at];
   Head head;
   std::memcpy(&head, first, sizeof head);
@@ -110,17 +109,19 @@ inline DWORD Run(const MdEvalPlan &plan, uint32_t at, Runner &r) {
   // stack where it stands, are the evaluator's to answer.
   if (head.code == kCells || uint32_t(r.entry) + head.depth > uint32_t(kMdEvalStackValues))
     return MdEvalExpr(plan.cells[head.cells], r.context);
-  if (head.code == kAnyEq16) {
-    for (const Step *t = first + 1, *end = t + head.count; t != end; ++t) {
-      const uint32_t a = AreaOf(*t);
-      const DWORD value = uint32_t(t->where) + t->extent <= r.room[a] ? Load16(r.area[a] + t->where) : 0;
-      if (value == t->value) return 1;
-    }
-    return 0;
-  }
   if (head.code == kSteps) return RunSteps(first + 1, r);
   for (const Step *t = first + 1, *end = t + head.count; t != end; ++t)
     if (ReadPlain(*t, r) == t->value) return 1;
+  return 0;
+}
+
+// "item == constant" terms held in place: true at the first that holds.
+inline DWORD AnyEq16(const uint32_t *w, uint32_t count, const Runner &r) {
+  for (const uint32_t *end = w + count; w != end; ++w) {
+    const uint32_t t = *w;
+    const uintptr_t p = r.area[t >> 30] + (t >> 16 & 0x3FFF);
+    if (p + 2 <= r.end && Load16(reinterpret_cast<const BYTE *>(p)) == (t & 0xFFFF)) return 1;
+  }
   return 0;
 }
 
@@ -134,12 +135,12 @@ LONG RefreshByCalls(const MdImKeyword *keyword, DriverContext *context, DWORD *c
   const void *options = OptionsOf(keyword);
   const LONG places = 1 + MdListCount(options);
   if (places > capacity) return places;
-  cond1[0] = MdEvalOptionCond(keyword, 0, context);
-  cond2[0] = MdEvalOptionCond2(keyword, 0, context);
+  if (cond1) cond1[0] = MdEvalOptionCond(keyword, 0, context);
+  if (cond2) cond2[0] = MdEvalOptionCond2(keyword, 0, context);
   LONG i = 1;
   for (const void *o = options; o; o = MdNextOption(o), ++i) {
-    cond1[i] = MdEvalOptionCond(keyword, MdOptionId(o), context);
-    cond2[i] = MdEvalOptionCond2(keyword, MdOptionId(o), context);
+    if (cond1) cond1[i] = MdEvalOptionCond(keyword, MdOptionId(o), context);
+    if (cond2) cond2[i] = MdEvalOptionCond2(keyword, MdOptionId(o), context);
   }
   return places;
 }
@@ -148,6 +149,70 @@ LONG RefreshByCalls(const MdImKeyword *keyword, DriverContext *context, DWORD *c
 inline bool MadeFor(const MdEvalPlan *plan, const DriverContext *context) {
   return plan && plan->image == context->image && context->items && plan->rows == context->items->rows &&
          plan->rowCount == context->items->count;
+}
+
+// The keyword's entry in the context's plan, built when it is not there
+// yet, and a stack on which it may run; null when the evaluator must
+// answer: no plan, a keyword not of the image, no stack, or one left out of
+// its bounds (the evaluator then answers 0), or a stack too short where it
+// stands for the conditions held in place, which are not checked one by
+// one.
+const Keyword *Ready(const MdImKeyword *keyword, DriverContext *context, MdEvalPlan **out) {
+  // The plan already made is taken without a call; MdEvalPlanOf makes it.
+  ContextMemo *memo = context->work ? context->work->memo : nullptr;
+  MdEvalPlan *plan = memo && MadeFor(memo->evalPlan, context) ? memo->evalPlan : MdEvalPlanOf(context);
+  const Keyword *k = plan ? FindOrAdd(*plan, context, keyword) : nullptr;
+  const WorkArea *work = context->work;
+  if (!k || !work->evalStack || work->evalTop < 0 || work->evalTop + k->depth > uint32_t(kMdEvalStackValues))
+    return nullptr;
+  *out = plan;
+  return k;
+}
+
+// Writes both conditions of every place of the keyword.
+void RunKeyword(const MdEvalPlan &plan, const Keyword &k, Runner &r, DWORD *cond1, DWORD *cond2) {
+  for (uint32_t i = 0; i < k.places; ++i) cond1[i] = cond2[i] = 0;
+  DWORD *cond[2] = {cond1, cond2};
+  for (const uint32_t *w = plan.stream.data() + k.first, *end = w + k.words; w != end;) {
+    const uint32_t item = *w++;
+    const uint32_t slot = item & 0xFFFF;
+    if ((item >> 16 & 0xFF) == kAnyEq16) {
+      const uint32_t count = item >> 24;
+      cond[slot & 1][slot >> 1] = AnyEq16(w, count, r);
+      w += count;
+    } else {
+      cond[slot & 1][slot >> 1] = Run(plan, *w++, r);
+    }
+  }
+}
+
+// Writes the conditions asked for (null for one not wanted) of the places
+// from `first` to `last`, at 0 for `first`.
+void RunPlaces(const MdEvalPlan &plan, const Keyword &k, Runner &r, DWORD *cond1, DWORD *cond2, uint32_t first,
+               uint32_t last) {
+  for (uint32_t i = 0; i <= last - first; ++i) {
+    if (cond1) cond1[i] = 0;
+    if (cond2) cond2[i] = 0;
+  }
+  DWORD *cond[2] = {cond1, cond2};
+  for (const uint32_t *w = plan.stream.data() + k.first, *end = w + k.words; w != end;) {
+    const uint32_t item = *w++;
+    const uint32_t slot = item & 0xFFFF;
+    const bool inPlace = (item >> 16 & 0xFF) == kAnyEq16;
+    const uint32_t words = inPlace ? item >> 24 : 1;
+    if (slot >> 1 > last) break;  // items stand in the order of their slots
+    DWORD *out = cond[slot & 1];
+    if (slot >> 1 >= first && out) out[(slot >> 1) - first] = inPlace ? AnyEq16(w, words, r) : Run(plan, *w, r);
+    w += words;
+  }
+}
+
+Runner *Start(Runner &r, DriverContext *context) {
+  r.context = context;
+  r.work = context->work;
+  r.entry = r.work->evalTop;
+  r.Settings();
+  return &r;
 }
 
 }  // namespace
@@ -159,7 +224,7 @@ MdEvalPlan *MdEvalPlanOf(DriverContext *context) {
   MdEvalPlan *&plan = memo->evalPlan;
   if (MadeFor(plan, context)) return plan;
   MdEvalPlanFree(plan);
-  plan = evalplan::Build(context);
+  plan = evalplan::Start(context);
   return plan;
 }
 
@@ -168,45 +233,57 @@ void MdEvalPlanFree(MdEvalPlan *plan) { delete plan; }
 LONG MdRefreshKeywordConds(const MdImKeyword *keyword, DriverContext *context, DWORD *cond1, DWORD *cond2,
                            LONG capacity) {
   if (!keyword || !context) return 0;
-  if (!cond1 || !cond2) capacity = 0;
-  // The plan already made is taken without a call; MdEvalPlanOf makes it.
-  ContextMemo *memo = context->work ? context->work->memo : nullptr;
-  MdEvalPlan *plan = memo && MadeFor(memo->evalPlan, context) ? memo->evalPlan : MdEvalPlanOf(context);
-  const Keyword *k = plan ? Find(*plan, keyword) : nullptr;
-  WorkArea *work = context->work;
-  // No stack, or one left out of its bounds: the evaluator answers (0).
-  // So does a stack too short where it stands for the conditions held in
-  // place, which are not checked one by one.
-  if (!k || !work->evalStack || work->evalTop < 0 || work->evalTop + k->depth > uint32_t(kMdEvalStackValues))
-    return RefreshByCalls(keyword, context, cond1, cond2, capacity);
+  if (!cond1 && !cond2) capacity = 0;
+  MdEvalPlan *plan = nullptr;
+  const Keyword *k = Ready(keyword, context, &plan);
+  if (!k) return RefreshByCalls(keyword, context, cond1, cond2, capacity);
   if (LONG(k->places) > capacity) return LONG(k->places);
   Runner r;
-  r.context = context;
-  r.work = work;
-  r.entry = work->evalTop;
-  r.Settings();
-  const uint32_t places = k->places;
-  for (uint32_t i = 0; i < places; ++i) cond1[i] = cond2[i] = 0;
-  DWORD *cond[2] = {cond1, cond2};
-  for (const uint32_t *w = plan->stream.data() + k->first, *end = w + k->words; w != end;) {
-    const uint32_t item = *w++;
-    const uint32_t slot = item & 0xFFFF;
-    DWORD value = 0;
-    if ((item >> 16 & 0xFF) == kAnyEq16) {
-      const uint32_t count = item >> 24;
-      for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t t = w[i], a = t >> 30, where = t >> 16 & 0x3FFF;
-        const DWORD read = where + 2 <= r.room[a] ? Load16(r.area[a] + where) : 0;
-        if (read == (t & 0xFFFF)) {
-          value = 1;
-          break;
-        }
-      }
-      w += count;
-    } else {
-      value = Run(*plan, *w++, r);
-    }
-    cond[slot & 1][slot >> 1] = value;
+  Start(r, context);
+  if (cond1 && cond2) {
+    RunKeyword(*plan, *k, r, cond1, cond2);
+  } else if (k->places > 0) {
+    RunPlaces(*plan, *k, r, cond1, cond2, 0, k->places - 1);
   }
-  return LONG(places);
+  return LONG(k->places);
+}
+
+void MdOptionConds(const MdImKeyword *keyword, WORD optionId, DriverContext *context, DWORD *cond1, DWORD *cond2) {
+  if (!context || (!cond1 && !cond2)) return;
+  MdEvalPlan *plan = nullptr;
+  const Keyword *k = keyword ? Ready(keyword, context, &plan) : nullptr;
+  // The option's place: the first of its id in the list, whose conditions
+  // are those of its id's entry. An id not in the list is the evaluator's.
+  uint32_t place = 0;
+  if (k && optionId != 0) {
+    place = 1;
+    const void *o = OptionsOf(keyword);
+    for (; o && MdOptionId(o) != optionId; o = MdNextOption(o)) ++place;
+    if (!o) k = nullptr;
+  }
+  if (!k) {
+    if (cond1) *cond1 = MdEvalOptionCond(keyword, optionId, context);
+    if (cond2) *cond2 = MdEvalOptionCond2(keyword, optionId, context);
+    return;
+  }
+  DWORD c1[1], c2[1];
+  Runner r;
+  Start(r, context);
+  RunPlaces(*plan, *k, r, cond1 ? c1 : nullptr, cond2 ? c2 : nullptr, place, place);
+  if (cond1) *cond1 = c1[0];
+  if (cond2) *cond2 = c2[0];
+}
+
+LONG MdOptionsHidden(const MdImKeyword *keyword, DriverContext *context, DWORD *hidden, LONG capacity) {
+  if (!keyword || !context || !OptionsOf(keyword)) return -1;
+  MdEvalPlan *plan = nullptr;
+  const Keyword *k = Ready(keyword, context, &plan);
+  if (!k) return -1;
+  const LONG options = LONG(k->places) - 1;
+  if (options > capacity) return -1;
+  if (options == 0) return 0;
+  Runner r;
+  Start(r, context);
+  RunPlaces(*plan, *k, r, hidden, nullptr, 1, k->places - 1);
+  return options;
 }
