@@ -23,7 +23,8 @@ LONG MdRefreshKeywordConds(const MdImKeyword *keyword, DriverContext *context, D
                            LONG capacity);
 
 // Condition 1 and 2 of the keyword (option 0) or of one of its options, as
-// MdEvalOptionCond and MdEvalOptionCond2 give them, into those not null.
+// MdEvalOptionCond and MdEvalOptionCond2 give them, into those not null:
+// from the plan when it already holds the keyword, else from the evaluator.
 void MdOptionConds(const MdImKeyword *keyword, WORD optionId, DriverContext *context, DWORD *cond1, DWORD *cond2);
 
 // Condition 1 of each option of a PickOne or PickMany keyword's list, in
@@ -32,6 +33,19 @@ void MdOptionConds(const MdImKeyword *keyword, WORD optionId, DriverContext *con
 // options than capacity, no plan or stack for it) and the caller asks the
 // evaluator one option at a time.
 LONG MdOptionsHidden(const MdImKeyword *keyword, DriverContext *context, DWORD *hidden, LONG capacity);
+
+// Condition 1 of a keyword's options asked in list order, as a list walk
+// asks it: all at once from the plan when it gives them, else each from
+// the evaluator.
+constexpr LONG kMdListedOptions = 256;
+struct MdHiddenOptions {
+  LONG known;  // options whose answer is held; -1 until started
+  DWORD hidden[kMdListedOptions];
+};
+void MdHiddenOptionsStart(MdHiddenOptions *list, const MdImKeyword *keyword, DriverContext *context);
+// The option at the place (0 the first of the list) with that id.
+DWORD MdHiddenOptionAt(const MdHiddenOptions *list, const MdImKeyword *keyword, LONG place, WORD optionId,
+                       DriverContext *context);
 
 // The context's plan, started again when it is missing or stale; null
 // when the context has no image, rows or memory for it.

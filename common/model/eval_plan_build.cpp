@@ -184,13 +184,17 @@ struct Builder {
       size_t n = 1;
       for (size_t i = 1; i + 1 < body.size(); i += 2) body[n++] = body[i];
       body.resize(n);
-      const bool inPlace = std::all_of(body.begin(), body.end(), [](const Step &t) {
-        return ReadOf(t) == kReadU16 && t.extent == 2 && t.where <= 0x3FFF;
+      const bool inPlace = std::all_of(body.begin(), body.end(), [&](const Step &t) {
+        return ReadOf(t) == kReadU16 && t.extent == 2 && AreaBase(plan.bases, AreaOf(t)) + t.where <= 0xFFFF;
       });
       if (inPlace) {
         plan.stream.push_back(ItemWord(slot, kAnyEq16, head.count));
-        for (const Step &t : body) plan.stream.push_back(Term16(t.value, t.where, AreaOf(t)));
-        entry.depth = std::max<uint32_t>(entry.depth, head.depth);
+        for (const Step &t : body) {
+          const uint32_t offset = AreaBase(plan.bases, AreaOf(t)) + t.where;
+          plan.stream.push_back(Term16(t.value, uint16_t(offset)));
+          entry.reach = std::max(entry.reach, offset + 2);
+        }
+        entry.depth = uint16_t(std::max<uint32_t>(entry.depth, head.depth));
         return;
       }
     }
@@ -210,7 +214,7 @@ struct Builder {
     const WORD form = MdTypeForm(k->type);
     const void *options =
         (form & 0xFF) == MD_TYPE_PICKONE || form == MD_TYPE_PICKMANY ? MdPtr<const void>(k->options) : nullptr;
-    Keyword entry{k, uint32_t(plan.stream.size()), 0, 0, 0};
+    Keyword entry{k, uint32_t(plan.stream.size()), 0, 0, 0, 0};
     auto want = [&](const void *cells1, const void *cells2) {
       if (2 * entry.places + 1 > 0xFFFF) throw std::bad_alloc();  // no keyword of a loadable image comes near
       Condition(entry, 2 * entry.places, cells1);
@@ -270,6 +274,7 @@ MdEvalPlan *Start(DriverContext *context) {
   plan->image = context->image;
   plan->rows = context->items->rows;
   plan->rowCount = context->items->count;
+  plan->bases = AreaBases(context->settings);
   try {
     plan->steps.push_back(Step{});
   } catch (const std::bad_alloc &) {

@@ -1,9 +1,12 @@
 // The evaluation plan's records, shared by its builder and its runner.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "data/settings_layout.h"
 #include "plat/base.h"
 
 struct ItemRuntimeDescriptor;
@@ -65,19 +68,35 @@ inline uint32_t AreaOf(const Step &s) { return uint32_t(s.read >> 4); }
 inline uint32_t ItemWord(uint32_t slot, uint8_t code, uint8_t count) {
   return slot | uint32_t(code) << 16 | uint32_t(count) << 24;
 }
-// An "item == constant" term of a 16-bit item of two bytes: the constant,
-// the item's offset (below 16384) and its area (1-3).
-inline uint32_t Term16(uint16_t value, uint16_t where, uint32_t area) {
-  return value | uint32_t(where) << 16 | area << 30;
-}
+// An "item == constant" term of a 16-bit item of two bytes: the constant
+// and the item's offset from the start of the settings, through its area's
+// base word as the plan was made for.
+inline uint32_t Term16(uint16_t value, uint16_t offset) { return value | uint32_t(offset) << 16; }
 
 struct Keyword {
   const MdImKeyword *keyword;
   uint32_t first;   // in the stream
   uint32_t words;
-  uint32_t places;  // 1 + options
-  uint32_t depth;   // stack the evaluator would need for its kAnyEq16 items
+  uint16_t places;  // 1 + options
+  uint16_t depth;   // stack the evaluator would need for its kAnyEq16 items
+  uint32_t reach;   // bytes of the settings its kAnyEq16 items read
 };
+static_assert(sizeof(Keyword) == 24);
+
+// The base words of areas 1-3 of the settings (0 for none), one in each
+// 16 bits: the three words stand together, and are read as one.
+static_assert(kArea2BaseWordOffset == kArea1BaseWordOffset + 2 && kArea3BaseWordOffset == kArea1BaseWordOffset + 4);
+inline uint64_t AreaBases(const BYTE *settings) {
+  if (!settings) return 0;
+  const BYTE *p = settings + kArea1BaseWordOffset;
+  uint32_t low;
+  uint16_t high;
+  std::memcpy(&low, p, 4);
+  std::memcpy(&high, p + 4, 2);
+  if constexpr (std::endian::native == std::endian::little) return low | uint64_t(high) << 32;
+  return uint64_t(p[0] | p[1] << 8) | uint64_t(p[2] | p[3] << 8) << 16 | uint64_t(p[4] | p[5] << 8) << 32;
+}
+inline uint32_t AreaBase(uint64_t bases, uint32_t area) { return uint32_t(bases >> (16 * (area - 1))) & 0xFFFF; }
 
 }  // namespace evalplan
 
@@ -89,6 +108,7 @@ struct MdEvalPlan {
   const ModelImage *image = nullptr;
   const ItemRuntimeDescriptor *rows = nullptr;
   int rowCount = 0;
+  uint64_t bases = 0;  // AreaBases of the settings, which the in-place terms hold
 
   std::vector<evalplan::Keyword> keywords;  // in the order they were first asked for
   std::vector<uint32_t> table;  // keyword index + 1 by hashed keyword address, 0 empty

@@ -24,29 +24,33 @@ inline uint32_t Load32(const BYTE *p) {
 }
 
 // One refresh: the context, where its evaluator stack stands, and the
-// current settings as the item store reads them: each area's first byte
-// (as an address; area 0 has none) and the buffer's end. A read is made
-// only when its bytes lie wholly before the end, so an area that starts
-// past the end, or a missing buffer (all at 0), reads 0 throughout.
+// current settings as the item store reads them: where they start, how
+// many bytes may be read (0 without a buffer) and the base words of their
+// areas. A read is made only when its bytes lie wholly inside, so an area
+// that starts past the end reads 0 throughout.
 struct Runner {
   DriverContext *context;
   WorkArea *work;
+  const MdEvalPlan *plan;
   int entry;
-  uintptr_t area[4];
-  uintptr_t end;
+  bool terms;  // the settings' area bases are those the in-place terms hold
+  const BYTE *settings;
+  uint32_t bytes;
+  uint64_t bases;
   LONG stack[kMdEvalStackValues];
 
   void Settings() {
-    const BYTE *settings = context->settings;
-    const uint32_t bytes = work->settingsBytes ? work->settingsBytes : kDmSettingsBufferSize;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(settings);
-    end = settings ? at + bytes : 0;
-    area[0] = UINTPTR_MAX / 2;
-    for (uint32_t a = 1; a <= 3; ++a) area[a] = at + (settings ? Load16(settings + AreaBaseWordOffset(a)) : 0);
+    settings = context->settings;
+    bytes = !settings ? 0 : work->settingsBytes ? work->settingsBytes : kDmSettingsBufferSize;
+    bases = AreaBases(settings);
+    terms = bases == plan->bases;
   }
+  // The item's bytes at the offset in its area (1-3); null when they are
+  // not wholly inside.
   const BYTE *Bytes(uint32_t a, uint32_t where, uint32_t extent) const {
-    const uintptr_t p = area[a] + where;
-    return p + extent <= end ? reinterpret_cast<const BYTE *>(p) : nullptr;
+    if (a == 0) return nullptr;
+    const uint32_t at = AreaBase(bases, a) + where;
+    return at + extent <= bytes ? settings + at : nullptr;
   }
 };
 
@@ -116,12 +120,16 @@ DWORD Run(const MdEvalPlan &plan, uint32_t at, Runner &r) {
 }
 
 // "item == constant" terms held in place: true at the first that holds.
-inline DWORD AnyEq16(const uint32_t *w, uint32_t count, const Runner &r) {
-  for (const uint32_t *end = w + count; w != end; ++w) {
-    const uint32_t t = *w;
-    const uintptr_t p = r.area[t >> 30] + (t >> 16 & 0x3FFF);
-    if (p + 2 <= r.end && Load16(reinterpret_cast<const BYTE *>(p)) == (t & 0xFFFF)) return 1;
+// Every term's bytes lie inside the settings when the keyword's reach does.
+inline DWORD AnyEq16(const uint32_t *w, uint32_t count, const Runner &r, uint32_t reach) {
+  const uint32_t *end = w + count;
+  if (reach <= r.bytes) {
+    for (; w != end; ++w)
+      if (Load16(r.settings + (*w >> 16)) == (*w & 0xFFFF)) return 1;
+    return 0;
   }
+  for (; w != end; ++w)
+    if ((*w >> 16) + 2 <= r.bytes && Load16(r.settings + (*w >> 16)) == (*w & 0xFFFF)) return 1;
   return 0;
 }
 
@@ -151,68 +159,94 @@ inline bool MadeFor(const MdEvalPlan *plan, const DriverContext *context) {
          plan->rowCount == context->items->count;
 }
 
-// The keyword's entry in the context's plan, built when it is not there
-// yet, and a stack on which it may run; null when the evaluator must
-// answer: no plan, a keyword not of the image, no stack, or one left out of
-// its bounds (the evaluator then answers 0), or a stack too short where it
-// stands for the conditions held in place, which are not checked one by
-// one.
-const Keyword *Ready(const MdImKeyword *keyword, DriverContext *context, MdEvalPlan **out) {
-  // The plan already made is taken without a call; MdEvalPlanOf makes it.
-  ContextMemo *memo = context->work ? context->work->memo : nullptr;
-  MdEvalPlan *plan = memo && MadeFor(memo->evalPlan, context) ? memo->evalPlan : MdEvalPlanOf(context);
-  const Keyword *k = plan ? FindOrAdd(*plan, context, keyword) : nullptr;
-  const WorkArea *work = context->work;
-  if (!k || !work->evalStack || work->evalTop < 0 || work->evalTop + k->depth > uint32_t(kMdEvalStackValues))
-    return nullptr;
-  *out = plan;
-  return k;
+// The condition at the slot as the evaluator gives it: for in-place terms
+// whose settings moved under a nested evaluation.
+DWORD EvaluatorAt(const MdImKeyword *keyword, uint32_t slot, DriverContext *context) {
+  WORD id = 0;
+  uint32_t place = 1;
+  for (const void *o = OptionsOf(keyword); o && place <= slot >> 1; o = MdNextOption(o), ++place) id = MdOptionId(o);
+  return slot & 1 ? MdEvalOptionCond2(keyword, id, context) : MdEvalOptionCond(keyword, id, context);
+}
+
+// The value of the item at w (its first word already read) and the words
+// it takes.
+inline DWORD RunItem(const Keyword &k, uint32_t item, const uint32_t *w, Runner &r, uint32_t *words) {
+  if ((item >> 16 & 0xFF) != kAnyEq16) {
+    *words = 1;
+    return Run(*r.plan, *w, r);
+  }
+  *words = item >> 24;
+  return r.terms ? AnyEq16(w, *words, r, k.reach) : EvaluatorAt(k.keyword, item & 0xFFFF, r.context);
 }
 
 // Writes both conditions of every place of the keyword.
-void RunKeyword(const MdEvalPlan &plan, const Keyword &k, Runner &r, DWORD *cond1, DWORD *cond2) {
-  for (uint32_t i = 0; i < k.places; ++i) cond1[i] = cond2[i] = 0;
+void RunKeyword(const Keyword &k, Runner &r, DWORD *cond1, DWORD *cond2) {
+  std::memset(cond1, 0, k.places * sizeof(DWORD));
+  std::memset(cond2, 0, k.places * sizeof(DWORD));
   DWORD *cond[2] = {cond1, cond2};
-  for (const uint32_t *w = plan.stream.data() + k.first, *end = w + k.words; w != end;) {
+  for (const uint32_t *w = r.plan->stream.data() + k.first, *end = w + k.words; w != end;) {
     const uint32_t item = *w++;
     const uint32_t slot = item & 0xFFFF;
-    if ((item >> 16 & 0xFF) == kAnyEq16) {
-      const uint32_t count = item >> 24;
-      cond[slot & 1][slot >> 1] = AnyEq16(w, count, r);
-      w += count;
-    } else {
-      cond[slot & 1][slot >> 1] = Run(plan, *w++, r);
-    }
+    uint32_t words;
+    cond[slot & 1][slot >> 1] = RunItem(k, item, w, r, &words);
+    w += words;
   }
 }
 
 // Writes the conditions asked for (null for one not wanted) of the places
 // from `first` to `last`, at 0 for `first`.
-void RunPlaces(const MdEvalPlan &plan, const Keyword &k, Runner &r, DWORD *cond1, DWORD *cond2, uint32_t first,
-               uint32_t last) {
+void RunPlaces(const Keyword &k, Runner &r, DWORD *cond1, DWORD *cond2, uint32_t first, uint32_t last) {
   for (uint32_t i = 0; i <= last - first; ++i) {
     if (cond1) cond1[i] = 0;
     if (cond2) cond2[i] = 0;
   }
   DWORD *cond[2] = {cond1, cond2};
-  for (const uint32_t *w = plan.stream.data() + k.first, *end = w + k.words; w != end;) {
+  for (const uint32_t *w = r.plan->stream.data() + k.first, *end = w + k.words; w != end;) {
     const uint32_t item = *w++;
     const uint32_t slot = item & 0xFFFF;
-    const bool inPlace = (item >> 16 & 0xFF) == kAnyEq16;
-    const uint32_t words = inPlace ? item >> 24 : 1;
+    const uint32_t words = (item >> 16 & 0xFF) == kAnyEq16 ? item >> 24 : 1;
     if (slot >> 1 > last) break;  // items stand in the order of their slots
     DWORD *out = cond[slot & 1];
-    if (slot >> 1 >= first && out) out[(slot >> 1) - first] = inPlace ? AnyEq16(w, words, r) : Run(plan, *w, r);
+    uint32_t taken;
+    if (slot >> 1 >= first && out) out[(slot >> 1) - first] = RunItem(k, item, w, r, &taken);
     w += words;
   }
 }
 
-Runner *Start(Runner &r, DriverContext *context) {
+// The keyword's entry in the context's plan, built when it is not there
+// yet, with the runner set on the context's settings; null when the
+// evaluator must answer: no plan, a keyword not of the image, no stack, or
+// one left out of its bounds (the evaluator then answers 0), or a stack too
+// short where it stands for the conditions held in place, which are not
+// checked one by one.
+//
+// A caller that asks one option at a time (build false) takes only what is
+// already made: a whole keyword's run costs about as much as asking each
+// of its options once, and such callers run in every context's creation.
+[[gnu::always_inline]] inline const Keyword *Prepare(const MdImKeyword *keyword, DriverContext *context, Runner &r,
+                                                     bool build = true) {
+  WorkArea *work = context->work;
+  // The plan already made is taken without a call; MdEvalPlanOf makes it,
+  // and makes it again for settings whose area bases have moved.
+  ContextMemo *memo = work ? work->memo : nullptr;
+  MdEvalPlan *plan = memo && MadeFor(memo->evalPlan, context) ? memo->evalPlan : nullptr;
+  if (!plan && build) plan = MdEvalPlanOf(context);
+  if (!plan) return nullptr;
   r.context = context;
-  r.work = context->work;
-  r.entry = r.work->evalTop;
+  r.work = work;
+  r.plan = plan;
+  r.entry = work->evalTop;
   r.Settings();
-  return &r;
+  if (!r.terms) {
+    if (!build) return nullptr;
+    r.plan = plan = MdEvalPlanOf(context);
+    if (!plan) return nullptr;
+    r.Settings();
+  }
+  const Keyword *k = build ? FindOrAdd(*plan, context, keyword) : Find(*plan, keyword);
+  if (!k || !work->evalStack || work->evalTop < 0 || work->evalTop + int(k->depth) > kMdEvalStackValues)
+    return nullptr;
+  return k;
 }
 
 }  // namespace
@@ -222,7 +256,7 @@ MdEvalPlan *MdEvalPlanOf(DriverContext *context) {
   ContextMemo *memo = ContextMemoOf(context);
   if (!memo) return nullptr;
   MdEvalPlan *&plan = memo->evalPlan;
-  if (MadeFor(plan, context)) return plan;
+  if (MadeFor(plan, context) && plan->bases == AreaBases(context->settings)) return plan;
   MdEvalPlanFree(plan);
   plan = evalplan::Start(context);
   return plan;
@@ -234,24 +268,22 @@ LONG MdRefreshKeywordConds(const MdImKeyword *keyword, DriverContext *context, D
                            LONG capacity) {
   if (!keyword || !context) return 0;
   if (!cond1 && !cond2) capacity = 0;
-  MdEvalPlan *plan = nullptr;
-  const Keyword *k = Ready(keyword, context, &plan);
+  Runner r;
+  const Keyword *k = Prepare(keyword, context, r);
   if (!k) return RefreshByCalls(keyword, context, cond1, cond2, capacity);
   if (LONG(k->places) > capacity) return LONG(k->places);
-  Runner r;
-  Start(r, context);
   if (cond1 && cond2) {
-    RunKeyword(*plan, *k, r, cond1, cond2);
+    RunKeyword(*k, r, cond1, cond2);
   } else if (k->places > 0) {
-    RunPlaces(*plan, *k, r, cond1, cond2, 0, k->places - 1);
+    RunPlaces(*k, r, cond1, cond2, 0, k->places - 1u);
   }
   return LONG(k->places);
 }
 
 void MdOptionConds(const MdImKeyword *keyword, WORD optionId, DriverContext *context, DWORD *cond1, DWORD *cond2) {
   if (!context || (!cond1 && !cond2)) return;
-  MdEvalPlan *plan = nullptr;
-  const Keyword *k = keyword ? Ready(keyword, context, &plan) : nullptr;
+  Runner r;
+  const Keyword *k = keyword ? Prepare(keyword, context, r, false) : nullptr;
   // The option's place: the first of its id in the list, whose conditions
   // are those of its id's entry. An id not in the list is the evaluator's.
   uint32_t place = 0;
@@ -267,23 +299,28 @@ void MdOptionConds(const MdImKeyword *keyword, WORD optionId, DriverContext *con
     return;
   }
   DWORD c1[1], c2[1];
-  Runner r;
-  Start(r, context);
-  RunPlaces(*plan, *k, r, cond1 ? c1 : nullptr, cond2 ? c2 : nullptr, place, place);
+  RunPlaces(*k, r, cond1 ? c1 : nullptr, cond2 ? c2 : nullptr, place, place);
   if (cond1) *cond1 = c1[0];
   if (cond2) *cond2 = c2[0];
 }
 
 LONG MdOptionsHidden(const MdImKeyword *keyword, DriverContext *context, DWORD *hidden, LONG capacity) {
   if (!keyword || !context || !OptionsOf(keyword)) return -1;
-  MdEvalPlan *plan = nullptr;
-  const Keyword *k = Ready(keyword, context, &plan);
+  Runner r;
+  const Keyword *k = Prepare(keyword, context, r);
   if (!k) return -1;
   const LONG options = LONG(k->places) - 1;
   if (options > capacity) return -1;
   if (options == 0) return 0;
-  Runner r;
-  Start(r, context);
-  RunPlaces(*plan, *k, r, hidden, nullptr, 1, k->places - 1);
+  RunPlaces(*k, r, hidden, nullptr, 1, k->places - 1u);
   return options;
+}
+
+void MdHiddenOptionsStart(MdHiddenOptions *list, const MdImKeyword *keyword, DriverContext *context) {
+  list->known = MdOptionsHidden(keyword, context, list->hidden, kMdListedOptions);
+}
+
+DWORD MdHiddenOptionAt(const MdHiddenOptions *list, const MdImKeyword *keyword, LONG place, WORD optionId,
+                       DriverContext *context) {
+  return place >= 0 && place < list->known ? list->hidden[place] : MdEvalOptionCond(keyword, optionId, context);
 }
