@@ -185,14 +185,14 @@ struct Builder {
       for (size_t i = 1; i + 1 < body.size(); i += 2) body[n++] = body[i];
       body.resize(n);
       const bool inPlace = std::all_of(body.begin(), body.end(), [&](const Step &t) {
-        return ReadOf(t) == kReadU16 && t.extent == 2 && AreaBase(plan.bases, AreaOf(t)) + t.where <= 0xFFFF;
+        return ReadOf(t) == kReadU16 && t.extent == 2 && AreaBase(plan.bases, AreaOf(t)) + t.where <= 0xFFFD;
       });
       if (inPlace) {
         plan.stream.push_back(ItemWord(slot, kAnyEq16, head.count));
         for (const Step &t : body) {
           const uint32_t offset = AreaBase(plan.bases, AreaOf(t)) + t.where;
           plan.stream.push_back(Term16(t.value, uint16_t(offset)));
-          entry.reach = std::max(entry.reach, offset + 2);
+          entry.reach = uint16_t(std::max(uint32_t(entry.reach), offset + 2));
         }
         entry.depth = uint16_t(std::max<uint32_t>(entry.depth, head.depth));
         return;
@@ -214,7 +214,7 @@ struct Builder {
     const WORD form = MdTypeForm(k->type);
     const void *options =
         (form & 0xFF) == MD_TYPE_PICKONE || form == MD_TYPE_PICKMANY ? MdPtr<const void>(k->options) : nullptr;
-    Keyword entry{k, uint32_t(plan.stream.size()), 0, 0, 0, 0};
+    Keyword entry{k, uint32_t(plan.stream.size()), 0, 0, 0, 0, 0};
     auto want = [&](const void *cells1, const void *cells2) {
       if (2 * entry.places + 1 > 0xFFFF) throw std::bad_alloc();  // no keyword of a loadable image comes near
       Condition(entry, 2 * entry.places, cells1);
@@ -235,7 +235,27 @@ struct Builder {
       }
     }
     entry.words = uint32_t(plan.stream.size()) - entry.first;
+    Flatten(entry);
     return entry;
+  }
+
+  // The keyword's items as Flat terms when they all hold their terms in
+  // place.
+  void Flatten(Keyword &entry) {
+    std::vector<uint32_t> &stream = plan.stream;
+    for (uint32_t at = entry.first; at < stream.size(); at += 1 + (stream[at] >> 24))
+      if ((stream[at] >> 16 & 0xFF) != kAnyEq16) return;
+    std::vector<uint32_t> flat;
+    for (uint32_t at = entry.first; at < stream.size(); at += 1 + (stream[at] >> 24)) {
+      for (uint32_t i = 1; i <= stream[at] >> 24; ++i) {
+        flat.push_back(stream[at + i]);
+        flat.push_back(stream[at] & 0xFFFF);
+      }
+    }
+    stream.resize(entry.first);
+    stream.insert(stream.end(), flat.begin(), flat.end());
+    entry.words = uint32_t(flat.size());
+    entry.flat = 1;
   }
 };
 

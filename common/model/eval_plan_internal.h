@@ -73,13 +73,23 @@ inline uint32_t ItemWord(uint32_t slot, uint8_t code, uint8_t count) {
 // base word as the plan was made for.
 inline uint32_t Term16(uint16_t value, uint16_t offset) { return value | uint32_t(offset) << 16; }
 
+// A keyword whose items all hold their terms in place keeps its terms
+// only, each as two words: the term and the slot it counts for. They are
+// read in one pass without a branch on what they read, each "||"-ed into
+// its slot.
+struct Flat {
+  uint32_t term;
+  uint32_t slot;
+};
+
 struct Keyword {
   const MdImKeyword *keyword;
   uint32_t first;   // in the stream
   uint32_t words;
   uint16_t places;  // 1 + options
   uint16_t depth;   // stack the evaluator would need for its kAnyEq16 items
-  uint32_t reach;   // bytes of the settings its kAnyEq16 items read
+  uint16_t reach;   // bytes of the settings its kAnyEq16 items read
+  uint16_t flat;    // every item is kAnyEq16: the stream holds Flat terms
 };
 static_assert(sizeof(Keyword) == 24);
 

@@ -179,10 +179,32 @@ inline DWORD RunItem(const Keyword &k, uint32_t item, const uint32_t *w, Runner 
   return r.terms ? AnyEq16(w, *words, r, k.reach) : EvaluatorAt(k.keyword, item & 0xFFFF, r.context);
 }
 
+// Each Flat term "||"-ed into its slot: the same answers as the terms of
+// each slot in turn, none of whose reads can change another.
+void RunFlat(const Keyword &k, const Runner &r, DWORD *cond1, DWORD *cond2, uint32_t first, uint32_t last) {
+  DWORD *cond[2] = {cond1, cond2};
+  const uint32_t *w = r.plan->stream.data() + k.first, *end = w + k.words;
+  if (k.reach <= r.bytes && first == 0 && last + 1 == k.places && cond1 && cond2) {
+    for (; w != end; w += 2) {
+      const uint32_t term = w[0], slot = w[1];
+      cond[slot & 1][slot >> 1] |= DWORD(Load16(r.settings + (term >> 16)) == (term & 0xFFFF));
+    }
+    return;
+  }
+  for (; w != end; w += 2) {
+    const uint32_t term = w[0], slot = w[1], place = slot >> 1;
+    DWORD *out = cond[slot & 1];
+    if (!out || place < first || place > last) continue;
+    const uint32_t at = term >> 16;
+    out[place - first] |= DWORD(at + 2 <= r.bytes && Load16(r.settings + at) == (term & 0xFFFF));
+  }
+}
+
 // Writes both conditions of every place of the keyword.
 void RunKeyword(const Keyword &k, Runner &r, DWORD *cond1, DWORD *cond2) {
   std::memset(cond1, 0, k.places * sizeof(DWORD));
   std::memset(cond2, 0, k.places * sizeof(DWORD));
+  if (k.flat) return RunFlat(k, r, cond1, cond2, 0, k.places - 1u);
   DWORD *cond[2] = {cond1, cond2};
   for (const uint32_t *w = r.plan->stream.data() + k.first, *end = w + k.words; w != end;) {
     const uint32_t item = *w++;
@@ -200,6 +222,7 @@ void RunPlaces(const Keyword &k, Runner &r, DWORD *cond1, DWORD *cond2, uint32_t
     if (cond1) cond1[i] = 0;
     if (cond2) cond2[i] = 0;
   }
+  if (k.flat) return RunFlat(k, r, cond1, cond2, first, last);
   DWORD *cond[2] = {cond1, cond2};
   for (const uint32_t *w = r.plan->stream.data() + k.first, *end = w + k.words; w != end;) {
     const uint32_t item = *w++;
