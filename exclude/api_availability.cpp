@@ -5,6 +5,7 @@
 #include "exclude/api_shared.h"
 #include "model/caps.h"
 #include "model/condition_evaluator.h"
+#include "model/eval_plan.h"
 #include "model/md_compile.h"
 #include "model/model_image.h"
 #include "model/model_queries.h"
@@ -41,7 +42,9 @@ int Offered(DriverContext *context, WORD itemId, WORD pageId) {
 // Whether an option counts under the filter.
 bool Counts(const MdImKeyword *keyword, WORD optionId, DWORD filter, DriverContext *context) {
   if (!(filter & kFilterOffered)) return true;
-  return !MdEvalOptionCond(keyword, optionId, context) && !MdEvalOptionCond2(keyword, optionId, context);
+  DWORD hidden = 0, disabled = 0;
+  MdOptionConds(keyword, optionId, context, &hidden, &disabled);
+  return !hidden && !disabled;
 }
 
 }  // namespace
@@ -50,9 +53,9 @@ int ItemAvailable(DriverContext *context, WORD itemId, WORD optionId, DWORD flag
   if (!CapsIsAvailable(context, 0, itemId)) return 0;
   const MdImKeyword *node = ApiFindConstraintNode(itemId, context);
   if (!node) return 0;
-  if ((flags & 0x1) && MdEvalOptionCond(node, optionId, context)) return 0;
-  if ((flags & 0x2) && MdEvalOptionCond2(node, optionId, context)) return 0;
-  return 1;
+  DWORD hidden = 0, disabled = 0;
+  MdOptionConds(node, optionId, context, flags & 0x1 ? &hidden : nullptr, flags & 0x2 ? &disabled : nullptr);
+  return hidden || disabled ? 0 : 1;
 }
 
 int ApiItemOffered(DriverContext *context, WORD itemId) { return Offered(context, itemId, 0); }

@@ -7,6 +7,7 @@
 #include "model/caps.h"
 #include "model/caps_resolutions.h"
 #include "model/condition_evaluator.h"
+#include "model/eval_plan.h"
 #include "model/hook_modules.h"
 #include "model/md_compile.h"
 #include "model/model_image.h"
@@ -47,8 +48,11 @@ bool PickOneWithOptions(const MdImKeyword *k) {
 
 // -1: no answer.
 LONG ListFromResolutionItem(DriverContext *context, const MdImKeyword *k, bool takeAll, ResolutionList &list) {
-  for (const void *o = MdPtr<const void>(k->options); o; o = MdNextOption(o)) {
-    if (!takeAll && MdEvalOptionCond(k, MdOptionId(o), context)) continue;
+  MdHiddenOptions hidden;
+  if (!takeAll) MdHiddenOptionsStart(&hidden, k, context);
+  LONG place = 0;
+  for (const void *o = MdPtr<const void>(k->options); o; o = MdNextOption(o), ++place) {
+    if (!takeAll && MdHiddenOptionAt(&hidden, k, place, MdOptionId(o), context)) continue;
     const OptionValueRow *row = OptionValueFind(kItemDstResolutionW, MdOptionId(o));
     if (!row || row->one == 0) return -1;
     const DWORD v = DWORD(row->value);
@@ -59,8 +63,11 @@ LONG ListFromResolutionItem(DriverContext *context, const MdImKeyword *k, bool t
 
 LONG ListFromCodeItem(DriverContext *context, const MdImKeyword *k, bool takeAll, ResolutionList &list) {
   WORD lastX = 0, lastY = 0;
-  for (const void *o = MdPtr<const void>(k->options); o; o = MdNextOption(o)) {
-    if (!takeAll && MdEvalOptionCond(k, MdOptionId(o), context)) continue;
+  MdHiddenOptions hidden;
+  if (!takeAll) MdHiddenOptionsStart(&hidden, k, context);
+  LONG place = 0;
+  for (const void *o = MdPtr<const void>(k->options); o; o = MdNextOption(o), ++place) {
+    if (!takeAll && MdHiddenOptionAt(&hidden, k, place, MdOptionId(o), context)) continue;
     const OptionValueRow *record = OptionValueFind(kItemDstResolutionBoth, MdOptionId(o));
     if (!record || record->one == 0) return -1;
     const ResolutionCodeRow *row = ResolutionRowById(WORD(record->value));

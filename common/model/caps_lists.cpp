@@ -7,6 +7,7 @@
 #include "data/model_tables.h"
 #include "model/caps.h"
 #include "model/condition_evaluator.h"
+#include "model/eval_plan.h"
 #include "model/hook_modules.h"
 #include "model/md_compile.h"
 #include "model/model_image.h"
@@ -86,9 +87,11 @@ LONG Walk(DriverContext *context, const MdImKeyword *keyword, bool takeAll, Visi
   OptionListMemo *list = ContextMemoList(ContextMemoOf(context), keyword, keyword->itemId);
   LONG count = 0;
   int place = 0;
+  MdHiddenOptions hidden;
+  if (!takeAll) MdHiddenOptionsStart(&hidden, keyword, context);
   for (const void *o = MdPtr<const void>(keyword->options); o; o = MdNextOption(o), ++place) {
     const WORD id = MdOptionId(o);
-    if (!takeAll && MdEvalOptionCond(keyword, id, context)) continue;
+    if (!takeAll && MdHiddenOptionAt(&hidden, keyword, place, id, context)) continue;
     const Option option{o, id, list, ContextMemoEntry(list, place, id)};
     if (!visit(context, keyword, option, count, out, width)) return -1;
     ++count;

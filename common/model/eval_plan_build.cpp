@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 
 #include "data/item_descriptor.h"
 #include "data/settings_layout.h"
@@ -101,27 +100,17 @@ uint8_t AnyEqTerms(const std::vector<Step> &body) {
   return i == body.size() - 1 && body[i].code == kEnd ? uint8_t(body.size() / 2) : 0;
 }
 
+// Compiles conditions into a plan: one keyword's run at a time.
 struct Builder {
   DriverContext *context;
   MdEvalPlan &plan;
-  std::unordered_map<const void *, uint32_t> conditionOf;
   std::vector<Step> body;  // the condition being compiled
-
-  // Reads resolved so far by item id; an id without row keeps code 1.
-  std::unordered_map<WORD, Step> termOf;
-
-  bool TermOf(WORD id, Step *t) {
-    auto [at, fresh] = termOf.try_emplace(id);
-    if (fresh && !Resolve(context, id, &at->second)) at->second.code = 1;
-    *t = at->second;
-    return at->second.code == 0;
-  }
 
   // Steps of the cells, as MdEvalExpr takes them, and the stack they need;
   // false when the plan must leave the expression to the evaluator (an
   // item without row, a step that would take a value the expression did
   // not push, no end).
-  bool Compile(const void *cells, std::vector<Step> &body, uint32_t *depth) {
+  bool Compile(const void *cells, uint32_t *depth) {
     uint32_t height = 0, peak = 0;
     WORD lastId = 0;
     Step last{};
@@ -138,7 +127,7 @@ struct Builder {
         // last (none at first, whose id counts as 0).
         const bool same = c.value == lastId;
         if (!same) {
-          if (!TermOf(c.value, &last)) return false;
+          if (!Resolve(context, c.value, &last)) return false;
           lastId = c.value;
         }
         Step step = last;
@@ -176,52 +165,60 @@ struct Builder {
     return false;
   }
 
-  // The head of the condition of the cells; 0 for none.
-  uint32_t Condition(const void *cells) {
-    if (!cells) return 0;
-    auto [at, fresh] = conditionOf.try_emplace(cells, uint32_t(plan.steps.size()));
-    if (!fresh) return at->second;
+  // The condition of the cells for the slot: "item == constant" terms of
+  // two-byte unsigned items joined by "||" in place in the stream, any
+  // other by the head of its steps.
+  void Condition(Keyword &entry, uint32_t slot, const void *cells) {
+    if (!cells) return;
     Head head{kCells, 0, 0, uint32_t(plan.cells.size())};
-    plan.cells.push_back(cells);
     body.clear();
     uint32_t depth = 0;
-    if (Compile(cells, body, &depth) && depth <= uint32_t(kMdEvalStackValues)) {
+    if (Compile(cells, &depth) && depth <= uint32_t(kMdEvalStackValues)) {
       head.depth = uint16_t(depth);
       head.count = AnyEqTerms(body);
       head.code = head.count ? kAnyEq : kSteps;
-      if (head.count && std::all_of(body.begin(), body.end(), [](const Step &t) {
-            return !(t.code == kItemEq || t.code == kLastEq) || ReadOf(t) == kReadU16;
-          }))
-        head.code = kAnyEq16;
     }
+    if (head.code == kAnyEq) {
+      // The terms stand at 0, 1, 3, 5 ...: each after the first is followed
+      // by its "||".
+      size_t n = 1;
+      for (size_t i = 1; i + 1 < body.size(); i += 2) body[n++] = body[i];
+      body.resize(n);
+      const bool inPlace = std::all_of(body.begin(), body.end(), [&](const Step &t) {
+        return ReadOf(t) == kReadU16 && t.extent == 2 && AreaBase(plan.bases, AreaOf(t)) + t.where <= 0xFFFD;
+      });
+      if (inPlace) {
+        plan.stream.push_back(ItemWord(slot, kAnyEq16, head.count));
+        for (const Step &t : body) {
+          const uint32_t offset = AreaBase(plan.bases, AreaOf(t)) + t.where;
+          plan.stream.push_back(Term16(t.value, uint16_t(offset)));
+          entry.reach = uint16_t(std::max(uint32_t(entry.reach), offset + 2));
+        }
+        entry.depth = uint16_t(std::max<uint32_t>(entry.depth, head.depth));
+        return;
+      }
+    }
+    plan.stream.push_back(ItemWord(slot, kSteps, 0));
+    plan.stream.push_back(uint32_t(plan.steps.size()));
+    plan.cells.push_back(cells);
     Step step;
     std::memcpy(&step, &head, sizeof step);
     plan.steps.push_back(step);
-    if (head.code == kAnyEq || head.code == kAnyEq16) {
-      // The terms stand at 0, 1, 3, 5 ...: each after the first is followed
-      // by its "||".
-      plan.steps.push_back(body[0]);
-      for (size_t i = 1; i + 1 < body.size(); i += 2) plan.steps.push_back(body[i]);
-    } else if (head.code == kSteps) {
-      plan.steps.insert(plan.steps.end(), body.begin(), body.end());
-    }
-    return at->second;
+    if (head.code != kCells) plan.steps.insert(plan.steps.end(), body.begin(), body.end());
   }
 
-  // The keyword's items in the stream: a condition of 16-bit terms in
-  // place, any other by its head.
-  void AddKeyword(const MdImKeyword *k) {
+  // The keyword's items in the stream, by place: the keyword's own
+  // conditions, then each option's.
+  Keyword Run(const MdImKeyword *k) {
     const auto *record = MdPtr<const MdImExclusive>(k->exclusive);
     const WORD form = MdTypeForm(k->type);
     const void *options =
         (form & 0xFF) == MD_TYPE_PICKONE || form == MD_TYPE_PICKMANY ? MdPtr<const void>(k->options) : nullptr;
-    Keyword entry{k, uint32_t(plan.stream.size()), 0, 0, 0};
+    Keyword entry{k, uint32_t(plan.stream.size()), 0, 0, 0, 0, 0};
     auto want = [&](const void *cells1, const void *cells2) {
       if (2 * entry.places + 1 > 0xFFFF) throw std::bad_alloc();  // no keyword of a loadable image comes near
-      for (uint32_t which = 0; which < 2; ++which) {
-        const uint32_t head = Condition(which ? cells2 : cells1);
-        if (head) Add(entry, 2 * entry.places + which, head);
-      }
+      Condition(entry, 2 * entry.places, cells1);
+      Condition(entry, 2 * entry.places + 1, cells2);
       ++entry.places;
     };
     const void *own1 = record ? MdPtr<const void>(record->judge1) : nullptr;
@@ -238,62 +235,93 @@ struct Builder {
       }
     }
     entry.words = uint32_t(plan.stream.size()) - entry.first;
-    plan.keywords.push_back(entry);
+    Flatten(entry);
+    return entry;
   }
 
-  void Add(Keyword &entry, uint32_t slot, uint32_t at) {
-    Head head;
-    std::memcpy(&head, &plan.steps[at], sizeof head);
-    const Step *terms = &plan.steps[at + 1];
-    const bool inPlace = head.code == kAnyEq16 && std::all_of(terms, terms + head.count, [](const Step &t) {
-                           return t.extent == 2 && t.where <= 0x3FFF;
-                         });
-    if (!inPlace) {
-      plan.stream.push_back(ItemWord(slot, kSteps, 0));
-      plan.stream.push_back(at);
-      return;
-    }
-    plan.stream.push_back(ItemWord(slot, kAnyEq16, head.count));
-    for (uint32_t i = 0; i < head.count; ++i) plan.stream.push_back(Term16(terms[i].value, terms[i].where, AreaOf(terms[i])));
-    entry.depth = std::max<uint32_t>(entry.depth, head.depth);
-  }
-
-  void Index() {
-    uint32_t size = 16;
-    while (size < 2 * plan.keywords.size()) size *= 2;
-    plan.table.assign(size, 0);
-    plan.tableMask = size - 1;
-    for (uint32_t i = 0; i < plan.keywords.size(); ++i) {
-      uint32_t at = Hash(plan.keywords[i].keyword, plan.tableMask);
-      while (plan.table[at] != 0) {
-        // A keyword met twice keeps its first entry.
-        if (plan.keywords[plan.table[at] - 1].keyword == plan.keywords[i].keyword) break;
-        at = (at + 1) & plan.tableMask;
+  // The keyword's items as Flat terms when they all hold their terms in
+  // place.
+  void Flatten(Keyword &entry) {
+    std::vector<uint32_t> &stream = plan.stream;
+    for (uint32_t at = entry.first; at < stream.size(); at += 1 + (stream[at] >> 24))
+      if ((stream[at] >> 16 & 0xFF) != kAnyEq16) return;
+    std::vector<uint32_t> flat;
+    for (uint32_t at = entry.first; at < stream.size(); at += 1 + (stream[at] >> 24)) {
+      for (uint32_t i = 1; i <= stream[at] >> 24; ++i) {
+        flat.push_back(stream[at + i]);
+        flat.push_back(stream[at] & 0xFFFF);
       }
-      if (plan.table[at] == 0) plan.table[at] = i + 1;
     }
+    stream.resize(entry.first);
+    stream.insert(stream.end(), flat.begin(), flat.end());
+    entry.words = uint32_t(flat.size());
+    entry.flat = 1;
   }
 };
 
+void Enter(MdEvalPlan &plan, uint32_t index) {
+  uint32_t at = Hash(plan.keywords[index].keyword, plan.tableMask);
+  while (plan.table[at] != 0) at = (at + 1) & plan.tableMask;
+  plan.table[at] = index + 1;
+}
+
+// The table has room for one more keyword at half load, grown when not.
+void Grow(MdEvalPlan &plan) {
+  if (2 * (plan.keywords.size() + 1) <= plan.table.size()) return;
+  const size_t size = std::max<size_t>(64, 2 * plan.table.size());
+  plan.table.assign(size, 0);
+  plan.tableMask = uint32_t(size - 1);
+  for (uint32_t i = 0; i < plan.keywords.size(); ++i) Enter(plan, i);
+}
+
+// A keyword of the image: its record lies in the image's block, which does
+// not change while it is the context's; a keyword of an image whose size
+// is not known is looked for in its list.
+bool OfImage(const ModelImage *image, const MdImKeyword *keyword) {
+  const auto at = reinterpret_cast<uintptr_t>(keyword), base = reinterpret_cast<uintptr_t>(image);
+  if (image->length >= sizeof(MdImKeyword) && at >= base && at - base <= image->length - sizeof(MdImKeyword))
+    return true;
+  for (auto *k = MdPtr<const MdImKeyword>(image->keywords); k; k = MdPtr<const MdImKeyword>(k->next))
+    if (k == keyword) return true;
+  return false;
+}
+
 }  // namespace
 
-MdEvalPlan *Build(DriverContext *context) {
+MdEvalPlan *Start(DriverContext *context) {
   auto *plan = new (std::nothrow) MdEvalPlan;
   if (!plan) return nullptr;
+  plan->image = context->image;
+  plan->rows = context->items->rows;
+  plan->rowCount = context->items->count;
+  plan->bases = AreaBases(context->settings);
   try {
-    plan->image = context->image;
-    plan->rows = context->items->rows;
-    plan->rowCount = context->items->count;
     plan->steps.push_back(Step{});
-    Builder b{context, *plan, {}};
-    for (auto *k = MdPtr<const MdImKeyword>(context->image->keywords); k; k = MdPtr<const MdImKeyword>(k->next))
-      b.AddKeyword(k);
-    b.Index();
   } catch (const std::bad_alloc &) {
     delete plan;
     return nullptr;
   }
   return plan;
+}
+
+const Keyword *Add(MdEvalPlan &plan, DriverContext *context, const MdImKeyword *keyword) {
+  if (!OfImage(context->image, keyword)) return nullptr;
+  const size_t stream = plan.stream.size(), steps = plan.steps.size(), cells = plan.cells.size();
+  try {
+    Builder b{context, plan, {}};
+    const Keyword entry = b.Run(keyword);
+    Grow(plan);
+    plan.keywords.push_back(entry);
+  } catch (const std::bad_alloc &) {
+    plan.stream.resize(stream);
+    plan.steps.resize(steps);
+    plan.cells.resize(cells);
+    return nullptr;
+  }
+  const uint32_t index = uint32_t(plan.keywords.size() - 1);
+  Enter(plan, index);
+  plan.cursor = index + 1;
+  return &plan.keywords[index];
 }
 
 }  // namespace evalplan

@@ -24,36 +24,41 @@ inline uint32_t Load32(const BYTE *p) {
 }
 
 // One refresh: the context, where its evaluator stack stands, and the
-// current settings as the item store reads them: each area's first byte
-// and the bytes from there to the buffer's end (0 for a buffer that is
-// missing or an area that starts past it; area 0 has none).
+// current settings as the item store reads them: where they start, how
+// many bytes may be read (0 without a buffer) and the base words of their
+// areas. A read is made only when its bytes lie wholly inside, so an area
+// that starts past the end reads 0 throughout.
 struct Runner {
   DriverContext *context;
   WorkArea *work;
+  const MdEvalPlan *plan;
   int entry;
-  const BYTE *area[4];
-  uint32_t room[4];
+  bool terms;  // the settings' area bases are those the in-place terms hold
+  const BYTE *settings;
+  uint32_t bytes;
+  uint64_t bases;
   LONG stack[kMdEvalStackValues];
 
   void Settings() {
-    const BYTE *settings = context->settings;
-    const uint32_t bytes = work->settingsBytes ? work->settingsBytes : kDmSettingsBufferSize;
-    room[0] = 0;
-    area[0] = settings;
-    for (uint32_t a = 1; a <= 3; ++a) {
-      const uint32_t base = settings ? Load16(settings + AreaBaseWordOffset(a)) : 0;
-      area[a] = settings + base;
-      room[a] = settings && base <= bytes ? bytes - base : 0;
-    }
+    settings = context->settings;
+    bytes = !settings ? 0 : work->settingsBytes ? work->settingsBytes : kDmSettingsBufferSize;
+    bases = AreaBases(settings);
+    terms = bases == plan->bases;
+  }
+  // The item's bytes at the offset in its area (1-3); null when they are
+  // not wholly inside.
+  const BYTE *Bytes(uint32_t a, uint32_t where, uint32_t extent) const {
+    if (a == 0) return nullptr;
+    const uint32_t at = AreaBase(bases, a) + where;
+    return at + extent <= bytes ? settings + at : nullptr;
   }
 };
 
 // A plain item's value, as the item store reads it: 0 when its bytes are
 // not wholly inside the buffer.
 inline DWORD ReadPlain(const Step &t, const Runner &r) {
-  const uint32_t a = AreaOf(t);
-  if (uint32_t(t.where) + t.extent > r.room[a]) return 0;
-  const BYTE *p = r.area[a] + t.where;
+  const BYTE *p = r.Bytes(AreaOf(t), t.where, t.extent);
+  if (!p) return 0;
   switch (ReadOf(t)) {
     case kReadU16: return Load16(p);
     case kReadU8: return p[0];
@@ -64,7 +69,6 @@ inline DWORD ReadPlain(const Step &t, const Runner &r) {
     default: return 0;
   }
 }
-
 
 DWORD RunSteps(const Step *step, Runner &r) {
   LONG *stack = r.stack;
@@ -100,9 +104,8 @@ DWORD RunSteps(const Step *step, Runner &r) {
   }
 }
 
-// The condition whose head is at `at` (0: none).
-inline DWORD Run(const MdEvalPlan &plan, uint32_t at, Runner &r) {
-  if (at == 0) return 0;
+// The condition whose head is at `at`.
+DWORD Run(const MdEvalPlan &plan, uint32_t at, Runner &r) {
   const Step *first = &plan.steps[at];
   Head head;
   std::memcpy(&head, first, sizeof head);
@@ -110,17 +113,23 @@ inline DWORD Run(const MdEvalPlan &plan, uint32_t at, Runner &r) {
   // stack where it stands, are the evaluator's to answer.
   if (head.code == kCells || uint32_t(r.entry) + head.depth > uint32_t(kMdEvalStackValues))
     return MdEvalExpr(plan.cells[head.cells], r.context);
-  if (head.code == kAnyEq16) {
-    for (const Step *t = first + 1, *end = t + head.count; t != end; ++t) {
-      const uint32_t a = AreaOf(*t);
-      const DWORD value = uint32_t(t->where) + t->extent <= r.room[a] ? Load16(r.area[a] + t->where) : 0;
-      if (value == t->value) return 1;
-    }
-    return 0;
-  }
   if (head.code == kSteps) return RunSteps(first + 1, r);
   for (const Step *t = first + 1, *end = t + head.count; t != end; ++t)
     if (ReadPlain(*t, r) == t->value) return 1;
+  return 0;
+}
+
+// "item == constant" terms held in place: true at the first that holds.
+// Every term's bytes lie inside the settings when the keyword's reach does.
+inline DWORD AnyEq16(const uint32_t *w, uint32_t count, const Runner &r, uint32_t reach) {
+  const uint32_t *end = w + count;
+  if (reach <= r.bytes) {
+    for (; w != end; ++w)
+      if (Load16(r.settings + (*w >> 16)) == (*w & 0xFFFF)) return 1;
+    return 0;
+  }
+  for (; w != end; ++w)
+    if ((*w >> 16) + 2 <= r.bytes && Load16(r.settings + (*w >> 16)) == (*w & 0xFFFF)) return 1;
   return 0;
 }
 
@@ -134,12 +143,12 @@ LONG RefreshByCalls(const MdImKeyword *keyword, DriverContext *context, DWORD *c
   const void *options = OptionsOf(keyword);
   const LONG places = 1 + MdListCount(options);
   if (places > capacity) return places;
-  cond1[0] = MdEvalOptionCond(keyword, 0, context);
-  cond2[0] = MdEvalOptionCond2(keyword, 0, context);
+  if (cond1) cond1[0] = MdEvalOptionCond(keyword, 0, context);
+  if (cond2) cond2[0] = MdEvalOptionCond2(keyword, 0, context);
   LONG i = 1;
   for (const void *o = options; o; o = MdNextOption(o), ++i) {
-    cond1[i] = MdEvalOptionCond(keyword, MdOptionId(o), context);
-    cond2[i] = MdEvalOptionCond2(keyword, MdOptionId(o), context);
+    if (cond1) cond1[i] = MdEvalOptionCond(keyword, MdOptionId(o), context);
+    if (cond2) cond2[i] = MdEvalOptionCond2(keyword, MdOptionId(o), context);
   }
   return places;
 }
@@ -150,6 +159,119 @@ inline bool MadeFor(const MdEvalPlan *plan, const DriverContext *context) {
          plan->rowCount == context->items->count;
 }
 
+// The condition at the slot as the evaluator gives it: for in-place terms
+// whose settings moved under a nested evaluation.
+DWORD EvaluatorAt(const MdImKeyword *keyword, uint32_t slot, DriverContext *context) {
+  WORD id = 0;
+  uint32_t place = 1;
+  for (const void *o = OptionsOf(keyword); o && place <= slot >> 1; o = MdNextOption(o), ++place) id = MdOptionId(o);
+  return slot & 1 ? MdEvalOptionCond2(keyword, id, context) : MdEvalOptionCond(keyword, id, context);
+}
+
+// The value of the item at w (its first word already read) and the words
+// it takes.
+inline DWORD RunItem(const Keyword &k, uint32_t item, const uint32_t *w, Runner &r, uint32_t *words) {
+  if ((item >> 16 & 0xFF) != kAnyEq16) {
+    *words = 1;
+    return Run(*r.plan, *w, r);
+  }
+  *words = item >> 24;
+  return r.terms ? AnyEq16(w, *words, r, k.reach) : EvaluatorAt(k.keyword, item & 0xFFFF, r.context);
+}
+
+// Each Flat term "||"-ed into its slot: the same answers as the terms of
+// each slot in turn, none of whose reads can change another.
+void RunFlat(const Keyword &k, const Runner &r, DWORD *cond1, DWORD *cond2, uint32_t first, uint32_t last) {
+  DWORD *cond[2] = {cond1, cond2};
+  const uint32_t *w = r.plan->stream.data() + k.first, *end = w + k.words;
+  if (k.reach <= r.bytes && first == 0 && last + 1 == k.places && cond1 && cond2) {
+    for (; w != end; w += 2) {
+      const uint32_t term = w[0], slot = w[1];
+      cond[slot & 1][slot >> 1] |= DWORD(Load16(r.settings + (term >> 16)) == (term & 0xFFFF));
+    }
+    return;
+  }
+  for (; w != end; w += 2) {
+    const uint32_t term = w[0], slot = w[1], place = slot >> 1;
+    DWORD *out = cond[slot & 1];
+    if (!out || place < first || place > last) continue;
+    const uint32_t at = term >> 16;
+    out[place - first] |= DWORD(at + 2 <= r.bytes && Load16(r.settings + at) == (term & 0xFFFF));
+  }
+}
+
+// Writes both conditions of every place of the keyword.
+void RunKeyword(const Keyword &k, Runner &r, DWORD *cond1, DWORD *cond2) {
+  std::memset(cond1, 0, k.places * sizeof(DWORD));
+  std::memset(cond2, 0, k.places * sizeof(DWORD));
+  if (k.flat) return RunFlat(k, r, cond1, cond2, 0, k.places - 1u);
+  DWORD *cond[2] = {cond1, cond2};
+  for (const uint32_t *w = r.plan->stream.data() + k.first, *end = w + k.words; w != end;) {
+    const uint32_t item = *w++;
+    const uint32_t slot = item & 0xFFFF;
+    uint32_t words;
+    cond[slot & 1][slot >> 1] = RunItem(k, item, w, r, &words);
+    w += words;
+  }
+}
+
+// Writes the conditions asked for (null for one not wanted) of the places
+// from `first` to `last`, at 0 for `first`.
+void RunPlaces(const Keyword &k, Runner &r, DWORD *cond1, DWORD *cond2, uint32_t first, uint32_t last) {
+  for (uint32_t i = 0; i <= last - first; ++i) {
+    if (cond1) cond1[i] = 0;
+    if (cond2) cond2[i] = 0;
+  }
+  if (k.flat) return RunFlat(k, r, cond1, cond2, first, last);
+  DWORD *cond[2] = {cond1, cond2};
+  for (const uint32_t *w = r.plan->stream.data() + k.first, *end = w + k.words; w != end;) {
+    const uint32_t item = *w++;
+    const uint32_t slot = item & 0xFFFF;
+    const uint32_t words = (item >> 16 & 0xFF) == kAnyEq16 ? item >> 24 : 1;
+    if (slot >> 1 > last) break;  // items stand in the order of their slots
+    DWORD *out = cond[slot & 1];
+    uint32_t taken;
+    if (slot >> 1 >= first && out) out[(slot >> 1) - first] = RunItem(k, item, w, r, &taken);
+    w += words;
+  }
+}
+
+// The keyword's entry in the context's plan, built when it is not there
+// yet, with the runner set on the context's settings; null when the
+// evaluator must answer: no plan, a keyword not of the image, no stack, or
+// one left out of its bounds (the evaluator then answers 0), or a stack too
+// short where it stands for the conditions held in place, which are not
+// checked one by one.
+//
+// A caller that asks one option at a time (build false) takes only what is
+// already made: a whole keyword's run costs about as much as asking each
+// of its options once, and such callers run in every context's creation.
+[[gnu::always_inline]] inline const Keyword *Prepare(const MdImKeyword *keyword, DriverContext *context, Runner &r,
+                                                     bool build = true) {
+  WorkArea *work = context->work;
+  // The plan already made is taken without a call; MdEvalPlanOf makes it,
+  // and makes it again for settings whose area bases have moved.
+  ContextMemo *memo = work ? work->memo : nullptr;
+  MdEvalPlan *plan = memo && MadeFor(memo->evalPlan, context) ? memo->evalPlan : nullptr;
+  if (!plan && build) plan = MdEvalPlanOf(context);
+  if (!plan) return nullptr;
+  r.context = context;
+  r.work = work;
+  r.plan = plan;
+  r.entry = work->evalTop;
+  r.Settings();
+  if (!r.terms) {
+    if (!build) return nullptr;
+    r.plan = plan = MdEvalPlanOf(context);
+    if (!plan) return nullptr;
+    r.Settings();
+  }
+  const Keyword *k = build ? FindOrAdd(*plan, context, keyword) : Find(*plan, keyword);
+  if (!k || !work->evalStack || work->evalTop < 0 || work->evalTop + int(k->depth) > kMdEvalStackValues)
+    return nullptr;
+  return k;
+}
+
 }  // namespace
 
 MdEvalPlan *MdEvalPlanOf(DriverContext *context) {
@@ -157,9 +279,9 @@ MdEvalPlan *MdEvalPlanOf(DriverContext *context) {
   ContextMemo *memo = ContextMemoOf(context);
   if (!memo) return nullptr;
   MdEvalPlan *&plan = memo->evalPlan;
-  if (MadeFor(plan, context)) return plan;
+  if (MadeFor(plan, context) && plan->bases == AreaBases(context->settings)) return plan;
   MdEvalPlanFree(plan);
-  plan = evalplan::Build(context);
+  plan = evalplan::Start(context);
   return plan;
 }
 
@@ -168,45 +290,60 @@ void MdEvalPlanFree(MdEvalPlan *plan) { delete plan; }
 LONG MdRefreshKeywordConds(const MdImKeyword *keyword, DriverContext *context, DWORD *cond1, DWORD *cond2,
                            LONG capacity) {
   if (!keyword || !context) return 0;
-  if (!cond1 || !cond2) capacity = 0;
-  // The plan already made is taken without a call; MdEvalPlanOf makes it.
-  ContextMemo *memo = context->work ? context->work->memo : nullptr;
-  MdEvalPlan *plan = memo && MadeFor(memo->evalPlan, context) ? memo->evalPlan : MdEvalPlanOf(context);
-  const Keyword *k = plan ? Find(*plan, keyword) : nullptr;
-  WorkArea *work = context->work;
-  // No stack, or one left out of its bounds: the evaluator answers (0).
-  // So does a stack too short where it stands for the conditions held in
-  // place, which are not checked one by one.
-  if (!k || !work->evalStack || work->evalTop < 0 || work->evalTop + k->depth > uint32_t(kMdEvalStackValues))
-    return RefreshByCalls(keyword, context, cond1, cond2, capacity);
-  if (LONG(k->places) > capacity) return LONG(k->places);
+  if (!cond1 && !cond2) capacity = 0;
   Runner r;
-  r.context = context;
-  r.work = work;
-  r.entry = work->evalTop;
-  r.Settings();
-  const uint32_t places = k->places;
-  for (uint32_t i = 0; i < places; ++i) cond1[i] = cond2[i] = 0;
-  DWORD *cond[2] = {cond1, cond2};
-  for (const uint32_t *w = plan->stream.data() + k->first, *end = w + k->words; w != end;) {
-    const uint32_t item = *w++;
-    const uint32_t slot = item & 0xFFFF;
-    DWORD value = 0;
-    if ((item >> 16 & 0xFF) == kAnyEq16) {
-      const uint32_t count = item >> 24;
-      for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t t = w[i], a = t >> 30, where = t >> 16 & 0x3FFF;
-        const DWORD read = where + 2 <= r.room[a] ? Load16(r.area[a] + where) : 0;
-        if (read == (t & 0xFFFF)) {
-          value = 1;
-          break;
-        }
-      }
-      w += count;
-    } else {
-      value = Run(*plan, *w++, r);
-    }
-    cond[slot & 1][slot >> 1] = value;
+  const Keyword *k = Prepare(keyword, context, r);
+  if (!k) return RefreshByCalls(keyword, context, cond1, cond2, capacity);
+  if (LONG(k->places) > capacity) return LONG(k->places);
+  if (cond1 && cond2) {
+    RunKeyword(*k, r, cond1, cond2);
+  } else if (k->places > 0) {
+    RunPlaces(*k, r, cond1, cond2, 0, k->places - 1u);
   }
-  return LONG(places);
+  return LONG(k->places);
+}
+
+void MdOptionConds(const MdImKeyword *keyword, WORD optionId, DriverContext *context, DWORD *cond1, DWORD *cond2) {
+  if (!context || (!cond1 && !cond2)) return;
+  Runner r;
+  const Keyword *k = keyword ? Prepare(keyword, context, r, false) : nullptr;
+  // The option's place: the first of its id in the list, whose conditions
+  // are those of its id's entry. An id not in the list is the evaluator's.
+  uint32_t place = 0;
+  if (k && optionId != 0) {
+    place = 1;
+    const void *o = OptionsOf(keyword);
+    for (; o && MdOptionId(o) != optionId; o = MdNextOption(o)) ++place;
+    if (!o) k = nullptr;
+  }
+  if (!k) {
+    if (cond1) *cond1 = MdEvalOptionCond(keyword, optionId, context);
+    if (cond2) *cond2 = MdEvalOptionCond2(keyword, optionId, context);
+    return;
+  }
+  DWORD c1[1], c2[1];
+  RunPlaces(*k, r, cond1 ? c1 : nullptr, cond2 ? c2 : nullptr, place, place);
+  if (cond1) *cond1 = c1[0];
+  if (cond2) *cond2 = c2[0];
+}
+
+LONG MdOptionsHidden(const MdImKeyword *keyword, DriverContext *context, DWORD *hidden, LONG capacity) {
+  if (!keyword || !context || !OptionsOf(keyword)) return -1;
+  Runner r;
+  const Keyword *k = Prepare(keyword, context, r);
+  if (!k) return -1;
+  const LONG options = LONG(k->places) - 1;
+  if (options > capacity) return -1;
+  if (options == 0) return 0;
+  RunPlaces(*k, r, hidden, nullptr, 1, k->places - 1u);
+  return options;
+}
+
+void MdHiddenOptionsStart(MdHiddenOptions *list, const MdImKeyword *keyword, DriverContext *context) {
+  list->known = MdOptionsHidden(keyword, context, list->hidden, kMdListedOptions);
+}
+
+DWORD MdHiddenOptionAt(const MdHiddenOptions *list, const MdImKeyword *keyword, LONG place, WORD optionId,
+                       DriverContext *context) {
+  return place >= 0 && place < list->known ? list->hidden[place] : MdEvalOptionCond(keyword, optionId, context);
 }

@@ -3,6 +3,7 @@
 // kind decides for them.
 #include "data/item_descriptor.h"
 #include "model/condition_evaluator.h"
+#include "model/eval_plan.h"
 #include "model/md_compile.h"
 #include "model/model_image.h"
 #include "model/model_queries.h"
@@ -43,7 +44,9 @@ const void *OptionList(const MdImKeyword *keyword) { return MdPtr<const void>(ke
 // A switch keyword that exists and is neither hidden nor disabled itself.
 bool SwitchKeywordOpen(WORD switchItem, DriverContext *context) {
   const MdImKeyword *k = MdFindKeyword(switchItem, context);
-  return k && !MdEvalOptionCond(k, 0, context) && !MdEvalOptionCond2(k, 0, context);
+  DWORD hidden = 0, disabled = 0;
+  if (k) MdOptionConds(k, 0, context, &hidden, &disabled);
+  return k && !hidden && !disabled;
 }
 
 bool IsOn(DriverContext *context, WORD itemId) { return ItemGetValue(context, itemId) != 0; }
@@ -107,8 +110,10 @@ int CheckOption(WORD itemId, ULONG_PTR value, WORD optionId, const MdImKeyword *
     return forbidden ? ITEM_CHECK_FORBIDDEN : ITEM_CHECK_ALLOWED;
   }
   if (IsColorMatchingItem(itemId) && value >= 200 && value <= 215) return ITEM_CHECK_ALLOWED;
-  if (MdEvalOptionCond(keyword, optionId, context)) return ITEM_CHECK_FORBIDDEN;
-  if (MdEvalOptionCond2(keyword, optionId, context)) return ITEM_CHECK_FLAGGED;
+  DWORD hidden = 0, disabled = 0;
+  MdOptionConds(keyword, optionId, context, &hidden, &disabled);
+  if (hidden) return ITEM_CHECK_FORBIDDEN;
+  if (disabled) return ITEM_CHECK_FLAGGED;
   return ITEM_CHECK_ALLOWED;
 }
 

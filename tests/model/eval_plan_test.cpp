@@ -5,6 +5,7 @@
 // after the context's image or rows have been replaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <set>
@@ -15,11 +16,18 @@
 #include "model/eval_plan.h"
 #include "model/md_compile.h"
 #include "model/model_queries.h"
+#include "settings/checked_writes.h"
+#include "settings/context_memo.h"
 
 namespace vorntest {
 namespace {
 
 constexpr LONG kRoom = 512;
+
+const void *OptionsOf(const MdImKeyword *k) {
+  const WORD form = MdTypeForm(k->type);
+  return (form & 0xFF) == MD_TYPE_PICKONE || form == MD_TYPE_PICKMANY ? MdPtr<const void>(k->options) : nullptr;
+}
 
 struct Tally {
   int keywords = 0, answers = 0, holding = 0;
@@ -31,9 +39,7 @@ void ExpectRefreshAsEvaluator(DriverContext *context, Tally *tally, const char *
   std::vector<DWORD> c1(kRoom), c2(kRoom);
   for (auto *k = MdPtr<const MdImKeyword>(context->image->keywords); k; k = MdPtr<const MdImKeyword>(k->next)) {
     ++tally->keywords;
-    const WORD form = MdTypeForm(k->type);
-    const void *options =
-        (form & 0xFF) == MD_TYPE_PICKONE || form == MD_TYPE_PICKMANY ? MdPtr<const void>(k->options) : nullptr;
+    const void *options = OptionsOf(k);
     const LONG places = MdRefreshKeywordConds(k, context, c1.data(), c2.data(), kRoom);
     ASSERT_EQ(places, 1 + MdListCount(options)) << step << " keyword " << k->symbol;
     EXPECT_EQ(c1[0], MdEvalOptionCond(k, 0, context)) << step << " keyword " << k->symbol;
@@ -187,6 +193,85 @@ TEST_F(PlanOnShippedModel, AnswersAsTheEvaluatorAfterEachRoundOfChanges) {
   }
   EXPECT_GT(tally.keywords, 100);
   EXPECT_GT(tally.holding, 0);
+}
+
+// The plan is built a keyword at a time, in whatever order callers ask,
+// and what it answers does not depend on that order: after each round of
+// changes the plan is dropped and the keywords are asked again in the
+// case's order and manner. An item check (a caller that takes the plan's
+// answers only once its keyword is built) gives the same verdicts before
+// and after, and single asks and option lists agree with the evaluator.
+TEST_F(PlanOnShippedModel, KeywordsBuiltOnDemandInAnyOrderAnswerAsTheEvaluator) {
+  std::vector<const MdImKeyword *> keywords;
+  for (auto *k = MdPtr<const MdImKeyword>(ctx->image->keywords); k; k = MdPtr<const MdImKeyword>(k->next))
+    keywords.push_back(k);
+  // Verdicts of the item check for every option of every list keyword (the
+  // N-up type's check writes settings, so it is left out).
+  auto checks = [&] {
+    std::vector<int> out;
+    for (const MdImKeyword *k : keywords) {
+      ItemRuntimeDescriptor *d = ItemFindDescriptor(ctx, k->itemId);
+      if (!d || k->itemId == kItemNUPType || !OptionsOf(k)) continue;
+      for (const void *o = OptionsOf(k); o; o = MdNextOption(o))
+        out.push_back(ItemCheckValue(d, k->itemId, MdOptionId(o), ctx));
+    }
+    return out;
+  };
+  enum Ask { kRefresh, kSingle, kLists };
+  struct Case {
+    const char *what;
+    bool reverse;
+    Ask ask;
+  };
+  const Case cases[] = {{"refresh in list order", false, kRefresh},
+                        {"refresh in reverse", true, kRefresh},
+                        {"single asks first", false, kSingle},
+                        {"option lists first, in reverse", true, kLists}};
+  std::set<WORD> read = ItemsRead(ctx->image);
+  std::mt19937 rng(23);
+  for (const Case &c : cases) {
+    for (WORD id : read) {
+      ItemRuntimeDescriptor *d = ItemFindDescriptor(ctx, id);
+      if (d && ItemType(*d) <= kItemTypeU32 && rng() % 2) Set(id, rng() % 4);
+    }
+    ContextMemo *memo = ContextMemoOf(ctx);
+    ASSERT_NE(memo, nullptr);
+    MdEvalPlanFree(memo->evalPlan);
+    memo->evalPlan = nullptr;
+    const std::vector<int> before = checks();  // nothing built: the evaluator's verdicts
+    EXPECT_EQ(memo->evalPlan, nullptr) << c.what;
+    std::vector<const MdImKeyword *> order = keywords;
+    if (c.reverse) std::reverse(order.begin(), order.end());
+    for (const MdImKeyword *k : order) {
+      if (c.ask == kSingle) {
+        // Nothing is built for a single ask: the evaluator answers.
+        DWORD c1 = 7, c2 = 7;
+        MdOptionConds(k, 0, ctx, &c1, &c2);
+        EXPECT_EQ(c1, MdEvalOptionCond(k, 0, ctx)) << c.what << " keyword " << k->symbol;
+        EXPECT_EQ(c2, MdEvalOptionCond2(k, 0, ctx)) << c.what << " keyword " << k->symbol;
+      } else if (c.ask == kLists && OptionsOf(k)) {
+        DWORD hidden[kMdListedOptions];
+        const LONG n = MdOptionsHidden(k, ctx, hidden, kMdListedOptions);
+        ASSERT_EQ(n, MdListCount(OptionsOf(k))) << c.what << " keyword " << k->symbol;
+        LONG i = 0;
+        for (const void *o = OptionsOf(k); o; o = MdNextOption(o), ++i)
+          EXPECT_EQ(hidden[i], MdEvalOptionCond(k, MdOptionId(o), ctx)) << c.what << " keyword " << k->symbol;
+      }
+    }
+    Tally tally;
+    ExpectRefreshAsEvaluator(ctx, &tally, c.what);  // builds what is left
+    // Every keyword is built now: single asks and item checks take the plan.
+    for (const MdImKeyword *k : keywords) {
+      for (const void *o = OptionsOf(k); o; o = MdNextOption(o)) {
+        DWORD c1 = 7, c2 = 7;
+        MdOptionConds(k, MdOptionId(o), ctx, &c1, &c2);
+        EXPECT_EQ(c1, MdEvalOptionCond(k, MdOptionId(o), ctx)) << c.what << " keyword " << k->symbol;
+        EXPECT_EQ(c2, MdEvalOptionCond2(k, MdOptionId(o), ctx)) << c.what << " keyword " << k->symbol;
+      }
+    }
+    EXPECT_EQ(checks(), before) << c.what;
+    EXPECT_GT(tally.holding, 0) << c.what;
+  }
 }
 
 // --- Hand-made cells --------------------------------------------------------
