@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "machine_fixture.h"
+#include "page_print.h"
 #include "vorn_tool.h"
 
 namespace {
@@ -194,6 +197,50 @@ TEST_F(PrintToolTest, ImagesAndShapesKeepTheirStatementOrder) {
   }
   EXPECT_LT(image[0], shape[0]) << "the image comes first on page 1\n" << out;
   EXPECT_GT(image[1], shape[1]) << "the shape comes first on page 2\n" << out;
+}
+
+// An image is drawn only inside the scene's clip at its statement: a
+// rectangle, a clip from a path, or none after noclip. Read back from the
+// printer's page image at 72 dpi, about one pixel a point (less the
+// printable area's offset), on the page and on its bands alike.
+TEST_F(PrintToolTest, SceneImagesStayInsideTheClip) {
+  std::ofstream(Root() + "/black.pgm", std::ios::binary) << std::string("P5 1 1 255\n\0", 12);
+  const std::string scene = Root() + "/clipped.scene";
+  std::ofstream(scene) << "page\nclip rect 144 144 72 72\nimage 72 72 216 216 black.pgm\n"
+                          "rect 144 432 72 72\nclip\nimage 72 360 216 216 black.pgm\n"
+                          "noclip\nimage 360 72 72 72 black.pgm\n";
+  struct Probe {
+    int x, y;  // points
+    uint32_t want;
+  } probes[] = {
+      {180, 180, 0},        {108, 108, 0xFFFFFF}, {252, 252, 0xFFFFFF}, {252, 180, 0xFFFFFF},
+      {180, 468, 0},        {108, 396, 0xFFFFFF}, {252, 540, 0xFFFFFF}, {396, 108, 0},
+  };
+  for (const char *set : {"", " --set qdmImagePrint=1"}) {
+    SCOPED_TRACE(set);
+    const std::string job = Root() + "/clipped.vjs";
+    std::string out;
+    ASSERT_EQ(vorntest::RunVorn("print --scene " + scene + set + " --out " + job, &out), 0) << out;
+    std::ifstream in(job, std::ios::binary);
+    const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Seen {
+      std::vector<uint32_t> at;
+      const Probe *probes;
+      size_t count;
+    } seen{{}, probes, std::size(probes)};
+    PagePrintOptions options;
+    options.dpi = 72;
+    auto keep = [](void *context, const PageRaster &page, std::string *) {
+      auto *s = static_cast<Seen *>(context);
+      for (size_t i = 0; i < s->count; ++i) s->at.push_back(PageRasterPixel(page, s->probes[i].x, s->probes[i].y));
+      return true;
+    };
+    const PagePrintResult printed = PagePrint(stream.data(), stream.size(), options, keep, &seen);
+    ASSERT_TRUE(printed.decode.valid);
+    ASSERT_EQ(seen.at.size(), std::size(probes));
+    for (size_t i = 0; i < std::size(probes); ++i)
+      EXPECT_EQ(seen.at[i], probes[i].want) << "at " << probes[i].x << ", " << probes[i].y;
+  }
 }
 
 // A scene's reset between pages moves the job to a new device: the job

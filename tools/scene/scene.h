@@ -7,7 +7,8 @@
 //   image X Y W H FILE              a binary PBM, PGM or PPM file (a bare or
 //                                   quoted name) drawn into the box; a
 //                                   negative W or H mirrors it. Images and
-//                                   shapes are drawn in statement order
+//                                   shapes are drawn in statement order;
+//                                   an image inside the clip set then
 //
 // Drawing statements, on the page opened last (see scene_drawing.cpp):
 //   color R G B                     the colour of brushes and pens (0-255)

@@ -59,7 +59,7 @@ bool SceneImagesLoad(const Scene &scene, const std::string &folder, SceneImagePl
   return true;
 }
 
-void SceneImageDraw(void *context, SURFOBJ *surface, POINTL band, int page, size_t image) {
+void SceneImageDraw(void *context, SURFOBJ *surface, POINTL band, CLIPOBJ *clip, int page, size_t image) {
   auto *player = static_cast<SceneImagePlayer *>(context);
   if (page < 0 || size_t(page) >= player->pages.size() || player->host == nullptr ||
       image >= player->pages[size_t(page)].size())
@@ -79,7 +79,7 @@ void SceneImageDraw(void *context, SURFOBJ *surface, POINTL band, int page, size
                LONG(ScenePointsToDevice(at.y + at.height, dpiY, offY) - band.y)};
   RECTL source{0, 0, LONG(bitmap->pixels.width), LONG(bitmap->pixels.height)};
   XLATEOBJ *colours = bitmap->pixels.bits == 24 ? nullptr : &bitmap->colours;
-  const BOOL done = stretch && stretch(surface, bitmap->surface, nullptr, nullptr, colours, nullptr, nullptr,
+  const BOOL done = stretch && stretch(surface, bitmap->surface, nullptr, clip, colours, nullptr, nullptr,
                                        &target, &source, nullptr, COLORONCOLOR);
   char line[160];
   std::snprintf(line, sizeof line, "DrvStretchBlt(%s, line %d) -> %s", at.file.c_str(), at.line,

@@ -33,6 +33,6 @@ struct SceneImagePlayer {
 // Reads every image file of the scene (a relative name from the scene's
 // folder); false with "<file>: <reason>" for the first that cannot be read.
 bool SceneImagesLoad(const Scene &scene, const std::string &folder, SceneImagePlayer *player, std::string *error);
-// Draws image `image` of page `page` (a scene player's drawImage; the
-// context is the image player).
-void SceneImageDraw(void *context, SURFOBJ *surface, POINTL bandOrigin, int page, size_t image);
+// Draws image `image` of page `page` inside the clip (a scene player's
+// drawImage; the context is the image player).
+void SceneImageDraw(void *context, SURFOBJ *surface, POINTL bandOrigin, CLIPOBJ *clip, int page, size_t image);

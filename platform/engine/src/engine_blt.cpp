@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "engine_halftone.h"
 #include "engine_vector_internal.h"
 #include "plat/engine_bitmap.h"
 #include "plat/failure_injection.h"
@@ -28,12 +29,15 @@ bool Indexed(int bits) { return bits <= 8; }
 
 // How a source value becomes a target value: through the translation for
 // an indexed source (its index as grey without one), else through the
-// colour. Halftoning to two levels dithers the source colour instead; it
-// reads the translation's entries as the source's colours.
+// colour. Halftoning works on the source's colours instead (it reads the
+// translation's entries as colours): it averages the source pixels a
+// target pixel covers, adjusts the colour, and dithers it on a two-level
+// target.
 struct Conversion {
   int sourceBits;
   int targetBits;
   const XLATEOBJ *colours;
+  const engvec::Adjustment *halftone;  // null: no halftoning
   bool dither;
   POINTL ditherOrigin;
 };
@@ -46,11 +50,7 @@ ULONG SourceColour(const Conversion &c, ULONG v) {
   return engvec::IndexGrey(v, c.sourceBits);
 }
 
-ULONG Convert(const Conversion &c, ULONG v, LONG x, LONG y) {
-  if (c.dither) {
-    const bool white = engvec::DitherWhite(SourceColour(c, v), x - c.ditherOrigin.x, y - c.ditherOrigin.y);
-    return white ? engvec::ColourToPixel(0xFFFFFF, c.targetBits) : 0;
-  }
+ULONG Convert(const Conversion &c, ULONG v) {
   if (Indexed(c.sourceBits)) {
     if (Table(c.colours)) {
       const ULONG out = v < c.colours->cEntries ? c.colours->pulXlate[v] : 0;
@@ -89,6 +89,47 @@ LONG MapAxis(LONG i, LONG targetSize, LONG sourceSize, bool mirror) {
   return mirror ? sourceSize - 1 - k : k;
 }
 
+// The source pixels [from, to) along one axis that target pixel i of a
+// halftoning stretch stands for: those its area covers when reducing, the
+// nearest one otherwise. Relative to the source's smaller corner.
+void SpanAxis(LONG i, LONG targetSize, LONG sourceSize, bool mirror, LONG *from, LONG *to) {
+  if (sourceSize <= targetSize) {
+    *from = MapAxis(i, targetSize, sourceSize, mirror);
+    *to = *from + 1;
+    return;
+  }
+  const LONG a = LONG(int64_t(i) * sourceSize / targetSize), b = LONG((int64_t(i) + 1) * sourceSize / targetSize);
+  *from = mirror ? sourceSize - b : a;
+  *to = mirror ? sourceSize - a : b;
+}
+
+// A halftoning stretch's target value at target pixel (i, j) of the
+// mapping, page pixel (x, y); false where none of its source pixels is on
+// the source.
+bool HalftoneValue(const Conversion &c, const SURFOBJ *source, const Mapping &m, LONG i, LONG j, LONG x, LONG y,
+                   ULONG *out) {
+  LONG x0, x1, y0, y1;
+  SpanAxis(i, m.targetW, m.sourceW, m.mirrorX, &x0, &x1);
+  SpanAxis(j, m.targetH, m.sourceH, m.mirrorY, &y0, &y1);
+  x0 = std::max<LONG>(x0 + m.sourceX, 0), x1 = std::min<LONG>(x1 + m.sourceX, source->sizlBitmap.cx);
+  y0 = std::max<LONG>(y0 + m.sourceY, 0), y1 = std::min<LONG>(y1 + m.sourceY, source->sizlBitmap.cy);
+  if (x0 >= x1 || y0 >= y1) return false;
+  uint64_t sum[3] = {};
+  for (LONG sy = y0; sy < y1; ++sy) {
+    for (LONG sx = x0; sx < x1; ++sx) {
+      const ULONG colour = SourceColour(c, engvec::ReadPixel(source, c.sourceBits, sx, sy));
+      sum[0] += colour >> 16 & 0xFF, sum[1] += colour >> 8 & 0xFF, sum[2] += colour & 0xFF;
+    }
+  }
+  const uint64_t n = uint64_t(x1 - x0) * uint64_t(y1 - y0);
+  const ULONG mean = ULONG((sum[0] + n / 2) / n) << 16 | ULONG((sum[1] + n / 2) / n) << 8 | ULONG((sum[2] + n / 2) / n);
+  const ULONG colour = engvec::AdjustColour(*c.halftone, mean);
+  if (!c.dither) *out = engvec::ColourToPixel(colour, c.targetBits);
+  else *out = engvec::DitherWhite(colour, x - c.ditherOrigin.x, y - c.ditherOrigin.y)
+                  ? engvec::ColourToPixel(0xFFFFFF, c.targetBits) : 0;
+  return true;
+}
+
 struct Transfer {
   SURFOBJ *target;
   POINTL shift;  // the target's pixel (0, 0) on the page: non-zero for a hand-over bitmap
@@ -106,7 +147,7 @@ struct Transfer {
 BOOL Run(const Transfer &t, const Mapping &m) {
   const int tBits = plat::EngFormatBits(t.target->iBitmapFormat);
   const BYTE fore = BYTE(t.rop4), back = BYTE(t.rop4 >> 8);
-  const bool needSource = engvec::UsesSource(fore) || (t.mask && engvec::UsesSource(back));
+  const bool needSource = engvec::UsesSource(fore) || engvec::UsesSource(back);
   if (needSource && !Drawable(t.source)) return FALSE;
   const int sBits = t.source ? plat::EngFormatBits(t.source->iBitmapFormat) : 0;
   const ULONG valueMask = engvec::ValueMask(tBits);
@@ -122,20 +163,31 @@ BOOL Run(const Transfer &t, const Mapping &m) {
         const LONG i = x - m.targetX;
         const LONG sx = m.stretch ? m.sourceX + MapAxis(i, m.targetW, m.sourceW, m.mirrorX) : m.sourceX + i;
         BYTE rop = fore;
+        ULONG p = t.solid;
+        bool patternRead = false;
         if (t.mask) {
           const LONG mx = t.maskOrigin.x + (m.stretch ? sx - m.sourceX : i);
           const LONG my = t.maskOrigin.y + (m.stretch ? sy - m.sourceY : j);
           const bool inside = mx >= 0 && my >= 0 && mx < t.mask->sizlBitmap.cx && my < t.mask->sizlBitmap.cy;
           rop = inside && engvec::ReadPixel(t.mask, 1, mx, my) ? fore : back;
+        } else if (fore != back) {  // a hatch: its gaps take the background
+          bool gap = false;
+          p = engvec::BrushPixel(t.brush, t.target, x, y, t.brushOrigin, &gap);
+          patternRead = true;
+          rop = gap ? back : fore;
         }
         const LONG tx = x - t.shift.x, ty = y - t.shift.y;
         ULONG s = 0;
         if (engvec::UsesSource(rop)) {
-          if (sx < 0 || sy < 0 || sx >= t.source->sizlBitmap.cx || sy >= t.source->sizlBitmap.cy) continue;
-          s = Convert(t.conversion, engvec::ReadPixel(t.source, sBits, sx, sy), x, y);
+          if (t.conversion.halftone) {
+            if (!HalftoneValue(t.conversion, t.source, m, i, j, x, y, &s)) continue;
+          } else {
+            if (sx < 0 || sy < 0 || sx >= t.source->sizlBitmap.cx || sy >= t.source->sizlBitmap.cy) continue;
+            s = Convert(t.conversion, engvec::ReadPixel(t.source, sBits, sx, sy));
+          }
         }
-        ULONG p = t.solid;
-        if (t.brush && engvec::UsesPattern(rop)) p = engvec::BrushPixel(t.brush, t.target, x, y, t.brushOrigin);
+        if (t.brush && !patternRead && engvec::UsesPattern(rop))
+          p = engvec::BrushPixel(t.brush, t.target, x, y, t.brushOrigin);
         const ULONG d = engvec::UsesTarget(rop) ? engvec::ReadPixel(t.target, tBits, tx, ty) : 0;
         engvec::WritePixel(t.target, tBits, tx, ty, engvec::Rop3(rop, p, s, d) & valueMask);
       }
@@ -154,9 +206,15 @@ struct Call {
   BRUSHOBJ *brush;
   POINTL *brushOrigin;
   ROP4 rop4;
-  bool halftone;
+  const engvec::Adjustment *halftone;  // null: no halftoning
   const POINTL *halftoneOrigin;
 };
+
+// Where a transfer has background pixels: the mask's clear bits, or else
+// a hatch brush's gaps.
+bool HasBackground(const Call &c) {
+  return (Drawable(c.mask) && c.mask->iBitmapFormat == BMF_1BPP) || engvec::BrushHasGaps(c.brush);
+}
 
 Transfer MakeTransfer(const Call &c, SURFOBJ *target, POINTL shift, bool twoLevels) {
   Transfer t{};
@@ -166,9 +224,9 @@ Transfer MakeTransfer(const Call &c, SURFOBJ *target, POINTL shift, bool twoLeve
   t.mask = Drawable(c.mask) && c.mask->iBitmapFormat == BMF_1BPP ? c.mask : nullptr;
   t.maskOrigin = c.maskPoint ? *c.maskPoint : POINTL{0, 0};
   const int bits = plat::EngFormatBits(target->iBitmapFormat);
-  t.conversion = {c.source ? plat::EngFormatBits(c.source->iBitmapFormat) : 0, bits, c.colours,
+  t.conversion = {c.source ? plat::EngFormatBits(c.source->iBitmapFormat) : 0, bits, c.colours, c.halftone,
                   c.halftone && twoLevels, c.halftoneOrigin ? *c.halftoneOrigin : POINTL{0, 0}};
-  t.rop4 = t.mask ? c.rop4 : (c.rop4 & 0xFF) | (c.rop4 & 0xFF) << 8;
+  t.rop4 = HasBackground(c) ? c.rop4 : (c.rop4 & 0xFF) | (c.rop4 & 0xFF) << 8;
   t.clip = c.clip;
   t.brushOrigin = c.brushOrigin;
   if (c.brush && c.brush->iSolidColor == 0xFFFFFFFF) t.brush = c.brush;
@@ -184,7 +242,8 @@ BOOL Draw(const Call &c, const Mapping &m, const char *name) {
   if (c.target->iType != STYPE_DEVICE)
     return Drawable(c.target) && Run(MakeTransfer(c, c.target, {0, 0}, c.target->iBitmapFormat == BMF_1BPP), m);
   const BYTE fore = BYTE(c.rop4), back = BYTE(c.rop4 >> 8);
-  if ((engvec::UsesSource(fore) || (c.mask && engvec::UsesSource(back))) && !Drawable(c.source)) return FALSE;
+  if ((engvec::UsesSource(fore) || (HasBackground(c) && engvec::UsesSource(back))) && !Drawable(c.source))
+    return FALSE;
   struct Context {
     const Call *call;
     const Mapping *mapping;
@@ -229,7 +288,7 @@ ENGINE_EXPORT BOOL EngBitBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CL
   if (m.targetW == 0 || m.targetH == 0) return FALSE;
   m.sourceX = sourcePoint ? sourcePoint->x : 0;
   m.sourceY = sourcePoint ? sourcePoint->y : 0;
-  return Draw({target, source, mask, maskPoint, clip, colours, brush, brushOrigin, rop4, false, nullptr}, m,
+  return Draw({target, source, mask, maskPoint, clip, colours, brush, brushOrigin, rop4, nullptr, nullptr}, m,
               "EngBitBlt");
 }
 
@@ -240,18 +299,22 @@ ENGINE_EXPORT BOOL EngCopyBits(SURFOBJ *target, SURFOBJ *source, CLIPOBJ *clip, 
 }
 
 ENGINE_EXPORT BOOL EngStretchBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *colours,
-                                 COLORADJUSTMENT *, POINTL *halftoneOrigin, RECTL *targetRect, RECTL *sourceRect,
-                                 POINTL *maskPoint, ULONG mode) {
+                                 COLORADJUSTMENT *adjustment, POINTL *halftoneOrigin, RECTL *targetRect,
+                                 RECTL *sourceRect, POINTL *maskPoint, ULONG mode) {
+  engvec::Adjustment halftone;
+  if (mode == HALFTONE) engvec::MakeAdjustment(adjustment, &halftone);
   return Stretch({target, source, mask, maskPoint, clip, colours, nullptr, nullptr, ROP4(mask ? 0xCCAA : 0xCCCC),
-                  mode == HALFTONE, halftoneOrigin},
+                  mode == HALFTONE ? &halftone : nullptr, halftoneOrigin},
                  targetRect, sourceRect, "EngStretchBlt");
 }
 
 ENGINE_EXPORT BOOL EngStretchBltROP(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *colours,
-                                    COLORADJUSTMENT *, POINTL *halftoneOrigin, RECTL *targetRect, RECTL *sourceRect,
-                                    POINTL *maskPoint, ULONG mode, BRUSHOBJ *brush, ROP4 rop4) {
-  return Stretch({target, source, mask, maskPoint, clip, colours, brush, halftoneOrigin, rop4, mode == HALFTONE,
-                  halftoneOrigin},
+                                    COLORADJUSTMENT *adjustment, POINTL *halftoneOrigin, RECTL *targetRect,
+                                    RECTL *sourceRect, POINTL *maskPoint, ULONG mode, BRUSHOBJ *brush, ROP4 rop4) {
+  engvec::Adjustment halftone;
+  if (mode == HALFTONE) engvec::MakeAdjustment(adjustment, &halftone);
+  return Stretch({target, source, mask, maskPoint, clip, colours, brush, halftoneOrigin, rop4,
+                  mode == HALFTONE ? &halftone : nullptr, halftoneOrigin},
                  targetRect, sourceRect, "EngStretchBltROP");
 }
 

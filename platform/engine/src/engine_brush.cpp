@@ -55,7 +55,13 @@ ULONG PatternPixel(const plat::EngBrushSpec &spec, LONG x, LONG y, int bits) {
 
 }  // namespace
 
-ULONG engvec::BrushPixel(BRUSHOBJ *brush, const SURFOBJ *surface, LONG x, LONG y, const POINTL *origin) {
+bool engvec::BrushHasGaps(BRUSHOBJ *brush) {
+  const Brush *b = brush && brush->iSolidColor == 0xFFFFFFFF ? Find(brush) : nullptr;
+  return b && b->spec.pattern == nullptr && b->spec.hatch < HS_DDI_MAX;
+}
+
+ULONG engvec::BrushPixel(BRUSHOBJ *brush, const SURFOBJ *surface, LONG x, LONG y, const POINTL *origin, bool *gap) {
+  if (gap) *gap = false;
   if (brush == nullptr) return 0;
   if (brush->iSolidColor != 0xFFFFFFFF) return brush->iSolidColor;
   Brush *b = Find(brush);
@@ -66,6 +72,7 @@ ULONG engvec::BrushPixel(BRUSHOBJ *brush, const SURFOBJ *surface, LONG x, LONG y
   if (spec.pattern && spec.hatch >= HS_DDI_MAX) return PatternPixel(spec, x, y, bits ? bits : 24);
   if (spec.hatch >= HS_DDI_MAX) return 0;
   const bool set = (kHatches[spec.hatch][Mod(y, 8)] >> (7 - Mod(x, 8))) & 1;
+  if (gap) *gap = !set;
   return set ? Translate(spec.xlate, 1, 0) : Translate(spec.xlate, 0, engvec::ColourToPixel(0xFFFFFF, bits ? bits : 24));
 }
 

@@ -88,11 +88,12 @@ bool Drawable(const SURFOBJ *s) {
 }
 
 // Paints the mask's pixels with the brush at an offset into the surface,
-// mixed with what is there by the mix's foreground ROP2.
+// mixed with what is there by the mix's foreground ROP2, or its background
+// ROP2 in a hatch's gaps.
 void Paint(SURFOBJ *s, const engvec::Mask &mask, BRUSHOBJ *brush, const POINTL *origin, POINTL shift, MIX mix) {
   const LONG width = mask.area.right - mask.area.left;
   const int bits = plat::EngFormatBits(s->iBitmapFormat);
-  const BYTE rop = engvec::Rop2ToRop3(mix & 0xFF);
+  const BYTE fore = engvec::Rop2ToRop3(mix & 0xFF), back = engvec::Rop2ToRop3(mix >> 8 & 0xFF);
   // A brush's 32-bit value keeps its fourth byte.
   const ULONG valueMask = bits == 32 ? 0xFFFFFFFFu : engvec::ValueMask(bits);
   for (LONG y = mask.area.top; y < mask.area.bottom; ++y) {
@@ -100,7 +101,10 @@ void Paint(SURFOBJ *s, const engvec::Mask &mask, BRUSHOBJ *brush, const POINTL *
       if (!mask.on[size_t(y - mask.area.top) * size_t(width) + size_t(x - mask.area.left)]) continue;
       const LONG sx = x - shift.x, sy = y - shift.y;
       if (sx < 0 || sy < 0 || sx >= s->sizlBitmap.cx || sy >= s->sizlBitmap.cy) continue;
-      const ULONG pen = engvec::UsesPattern(rop) ? engvec::BrushPixel(brush, s, x, y, origin) : 0;
+      bool gap = false;
+      const ULONG pen =
+          engvec::UsesPattern(fore) || fore != back ? engvec::BrushPixel(brush, s, x, y, origin, &gap) : 0;
+      const BYTE rop = gap ? back : fore;
       const ULONG there = engvec::UsesTarget(rop) ? engvec::ReadPixel(s, bits, sx, sy) : 0;
       engvec::WritePixel(s, bits, sx, sy, engvec::Rop3(rop, pen, 0, there) & valueMask);
     }

@@ -86,8 +86,13 @@ inline constexpr int64_t kMaxRenderPixels = int64_t(1) << 26;
 bool FillRuns(PATHOBJ *path, const RECTL &area, bool winding, Runs *out);
 
 // The brush's colour at a pixel of the surface, as a value of the
-// surface's format (a solid colour is one already).
-ULONG BrushPixel(BRUSHOBJ *brush, const SURFOBJ *surface, LONG x, LONG y, const POINTL *origin);
+// surface's format (a solid colour is one already); `gap`, when given, tells
+// whether the pixel is one of a hatch's gaps, where a background mix or
+// ROP applies.
+ULONG BrushPixel(BRUSHOBJ *brush, const SURFOBJ *surface, LONG x, LONG y, const POINTL *origin,
+                 bool *gap = nullptr);
+// Whether the brush has gaps (a hatch).
+bool BrushHasGaps(BRUSHOBJ *brush);
 
 // Pixel values of a format of `bits` bits per pixel (1, 4, 8, 16, 24, 32)
 // at a pixel inside the surface; a 32-bit value's fourth byte is written

@@ -312,7 +312,7 @@ struct Page {
       case SceneOpKind::Text: Text(op); break;
       case SceneOpKind::Escape: Escape(op); break;
       case SceneOpKind::Image:
-        if (player->drawImage) player->drawImage(player->imageContext, surface, band, pageIndex, size_t(n[0]));
+        if (player->drawImage) player->drawImage(player->imageContext, surface, band, clip, pageIndex, size_t(n[0]));
         break;
     }
   }

@@ -46,9 +46,11 @@ struct ScenePlayer {
   int failed = 0;       // calls the driver failed hard, or the engine could not draw
   std::vector<ULONG> escapeAnswers;  // what the driver answered each escape, in order
   std::string error;    // the first picture that could not be read
-  // Draws image `image` of page `page` where its statement stands (null:
-  // images are not drawn).
-  void (*drawImage)(void *context, SURFOBJ *surface, POINTL bandOrigin, int page, size_t image) = nullptr;
+  // Draws image `image` of page `page` where its statement stands, inside
+  // the scene's clip at that point (null: none); images are not drawn
+  // without it.
+  void (*drawImage)(void *context, SURFOBJ *surface, POINTL bandOrigin, CLIPOBJ *clip, int page,
+                    size_t image) = nullptr;
   void *imageContext = nullptr;
   // By page: the devmode its resets give (empty: the page keeps the device).
   std::vector<std::vector<BYTE>> resetDevmodes;

@@ -43,6 +43,9 @@ struct COLORADJUSTMENT {
   SHORT caRedGreenTint;
 };
 static_assert(sizeof(COLORADJUSTMENT) == 24);
+// caFlags: show the negative; lift dark tones by a logarithmic curve.
+constexpr WORD CA_NEGATIVE = 0x1;
+constexpr WORD CA_LOG_FILTER = 0x2;
 
 // Stretch modes are the device context's (plat/gdi.h).
 
@@ -50,11 +53,12 @@ extern "C" {
 // Each draws between bitmap surfaces of any format, converting colours
 // through the translation (none: an index of an n-colour source is grey
 // level i × 255 / (n - 1), a colour for an indexed target its grey level).
-// The low byte of a ROP4 applies where the mask bit is set (everywhere
-// without a mask), the high byte where it is clear; ROP3s combine pattern,
-// source and target bits. The clip is not applied: the rectangles are cut
-// to the surfaces. FALSE for a missing surface, a surface without bits or
-// an empty target rectangle.
+// The low byte of a ROP4 applies where the mask bit is set, the high byte
+// where it is clear; without a mask, the high byte applies in a hatch
+// brush's gaps (everywhere else the low byte). ROP3s combine pattern,
+// source and target bits. Only the pixels inside the clip and the surfaces
+// are drawn. FALSE for a missing surface, a surface without bits or an
+// empty target rectangle.
 BOOL EngBitBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *colours,
                RECTL *targetRect, POINTL *sourcePoint, POINTL *maskPoint, BRUSHOBJ *brush, POINTL *brushOrigin,
                ROP4 rop4);
@@ -62,7 +66,11 @@ BOOL EngCopyBits(SURFOBJ *target, SURFOBJ *source, CLIPOBJ *clip, XLATEOBJ *colo
                  POINTL *sourcePoint);
 // Nearest-neighbour scaling of the source rectangle onto the target
 // rectangle, mirrored along an axis whose edges are swapped in one of the
-// two. A mask makes it the ROP4 0xCCAA.
+// two. A mask makes it the ROP4 0xCCAA. HALFTONE works on the source's
+// colours (a translation's entries read as colours): a target pixel takes
+// the mean of the source pixels its area covers when reducing, then the
+// colour adjustment (null: none), and a one-bit target an 8 x 8 ordered
+// dither. Other modes ignore the adjustment.
 BOOL EngStretchBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *colours,
                    COLORADJUSTMENT *adjustment, POINTL *halftoneOrigin, RECTL *targetRect, RECTL *sourceRect,
                    POINTL *maskPoint, ULONG mode);
