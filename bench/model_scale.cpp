@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 
 #pragma GCC diagnostic push
@@ -79,6 +80,14 @@ bool WriteMachineFile(const char16_t *path, const std::string &bytes) {
   return CloseHandle(file) && ok;
 }
 
+// The C library moves its heap's trim and map limits by what the process
+// happened to free last: whether the next round of a loop finds its heap
+// in place or faults it in afresh from the kernel then depends on the
+// sizes of earlier blocks, and a round's time swings by several times on
+// that alone. Fixed limits measure the code (ours and CUPS's alike) in the
+// steady heap of a long-running process.
+bool SteadyHeap() { return mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 256 << 20) == 1; }
+
 // One generated size: the model, its files on the host (for the compile and
 // for CUPS) and in the machine (data file and cache), the opened PPD and a
 // context on the compiled image.
@@ -138,6 +147,8 @@ struct Scale {
   // The size the benchmark's argument names, or null (the run skipped)
   // when it could not be prepared.
   static Scale *Ready(benchmark::State &state) {
+    static const bool steadyHeap = SteadyHeap();
+    (void)steadyHeap;
     static std::unique_ptr<Scale> scales[3];
     int index = int(state.range(0));
     if (!scales[index]) scales[index] = std::make_unique<Scale>(index);

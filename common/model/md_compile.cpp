@@ -115,11 +115,7 @@ void MdCompileStateFree(MdCompileState *state) {
     std::free(cs->text);
     cs = next;
   }
-  for (MdJudge *judge = state->judges; judge != nullptr;) {
-    MdJudge *next = judge->next;
-    std::free(judge->cells);
-    judge = next;
-  }
+  std::free(state->condScratch);
   MdCompileEnd(state);
   MdNumberIndexFree(&state->keywordBySymbol);
   MdNumberIndexFree(&state->keywordByVariant);

@@ -210,6 +210,8 @@ struct MdSymbol {
   uint16_t number;
 };
 
+struct CondCell;
+
 struct MdCompileState {
   MdBuildHeader *header;
   char *openName;
@@ -236,6 +238,9 @@ struct MdCompileState {
   MdNumberIndex keywordByVariant;  // symbol << 16 | variant -> first keyword
   MdNumberIndex judgeByNumber;     // number -> first Judge
   bool outOfMemory;                // a look-up could not grow: the compile fails
+  // The cells of the condition being compiled, reused from one to the next.
+  CondCell *condScratch;
+  uint32_t condScratchCapacity;
   uint32_t dropped;      // statements dropped (logged with their lines)
   int blockDepth;        // nesting of the command block being read
   MdArena records;       // every record made with MdNew

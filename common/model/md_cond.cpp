@@ -39,9 +39,7 @@ struct CellArray {
 
 bool Append(CellArray &array, uint16_t kind, uint16_t value) {
   if (array.count == array.capacity) {
-    // A condition is a few cells: a compiled Judge keeps its buffer, and a
-    // large model holds tens of thousands of them.
-    uint32_t grown = array.capacity ? array.capacity * 2 : 16;
+    uint32_t grown = array.capacity ? array.capacity * 2 : 64;
     auto *bigger = static_cast<CondCell *>(std::realloc(array.cells, grown * sizeof(CondCell)));
     if (bigger == nullptr) return false;
     array.cells = bigger;
@@ -51,10 +49,19 @@ bool Append(CellArray &array, uint16_t kind, uint16_t value) {
   return true;
 }
 
-// Takes the byte into the token and blanks it in the source.
-void Take(MdExprSource *source, char *token, int &length) {
-  if (length < kMdTokenSize - 1) token[length++] = source->text[source->position];
-  source->text[source->position++] = ' ';
+// Takes the run of bytes from the source's position for which `in` holds
+// into the token (as much as fits) and blanks the run in the source.
+template <class In>
+void TakeRun(MdExprSource *source, char *token, int &length, In in) {
+  char *start = source->text + source->position;
+  char *end = start;
+  while (in(uint8_t(*end))) ++end;
+  size_t run = size_t(end - start);
+  size_t room = size_t(kMdTokenSize - 1 - length);
+  std::memcpy(token + length, start, run < room ? run : room);
+  length += int(run < room ? run : room);
+  std::memset(start, ' ', run);
+  source->position += uint32_t(run);
 }
 
 enum class Ended { kEnd, kGroup, kFailed };
@@ -105,14 +112,9 @@ Ended Compile(MdCompileState *state, MdExprSource *source, CellArray &out, int d
       case MD_TOKEN_BRACKET:
         if (token[0] == '(') {
           if (depth >= kMaxGroupDepth) return Ended::kFailed;
-          CellArray group;
-          Ended how = Compile(state, source, group, depth + 1);
-          bool ok = how == Ended::kGroup;
-          // The group's own end marker is not copied.
-          for (uint32_t i = 0; ok && i + 1 < group.count; ++i)
-            ok = Append(out, group.cells[i].kind, group.cells[i].value);
-          std::free(group.cells);
-          if (!ok) return Ended::kFailed;
+          // The group compiles in place; its own end marker is dropped.
+          if (Compile(state, source, out, depth + 1) != Ended::kGroup) return Ended::kFailed;
+          --out.count;
           break;
         }
         if (token[0] == ')') {
@@ -131,43 +133,41 @@ Ended Compile(MdCompileState *state, MdExprSource *source, CellArray &out, int d
 
 int MdExprToken(MdExprSource *source, char *token) {
   int length = 0;
-  token[0] = 0;
   const char *text = source->text;
   while (MdIsClass(uint8_t(text[source->position]), MD_CC_BLANK | MD_CC_LINEEND)) ++source->position;
   uint8_t b = uint8_t(text[source->position]);
+  auto isDigit = [](uint8_t c) { return MdIsClass(c, MD_CC_DIGIT); };
+  auto isKeyword = [](uint8_t c) { return MdIsClass(c, MD_CC_KEYWORD); };
   int kind = MD_TOKEN_OTHER;
-  if (MdIsClass(b, MD_CC_DIGIT)) {
+  if (isDigit(b)) {
     uint32_t end = source->position;
-    while (MdIsClass(uint8_t(text[end]), MD_CC_DIGIT)) ++end;
-    kind = MdIsClass(uint8_t(text[end]), MD_CC_KEYWORD) ? MD_TOKEN_IDENT : MD_TOKEN_NUMBER;
-    if (kind == MD_TOKEN_NUMBER) {
-      while (MdIsClass(uint8_t(text[source->position]), MD_CC_DIGIT)) Take(source, token, length);
-    }
-  } else if (MdIsClass(b, MD_CC_KEYWORD)) {
+    while (isDigit(uint8_t(text[end]))) ++end;
+    kind = isKeyword(uint8_t(text[end])) ? MD_TOKEN_IDENT : MD_TOKEN_NUMBER;
+    if (kind == MD_TOKEN_NUMBER) TakeRun(source, token, length, isDigit);
+  } else if (isKeyword(b)) {
     kind = MD_TOKEN_IDENT;
   } else if (IsOperatorByte(b)) {
     kind = MD_TOKEN_OPERATOR;
-    while (IsOperatorByte(uint8_t(text[source->position]))) Take(source, token, length);
-  } else if (IsBracket(b)) {
-    kind = MD_TOKEN_BRACKET;
-    Take(source, token, length);
+    TakeRun(source, token, length, IsOperatorByte);
   } else if (b != 0) {
-    Take(source, token, length);
+    // A bracket, or any other byte, is a token of its own.
+    if (IsBracket(b)) kind = MD_TOKEN_BRACKET;
+    token[length++] = char(b);
+    source->text[source->position++] = ' ';
   }
-  if (kind == MD_TOKEN_IDENT) {
-    while (MdIsClass(uint8_t(text[source->position]), MD_CC_KEYWORD)) Take(source, token, length);
-  }
+  if (kind == MD_TOKEN_IDENT) TakeRun(source, token, length, isKeyword);
   token[length] = 0;
   return kind;
 }
 
 CondCell *MdCondCompile(MdCompileState *state, MdExprSource *source) {
-  CellArray out;
-  if (Compile(state, source, out, 0) == Ended::kFailed) {
-    std::free(out.cells);
-    return nullptr;
-  }
-  return out.cells;
+  // Compiled in the state's scratch cells: one buffer serves every
+  // condition of the file.
+  CellArray out{state->condScratch, 0, state->condScratchCapacity};
+  Ended how = Compile(state, source, out, 0);
+  state->condScratch = out.cells;
+  state->condScratchCapacity = out.capacity;
+  return how == Ended::kFailed ? nullptr : out.cells;
 }
 
 bool MdExprValid(const CondCell *cells) {
@@ -204,11 +204,7 @@ void MdCompileBegin(MdCompileState *state) { MdCompileEnd(state); }
 
 void MdCompileEnd(MdCompileState *state) {
   for (int t = 0; t < 6; ++t) {
-    for (MdSymbol *symbol = state->symbols[t]; symbol != nullptr;) {
-      MdSymbol *next = symbol->next;
-      std::free(symbol->name);
-      symbol = next;
-    }
+    // Symbols and their names are the compile's records: they go with it.
     state->symbols[t] = state->lastSymbol[t] = nullptr;
     MdNameIndexFree(&state->symbolIndex[t]);
   }
@@ -218,8 +214,10 @@ void MdSymAdd(MdCompileState *state, const char *name, uint16_t number, int tabl
   if (name == nullptr || *name == 0 || table < 0 || table > 5) return;
   auto *symbol = MdNew<MdSymbol>(state);
   if (symbol == nullptr) return;
-  symbol->name = MdCopyText(name);
+  size_t length = std::strlen(name);
+  symbol->name = static_cast<char *>(MdArenaZeroed(&state->records, length + 1));
   if (symbol->name == nullptr) return;
+  std::memcpy(symbol->name, name, length);
   symbol->number = number;
   if (state->lastSymbol[table]) state->lastSymbol[table]->next = symbol;
   else state->symbols[table] = symbol;
@@ -238,7 +236,7 @@ uint32_t MdRuleRefCode(const char *word) {
   char first = word[0];
   if (first != 'J' && first != 'I' && first != 'A' && first != 'T' && first != 'N') return MD_REF_NAME;
   for (const RuleKindRow &row : kRuleKinds)
-    if (std::strncmp(word, row.keyword, row.length) == 0) return row.code | uint32_t(MdParseNumberLoose(word));
+    if (row.keyword[0] == first && std::strncmp(word, row.keyword, row.length) == 0) return row.code | uint32_t(MdParseNumberLoose(word));
   return MD_REF_NAME;
 }
 

@@ -49,6 +49,8 @@ enum : uint32_t {
 };
 
 int MdExprToken(MdExprSource *source, char *token);
+// The compiled cells, in the state's scratch buffer until the next compile;
+// null when the text does not compile.
 CondCell *MdCondCompile(MdCompileState *state, MdExprSource *source);
 bool MdExprValid(const CondCell *cells);
 uint32_t MdExprByteSize(const CondCell *cells);

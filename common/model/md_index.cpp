@@ -5,18 +5,14 @@
 
 namespace {
 
-// FNV-1a over the text, measuring it on the way.
-uint32_t HashName(const char *name, uint32_t *length) {
-  uint32_t h = 2166136261u;
-  const char *p = name;
-  for (; *p; ++p) h = (h ^ uint8_t(*p)) * 16777619u;
-  *length = uint32_t(p - name);
-  return h ? h : 1;
-}
-
+// Runs of eight neighbouring numbers (Judges, rules and keywords are mostly
+// numbered in file order) land on neighbouring slots, so walking them in
+// order touches a new part of the table only every eight keys; the runs
+// themselves are spread by a multiplicative hash, and no more than eight
+// keys can share one run however the numbers are chosen.
 uint32_t HashNumber(uint64_t key) {
-  key *= 0x9E3779B97F4A7C15ull;
-  return uint32_t(key >> 32);
+  uint64_t run = (key >> 3) * 0x9E3779B97F4A7C15ull;
+  return (uint32_t(run >> 32) & ~7u) | uint32_t(key & 7);
 }
 
 // Doubles a table once it is half full; the slots are re-placed by `place`.
@@ -44,19 +40,49 @@ struct Key {
   uint64_t head[MdNameIndex::kHeadBytes / 8];
 };
 
+constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+
+uint64_t MixWord(uint64_t h, uint64_t word) {
+  h = (h ^ word) * kMix;
+  return h ^ (h >> 29);
+}
+
+// Bytes [0, n) of a text as a zero-padded word, n at most 8, read with a
+// few fixed-size loads (which may overlap) instead of a copy of any length.
+uint64_t Word(const char *p, uint32_t n) {
+  if (n >= 4) {
+    uint32_t low, high;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + n - 4, 4);
+    return low | uint64_t(high) << (8 * (n - 4));
+  }
+  if (n == 0) return 0;
+  return uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << (8 * (n / 2)) |
+         uint64_t(uint8_t(p[n - 1])) << (8 * (n - 1));
+}
+
+// The name is hashed eight bytes at a step (the head's words, then the rest
+// of a long name), its length mixed in so that zero padding cannot make two
+// names alike. The high half of the last product is the best mixed.
 Key KeyOf(const char *name) {
-  Key key{name, 0, 0, {}};
-  key.hash = HashName(name, &key.length);
-  std::memcpy(key.head, name, key.length < MdNameIndex::kHeadBytes ? key.length : MdNameIndex::kHeadBytes);
+  Key key{name, uint32_t(std::strlen(name)), 0, {}};
+  const uint32_t first = key.length < 8 ? key.length : 8;
+  const uint32_t second = key.length < 16 ? key.length - first : 8;
+  key.head[0] = Word(name, first);
+  key.head[1] = Word(name + 8, second);
+  uint64_t h = MixWord(MixWord(key.length, key.head[0]), key.head[1]);
+  for (uint32_t at = MdNameIndex::kHeadBytes; at < key.length; at += 8)
+    h = MixWord(h, Word(name + at, key.length - at < 8 ? key.length - at : 8));
+  key.hash = uint32_t((h * kMix) >> 32);
   return key;
 }
 
-bool SameName(const MdNameIndex::Slot &slot, const Key &key) {
-  if (slot.length != key.length || slot.hash != key.hash) return false;
-  for (uint32_t i = 0; i < MdNameIndex::kHeadBytes / 8; ++i)
-    if (slot.head[i] != key.head[i]) return false;
+bool SameName(const MdNameIndex *index, uint32_t at, const Key &key) {
+  const MdNameIndex::Slot &slot = index->slots[at];
+  if (slot.hash != key.hash || slot.length != key.length) return false;
+  if (((slot.head[0] ^ key.head[0]) | (slot.head[1] ^ key.head[1])) != 0) return false;
   return key.length <= MdNameIndex::kHeadBytes ||
-         std::memcmp(slot.name + MdNameIndex::kHeadBytes, key.name + MdNameIndex::kHeadBytes,
+         std::memcmp(index->names[at] + MdNameIndex::kHeadBytes, key.name + MdNameIndex::kHeadBytes,
                      key.length - MdNameIndex::kHeadBytes) == 0;
 }
 
@@ -68,7 +94,7 @@ uint32_t NameSlot(const MdNameIndex *index, const Key &key) {
   const uint8_t tag = TagOf(key.hash);
   for (uint32_t at = key.hash & mask;; at = (at + 1) & mask) {
     uint8_t probed = index->tags[at];
-    if (probed == 0 || (probed == tag && SameName(index->slots[at], key))) return at;
+    if (probed == 0 || (probed == tag && SameName(index, at, key))) return at;
   }
 }
 
@@ -79,30 +105,35 @@ uint32_t FreeSlot(const MdNameIndex *index, uint32_t hash) {
     if (index->tags[at] == 0) return at;
 }
 
-// Doubles the name table once it is half full, slots and tags together.
+// Doubles the name table once it is three quarters full: with a
+// tag byte per slot, a longer run of probes costs little, and a smaller
+// table keeps more of its slots in the cache. Slots, texts and tags are one
+// block; only the tags need zeroing.
 bool ReserveName(MdNameIndex *index) {
-  if (index->capacity != 0 && index->count + 1 <= index->capacity / 2) return true;
+  if (index->capacity != 0 && index->count + 1 <= index->capacity / 4 * 3) return true;
   uint32_t capacity = index->capacity ? index->capacity * 2 : 64;
   if (capacity == 0 || capacity > (1u << 30)) return false;
-  auto *slots = static_cast<MdNameIndex::Slot *>(std::malloc(size_t(capacity) * sizeof(MdNameIndex::Slot)));
-  auto *tags = static_cast<uint8_t *>(std::calloc(capacity, 1));
-  if (slots == nullptr || tags == nullptr) {
-    std::free(slots);
-    std::free(tags);
-    return false;
-  }
+  const size_t slotBytes = size_t(capacity) * sizeof(MdNameIndex::Slot);
+  const size_t nameBytes = size_t(capacity) * sizeof(const char *);
+  // The slots start on a 64-byte boundary inside the block.
+  void *raw = std::malloc(slotBytes + nameBytes + capacity + 63);
+  if (raw == nullptr) return false;
+  auto *block = reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(raw) + 63) & ~uintptr_t(63));
   MdNameIndex old = *index;
-  index->slots = slots;
-  index->tags = tags;
+  index->block = raw;
+  index->slots = reinterpret_cast<MdNameIndex::Slot *>(block);
+  index->names = reinterpret_cast<const char **>(block + slotBytes);
+  index->tags = block + slotBytes + nameBytes;
   index->capacity = capacity;
+  std::memset(index->tags, 0, capacity);
   for (uint32_t i = 0; i < old.capacity; ++i) {
     if (old.tags[i] == 0) continue;
     uint32_t at = FreeSlot(index, old.slots[i].hash);
     index->tags[at] = old.tags[i];
     index->slots[at] = old.slots[i];
+    index->names[at] = old.names[i];
   }
-  std::free(old.slots);
-  std::free(old.tags);
+  std::free(old.block);
   return true;
 }
 
@@ -137,9 +168,8 @@ bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value) {
   const Key key = KeyOf(name);
   uint32_t at = NameSlot(index, key);
   if (index->tags[at] == 0) {
-    MdNameIndex::Slot &slot = index->slots[at];
-    slot = {name, key.length, key.hash, value, {}};
-    std::memcpy(slot.head, key.head, sizeof key.head);
+    index->slots[at] = {{key.head[0], key.head[1]}, key.hash, key.length, value};
+    index->names[at] = name;
     index->tags[at] = TagOf(key.hash);
     ++index->count;
   }
@@ -155,8 +185,7 @@ bool MdNameIndexFind(const MdNameIndex *index, const char *name, uint64_t *value
 }
 
 void MdNameIndexFree(MdNameIndex *index) {
-  std::free(index->slots);
-  std::free(index->tags);
+  std::free(index->block);
   *index = {};
 }
 

@@ -11,14 +11,20 @@ struct MdNameIndex {
   // A name's first bytes are kept in the slot, zero-padded: a look-up of a
   // name that fits compares them in place, without reaching for the text.
   static constexpr uint32_t kHeadBytes = 16;
-  struct Slot {
-    const char *name;  // meaningful only where the slot's tag is not 0
-    uint32_t length;
-    uint32_t hash;
-    uint64_t value;
+  // Two slots to a cache line, never one across two: a found name costs
+  // one line of the table.
+  struct alignas(32) Slot {
     uint64_t head[kHeadBytes / 8];
+    uint32_t hash;
+    uint32_t length;
+    uint64_t value;
   };
+  // One block: `slots` (from the first 64-byte boundary), then `names` (the
+  // texts, beside the slots: read only for a name longer than the head),
+  // then `tags`.
+  void *block;
   Slot *slots;
+  const char **names;
   // One byte per slot: 0 for an empty slot, else the top seven bits of the
   // slot's hash with the high bit set. A look-up probes this small array
   // and reaches for a slot only when the byte matches, so a name that is

@@ -141,18 +141,16 @@ int MdKwJudge(MdCompileState *state, StatementReader *reader) {
   if (number == 0) return 0;
   MdExprSource source{reader->value.bytes, 0};
   CondCell *cells = MdCondCompile(state, &source);
-  if (cells == nullptr || !MdExprValid(cells)) {
-    std::free(cells);
-    return 0;
-  }
+  if (cells == nullptr || !MdExprValid(cells)) return 0;
+  // The Judge keeps its cells, sized to fit, among the compile's records.
   auto *judge = MdNew<MdJudge>(state);
-  if (judge == nullptr) {
-    std::free(cells);
-    return 0;
-  }
+  const uint32_t byteSize = MdExprByteSize(cells);
+  auto *kept = judge ? static_cast<uint8_t *>(MdArenaZeroed(&state->records, byteSize)) : nullptr;
+  if (kept == nullptr) return 0;
+  std::memcpy(kept, cells, byteSize);
   judge->number = number;
-  judge->byteSize = int32_t(MdExprByteSize(cells));
-  judge->cells = reinterpret_cast<uint8_t *>(cells);
+  judge->byteSize = int32_t(byteSize);
+  judge->cells = kept;
   MdAddJudge(state, judge);
   return 1;
 }

@@ -29,6 +29,12 @@ TEST(CompilerTablesTest, NameIndexAnswersLikeAMap) {
     add("SharedHeadOfSixteen_" + std::to_string(i), uint64_t(100000 + i));
     add(std::string(1, char('a' + i % 26)), 7);
   }
+  // Every length around the words a name is read in, each beside a name
+  // that differs only in its last byte.
+  for (int n = 1; n <= 40; ++n) {
+    add(std::string(size_t(n), 'x'), uint64_t(200000 + n));
+    add(std::string(size_t(n - 1), 'x') + "y", uint64_t(300000 + n));
+  }
   add("SharedHeadOfSixteen", 5);
   add("SharedHeadOfSixtee", 6);
   add("GenK1", 999);  // already present: keeps 1
