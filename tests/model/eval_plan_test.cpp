@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../bench/scale_model.h"
+#include "expression_cells.h"
 #include "shipped_model_fixture.h"
 #include "model/eval_plan.h"
 #include "model/md_compile.h"
@@ -276,14 +277,6 @@ TEST_F(PlanOnShippedModel, KeywordsBuiltOnDemandInAnyOrderAnswerAsTheEvaluator) 
 
 // --- Hand-made cells --------------------------------------------------------
 
-struct C {
-  uint16_t kind, value;
-};
-constexpr C I(uint16_t id) { return {1, id}; }
-constexpr C K(uint16_t v) { return {2, v}; }
-constexpr C Op(uint16_t v) { return {3, v}; }
-constexpr C End() { return {3, 10}; }
-
 constexpr WORD kCopies = 12, kScale = 11, kOrientation = 7, kFormName = 20;
 
 // One keyword whose record holds the expression under test as the
@@ -379,25 +372,25 @@ TEST_F(PlanOnHandMadeCells, EveryKindOfCellAnswersAsTheEvaluator) {
   for (int i = 0; i < 119; ++i) deep.push_back(Op(3));
   deep.push_back(End());
   const Case cases[] = {
-      {"item == constant", {I(kCopies), K(3), Op(1), End()}},
-      {"an item and nothing else", {I(kCopies), End()}},
-      {"the same item twice", {I(kCopies), I(kCopies), Op(1), I(kCopies), K(3), Op(1), Op(3), End()}},
-      {"item 0 before any read", {I(0), K(0), Op(1), End()}},
-      {"every operator", {I(kCopies), K(2), Op(6), I(kScale), K(9), Op(7), Op(3), I(kCopies), K(3), Op(8), Op(4),
-                          I(kScale), K(9), Op(9), Op(2), Op(5), End()}},
-      {"|| of terms", {I(kScale), K(1), Op(1), I(kCopies), K(3), Op(1), Op(4), I(kOrientation), K(2), Op(1), Op(4), End()}},
-      {"skipped kinds and operators", {K(4), {7, 1}, I(kCopies), Op(11), Op(0), {0, 0}, Op(2), End()}},
+      {"item == constant", {Item(kCopies), K(3), Op(1), End()}},
+      {"an item and nothing else", {Item(kCopies), End()}},
+      {"the same item twice", {Item(kCopies), Item(kCopies), Op(1), Item(kCopies), K(3), Op(1), Op(3), End()}},
+      {"item 0 before any read", {Item(0), K(0), Op(1), End()}},
+      {"every operator", {Item(kCopies), K(2), Op(6), Item(kScale), K(9), Op(7), Op(3), Item(kCopies), K(3), Op(8), Op(4),
+                          Item(kScale), K(9), Op(9), Op(2), Op(5), End()}},
+      {"|| of terms", {Item(kScale), K(1), Op(1), Item(kCopies), K(3), Op(1), Op(4), Item(kOrientation), K(2), Op(1), Op(4), End()}},
+      {"skipped kinds and operators", {K(4), {7, 1}, Item(kCopies), Op(11), Op(0), {0, 0}, Op(2), End()}},
       {"no value left for an operator", {Op(1), K(1), End()}},
       {"one value for a binary operator", {K(1), Op(3), End()}},
-      {"an item without row", {K(1), I(1600), Op(4), End()}},
+      {"an item without row", {K(1), Item(1600), Op(4), End()}},
       {"an empty expression", {End()}},
-      {"a computed item", {I(839), K(1), Op(1), End()}},
-      {"a text item's length", {I(kFormName), K(3), Op(1), End()}},
-      {"signed items", {I(signedByte), K(0), Op(7), I(signedWord), K(65535), Op(6), Op(4), End()}},
-      {"a bit", {I(bit), K(1), Op(1), End()}},
-      {"a number kept nowhere", {I(nowhere), K(0), Op(1), End()}},
-      {"a value-mapped item", {I(mapped), K(1), Op(1), I(mapped), Op(5), Op(4), End()}},
-      {"the judge-hook item", {I(1461), End()}},
+      {"a computed item", {Item(839), K(1), Op(1), End()}},
+      {"a text item's length", {Item(kFormName), K(3), Op(1), End()}},
+      {"signed items", {Item(signedByte), K(0), Op(7), Item(signedWord), K(65535), Op(6), Op(4), End()}},
+      {"a bit", {Item(bit), K(1), Op(1), End()}},
+      {"a number kept nowhere", {Item(nowhere), K(0), Op(1), End()}},
+      {"a value-mapped item", {Item(mapped), K(1), Op(1), Item(mapped), Op(5), Op(4), End()}},
+      {"the judge-hook item", {Item(1461), End()}},
       {"a deep expression", deep},
   };
   struct Settings {
@@ -434,7 +427,7 @@ TEST_F(PlanOnHandMadeCells, EveryKindOfCellAnswersAsTheEvaluator) {
 }
 
 TEST_F(PlanOnHandMadeCells, ShortRoomWritesNothingAndSaysWhatIsNeeded) {
-  const std::vector<C> cells = {I(kCopies), K(0), Op(1), End()};
+  const std::vector<C> cells = {Item(kCopies), K(0), Op(1), End()};
   record_.judge1 = Ref(cells.data());
   NextImage();
   DWORD c1[4] = {7, 7, 7, 7}, c2[4] = {7, 7, 7, 7};

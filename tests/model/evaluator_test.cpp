@@ -5,6 +5,7 @@
 
 #include "constraint_fixture.h"
 #include "constraint_image.h"
+#include "expression_cells.h"
 #include "model/condition_evaluator.h"
 #include "model/model_image.h"
 #include "model/model_queries.h"
@@ -13,14 +14,6 @@ namespace vorntest {
 namespace {
 
 constexpr WORD kScale = 11, kCopies = 12, kFormName = 20, kOrientation = 7, kServerUse = 10001;
-
-struct C {
-  uint16_t kind, value;
-};
-constexpr C Item(uint16_t id) { return {1, id}; }
-constexpr C K(uint16_t v) { return {2, v}; }
-constexpr C Op(uint16_t v) { return {3, v}; }
-constexpr C End() { return {3, 10}; }
 
 class EvaluatorTest : public ConstraintTest {
  protected:
