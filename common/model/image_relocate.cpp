@@ -5,7 +5,11 @@
 // inside the block, arrays fit, expressions be well formed, and no two
 // records may overlap, so that no field is relocated twice and no chain can
 // loop. Shared targets (a rule chain, an expression, a text) are recognised
-// as the same record and relocated once.
+// as the same record and relocated once. A cache is only a cache: where the
+// writer's own layout makes a cheaper check possible (expressions first,
+// rule chains and option lists back to back), a block laid out otherwise is
+// refused and the data file compiled again.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -32,7 +36,6 @@ enum Tag : uint8_t {
   T_WIDE,
   T_U16S,
   T_REFS,
-  T_EXPR,
   T_ITEM,
   T_ACTION,
   T_TRANSACT,
@@ -55,6 +58,16 @@ struct Relocator {
   uint64_t size;
   MdClaimMap claims;
   bool ok = true;
+  // The first options of the plain option lists, which aliases may share;
+  // sorted when an alias first asks.
+  std::vector<uint64_t> plainHeads{};
+  bool plainSorted = false;
+  // The checked expressions: a bit per 4-byte unit where one starts, the
+  // end of their run, the last one named; and the first claimed byte.
+  uint64_t *exprStarts = nullptr;
+  uint64_t exprEnd = kMdHeaderSize;
+  uint64_t lastExpr = 0;
+  uint64_t lowestClaim = UINT64_MAX;
 
   bool Fail() { return ok = false; }
 
@@ -80,6 +93,7 @@ struct Relocator {
 
   Claim Take(uint64_t offset, uint64_t length, Tag tag) {
     if (offset < kMdHeaderSize || offset >= size || length == 0 || length > size - offset) return Claim::kBad;
+    if (offset < lowestClaim) lowestClaim = offset;
     return MdClaimTake(&claims, offset, length, tag);
   }
 
@@ -163,49 +177,93 @@ struct Relocator {
 
   // ---- rules ----
 
+  // Expressions are the one record kind the writer puts first: every
+  // Judge's cells, back to back from the end of the header. They are
+  // checked once, in that order, before anything is relocated, and a
+  // reference must name the start of one of them. Nothing is ever written
+  // into them, so they need no claims of their own: once the walk is done,
+  // the last one named must end before the first claimed record starts.
+  bool CheckExpressions() {
+    exprStarts = static_cast<uint64_t *>(std::calloc(size / 4 / 64 + 1, sizeof(uint64_t)));
+    if (exprStarts == nullptr) return false;
+    uint64_t at = kMdHeaderSize;
+    while (at < size) {
+      uint32_t bytes = MdExprCheckedSize(base + at, size - at);
+      if (bytes == 0) break;
+      exprStarts[at / 4 / 64] |= uint64_t(1) << (at / 4 % 64);
+      at += bytes;
+    }
+    exprEnd = at;
+    return true;
+  }
+
+  bool IsExprStart(uint64_t offset) const {
+    return offset % 4 == 0 && offset >= kMdHeaderSize && offset < exprEnd && MdClaimBit(exprStarts, offset / 4);
+  }
+
+  // Where the checked expression that starts at `offset` ends: at the next
+  // start, or at the end of the run.
+  uint64_t ExprEnd(uint64_t offset) const {
+    for (uint64_t unit = offset / 4 + 1; unit * 4 < exprEnd; ++unit)
+      if (MdClaimBit(exprStarts, unit)) return unit * 4;
+    return exprEnd;
+  }
+
   void Expr(uint64_t at) {
     uint64_t offset = TaggedOffset(at);
     if (offset == 0 || !ok) return;
-    if (offset < kMdHeaderSize || offset >= size) {
+    if (!IsExprStart(offset)) {
       Fail();
       return;
     }
-    // An expression already claimed was checked then, and its claim starts
-    // here: the reference names a whole, checked expression.
-    if (MdClaimIsStart(&claims, offset, T_EXPR)) {
-      Set(at, Address(offset));
-      return;
-    }
-    uint64_t bytes = MdExprCheckedSize(base + offset, size - offset);
-    if (bytes == 0 || Take(offset, bytes, T_EXPR) == Claim::kBad) {
-      Fail();
-      return;
-    }
+    if (offset > lastExpr) lastExpr = offset;
     Set(at, Address(offset));
   }
 
-  // A chain of rule entries: the first may be shared with other references,
-  // every later one belongs to the chain alone, so no chain can loop. Each
-  // kind has a chain walk of its own, so that the entry's size and fields
-  // are known where they are read.
+  // Whether every expression named lies before every claimed record.
+  bool ExpressionsApart() const { return lastExpr == 0 || ExprEnd(lastExpr) <= lowestClaim; }
+
+  // A chain of rule entries. The writer lays a chain's entries back to back,
+  // each link naming the entry right after it, and a chain laid out any
+  // other way is refused: the links then only ever lead forward, so no
+  // chain can loop, and the whole chain is one run of the block, claimed at
+  // once. The chain may be shared with other references (its first entry
+  // is the run's start); nothing may point into it elsewhere. Each kind has
+  // a chain walk of its own, so that the entry's size and fields are known
+  // where they are read.
   template <Tag tag>
   void Chain(uint64_t at) {
     uint64_t offset = TaggedOffset(at);
     if (offset == 0 || !ok) return;
-    Claim first = Take(offset, EntrySize<tag>(), tag);
-    if (first == Claim::kBad) {
+    if (IsStart(offset, tag)) {
+      Set(at, Address(offset));
+      return;
+    }
+    constexpr uint64_t n = EntrySize<tag>();
+    if (offset < kMdHeaderSize || offset >= size) {
       Fail();
       return;
     }
-    Set(at, Address(offset));
-    if (first == Claim::kSeen) return;
+    uint64_t end = offset;
     for (;;) {
-      EntryFields<tag>(offset);
-      uint64_t next = TaggedOffset(offset);
-      if (!ok || next == 0) return;
-      if (!TakeOwn(next, EntrySize<tag>(), tag)) return;
-      Set(offset, Address(next));
-      offset = next;
+      if (n > size - end) {
+        Fail();
+        return;
+      }
+      uint64_t next = TaggedOffset(end);
+      if (!ok) return;
+      end += n;
+      if (next == 0) break;
+      if (next != end) {
+        Fail();
+        return;
+      }
+    }
+    if (!TakeOwn(offset, end - offset, tag)) return;
+    Set(at, Address(offset));
+    for (uint64_t entry = offset; entry < end && ok; entry += n) {
+      EntryFields<tag>(entry);
+      if (entry + n < end) Set(entry, Address(entry + n));
     }
   }
 
@@ -328,6 +386,51 @@ struct Relocator {
     }
   }
 
+  // Pick-one and pick-many options as the writer lays them out: from the
+  // last option to the first, each option's command text right before its
+  // record and the next option's record right before that text. Options
+  // laid out any other way are refused; so the links only ever lead back,
+  // no list can loop, and the whole list with its texts is one run of the
+  // block, claimed at once. Its first option is kept for the aliases.
+  void PlainOptions(uint64_t at, uint64_t head) {
+    constexpr uint64_t n = sizeof(MdImOption);
+    uint64_t low = head;
+    for (uint64_t option = head;;) {
+      if (option < kMdHeaderSize || option >= size || n > size - option) {
+        Fail();
+        return;
+      }
+      uint64_t text = Get(option + offsetof(MdImOption, command));
+      if (text != 0) {
+        // The text ends inside the room before the record, and that room is
+        // the text's stored size.
+        const void *end = text < option ? std::memchr(base + text, 0, option - text) : nullptr;
+        if (end == nullptr ||
+            MdAnsiStoredSize(uint64_t(static_cast<const uint8_t *>(end) - (base + text))) != option - text) {
+          Fail();
+          return;
+        }
+      }
+      low = text != 0 ? text : option;
+      uint64_t next = Get(option + offsetof(MdImOption, next));
+      if (next == 0) break;
+      if (next > low || low - next != n) {
+        Fail();
+        return;
+      }
+      option = next;
+    }
+    if (!TakeOwn(low, head + n - low, T_OPTION)) return;
+    plainHeads.push_back(head);
+    Set(at, Address(head));
+    for (uint64_t option = head; option != 0;) {
+      uint64_t next = Get(option + offsetof(MdImOption, next));
+      Set(option + offsetof(MdImOption, next), Address(next));
+      Set(option + offsetof(MdImOption, command), Address(Get(option + offsetof(MdImOption, command))));
+      option = next;
+    }
+  }
+
   // The option data of a base keyword: a list of options or one record.
   void OptionData(uint64_t at, uint16_t type) {
     uint64_t offset = Get(at);
@@ -335,6 +438,10 @@ struct Relocator {
     Tag tag = OptionTag(type);
     if (tag == T_FREE) {
       Fail();
+      return;
+    }
+    if (tag == T_OPTION) {
+      PlainOptions(at, offset);
       return;
     }
     if (!TakeOwn(offset, OptionSize(tag), tag)) return;
@@ -382,7 +489,13 @@ struct Relocator {
       uint64_t options = Get(k + offsetof(MdImKeyword, options));
       if (!ok || Get16(k + offsetof(MdImKeyword, sharedFrom)) == 0 || options == 0) continue;
       Tag tag = OptionTag(Get16(k + offsetof(MdImKeyword, type)));
-      if (tag == T_FREE || !IsStart(options, tag)) {
+      if (tag == T_OPTION && !plainSorted) {
+        std::sort(plainHeads.begin(), plainHeads.end());
+        plainSorted = true;
+      }
+      bool base = tag == T_OPTION ? std::binary_search(plainHeads.begin(), plainHeads.end(), options)
+                                  : tag != T_FREE && IsStart(options, tag);
+      if (!base) {
         Fail();
         return;
       }
@@ -497,8 +610,9 @@ bool MdImageRelocate(ModelImage *image, uint64_t size) {
   for (char16_t c : image->fileVersion) terminated |= c == 0;
   if (!terminated) return false;
   Relocator r{reinterpret_cast<uint8_t *>(image), size, {}};
-  if (!MdClaimMapInit(&r.claims, size)) {
+  if (!MdClaimMapInit(&r.claims, size) || !r.CheckExpressions()) {
     MdClaimMapFree(&r.claims);
+    std::free(r.exprStarts);
     return false;
   }
   // Rules first, so that keywords can be checked against their records;
@@ -513,7 +627,9 @@ bool MdImageRelocate(ModelImage *image, uint64_t size) {
   if (r.ok) r.Fonts(offsetof(ModelImage, deviceFonts), image->deviceFontCount);
   if (r.ok) r.Fonts(offsetof(ModelImage, fontCartridges), image->fontCartridgeCount);
   (void)exclusives;
+  if (r.ok && !r.ExpressionsApart()) r.Fail();
   MdClaimMapFree(&r.claims);
+  std::free(r.exprStarts);
   if (!r.ok) return false;
   for (auto *x = MdPtr<MdImExclusive>(image->exclusives); x; x = MdPtr<MdImExclusive>(x->next)) SetOptionHint(x);
   MdImageItemIndexBuild(image);

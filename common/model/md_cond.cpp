@@ -1,5 +1,6 @@
 #include "model/md_cond.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/md_value.h"
@@ -175,20 +176,21 @@ bool MdExprValid(const CondCell *cells) {
 }
 
 uint32_t MdExprCheckedSize(const uint8_t *bytes, uint64_t available) {
-  int values = 0;
-  for (uint64_t at = 0; at + sizeof(CondCell) <= available; at += sizeof(CondCell)) {
+  const uint64_t cells = std::min<uint64_t>(available, UINT32_MAX) / sizeof(CondCell);
+  uint32_t values = 0;
+  for (uint64_t i = 0; i < cells; ++i) {
     CondCell cell;
-    std::memcpy(&cell, bytes + at, sizeof cell);
-    if (cell.kind == MD_CELL_ITEM || cell.kind == MD_CELL_CONST) {
+    std::memcpy(&cell, bytes + i * sizeof(CondCell), sizeof cell);
+    // Unsigned differences test each range with one comparison.
+    if (uint32_t(cell.kind - MD_CELL_ITEM) <= MD_CELL_CONST - MD_CELL_ITEM) {
       if (++values > 127) return 0;
-    } else if (cell.kind == MD_CELL_OP && cell.value >= 1 && cell.value <= 9) {
+    } else if (cell.kind != MD_CELL_OP) {
+      return 0;
+    } else if (uint32_t(cell.value - 1) <= 8) {
       if (values < 2) return 0;
       --values;
-    } else if (cell.kind == MD_CELL_OP && cell.value == MD_OP_END) {
-      if (values != 1 || at + sizeof(CondCell) > UINT32_MAX) return 0;
-      return uint32_t(at + sizeof(CondCell));
     } else {
-      return 0;
+      return cell.value == MD_OP_END && values == 1 ? uint32_t((i + 1) * sizeof(CondCell)) : 0;
     }
   }
   return 0;

@@ -308,6 +308,105 @@ TEST_F(CorruptImageTest, EachBrokenReferenceIsRefused) {
   for (const Case &c : cases) EXPECT_FALSE(RelocateChanged(c.change)) << c.what;
 }
 
+// A rule chain is accepted only as the writer lays it out, its entries back
+// to back from the first; any other order is refused, though no two entries
+// overlap. A chain's first entry may be named by several references.
+TEST_F(CorruptImageTest, RuleChainsAreAcceptedOnlyBackToBack) {
+  const ModelImage *h = built_->image;
+  const uint64_t x = h->exclusives, second = x + sizeof(MdImExclusive);
+  const uint64_t items = Untag(built_->At<MdImExclusive>(x)->items);
+  const uint64_t transacts = Untag(built_->At<MdImExclusive>(x)->transact1);
+  const uint64_t itemsAt = offsetof(MdImExclusive, items), transactsAt = offsetof(MdImExclusive, transact1);
+  auto tagged = [](uint64_t offset) { return (offset << 4) | 1; };
+  // Both chains have two entries, and the second exclusive names neither.
+  ASSERT_EQ(Untag(+built_->At<MdImItemEntry>(items)->next), items + sizeof(MdImItemEntry));
+  ASSERT_EQ(+built_->At<MdImItemEntry>(items + sizeof(MdImItemEntry))->next, 0u);
+  ASSERT_EQ(Untag(+built_->At<MdImTransactEntry>(transacts)->next), transacts + sizeof(MdImTransactEntry));
+  ASSERT_EQ(+built_->At<MdImTransactEntry>(transacts + sizeof(MdImTransactEntry))->next, 0u);
+  ASSERT_EQ(+built_->At<MdImExclusive>(second)->items, 0u);
+  // Two entries in the other order: the last first, linking back.
+  auto reversed = [&](uint64_t head, uint64_t entrySize, uint64_t referenceAt) {
+    return [=](std::vector<uint8_t> &b) {
+      Put64(b, x + referenceAt, tagged(head + entrySize));
+      Put64(b, head + entrySize, tagged(head));
+      Put64(b, head, 0);
+    };
+  };
+  struct Case {
+    const char *what;
+    std::function<void(std::vector<uint8_t> &)> change;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"item entries in reverse order", reversed(items, sizeof(MdImItemEntry), itemsAt), false},
+      {"transact entries in reverse order", reversed(transacts, sizeof(MdImTransactEntry), transactsAt), false},
+      {"a second chain from the middle of one",
+       [&](auto &b) { Put64(b, second + itemsAt, tagged(items + sizeof(MdImItemEntry))); }, false},
+      {"a chain cut short and its last entry named apart",
+       [&](auto &b) {
+         Put64(b, items, 0);
+         Put64(b, second + itemsAt, tagged(items + sizeof(MdImItemEntry)));
+       },
+       true},
+      {"one chain named by two records", [&](auto &b) { Put64(b, second + itemsAt, tagged(items)); }, true},
+  };
+  for (const Case &c : cases) EXPECT_EQ(RelocateChanged(c.change), c.accepted) << c.what;
+  // The shared chain is relocated once: both records lead to the same entries.
+  std::vector<uint8_t> bytes = built_->Copy();
+  Put64(bytes, second + itemsAt, tagged(items));
+  auto *image = reinterpret_cast<ModelImage *>(bytes.data());
+  ASSERT_TRUE(MdImageRelocate(image, bytes.size()));
+  const auto *next = MdPtr<const MdImExclusive>(MdPtr<const MdImExclusive>(image->exclusives)->next);
+  const auto *entry = MdPtr<const MdImItemEntry>(next->items);
+  ASSERT_EQ(entry, reinterpret_cast<const MdImItemEntry *>(bytes.data() + items));
+  EXPECT_EQ(MdPtr<const MdImItemEntry>(+entry->next), entry + 1);
+  EXPECT_EQ(MdPtr<const MdImItemEntry>(+entry[1].next), nullptr);
+}
+
+// Expressions are accepted only in the run the writer puts first, and only
+// apart from every other record; an option list only as the writer lays it
+// out, each option with a text of its own; an alias only with the whole
+// option list of a base keyword.
+TEST_F(CorruptImageTest, ExpressionsAndOptionListsAreAcceptedOnlyAsWritten) {
+  const ModelImage *h = built_->image;
+  const auto *x = built_->At<MdImExclusive>(h->exclusives);
+  std::vector<uint64_t> keywords;
+  for (uint64_t at = h->keywords; at; at = built_->At<MdImKeyword>(at)->next) keywords.push_back(at);
+  ASSERT_GE(keywords.size(), 3u);
+  const uint64_t alias = keywords[1], base = keywords[2];
+  const uint64_t first = built_->At<MdImKeyword>(base)->options;
+  ASSERT_EQ(+built_->At<MdImKeyword>(alias)->options, first);
+  const uint64_t second = built_->At<MdImOption>(first)->next;
+  ASSERT_NE(second, 0u);
+  ASSERT_NE(+built_->At<MdImOption>(second)->command, 0u);
+  // The end-of-job group's one entry is a command text.
+  const uint64_t entry = built_->At<MdImCommandBlock>(h->groups[1])->thenList;
+  ASSERT_EQ(+built_->At<MdImCommandEntry>(entry)->kind, 2u);
+  struct Case {
+    const char *what;
+    std::function<void(std::vector<uint8_t> &)> change;
+  };
+  const Case cases[] = {
+      {"a judge named by its middle", [&](auto &b) { Put64(b, h->exclusives + 8, x->judge1 + (4 << 4)); }},
+      {"a command text over the first expression",
+       [&](auto &b) {
+         Put64(b, entry + offsetof(MdImCommandEntry, string.text), kMdHeaderSize);
+         Put64(b, entry + offsetof(MdImCommandEntry, string.length),
+               std::strlen(reinterpret_cast<const char *>(&b[kMdHeaderSize])) + 1);
+       }},
+      {"the first expression cut", [&](auto &b) { Put64(b, kMdHeaderSize, 0); }},
+      {"an alias naming the second option of its base",
+       [&](auto &b) { Put64(b, alias + offsetof(MdImKeyword, options), second); }},
+      {"two options sharing one text",
+       [&](auto &b) { Put64(b, first + offsetof(MdImOption, command), built_->At<MdImOption>(second)->command); }},
+      {"an option that skips the next one", [&](auto &b) {
+         Put64(b, first + offsetof(MdImOption, next), built_->At<MdImOption>(second)->next);
+       }},
+  };
+  EXPECT_TRUE(RelocateChanged([](auto &) {}));
+  for (const Case &c : cases) EXPECT_FALSE(RelocateChanged(c.change)) << c.what;
+}
+
 TEST_F(CorruptImageTest, RandomDamageNeverLeadsOutOfTheBlock) {
   std::mt19937_64 random(20261213);
   uint64_t size = built_->image->length;
