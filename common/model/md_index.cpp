@@ -163,8 +163,13 @@ bool PutNumber(MdNumberIndex *index, uint64_t key, uint64_t value, bool replace)
 
 }  // namespace
 
-bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value) {
-  if (name == nullptr || !ReserveName(index)) return false;
+namespace {
+
+// The slot of a name, made (with `value`) when the name is new; null when
+// the table cannot grow.
+MdNameIndex::Slot *PutName(MdNameIndex *index, const char *name, uint64_t value, bool *added) {
+  *added = false;
+  if (name == nullptr || !ReserveName(index)) return nullptr;
   const Key key = KeyOf(name);
   uint32_t at = NameSlot(index, key);
   if (index->tags[at] == 0) {
@@ -172,8 +177,52 @@ bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value) {
     index->names[at] = name;
     index->tags[at] = TagOf(key.hash);
     ++index->count;
+    *added = true;
   }
+  return &index->slots[at];
+}
+
+// A word's value: the control's symbol and item id in bits 0-31, the option
+// value in bits 32-47, and the kinds present from bit 48.
+constexpr int kWordKindShift = 48;
+
+uint64_t WordValue(int kind, uint16_t first, uint16_t second) {
+  uint64_t fields = kind == MD_WORD_CONTROL ? first | uint64_t(second) << 16 : uint64_t(first) << 32;
+  return fields | uint64_t(kind) << kWordKindShift;
+}
+
+}  // namespace
+
+bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value) {
+  bool added = false;
+  return PutName(index, name, value, &added) != nullptr;
+}
+
+bool MdWordIndexAdd(MdNameIndex *index, const char *name, int kind, uint16_t first, uint16_t second) {
+  if (kind != MD_WORD_CONTROL && kind != MD_WORD_VALUE) return false;
+  const uint64_t value = WordValue(kind, first, second);
+  bool added = false;
+  MdNameIndex::Slot *slot = PutName(index, name, value, &added);
+  if (slot == nullptr) return false;
+  // A name already there as the other kind takes this one beside it.
+  if (!added && (slot->value >> kWordKindShift & uint64_t(kind)) == 0) slot->value |= value;
   return true;
+}
+
+int MdWordIndexFind(const MdNameIndex *index, const char *name, int kinds, uint16_t *first, uint16_t *second) {
+  uint64_t value = 0;
+  if (!MdNameIndexFind(index, name, &value)) return 0;
+  const uint64_t present = value >> kWordKindShift & uint64_t(kinds);
+  if (present & MD_WORD_CONTROL) {
+    if (first) *first = uint16_t(value);
+    if (second) *second = uint16_t(value >> 16);
+    return MD_WORD_CONTROL;
+  }
+  if (present & MD_WORD_VALUE) {
+    if (first) *first = uint16_t(value >> 32);
+    return MD_WORD_VALUE;
+  }
+  return 0;
 }
 
 bool MdNameIndexFind(const MdNameIndex *index, const char *name, uint64_t *value) {
