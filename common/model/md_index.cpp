@@ -64,7 +64,7 @@ uint64_t Word(const char *p, uint32_t n) {
 // The name is hashed eight bytes at a step (the head's words, then the rest
 // of a long name), its length mixed in so that zero padding cannot make two
 // names alike. The high half of the last product is the best mixed.
-Key KeyOf(const char *name) {
+[[gnu::always_inline]] inline Key KeyOf(const char *name) {
   Key key{name, uint32_t(std::strlen(name)), 0, {}};
   const uint32_t first = key.length < 8 ? key.length : 8;
   const uint32_t second = key.length < 16 ? key.length - first : 8;
@@ -89,7 +89,9 @@ bool SameName(const MdNameIndex *index, uint32_t at, const Key &key) {
 uint8_t TagOf(uint32_t hash) { return uint8_t(0x80 | (hash >> 25)); }
 
 // The position of a name's slot, or of the empty slot where it would go.
-uint32_t NameSlot(const MdNameIndex *index, const Key &key) {
+// Like KeyOf, inlined into each look-up: a look-up is a few dozen
+// instructions, and a call's register saves were a fair share of them.
+[[gnu::always_inline]] inline uint32_t NameSlot(const MdNameIndex *index, const Key &key) {
   uint32_t mask = index->capacity - 1;
   const uint8_t tag = TagOf(key.hash);
   for (uint32_t at = key.hash & mask;; at = (at + 1) & mask) {
