@@ -137,15 +137,15 @@ TEST_F(ReaderTest, StateBytesAreSeenAnywhereInALongValue) {
       EXPECT_EQ(reads[0].value, value) << c.codePage << " at " << at;
       EXPECT_EQ(reads[1].keyword, "Next");
     }
-    // A line end stops the value wherever it stands.
-    for (size_t at = 0; at <= 40; ++at)
-      for (const char *end : {"\n", "\r"}) {
-        std::vector<Read> reads = ReadAll("*Key: " + std::string(at, 'a') + end + "*Next: 1\n");
-        ASSERT_EQ(reads.size(), 2u) << at;
-        EXPECT_EQ(reads[0].value, std::string(at, 'a'));
-        EXPECT_EQ(reads[1].keyword, "Next");
-      }
   }
+  // A line end stops the value wherever it stands.
+  for (size_t at = 0; at <= 40; ++at)
+    for (const char *end : {"\n", "\r"}) {
+      std::vector<Read> reads = ReadAll("*Key: " + std::string(at, 'a') + end + "*Next: 1\n");
+      ASSERT_EQ(reads.size(), 2u) << at;
+      EXPECT_EQ(reads[0].value, std::string(at, 'a'));
+      EXPECT_EQ(reads[1].keyword, "Next");
+    }
 }
 
 TEST_F(ReaderTest, DroppedStatementsAreLoggedWithTheirLines) {
