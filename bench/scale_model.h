@@ -68,15 +68,13 @@ struct Model {
   std::vector<Keyword> keywords;
   std::vector<Constraint> constraints;
   std::deque<std::string> names;  // the look-ups' keys, kept in place
-  MdNameIndex controls{};         // name -> symbol | item id << 16, as the database answers
-  MdNameIndex values{};           // name -> option id
+  MdNameIndex words{};            // keyword names (symbol, item id) and option names (option id)
 
   Model() = default;
   Model(const Model &) = delete;
   Model &operator=(const Model &) = delete;
   ~Model() {
-    MdNameIndexFree(&controls);
-    MdNameIndexFree(&values);
+    MdNameIndexFree(&words);
   }
   std::string OptionName(int k, int o) const { return keywords[size_t(k)].name + "_O" + std::to_string(o); }
   uint16_t OptionId(int k, int o) const { return uint16_t(keywords[size_t(k)].firstOption + o); }
@@ -98,11 +96,11 @@ inline void Generate(Model &m, int keywordCount, int constraintCount, uint32_t s
   }
   for (int k = 0; k < keywordCount; ++k) {
     m.names.push_back(m.keywords[size_t(k)].name);
-    MdNameIndexAdd(&m.controls, m.names.back().c_str(),
-                   m.keywords[size_t(k)].symbol | uint64_t(m.keywords[size_t(k)].itemId) << 16);
+    MdWordIndexAdd(&m.words, m.names.back().c_str(), MD_WORD_CONTROL, m.keywords[size_t(k)].symbol,
+                   m.keywords[size_t(k)].itemId);
     for (int o = 0; o < m.keywords[size_t(k)].options; ++o) {
       m.names.push_back(m.OptionName(k, o));
-      MdNameIndexAdd(&m.values, m.names.back().c_str(), m.OptionId(k, o));
+      MdWordIndexAdd(&m.words, m.names.back().c_str(), MD_WORD_VALUE, m.OptionId(k, o));
     }
   }
   std::set<std::tuple<int, int, int, int>> seen;
@@ -122,22 +120,19 @@ inline const Model *&Current() {
   return model;
 }
 
+inline int FindWord(const char *name, uint16_t *first, uint16_t *second) {
+  return Current() ? MdWordIndexFind(&Current()->words, name, MD_WORD_CONTROL | MD_WORD_VALUE, first, second) : 0;
+}
+
 inline bool FindControl(const char *name, uint16_t *symbol, uint16_t *itemId) {
-  uint64_t control = 0;
-  if (Current() == nullptr || !MdNameIndexFind(&Current()->controls, name, &control)) return false;
-  *symbol = uint16_t(control);
-  *itemId = uint16_t(control >> 16);
-  return true;
+  return Current() && MdWordIndexFind(&Current()->words, name, MD_WORD_CONTROL, symbol, itemId) != 0;
 }
 
 inline bool FindValue(const char *name, uint16_t *value) {
-  uint64_t id = 0;
-  if (Current() == nullptr || !MdNameIndexFind(&Current()->values, name, &id)) return false;
-  *value = uint16_t(id);
-  return true;
+  return Current() && MdWordIndexFind(&Current()->words, name, MD_WORD_VALUE, value, nullptr) != 0;
 }
 
-inline const MdNameLookups kLookups = {FindControl, FindValue, nullptr, nullptr, nullptr};
+inline const MdNameLookups kLookups = {FindControl, FindValue, nullptr, nullptr, nullptr, FindWord};
 
 // One side of a conflict: keyword index and option index.
 using Side = std::pair<int, int>;

@@ -199,6 +199,11 @@ struct MdNameLookups {
   uint16_t (*message)(const char *name);
   uint16_t (*page)(const char *name);
   uint16_t (*pageControl)(const char *name);
+  // A condition's word in one look-up: MD_WORD_CONTROL with its symbol and
+  // item id, else MD_WORD_VALUE with the option value in `first`, else 0
+  // (control, then option value, as the two look-ups above answer). Null:
+  // those two are asked in turn.
+  int (*word)(const char *name, uint16_t *first, uint16_t *second);
 };
 
 // The lookups of the template context's tables.

@@ -50,19 +50,25 @@ bool Append(CellArray &array, uint16_t kind, uint16_t value) {
   return true;
 }
 
-// Takes the run of bytes from the source's position for which `in` holds
-// into the token (as much as fits) and blanks the run in the source.
+// Takes the run of bytes from `p` for which `in` holds into the token (as
+// much as fits), blanks the run in the source and answers the byte after
+// it. Runs are a word or an operator long: one pass copies and blanks each
+// byte, cheaper than a copy and a fill of a measured run.
 template <class In>
-void TakeRun(MdExprSource *source, char *token, int &length, In in) {
-  char *start = source->text + source->position;
-  char *end = start;
-  while (in(uint8_t(*end))) ++end;
-  size_t run = size_t(end - start);
-  size_t room = size_t(kMdTokenSize - 1 - length);
-  std::memcpy(token + length, start, run < room ? run : room);
-  length += int(run < room ? run : room);
-  std::memset(start, ' ', run);
-  source->position += uint32_t(run);
+char *TakeRun(char *p, char *token, int &length, In in) {
+  for (; in(uint8_t(*p)); ++p) {
+    if (length < kMdTokenSize - 1) token[length++] = *p;
+    *p = ' ';
+  }
+  return p;
+}
+
+// A word of a condition as a control (symbol, item id), else as an option
+// value (in `first`): one look-up when the tables offer it.
+int Word(const MdCompileState *state, const char *token, uint16_t *first, uint16_t *itemId) {
+  if (state->names && state->names->word) return state->names->word(token, first, itemId);
+  if (MdFindControl(state, token, first, itemId)) return MD_WORD_CONTROL;
+  return MdFindOptionValue(state, token, first) ? MD_WORD_VALUE : 0;
 }
 
 enum class Ended { kEnd, kGroup, kFailed };
@@ -85,11 +91,12 @@ Ended Compile(MdCompileState *state, MdExprSource *source, CellArray &out, int d
     int kind = MdExprToken(source, token);
     switch (kind) {
       case MD_TOKEN_IDENT: {
-        uint16_t symbol = 0, itemId = 0, value = 0;
-        if (MdFindControl(state, token, &symbol, &itemId)) {
+        uint16_t first = 0, itemId = 0;
+        int word = Word(state, token, &first, &itemId);
+        if (word == MD_WORD_CONTROL) {
           if (!Append(out, MD_CELL_ITEM, itemId)) return Ended::kFailed;
-        } else if (MdFindOptionValue(state, token, &value)) {
-          if (!Append(out, MD_CELL_CONST, value)) return Ended::kFailed;
+        } else if (word == MD_WORD_VALUE) {
+          if (!Append(out, MD_CELL_CONST, first)) return Ended::kFailed;
         } else if (MdJudge *judge = MdFindJudgeByName(state, token)) {
           uint32_t n = judge->byteSize / sizeof(CondCell);
           auto *cells = reinterpret_cast<const CondCell *>(judge->cells);
@@ -134,30 +141,34 @@ Ended Compile(MdCompileState *state, MdExprSource *source, CellArray &out, int d
 
 int MdExprToken(MdExprSource *source, char *token) {
   int length = 0;
-  const char *text = source->text;
-  while (MdIsClass(uint8_t(text[source->position]), MD_CC_BLANK | MD_CC_LINEEND)) ++source->position;
-  uint8_t b = uint8_t(text[source->position]);
+  // The text is read and blanked through a local cursor, kept in a
+  // register across the byte writes.
+  char *const text = source->text;
+  char *p = text + source->position;
+  while (MdIsClass(uint8_t(*p), MD_CC_BLANK | MD_CC_LINEEND)) ++p;
+  uint8_t b = uint8_t(*p);
   auto isDigit = [](uint8_t c) { return MdIsClass(c, MD_CC_DIGIT); };
   auto isKeyword = [](uint8_t c) { return MdIsClass(c, MD_CC_KEYWORD); };
   int kind = MD_TOKEN_OTHER;
   if (isDigit(b)) {
-    uint32_t end = source->position;
-    while (isDigit(uint8_t(text[end]))) ++end;
-    kind = isKeyword(uint8_t(text[end])) ? MD_TOKEN_IDENT : MD_TOKEN_NUMBER;
-    if (kind == MD_TOKEN_NUMBER) TakeRun(source, token, length, isDigit);
+    const char *end = p;
+    while (isDigit(uint8_t(*end))) ++end;
+    kind = isKeyword(uint8_t(*end)) ? MD_TOKEN_IDENT : MD_TOKEN_NUMBER;
+    if (kind == MD_TOKEN_NUMBER) p = TakeRun(p, token, length, isDigit);
   } else if (isKeyword(b)) {
     kind = MD_TOKEN_IDENT;
   } else if (IsOperatorByte(b)) {
     kind = MD_TOKEN_OPERATOR;
-    TakeRun(source, token, length, IsOperatorByte);
+    p = TakeRun(p, token, length, IsOperatorByte);
   } else if (b != 0) {
     // A bracket, or any other byte, is a token of its own.
     if (IsBracket(b)) kind = MD_TOKEN_BRACKET;
     token[length++] = char(b);
-    source->text[source->position++] = ' ';
+    *p++ = ' ';
   }
-  if (kind == MD_TOKEN_IDENT) TakeRun(source, token, length, isKeyword);
+  if (kind == MD_TOKEN_IDENT) p = TakeRun(p, token, length, isKeyword);
   token[length] = 0;
+  source->position = uint32_t(p - text);
   return kind;
 }
 

@@ -64,7 +64,7 @@ uint64_t Word(const char *p, uint32_t n) {
 // The name is hashed eight bytes at a step (the head's words, then the rest
 // of a long name), its length mixed in so that zero padding cannot make two
 // names alike. The high half of the last product is the best mixed.
-Key KeyOf(const char *name) {
+[[gnu::always_inline]] inline Key KeyOf(const char *name) {
   Key key{name, uint32_t(std::strlen(name)), 0, {}};
   const uint32_t first = key.length < 8 ? key.length : 8;
   const uint32_t second = key.length < 16 ? key.length - first : 8;
@@ -89,7 +89,9 @@ bool SameName(const MdNameIndex *index, uint32_t at, const Key &key) {
 uint8_t TagOf(uint32_t hash) { return uint8_t(0x80 | (hash >> 25)); }
 
 // The position of a name's slot, or of the empty slot where it would go.
-uint32_t NameSlot(const MdNameIndex *index, const Key &key) {
+// Like KeyOf, inlined into each look-up: a look-up is a few dozen
+// instructions, and a call's register saves were a fair share of them.
+[[gnu::always_inline]] inline uint32_t NameSlot(const MdNameIndex *index, const Key &key) {
   uint32_t mask = index->capacity - 1;
   const uint8_t tag = TagOf(key.hash);
   for (uint32_t at = key.hash & mask;; at = (at + 1) & mask) {
@@ -163,8 +165,13 @@ bool PutNumber(MdNumberIndex *index, uint64_t key, uint64_t value, bool replace)
 
 }  // namespace
 
-bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value) {
-  if (name == nullptr || !ReserveName(index)) return false;
+namespace {
+
+// The slot of a name, made (with `value`) when the name is new; null when
+// the table cannot grow.
+MdNameIndex::Slot *PutName(MdNameIndex *index, const char *name, uint64_t value, bool *added) {
+  *added = false;
+  if (name == nullptr || !ReserveName(index)) return nullptr;
   const Key key = KeyOf(name);
   uint32_t at = NameSlot(index, key);
   if (index->tags[at] == 0) {
@@ -172,8 +179,52 @@ bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value) {
     index->names[at] = name;
     index->tags[at] = TagOf(key.hash);
     ++index->count;
+    *added = true;
   }
+  return &index->slots[at];
+}
+
+// A word's value: the control's symbol and item id in bits 0-31, the option
+// value in bits 32-47, and the kinds present from bit 48.
+constexpr int kWordKindShift = 48;
+
+uint64_t WordValue(int kind, uint16_t first, uint16_t second) {
+  uint64_t fields = kind == MD_WORD_CONTROL ? first | uint64_t(second) << 16 : uint64_t(first) << 32;
+  return fields | uint64_t(kind) << kWordKindShift;
+}
+
+}  // namespace
+
+bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value) {
+  bool added = false;
+  return PutName(index, name, value, &added) != nullptr;
+}
+
+bool MdWordIndexAdd(MdNameIndex *index, const char *name, int kind, uint16_t first, uint16_t second) {
+  if (kind != MD_WORD_CONTROL && kind != MD_WORD_VALUE) return false;
+  const uint64_t value = WordValue(kind, first, second);
+  bool added = false;
+  MdNameIndex::Slot *slot = PutName(index, name, value, &added);
+  if (slot == nullptr) return false;
+  // A name already there as the other kind takes this one beside it.
+  if (!added && (slot->value >> kWordKindShift & uint64_t(kind)) == 0) slot->value |= value;
   return true;
+}
+
+int MdWordIndexFind(const MdNameIndex *index, const char *name, int kinds, uint16_t *first, uint16_t *second) {
+  uint64_t value = 0;
+  if (!MdNameIndexFind(index, name, &value)) return 0;
+  const uint64_t present = value >> kWordKindShift & uint64_t(kinds);
+  if (present & MD_WORD_CONTROL) {
+    if (first) *first = uint16_t(value);
+    if (second) *second = uint16_t(value >> 16);
+    return MD_WORD_CONTROL;
+  }
+  if (present & MD_WORD_VALUE) {
+    if (first) *first = uint16_t(value >> 32);
+    return MD_WORD_VALUE;
+  }
+  return 0;
 }
 
 bool MdNameIndexFind(const MdNameIndex *index, const char *name, uint64_t *value) {

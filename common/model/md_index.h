@@ -40,6 +40,16 @@ bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value);
 bool MdNameIndexFind(const MdNameIndex *index, const char *name, uint64_t *value);
 void MdNameIndexFree(MdNameIndex *index);
 
+// Names that may be controls, option values or both, in one name index, so
+// that one look-up answers a condition's word whichever it is. The kinds are
+// bits; each kind keeps the first answer added for it.
+enum : int { MD_WORD_CONTROL = 1, MD_WORD_VALUE = 2 };
+// A control's symbol and item id, or an option value (in `first`).
+bool MdWordIndexAdd(MdNameIndex *index, const char *name, int kind, uint16_t first, uint16_t second = 0);
+// The kind found among `kinds` (a control before an option value), with its
+// answer; 0 when the name is none of them.
+int MdWordIndexFind(const MdNameIndex *index, const char *name, int kinds, uint16_t *first, uint16_t *second);
+
 struct MdNumberIndex {
   struct Slot {
     uint64_t key;  // key + 1; 0: empty

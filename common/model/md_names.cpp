@@ -1,8 +1,8 @@
 // Name lookups of the compiler in the template context's tables. Every
-// identifier of a data file is looked up, most of them more than once (a
-// condition's words are tried as controls first), so the tables are indexed
-// once per process; each index answers what the first matching row of the
-// table answers.
+// identifier of a data file is looked up, most of them more than once, so
+// the tables are indexed once per process; each index answers what the first
+// matching row of the table answers. Controls and option values share one
+// index: a condition's word is either, and one look-up answers both.
 #include <initializer_list>
 
 #include "data/model_tables.h"
@@ -13,8 +13,7 @@
 namespace {
 
 struct DatabaseIndex {
-  MdNameIndex controls{};  // symbol | item id << 16
-  MdNameIndex values{};    // value index
+  MdNameIndex words{};     // controls (symbol, item id) and option values (value index)
   MdNameIndex messages{};  // message symbol
   MdNameIndex pages{};     // page id
   MdNumberIndex pageControls{};  // control symbol -> the control id of its first page control
@@ -23,14 +22,15 @@ struct DatabaseIndex {
     const TemplateContext *t = CfgGetTemplateContext();
     if (const NamedControlTable *table = t->namedControlTable; table && table->rows)
       for (int i = 0; i < table->count; ++i)
-        MdNameIndexAdd(&controls, table->rows[i].name, table->rows[i].symbol | uint64_t(table->rows[i].itemId) << 16);
+        MdWordIndexAdd(&words, table->rows[i].name, MD_WORD_CONTROL, uint16_t(table->rows[i].symbol),
+                       uint16_t(table->rows[i].itemId));
     // The option number of a name is the row's value index (the number that
     // the value maps and the option-value lookup by item use); the row's
     // value is the device code that capability lists report.
     for (const OptionValueTable *table : {t->optionValueTable1, t->optionValueTable2})
       if (table && table->rows)
         for (int i = 0; i < table->count; ++i)
-          MdNameIndexAdd(&values, table->rows[i].name, uint16_t(table->rows[i].valueIndex));
+          MdWordIndexAdd(&words, table->rows[i].name, MD_WORD_VALUE, uint16_t(table->rows[i].valueIndex));
     if (const MessageTable *table = t->messageTable; table && table->rows)
       for (int i = 0; i < table->count; ++i) MdNameIndexAdd(&messages, table->rows[i].name, table->rows[i].symbol);
     if (const PageTable *table = t->pageTable; table && table->rows) {
@@ -47,7 +47,7 @@ struct DatabaseIndex {
   // Freed with the library that holds them (an unloaded printer-interface
   // library leaves nothing behind); a late look-up then finds nothing.
   ~DatabaseIndex() {
-    for (MdNameIndex *index : {&controls, &values, &messages, &pages}) MdNameIndexFree(index);
+    for (MdNameIndex *index : {&words, &messages, &pages}) MdNameIndexFree(index);
     MdNumberIndexFree(&pageControls);
   }
 
@@ -58,18 +58,15 @@ struct DatabaseIndex {
 };
 
 bool Control(const char *name, uint16_t *symbol, uint16_t *itemId) {
-  uint64_t v = 0;
-  if (!MdNameIndexFind(&DatabaseIndex::Get().controls, name, &v)) return false;
-  *symbol = uint16_t(v);
-  *itemId = uint16_t(v >> 16);
-  return true;
+  return MdWordIndexFind(&DatabaseIndex::Get().words, name, MD_WORD_CONTROL, symbol, itemId) != 0;
 }
 
 bool OptionValue(const char *name, uint16_t *value) {
-  uint64_t v = 0;
-  if (!MdNameIndexFind(&DatabaseIndex::Get().values, name, &v)) return false;
-  *value = uint16_t(v);
-  return true;
+  return MdWordIndexFind(&DatabaseIndex::Get().words, name, MD_WORD_VALUE, value, nullptr) != 0;
+}
+
+int Word(const char *name, uint16_t *first, uint16_t *second) {
+  return MdWordIndexFind(&DatabaseIndex::Get().words, name, MD_WORD_CONTROL | MD_WORD_VALUE, first, second);
 }
 
 uint16_t Message(const char *name) {
@@ -84,12 +81,13 @@ uint16_t Page(const char *name) {
 
 uint16_t PageControl(const char *name) {
   const DatabaseIndex &index = DatabaseIndex::Get();
-  uint64_t control = 0, id = 0;
-  if (!MdNameIndexFind(&index.controls, name, &control)) return 0;
-  return MdNumberIndexFind(&index.pageControls, uint16_t(control), &id) ? uint16_t(id) : 0;
+  uint16_t control = 0;
+  uint64_t id = 0;
+  if (MdWordIndexFind(&index.words, name, MD_WORD_CONTROL, &control, nullptr) == 0) return 0;
+  return MdNumberIndexFind(&index.pageControls, control, &id) ? uint16_t(id) : 0;
 }
 
-const MdNameLookups kDatabase = {Control, OptionValue, Message, Page, PageControl};
+const MdNameLookups kDatabase = {Control, OptionValue, Message, Page, PageControl, Word};
 
 }  // namespace
 

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "plat/codepage.h"
 #include "plat/files.h"
@@ -34,6 +37,11 @@ struct ClassTable {
 constexpr ClassTable kClasses;
 
 constexpr uint32_t kTokenStep = 1024;
+
+// The bytes below 0x80 a value's scan must look at one by one: line ends,
+// quotes, brackets and the quoted escape. (Above 0x80, a code page's lead
+// bytes.)
+constexpr char kValueStops[] = {'\n', '\r', '"', '(', ')', '{', '}', '%'};
 
 }  // namespace
 
@@ -167,8 +175,7 @@ StatementReader *MdReaderCreate() {
   UINT codePage = GetACP();
   for (unsigned b = 0x80; b < 256; ++b) reader->leadByte[b] = IsDBCSLeadByteEx(codePage, BYTE(b)) != 0;
   for (unsigned b = 0; b < 256; ++b)
-    reader->valueSpecial[b] = reader->leadByte[b] || MdIsClass(uint8_t(b), MD_CC_LINEEND) || b == '"' || b == '(' ||
-                              b == ')' || b == '{' || b == '}' || b == '%';
+    reader->valueSpecial[b] = reader->leadByte[b] || std::memchr(kValueStops, int(b), sizeof kValueStops) != nullptr;
   return reader;
 }
 
@@ -225,14 +232,14 @@ int FindStatement(Cursor &cur, uint32_t *line) {
 }
 
 // Takes the current byte and the bytes after it up to (not including) the
-// first for which `stop` holds, as a run: none of them is a line end, so
-// the line count stays as byte-by-byte reading leaves it. Then reads the
-// byte after the run; false at the end of the source.
-template <class Stop>
-bool TakeRun(Cursor &cur, MdTokenBuffer *token, Stop stop, int &code) {
+// first stop that `scan` finds from the next byte on, as a run: none of
+// them is a line end, so the line count stays as byte-by-byte reading
+// leaves it. Then reads the byte after the run; false at the end of the
+// source.
+template <class Scan>
+bool TakeRun(Cursor &cur, MdTokenBuffer *token, Scan scan, int &code) {
   const uint8_t *start = cur.p - 1;
-  const uint8_t *q = cur.p;
-  while (q != cur.end && !stop(*q)) ++q;
+  const uint8_t *q = scan(cur.p, cur.end);
   if (!PutRun(token, start, size_t(q - start))) {
     code = MD_READ_NOMEM;
     return false;
@@ -246,7 +253,11 @@ int ReadToken(Cursor &cur, MdTokenBuffer *token, uint8_t bit) {
   if (!MdIsClass(cur.c, bit)) return MD_READ_SYNTAX;
   int code = MD_READ_OK;
   // Keyword and option bytes are never line ends.
-  TakeRun(cur, token, [bit](uint8_t b) { return !MdIsClass(b, bit); }, code);
+  auto scan = [bit](const uint8_t *q, const uint8_t *end) {
+    while (q != end && MdIsClass(*q, bit)) ++q;
+    return q;
+  };
+  TakeRun(cur, token, scan, code);
   Terminate(token);
   if (token->length == 0) return MD_READ_SYNTAX;
   return code;
@@ -256,6 +267,30 @@ int SkipBlanks(Cursor &cur) {
   while (MdIsClass(cur.c, MD_CC_BLANK))
     if (Next(cur) != 0) return MD_READ_EOF;
   return MD_READ_OK;
+}
+
+// The first byte from `q` on (or `end`) that a value's scan must look at.
+// Sixteen bytes at a step where the machine compares them at once: a stop
+// byte below 0x80 is found by its value, a byte from 0x80 is asked of the
+// table (it may be a lead byte).
+const uint8_t *NextValueStop(const uint8_t *q, const uint8_t *end, const bool *special) {
+#if defined(__SSE2__)
+  __m128i stops[sizeof kValueStops];
+  for (size_t i = 0; i < sizeof kValueStops; ++i) stops[i] = _mm_set1_epi8(kValueStops[i]);
+  while (end - q >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+    __m128i hit = _mm_cmpeq_epi8(bytes, stops[0]);
+    for (size_t i = 1; i < sizeof kValueStops; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, stops[i]));
+    // Stop bytes below 0x80, and every byte from 0x80.
+    for (unsigned mask = unsigned(_mm_movemask_epi8(hit) | _mm_movemask_epi8(bytes)); mask != 0; mask &= mask - 1) {
+      const uint8_t *at = q + __builtin_ctz(mask);
+      if (special[*at]) return at;
+    }
+    q += 16;
+  }
+#endif
+  while (q != end && !special[*q]) ++q;
+  return q;
 }
 
 int ReadValue(Cursor &cur, MdTokenBuffer *value, const bool *leadByte, const bool *valueSpecial) {
@@ -268,7 +303,8 @@ int ReadValue(Cursor &cur, MdTokenBuffer *value, const bool *leadByte, const boo
   while (code == MD_READ_OK && (quoted || parens > 0 || braces > 0 || !MdIsClass(cur.c, MD_CC_LINEEND))) {
     if (!special[cur.c]) {
       // Plain bytes change no state: taken as a run.
-      if (!TakeRun(cur, value, [special](uint8_t b) { return special[b]; }, code)) break;
+      auto scan = [special](const uint8_t *q, const uint8_t *end) { return NextValueStop(q, end, special); };
+      if (!TakeRun(cur, value, scan, code)) break;
       continue;
     }
     if (!Put(value, cur.c)) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/model_tables.h"
+#include "data/template_context.h"
 #include "model/md_compile.h"
 #include "model/md_log.h"
 #include "model/model_image.h"
@@ -112,6 +113,51 @@ TEST(ModelCompileTest, EveryKeywordAndOptionResolves) {
   ASSERT_NE(sk, nullptr);
   EXPECT_EQ(sk->type, MD_TYPE_PICKSLOT);
   for (auto *o = static_cast<const MdOption *>(sk->options); o; o = o->next) EXPECT_GT(o->count, 0);
+}
+
+// A condition's word, looked up once, answers what the first control row of
+// that name answers, else what the first option value row answers; the
+// separate look-ups answer their own rows. Every name of both tables, and
+// names of neither, are asked.
+TEST(ModelCompileTest, AConditionWordIsTheFirstControlElseTheFirstOptionValue) {
+  const TemplateContext *t = CfgGetTemplateContext();
+  const MdNameLookups *names = MdDatabaseLookups();
+  ASSERT_NE(names->word, nullptr);
+  struct Expected {
+    const NamedControlRow *control = nullptr;
+    const OptionValueRow *value = nullptr;
+  };
+  std::map<std::string, Expected> expected;
+  for (int i = 0; i < t->namedControlTable->count; ++i) {
+    Expected &e = expected[t->namedControlTable->rows[i].name];
+    if (e.control == nullptr) e.control = &t->namedControlTable->rows[i];
+  }
+  for (const OptionValueTable *table : {t->optionValueTable1, t->optionValueTable2})
+    for (int i = 0; i < table->count; ++i) {
+      Expected &e = expected[table->rows[i].name];
+      if (e.value == nullptr) e.value = &table->rows[i];
+    }
+  expected["NotAName"];
+  expected["QMD_"];
+  for (const auto &[name, e] : expected) {
+    uint16_t first = 0, second = 0, symbol = 0, itemId = 0, value = 0;
+    int word = names->word(name.c_str(), &first, &second);
+    EXPECT_EQ(names->control(name.c_str(), &symbol, &itemId), e.control != nullptr) << name;
+    EXPECT_EQ(names->optionValue(name.c_str(), &value), e.value != nullptr) << name;
+    if (e.control) {
+      EXPECT_EQ(word, MD_WORD_CONTROL) << name;
+      EXPECT_EQ(first, e.control->symbol) << name;
+      EXPECT_EQ(second, e.control->itemId) << name;
+      EXPECT_EQ(symbol, e.control->symbol) << name;
+      EXPECT_EQ(itemId, e.control->itemId) << name;
+    } else if (e.value) {
+      EXPECT_EQ(word, MD_WORD_VALUE) << name;
+      EXPECT_EQ(first, uint16_t(e.value->valueIndex)) << name;
+    } else {
+      EXPECT_EQ(word, 0) << name;
+    }
+    if (e.value) EXPECT_EQ(value, uint16_t(e.value->valueIndex)) << name;
+  }
 }
 
 TEST(ModelCompileTest, EveryRuleReferenceResolves) {

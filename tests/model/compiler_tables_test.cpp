@@ -50,6 +50,56 @@ TEST(CompilerTablesTest, NameIndexAnswersLikeAMap) {
   EXPECT_FALSE(MdNameIndexFind(&index, "GenK1", nullptr));
 }
 
+// A name may be a control, an option value or both; each kind keeps its
+// first answer, and a look-up of several kinds answers the control first.
+TEST(CompilerTablesTest, WordIndexAnswersEachKindAndTheControlFirst) {
+  MdNameIndex index{};
+  struct Add {
+    const char *name;
+    int kind;
+    uint16_t first, second;
+  };
+  const Add adds[] = {
+      {"Control", MD_WORD_CONTROL, 11, 12},   {"Value", MD_WORD_VALUE, 21, 0},
+      {"Both", MD_WORD_CONTROL, 31, 32},      {"Both", MD_WORD_VALUE, 33, 0},
+      {"BothValueFirst", MD_WORD_VALUE, 41, 0}, {"BothValueFirst", MD_WORD_CONTROL, 42, 43},
+      {"Control", MD_WORD_CONTROL, 98, 99},   {"Value", MD_WORD_VALUE, 97, 0},  // not the first: ignored
+      {"Both", MD_WORD_VALUE, 96, 0},
+  };
+  for (const Add &a : adds) ASSERT_TRUE(MdWordIndexAdd(&index, a.name, a.kind, a.first, a.second)) << a.name;
+  EXPECT_FALSE(MdWordIndexAdd(&index, "Other", 3, 1, 1));
+  EXPECT_FALSE(MdWordIndexAdd(&index, "Other", 0, 1, 1));
+  constexpr int kBoth = MD_WORD_CONTROL | MD_WORD_VALUE;
+  struct Case {
+    const char *name;
+    int kinds;
+    int found;
+    uint16_t first, second;
+  };
+  const Case cases[] = {
+      {"Control", kBoth, MD_WORD_CONTROL, 11, 12},
+      {"Control", MD_WORD_CONTROL, MD_WORD_CONTROL, 11, 12},
+      {"Control", MD_WORD_VALUE, 0, 0, 0},
+      {"Value", kBoth, MD_WORD_VALUE, 21, 0},
+      {"Value", MD_WORD_CONTROL, 0, 0, 0},
+      {"Value", MD_WORD_VALUE, MD_WORD_VALUE, 21, 0},
+      {"Both", kBoth, MD_WORD_CONTROL, 31, 32},
+      {"Both", MD_WORD_VALUE, MD_WORD_VALUE, 33, 0},
+      {"BothValueFirst", kBoth, MD_WORD_CONTROL, 42, 43},
+      {"BothValueFirst", MD_WORD_VALUE, MD_WORD_VALUE, 41, 0},
+      {"Absent", kBoth, 0, 0, 0},
+      {"Other", kBoth, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    uint16_t first = 0, second = 0;
+    EXPECT_EQ(MdWordIndexFind(&index, c.name, c.kinds, &first, &second), c.found) << c.name << " " << c.kinds;
+    EXPECT_EQ(first, c.first) << c.name << " " << c.kinds;
+    EXPECT_EQ(second, c.second) << c.name << " " << c.kinds;
+  }
+  EXPECT_EQ(index.count, 4u);
+  MdNameIndexFree(&index);
+}
+
 // Pieces are zero-filled, aligned for any record and never overlap, across
 // block ends and beside a piece larger than a block; freeing empties it.
 TEST(CompilerTablesTest, ArenaPiecesAreZeroedAlignedAndApart) {

@@ -115,6 +115,39 @@ TEST_F(ReaderTest, DoubleByteTrailBytesAreNoDelimiters) {
   EXPECT_EQ(reads[1].keyword, "Next");
 }
 
+// A value's plain bytes are taken as runs: every byte that changes the
+// reader's state (brackets, quotes, the quoted escape, line ends and
+// double-byte lead bytes) is still seen wherever it stands in a long run.
+TEST_F(ReaderTest, StateBytesAreSeenAnywhereInALongValue) {
+  struct Case {
+    unsigned codePage;
+    const char *piece;  // stands in the value as it is
+  };
+  const Case cases[] = {
+      {1252, "(x)"},          {1252, "{x}"},          {1252, "\"x\ny\""},    {1252, "\"x\r\ny\""},
+      {1252, "\"%\"\""},     {1252, "\xE9\x81\xFF"}, {932, "\x81\"\x81\x7B"}, {932, "(\xE9z)"},
+  };
+  for (const Case &c : cases) {
+    SetMachine([&](plat::MachineProfile &p) { p.ansiCodePage = c.codePage; });
+    for (size_t at = 0; at <= 40; ++at) {
+      const std::string value = std::string(at, 'a') + c.piece + std::string(40 - at, 'b');
+      std::vector<Read> reads = ReadAll("*Key: " + value + "\n*Next: 1\n");
+      ASSERT_EQ(reads.size(), 2u) << c.codePage << " " << c.piece << " at " << at;
+      EXPECT_EQ(reads[0].code, MD_READ_OK);
+      EXPECT_EQ(reads[0].value, value) << c.codePage << " at " << at;
+      EXPECT_EQ(reads[1].keyword, "Next");
+    }
+  }
+  // A line end stops the value wherever it stands.
+  for (size_t at = 0; at <= 40; ++at)
+    for (const char *end : {"\n", "\r"}) {
+      std::vector<Read> reads = ReadAll("*Key: " + std::string(at, 'a') + end + "*Next: 1\n");
+      ASSERT_EQ(reads.size(), 2u) << at;
+      EXPECT_EQ(reads[0].value, std::string(at, 'a'));
+      EXPECT_EQ(reads[1].keyword, "Next");
+    }
+}
+
 TEST_F(ReaderTest, DroppedStatementsAreLoggedWithTheirLines) {
   MdLogClear();
   mdtest::Compiled done("*FileVersion: 1\n\n* bad\n*Unknown: 2\n*Key a b c: 1\n");
