@@ -1,6 +1,6 @@
 // Writing the compiler's records into one relocatable block.
+#include <algorithm>
 #include <cstring>
-#include <map>
 #include <vector>
 
 #include "model/md_compile.h"
@@ -70,36 +70,53 @@ uint64_t BlockSize(const MdCommandBlock *block) {
   return total;
 }
 
-// The records the writer links to, by the numbers that name them: the first
-// record of a number, as a walk of the list from its head finds it.
+// Where the records the writer links to were stored, by the 16-bit numbers
+// that name them: the first record of a number, as a walk of its list from
+// the head finds it. Records are written before anything links to them, so
+// a table is filled as its records are written. A dense array: numbers are
+// small and mostly consecutive, and a look-up is one read.
+struct StoredByNumber {
+  static constexpr uint32_t kNone = 0xFFFFFFFF;  // above every stored value (images stay below 2^28)
+  std::vector<uint32_t> stored;
+
+  void Note(uint16_t number, uint64_t at) {
+    if (number >= stored.size()) stored.resize(size_t(number) + 1, kNone);
+    if (stored[number] == kNone) stored[number] = uint32_t(at);
+  }
+  // The last value set wins.
+  void Set(uint16_t number, uint64_t at) {
+    if (number >= stored.size()) stored.resize(size_t(number) + 1, kNone);
+    stored[number] = uint32_t(at);
+  }
+  bool Find(uint16_t number, uint64_t *at) const {
+    if (number >= stored.size() || stored[number] == kNone) return false;
+    *at = stored[number];
+    return true;
+  }
+  uint64_t Of(uint16_t number) const {
+    uint64_t at = 0;
+    return Find(number, &at) ? at : 0;
+  }
+};
+
 struct Targets {
-  MdNumberIndex judges{};  // low 16 bits of the number -> MdJudge
-  MdNumberIndex rules[MD_RULE_KINDS]{};
-  MdNumberIndex commandStrings{};  // id -> MdCommandString
-  MdNumberIndex exclusives{};      // symbol -> MdExclusive
+  StoredByNumber judges;  // low 16 bits of the number
+  StoredByNumber rules[MD_RULE_KINDS];
+  StoredByNumber exclusives;       // by keyword symbol
+  MdNumberIndex commandStrings{};  // id -> MdCommandString (ids are 32-bit)
+  std::vector<const MdOption *> options;  // the option list being written, reused
   bool ok = true;
 
   explicit Targets(const MdCompileState *state) {
-    for (const MdJudge *j = state->judges; j != nullptr; j = j->next) Add(judges, uint16_t(j->number), j);
-    for (int kind = 0; kind < MD_RULE_KINDS; ++kind)
-      for (const MdRule *r = state->rules[kind]; r != nullptr; r = r->next) Add(rules[kind], uint16_t(r->number), r);
     for (const MdCommandString *cs = state->commandStrings; cs != nullptr; cs = cs->next)
-      Add(commandStrings, uint32_t(cs->id), cs);
-    for (const MdExclusive *e = state->exclusives; e != nullptr; e = e->next) Add(exclusives, e->symbol, e);
+      ok = MdNumberIndexAdd(&commandStrings, uint32_t(cs->id), reinterpret_cast<uintptr_t>(cs)) && ok;
   }
-  ~Targets() {
-    MdNumberIndexFree(&judges);
-    for (MdNumberIndex &index : rules) MdNumberIndexFree(&index);
-    MdNumberIndexFree(&commandStrings);
-    MdNumberIndexFree(&exclusives);
-  }
-  void Add(MdNumberIndex &index, uint64_t key, const void *record) {
-    ok = MdNumberIndexAdd(&index, key, reinterpret_cast<uintptr_t>(record)) && ok;
-  }
-  template <class T>
-  static const T *Find(const MdNumberIndex &index, uint64_t key) {
+  ~Targets() { MdNumberIndexFree(&commandStrings); }
+  Targets(const Targets &) = delete;
+  Targets &operator=(const Targets &) = delete;
+  const MdCommandString *CommandString(uint32_t id) const {
     uint64_t found = 0;
-    return MdNumberIndexFind(&index, key, &found) ? reinterpret_cast<const T *>(found) : nullptr;
+    return MdNumberIndexFind(&commandStrings, id, &found) ? reinterpret_cast<const MdCommandString *>(found) : nullptr;
   }
 };
 
@@ -109,8 +126,10 @@ struct Writer {
   uint64_t size;
   uint64_t position;
   bool ok;
-  const Targets *targets;
+  Targets *targets;
 
+  // The block is not zeroed beforehand: every byte is written once, the
+  // padding after a record's bytes included.
   uint64_t Put(const void *bytes, uint64_t length, uint64_t stored) {
     if (!ok || stored < length || stored > size - position) {
       ok = false;
@@ -118,6 +137,7 @@ struct Writer {
     }
     uint64_t at = position;
     if (length) std::memcpy(base + at, bytes, length);
+    if (stored > length) std::memset(base + at + length, 0, stored - length);
     position += stored;
     return at;
   }
@@ -137,13 +157,11 @@ struct Writer {
   }
   uint64_t JudgeRef(uint64_t ref) const {
     uint16_t number = uint16_t(ref);
-    const MdJudge *judge = number ? Targets::Find<MdJudge>(targets->judges, number) : nullptr;
-    return judge ? judge->stored : 0;
+    return number ? targets->judges.Of(number) : 0;
   }
   uint64_t RuleRef(int kind, uint64_t ref) const {
     uint16_t number = uint16_t(ref);
-    const MdRule *rule = number ? Targets::Find<MdRule>(targets->rules[kind], number) : nullptr;
-    return rule ? rule->stored : 0;
+    return number ? targets->rules[kind].Of(number) : 0;
   }
 };
 
@@ -209,6 +227,7 @@ void WriteRuleEntries(Writer &w, MdCompileState *state, int kind) {
       }
       previous = at;
     }
+    w.targets->rules[kind].Note(uint16_t(rule->number), rule->stored);
   }
 }
 
@@ -269,7 +288,8 @@ uint64_t WriteOption(Writer &w, const MdOption *option, uint16_t type, uint64_t 
 
 // Writes an option list from its last option to its first.
 uint64_t WriteOptions(Writer &w, const MdOption *head, uint16_t type) {
-  std::vector<const MdOption *> options;
+  std::vector<const MdOption *> &options = w.targets->options;
+  options.clear();
   for (const MdOption *o = head; o != nullptr; o = o->next) options.push_back(o);
   uint64_t link = 0;
   for (auto it = options.rbegin(); it != options.rend() && w.ok; ++it) link = WriteOption(w, *it, type, link);
@@ -313,8 +333,7 @@ uint64_t WriteEntry(Writer &w, const MdCompileState *state, const MdCommandEntry
   } else if (entry->kind == 2) {
     // Ids are 32-bit: a wider stored id names no string.
     const MdCommandString *cs = entry->stringId == int64_t(int32_t(entry->stringId))
-                                    ? Targets::Find<MdCommandString>(w.targets->commandStrings,
-                                                                     uint32_t(int32_t(entry->stringId)))
+                                    ? w.targets->CommandString(uint32_t(int32_t(entry->stringId)))
                                     : nullptr;
     if (cs != nullptr) {
       r.string.length = uint64_t(cs->length);
@@ -370,12 +389,9 @@ uint64_t MdImageSize(const MdCompileState *state) {
     if (k->pair) total += 16 + TextSize(k->pair->first) + TextSize(k->pair->second);
     if (!IsAlias(k)) total += OptionDataSize(k);
   }
-  for (const MdExclusive *e = state->exclusives; e != nullptr; e = e->next) total += 72;
-  for (const MdJudge *j = state->judges; j != nullptr; j = j->next) total += uint64_t(j->byteSize);
+  total += 72 * state->exclusiveCount + state->judgeBytes;
   static const uint64_t kEntrySize[MD_RULE_KINDS] = {40, 24, 24, 32, 32};
-  for (int kind = 0; kind < MD_RULE_KINDS; ++kind)
-    for (const MdRule *r = state->rules[kind]; r != nullptr; r = r->next)
-      for (const MdRuleEntry *e = r->entries; e != nullptr; e = e->next) total += kEntrySize[kind];
+  for (int kind = 0; kind < MD_RULE_KINDS; ++kind) total += kEntrySize[kind] * state->ruleEntries[kind];
   for (const MdCommandString *cs = state->commandStrings; cs != nullptr; cs = cs->next) total += TextSize(cs->text);
   total += WideSize(h->uiResDllName) + WideSize(h->excDepDllName);
   for (const MdCommandBlock *b : h->groups) total += BlockSize(b);
@@ -385,6 +401,7 @@ uint64_t MdImageSize(const MdCompileState *state) {
 }
 
 bool MdImageSerialise(void *block, uint64_t size, MdCompileState *state) {
+  if (size >= kMdImageLimit) return false;  // offsets would not fit their 28 bits
   Targets targets(state);
   if (!targets.ok) return false;
   Writer w{static_cast<uint8_t *>(block), size, kMdHeaderSize, size >= kMdHeaderSize, &targets};
@@ -396,8 +413,10 @@ bool MdImageSerialise(void *block, uint64_t size, MdCompileState *state) {
   header->length = uint32_t(size);
 
   // 1. Judge expressions.
-  for (MdJudge *j = state->judges; j != nullptr; j = j->next)
+  for (MdJudge *j = state->judges; j != nullptr; j = j->next) {
     j->stored = Tagged(w.Put(j->cells, uint64_t(j->byteSize), uint64_t(j->byteSize)));
+    targets.judges.Note(uint16_t(j->number), j->stored);
+  }
   // 2. Rule entries, kind by kind (later kinds refer to earlier ones).
   for (int kind = 0; kind < MD_RULE_KINDS; ++kind) WriteRuleEntries(w, state, kind);
   // 3. Exclusive records, contiguous.
@@ -413,6 +432,7 @@ bool MdImageSerialise(void *block, uint64_t size, MdCompileState *state) {
     r.judge3 = w.JudgeRef(e->ref[6]);
     r.symbol = e->symbol;
     e->stored = w.Record(r);
+    targets.exclusives.Note(e->symbol, e->stored);
     if (previous != 0) std::memcpy(w.base + previous, &e->stored, 8);
     else header->exclusives = e->stored;
     previous = e->stored;
@@ -421,27 +441,27 @@ bool MdImageSerialise(void *block, uint64_t size, MdCompileState *state) {
   // from the last of that order to the first, so bases precede aliases.
   std::vector<MdKeyword *> order;
   for (MdKeyword *k = h->keywords; k != nullptr; k = k->next)
-    if (IsAlias(k)) order.insert(order.begin(), k);
+    if (IsAlias(k)) order.push_back(k);
+  std::reverse(order.begin(), order.end());
   for (MdKeyword *k = h->keywords; k != nullptr; k = k->next)
     if (!IsAlias(k)) order.push_back(k);
-  std::map<uint16_t, uint64_t> noted;
+  StoredByNumber noted;  // symbol -> the option data of its base keyword written last
   uint64_t link = 0;
   for (auto it = order.rbegin(); it != order.rend() && w.ok; ++it) {
     MdKeyword *k = *it;
     MdImKeyword r{};
     if (!IsAlias(k)) {
       r.options = WriteOptionData(w, k);
-      if (r.options != 0) noted[k->symbol] = r.options;
+      if (r.options != 0) noted.Set(k->symbol, r.options);
     } else if (k->options != nullptr) {
       uint16_t key = (k->type & MD_TYPE_IDENTITY) ? k->sharedFrom : k->symbol;
-      auto found = noted.find(key);
-      r.options = found != noted.end() ? found->second : 0;
+      r.options = noted.Of(key);
     }
     if (k->pair != nullptr) {
       MdImPair pair{w.Text(k->pair->first), w.Text(k->pair->second)};
       r.pair = w.Record(pair);
     }
-    if (const MdExclusive *e = Targets::Find<MdExclusive>(targets.exclusives, k->symbol)) r.exclusive = e->stored;
+    r.exclusive = targets.exclusives.Of(k->symbol);
     r.next = link;
     r.symbol = k->symbol;
     r.sharedFrom = k->sharedFrom;
@@ -473,7 +493,7 @@ bool MdImageSerialise(void *block, uint64_t size, MdCompileState *state) {
 ModelImage *MdImageBuild(MdCompileState *state) {
   uint64_t size = MdImageSize(state);
   if (size >= kMdImageLimit) return nullptr;
-  void *block = GlobalAlloc(GPTR, size_t(size));
+  void *block = GlobalAlloc(GMEM_FIXED, size_t(size));
   if (block == nullptr) return nullptr;
   if (!MdImageSerialise(block, size, state)) {
     GlobalFree(block);

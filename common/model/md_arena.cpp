@@ -1,6 +1,7 @@
 #include "model/md_arena.h"
 
 #include <cstdlib>
+#include <cstring>
 
 struct MdArenaBlock {
   MdArenaBlock *next;
@@ -25,7 +26,10 @@ void *MdArenaZeroed(MdArena *arena, size_t size) {
   if (size > arena->left) {
     // A record larger than a block gets a block of its own.
     size_t bytes = size > kBlock - kHead ? size + kHead : kBlock;
-    auto *block = static_cast<MdArenaBlock *>(std::calloc(1, bytes));
+    // Pieces are zeroed as they are handed out, while their lines are about
+    // to be written anyway: zeroing a whole block ahead would push them out
+    // of the cache before use.
+    auto *block = static_cast<MdArenaBlock *>(std::malloc(bytes));
     if (block == nullptr) return nullptr;
     block->next = arena->blocks;
     block->size = bytes;
@@ -34,6 +38,7 @@ void *MdArenaZeroed(MdArena *arena, size_t size) {
     arena->left = bytes - kHead;
   }
   void *piece = arena->at;
+  std::memset(piece, 0, size);
   arena->at += size;
   arena->left -= size;
   return piece;

@@ -231,6 +231,11 @@ struct MdCompileState {
   MdRule *lastRule[MD_RULE_KINDS];
   MdExclusive *exclusives;
   MdExclusive *lastExclusive;
+  // The sizes of the lists above, kept as records join them, so that the
+  // image is sized without walking them again.
+  uint64_t judgeBytes;
+  uint64_t ruleEntries[MD_RULE_KINDS];
+  uint64_t exclusiveCount;
   const MdNameLookups *names;
   MdSymbol *symbols[6];  // names of Judge, Item, Action, Transact, AlertAction, Alert rules
   MdSymbol *lastSymbol[6];

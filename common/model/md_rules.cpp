@@ -101,6 +101,7 @@ int RuleStatement(MdCompileState *state, StatementReader *reader, int kind) {
   int depth = 0;
   int position = 0;
   MdRuleEntry *entry = nullptr;
+  uint64_t entries = 0;
   for (;;) {
     int tokenKind = MdExprToken(&source, token);
     if (tokenKind == MD_TOKEN_OTHER && token[0] == 0) break;  // end of the value
@@ -114,6 +115,7 @@ int RuleStatement(MdCompileState *state, StatementReader *reader, int kind) {
         if (last) last->next = rule;
         else state->rules[kind] = rule;
         last = rule;
+        state->ruleEntries[kind] += entries;
         return 1;
       }
       continue;
@@ -124,6 +126,7 @@ int RuleStatement(MdCompileState *state, StatementReader *reader, int kind) {
       if (entry) entry->next = fresh;
       else rule->entries = fresh;
       entry = fresh;
+      ++entries;
     }
     FillEntry(state, kind, entry, position, token);
     position = (position + 1) % kTokensPerEntry[kind];
@@ -132,7 +135,10 @@ int RuleStatement(MdCompileState *state, StatementReader *reader, int kind) {
 }
 
 // A record list cut short by lack of memory is dropped whole.
-void DropExclusives(MdCompileState *state) { state->exclusives = state->lastExclusive = nullptr; }
+void DropExclusives(MdCompileState *state) {
+  state->exclusives = state->lastExclusive = nullptr;
+  state->exclusiveCount = 0;
+}
 
 }  // namespace
 
@@ -152,6 +158,7 @@ int MdKwJudge(MdCompileState *state, StatementReader *reader) {
   judge->byteSize = int32_t(byteSize);
   judge->cells = kept;
   MdAddJudge(state, judge);
+  state->judgeBytes += byteSize;
   return 1;
 }
 
@@ -193,6 +200,7 @@ int MdKwExclusive(MdCompileState *state, StatementReader *reader) {
       if (state->lastExclusive) state->lastExclusive->next = record;
       else state->exclusives = record;
       state->lastExclusive = record;
+      ++state->exclusiveCount;
     }
     static const uint32_t kKinds[8] = {0,           MD_REF_JUDGE,    MD_REF_JUDGE,    MD_REF_ITEM,
                                        MD_REF_ALERT, MD_REF_TRANSACT, MD_REF_TRANSACT, MD_REF_JUDGE};

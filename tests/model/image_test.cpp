@@ -1,5 +1,6 @@
 // The relocatable model image: layout, sharing, relocation, and refusal of
 // corrupted blocks.
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -109,6 +110,39 @@ TEST_F(ImageTest, RulesAreStoredAsTaggedOffsets) {
   auto *aa = b.At<MdImAlertActionEntry>(Untag(al->alertActions));
   EXPECT_EQ(+aa->pageId, 1001);
   EXPECT_EQ(+Untag(aa->transacts), +Untag(x->transact1));  // one chain, shared
+}
+
+// The writer sets every byte of the block itself, the padding after texts
+// included, so the image never depends on what the block held before; and a
+// number or symbol used twice links to its first record.
+TEST_F(ImageTest, EveryByteIsWrittenWhateverTheBlockHeld) {
+  const std::string twice = std::string(mdtest::kRichModel) +
+                            "*Judge 1: QMD_C == 1\n*Item 1: { V3 Judge3 NULL NULL }\n*Transact 1: { Judge3 SetB }\n"
+                            "*Exclusive: { QMD_A NULL NULL Item1 NULL NULL NULL NULL }\n";
+  for (const std::string &text : {std::string(mdtest::kRichModel), twice}) {
+    Compiled c(text);
+    ASSERT_NE(c.state, nullptr);
+    ModelImage *built = MdImageBuild(c.state);
+    ASSERT_NE(built, nullptr);
+    const uint64_t size = MdImageSize(c.state);
+    ASSERT_EQ(size, built->length);
+    const auto *expected = reinterpret_cast<const uint8_t *>(built);
+    for (uint8_t fill : {0x00, 0xA5, 0xFF}) {
+      std::vector<uint8_t> block(size, fill);
+      ASSERT_TRUE(MdImageSerialise(block.data(), size, c.state));
+      EXPECT_TRUE(std::equal(block.begin(), block.end(), expected)) << "fill " << int(fill);
+    }
+    // The first exclusive record of QMD_A links to the first Item 1 and
+    // Transact 1, whose judges are the first Judge 1 (stored first of all).
+    auto *x = reinterpret_cast<const MdImExclusive *>(expected + built->exclusives);
+    EXPECT_EQ(+x->symbol, 101);
+    auto *item = reinterpret_cast<const MdImItemEntry *>(expected + Untag(x->items));
+    EXPECT_EQ(+item->optionId, 2001);
+    EXPECT_EQ(Untag(item->judges[0]), kMdHeaderSize);
+    auto *t = reinterpret_cast<const MdImTransactEntry *>(expected + Untag(x->transact1));
+    EXPECT_EQ(Untag(t->judge), kMdHeaderSize);
+    MdImageFree(built);
+  }
 }
 
 TEST_F(ImageTest, AliasesShareOptionDataAndSlotsFollowTheRules) {
