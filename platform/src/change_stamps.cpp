@@ -40,6 +40,7 @@ struct ChangeStamps {
   // The watch generation its files were last verified at (0: not watched):
   // while nothing watched has moved since, they need no stat.
   mutable std::atomic<uint64_t> watched{0};
+  mutable std::atomic<unsigned> verified{0};  // verifications by stat so far
 };
 
 [[gnu::tls_model("initial-exec")]] thread_local ChangeStamps *t_changeRecording = nullptr;
@@ -148,11 +149,18 @@ bool ChangeStampsUnchanged(const ChangeStamps *stamps) {
   if (LocalWriteGeneration() != stamps->localWrites || MachineGeneration() != stamps->machine) return false;
   const uint64_t watched = stamps->watched.load(std::memory_order_acquire);
   if (watched != 0 && ChangeWatchQuiet(watched)) return true;
-  // Watched before the stats: a change made after them is noted.
-  std::vector<std::string> paths;
-  paths.reserve(stamps->files.size());
-  for (const Seen &seen : stamps->files) paths.push_back(seen.path);
-  const uint64_t generation = ChangeWatchArm(paths);
+  // Watched before the stats: a change made after them is noted. Watching
+  // costs a system call for every folder on the way to each file, more than
+  // the stats it spares at one check: a recording checked once only (as in
+  // the first piece of work of a process) pays for its stats alone, and is
+  // watched from its second verification on.
+  uint64_t generation = 0;
+  if (stamps->verified.fetch_add(1, std::memory_order_relaxed) > 0) {
+    std::vector<std::string> paths;
+    paths.reserve(stamps->files.size());
+    for (const Seen &seen : stamps->files) paths.push_back(seen.path);
+    generation = ChangeWatchArm(paths);
+  }
   for (const Seen &seen : stamps->files) {
     int error = 0;
     FileStamp stamp;

@@ -278,9 +278,13 @@ namespace plat {
 
 WString AnsiToWide(std::string_view s, UINT codePage) {
   WString w;
-  Cp cp = Resolve(codePage);
-  if (cp != Cp::kUnsupported) Decode(cp, reinterpret_cast<const uint8_t *>(s.data()), s.size(), w, false);
+  AnsiToWideAppend(s, codePage, w);
   return w;
+}
+
+void AnsiToWideAppend(std::string_view s, UINT codePage, WString &out) {
+  Cp cp = Resolve(codePage);
+  if (cp != Cp::kUnsupported) Decode(cp, reinterpret_cast<const uint8_t *>(s.data()), s.size(), out, false);
 }
 
 std::string WideToAnsi(WStringView s, UINT codePage) {

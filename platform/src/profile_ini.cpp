@@ -70,16 +70,17 @@ DWORD CopyList(const std::vector<WString> &items, LPWSTR buffer, DWORD size) {
 }
 
 // The value of a key in the first section of that name.
-bool FindValue(const IniDocument &doc, LPCWSTR section, LPCWSTR key, WString &value) {
+bool FindValue(const IniDocument &doc, LPCWSTR section, LPCWSTR key, WStringView &value) {
   IniSpan span;
   if (!IniFindSection(doc, section, span)) return false;
-  WString wanted = IniTrim(key), k;
+  const WStringView wanted = IniTrim(key);
+  WStringView k;
   for (size_t i = span.header + 1; i < span.end; ++i)
-    if (IniKeyValue(doc.lines[i].text, k, value) && EqualNoCase(k, wanted)) return true;
+    if (IniKeyValue(doc.Text(i), k, value) && EqualNoCase(k, wanted)) return true;
   return false;
 }
 
-WString Unquote(WString v) {
+WStringView Unquote(WStringView v) {
   if (v.size() >= 2 && (v[0] == u'"' || v[0] == u'\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
   return v;
 }
@@ -98,9 +99,9 @@ std::vector<WString> KeyNames(const IniDocument &doc, LPCWSTR section) {
   std::vector<WString> keys;
   IniSpan span;
   if (!IniFindSection(doc, section, span)) return keys;
-  WString k, v;
+  WStringView k, v;
   for (size_t i = span.header + 1; i < span.end; ++i)
-    if (IniKeyValue(doc.lines[i].text, k, v)) keys.push_back(k);
+    if (IniKeyValue(doc.Text(i), k, v)) keys.emplace_back(k);
   return keys;
 }
 
@@ -118,7 +119,7 @@ bool DeleteSection(IniDocument &doc, WStringView section) {
 // Where a new line of a section goes: after its last line that is not blank.
 size_t SectionTail(const IniDocument &doc, const IniSpan &span) {
   size_t at = span.end;
-  while (at > span.header + 1 && IniTrim(doc.lines[at - 1].text).empty()) --at;
+  while (at > span.header + 1 && IniTrim(doc.Text(at - 1)).empty()) --at;
   return at;
 }
 
@@ -134,8 +135,8 @@ bool SectionReadsBack(LPCWSTR section) {
 }
 bool KeyReadsBack(LPCWSTR key) {
   if (!key) return true;
-  WString trimmed = IniTrim(key);
-  return !HasLineBreak(key) && trimmed.find(u'=') == WString::npos &&
+  const WStringView trimmed = IniTrim(key);
+  return !HasLineBreak(key) && trimmed.find(u'=') == WStringView::npos &&
          (trimmed.empty() || (trimmed[0] != u';' && trimmed[0] != u'['));
 }
 
@@ -151,11 +152,10 @@ bool SetKey(IniDocument &doc, LPCWSTR section, const WString &wantedKey, LPCWSTR
     IniInsertLine(doc, doc.lines.size(), line);
     return true;
   }
-  WString k, v;
+  WStringView k, v;
   for (size_t i = span.header + 1; i < span.end; ++i) {
-    if (IniKeyValue(doc.lines[i].text, k, v) && EqualNoCase(k, wantedKey)) {
-      doc.lines[i].text = k + u"=" + WString(value);  // the key keeps its spelling
-      doc.lines[i].changed = true;
+    if (IniKeyValue(doc.Text(i), k, v) && EqualNoCase(k, wantedKey)) {
+      doc.SetText(i, WString(k) + u"=" + WString(value));  // the key keeps its spelling
       return true;
     }
   }
@@ -184,7 +184,7 @@ extern "C" DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR 
   } else if (!key) {
     n = CopyList(KeyNames(doc, section), buffer, size);
   } else {
-    WString value;
+    WStringView value;
     if (FindValue(doc, section, key, value)) {
       n = CopyValue(Unquote(value), buffer, size);
     } else {
@@ -227,15 +227,15 @@ extern "C" BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR
   if (!SectionReadsBack(section) || !KeyReadsBack(key) || (key && HasLineBreak(value)))
     return Fail(ERROR_INVALID_PARAMETER);
   if (!key) return Update(fileName, false, [&](IniDocument &doc) { return DeleteSection(doc, section); });
-  WString wantedKey = IniTrim(key);
+  const WString wantedKey(IniTrim(key));
   if (!value) {
     return Update(fileName, false, [&](IniDocument &doc) {
       IniSpan span;
       if (!IniFindSection(doc, section, span)) return false;
       bool any = false;
-      WString k, v;
+      WStringView k, v;
       for (size_t i = span.header + 1; i < span.end;) {
-        if (IniKeyValue(doc.lines[i].text, k, v) && EqualNoCase(k, wantedKey)) {
+        if (IniKeyValue(doc.Text(i), k, v) && EqualNoCase(k, wantedKey)) {
           doc.lines.erase(doc.lines.begin() + long(i));
           --span.end;
           any = true;
@@ -255,11 +255,11 @@ extern "C" DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD
   IniSpan span;
   std::vector<WString> lines;
   if (section && IniLoadKept(fileName, doc) && IniFindSection(*doc, section, span)) {
-    WString k, v;
+    WStringView k, v;
     for (size_t i = span.header + 1; i < span.end; ++i) {
-      const WString &text = doc->lines[i].text;
-      if (IniKeyValue(text, k, v)) lines.push_back(k + u"=" + v);
-      else if (!IniIsComment(text) && !IniTrim(text).empty()) lines.push_back(IniTrim(text));
+      const WStringView text = doc->Text(i);
+      if (IniKeyValue(text, k, v)) lines.push_back(WString(k) + u"=" + WString(v));
+      else if (!IniIsComment(text) && !IniTrim(text).empty()) lines.emplace_back(IniTrim(text));
     }
   }
   return CopyList(lines, buffer, size);
@@ -301,7 +301,7 @@ BOOL WritePrivateProfileKeys(LPCWSTR section, const LPCWSTR *keys, const LPCWSTR
   BOOL written = TRUE;
   if (!taken.empty()) {
     written = Update(fileName, true, [&](IniDocument &doc) {
-      for (DWORD i : taken) SetKey(doc, section, IniTrim(keys[i]), values[i]);
+      for (DWORD i : taken) SetKey(doc, section, WString(IniTrim(keys[i])), values[i]);
       return true;
     });
   }

@@ -2,6 +2,7 @@
 // and as text, so that lines a write does not touch keep their bytes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,16 +12,34 @@
 
 namespace plat {
 
+// A line of the file. Lines read from the file are spans of the document's
+// bytes and of its text (decoded once, into one buffer for the whole file),
+// so reading a file makes no allocation per line; a written line holds its
+// own text.
 struct IniLine {
-  std::string raw;  // the line's bytes as stored, without the line end
-  std::string eol;  // the line end as stored ("" on a last line without one)
-  WString text;     // the line as text
-  bool changed = false;  // written from `text`, ended in CR LF
+  uint32_t raw = 0, rawEnd = 0;  // the line's bytes as stored, without the line end
+  uint32_t eolEnd = 0;           // [rawEnd, eolEnd): the line end as stored ("" on a last line without one)
+  uint32_t text = 0, textEnd = 0;  // the line as text, in IniDocument::units
+  bool changed = false;    // written from `own`, ended in CR LF
+  bool endsInCrLf = false;  // its stored line end is replaced by CR LF
+  WString own;
 };
 
 struct IniDocument {
   bool unicode = false;  // UTF-16LE with a byte-order mark, else ANSI
+  std::string bytes;     // the file as read
+  WString units;         // the text of every line read, one after another
   std::vector<IniLine> lines;
+
+  WStringView Text(const IniLine &line) const {
+    return line.changed ? WStringView(line.own) : WStringView(units).substr(line.text, line.textEnd - line.text);
+  }
+  WStringView Text(size_t i) const { return Text(lines[i]); }
+  // Makes line i a written line of that text.
+  void SetText(size_t i, WString text) {
+    lines[i].own = std::move(text);
+    lines[i].changed = true;
+  }
 };
 
 // Reads the file; a missing file gives an empty document. False (last error
@@ -40,11 +59,12 @@ bool IniLoadKept(LPCWSTR fileName, std::shared_ptr<const IniDocument> &doc);
 WString IniWinPath(LPCWSTR fileName);
 
 // Line shapes. Blanks (space, tab) around names and values are not part of
-// them; lines that begin with ';' are comments.
-bool IniHeaderName(WStringView line, WString &name);
-bool IniKeyValue(WStringView line, WString &key, WString &value);
+// them; lines that begin with ';' are comments. The names and values are
+// views into the line.
+bool IniHeaderName(WStringView line, WStringView &name);
+bool IniKeyValue(WStringView line, WStringView &key, WStringView &value);
 bool IniIsComment(WStringView line);
-WString IniTrim(WStringView s);
+WStringView IniTrim(WStringView s);
 
 // A section's lines: [header, end) where the body starts at header + 1.
 struct IniSpan {

@@ -2,6 +2,7 @@
 // return their error number rather than setting the last error.
 #include <cstring>
 
+#include "plat/handles.h"
 #include "spooler_internal.h"
 
 using namespace plat;
@@ -60,6 +61,17 @@ DWORD Change(HANDLE printer, LPCWSTR keyName, LPCWSTR valueName, bool create,
 // caller's own arguments are usable (checked after the handle, as the calls
 // answer ERROR_INVALID_HANDLE first).
 DWORD ReadDataKey(HANDLE printer, LPCWSTR keyName, bool valid, spool::Record &rec) {
+  // A data key is there only while its printer is (removing a printer takes
+  // its data with it): a key found answers for the printer too, and the
+  // printer's record is looked at only when the key cannot be read.
+  auto *handle = static_cast<spool::PrinterHandle *>(HandleObject(printer, kHandlePrinter));
+  if (handle && valid) {
+    std::string dir;
+    DWORD rc = DataKey(*handle, keyName, false, dir);
+    if (rc == ERROR_SUCCESS && (rec = regstore::ReadShared(dir, rc)) != nullptr) return ERROR_SUCCESS;
+    // A removed printer answers before the key's own failure.
+    return spool::FromHandle(printer) ? rc : GetLastError();
+  }
   DWORD rc;
   spool::PrinterHandle *h = Handle(printer, rc);
   if (!h) return rc;

@@ -254,6 +254,44 @@ TEST_F(ProfileIniTest, ALastLineEndingInALoneCrIsCompletedBeforeAnythingFollows)
   }
 }
 
+// Lines a write does not touch keep their bytes whatever ends them (a line
+// feed alone, CR LF, none at the end) and whatever their text, in ANSI
+// files of ASCII bytes only, ANSI files with other bytes, and UTF-16 files.
+TEST_F(ProfileIniTest, UntouchedLinesKeepTheirBytesWhateverEndsThem) {
+  auto Wide = [](const std::string &ansi) {
+    std::string out("\xFF\xFE", 2);
+    for (char c : ansi) out += std::string{c, '\0'};
+    return out;
+  };
+  struct Case {
+    const char *what;
+    std::string before;
+    const char16_t *key, *value;  // read from [a] before the write
+    const char16_t *section;      // of the write of x=1
+    std::string after;
+  } cases[] = {
+      {"ASCII, mixed line ends", "[a]\nk = v \r\n;c\rd\n[b]\r\nz=2", u"k", u"v", u"a",
+       "[a]\nk = v \r\n;c\rd\nx=1\r\n[b]\r\nz=2"},
+      {"ASCII, added after a last line without an end", "[a]\nk=v\n[b]\r\nz=2", u"k", u"v", u"b",
+       "[a]\nk=v\n[b]\r\nz=2\r\nx=1\r\n"},
+      {"ANSI beyond ASCII", "[a]\nk=caf\xE9\r\n;\xE9\rd\n[b]\r\nz=\xFC", u"k", u"caf\u00E9", u"a",
+       "[a]\nk=caf\xE9\r\n;\xE9\rd\nx=1\r\n[b]\r\nz=\xFC"},
+      {"ANSI beyond ASCII, added at the end", "[a]\r\nk=\xE9\n[b]\nz=\xFC", u"k", u"\u00E9", u"b",
+       "[a]\r\nk=\xE9\n[b]\nz=\xFC\r\nx=1\r\n"},
+      {"UTF-16, mixed line ends", Wide("[a]\nk=v\r\n;c\rd\n[b]\nz=2"), u"k", u"v", u"a",
+       Wide("[a]\nk=v\r\n;c\rd\nx=1\r\n[b]\nz=2")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PutHost(kIniHost, c.before);
+    EXPECT_EQ(Read(u"a", c.key), WString(c.value));
+    ASSERT_TRUE(WritePrivateProfileStringW(c.section, u"x", u"1", kIni));
+    EXPECT_EQ(GetHost(kIniHost), c.after);
+    EXPECT_EQ(Read(c.section, u"x"), u"1");
+    EXPECT_EQ(Read(u"a", c.key), WString(c.value));
+  }
+}
+
 TEST_F(ProfileIniTest, Code932TextRoundTrips) {
   SetMachine([](plat::MachineProfile &p) { p.ansiCodePage = 932; });
   ASSERT_TRUE(WritePrivateProfileStringW(u"\u30D7\u30EA\u30F3\u30BF", u"K", u"\u65E5\u672C", kIni));

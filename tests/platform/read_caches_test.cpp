@@ -292,6 +292,49 @@ TEST_F(ReadCachesTest, PrinterDataAndRemovalByAnotherProcessAreSeenAtTheNextCall
   ClosePrinter(printer);
 }
 
+// A printer-data read answers for its printer as well: a missing value or
+// key, or a key name that is not one, answers as such while the printer is
+// there, and every read answers ERROR_INVALID_HANDLE once another process
+// has removed the printer.
+TEST_F(ReadCachesTest, PrinterDataReadsAnswerForAMissingKeyAndARemovedPrinter) {
+  InstallQueue();
+  HANDLE printer = Open();
+  DWORD one = 1;
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Value"), REG_DWORD, reinterpret_cast<LPBYTE>(&one), 4),
+            ERROR_SUCCESS);
+  struct Case {
+    const char *what;
+    const char16_t *key, *value;
+    DWORD read, listed;  // while the printer is there
+  } cases[] = {
+      {"a value", u"PrinterDriverData", u"Value", ERROR_SUCCESS, ERROR_SUCCESS},
+      {"a missing value", u"PrinterDriverData", u"None", ERROR_FILE_NOT_FOUND, ERROR_SUCCESS},
+      {"a missing key", u"NoSuchKey", u"Value", ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND},
+      {"a key name that is not one", u"a\\\\b", u"Value", ERROR_INVALID_PARAMETER, ERROR_INVALID_PARAMETER},
+  };
+  auto read = [&](const Case &c) {
+    DWORD type = 0, needed = 0, value = 0;
+    return GetPrinterDataExW(printer, c.key, c.value, &type, reinterpret_cast<LPBYTE>(&value), 4, &needed);
+  };
+  auto list = [&](const Case &c) {
+    DWORD needed = 0, count = 0;
+    std::vector<BYTE> block(1024);
+    return EnumPrinterDataExW(printer, c.key, block.data(), DWORD(block.size()), &needed, &count);
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(read(c), c.read);
+    EXPECT_EQ(list(c), c.listed);
+  }
+  ASSERT_EQ(RunInChild([] { return int(plat::SpoolerRemovePrinter(kQueue)); }), 0);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(read(c), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(list(c), DWORD(ERROR_INVALID_HANDLE));
+  }
+  ClosePrinter(printer);
+}
+
 // Driver answers are kept with the records they came from: a driver record
 // rewritten, the printer moved to another driver and the printer removed
 // by another process are each seen at the next call, at every level.

@@ -49,6 +49,8 @@ namespace plat {
 
 // Whole-string conversions for the layer's own use; CP_ACP by default.
 WString AnsiToWide(std::string_view s, UINT codePage = CP_ACP);
+// The same, added to the end of `out` (one buffer for many texts).
+void AnsiToWideAppend(std::string_view s, UINT codePage, WString &out);
 std::string WideToAnsi(WStringView s, UINT codePage = CP_ACP);
 
 }  // namespace plat
