@@ -21,6 +21,13 @@ using vorntest::ContextTest;
 
 class DriverContextTest : public ContextTest {};
 
+// The first of the template's pages that has controls (count: none has).
+int FirstPageWithControls(const PageTable *t) {
+  int at = 0;
+  while (at < t->count && (!t->rows[at].Controls || t->rows[at].ControlCount <= 0)) ++at;
+  return at;
+}
+
 TEST_F(DriverContextTest, ContextIsADeepCopyOfTheTemplate) {
   const TemplateContext *t = CfgGetTemplateContext();
   DriverContext *c = Create(Handle(7), u"Office");
@@ -77,8 +84,7 @@ TEST_F(DriverContextTest, ContextIsADeepCopyOfTheTemplate) {
 TEST_F(DriverContextTest, PagesAreCopiedWhenFirstAskedForToBeWritten) {
   const PageTable *t = CfgGetTemplateContext()->pageTable;
   ASSERT_NE(t, nullptr);
-  int at = 0;
-  while (at < t->count && (!t->rows[at].Controls || t->rows[at].ControlCount <= 0)) ++at;
+  const int at = FirstPageWithControls(t);
   ASSERT_LT(at, t->count);
   const PageRecord &source = t->rows[at];
   const ItemControl &control = source.Controls[0];
@@ -136,8 +142,7 @@ TEST_F(DriverContextTest, PagesAreCopiedWhenFirstAskedForToBeWritten) {
 TEST_F(DriverContextTest, PagesShowTheTemplateUntilCopied) {
   const PageTable *t = CfgGetTemplateContext()->pageTable;
   ASSERT_NE(t, nullptr);
-  int at = 0;
-  while (at < t->count && (!t->rows[at].Controls || t->rows[at].ControlCount <= 0)) ++at;
+  const int at = FirstPageWithControls(t);
   ASSERT_LT(at, t->count);
   std::vector<BYTE> templateBytes;
   ContextPagesTemplateBytes(templateBytes);
