@@ -29,18 +29,15 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-// Bytes that start a cache line, in a block that is only ever filled by a
-// copy (so it is not cleared first).
-struct alignas(64) Line {
-  BYTE bytes[64];
-};
-struct LineBytes {
-  std::unique_ptr<Line[]> lines;
-  const BYTE *data() const { return lines ? lines[0].bytes : nullptr; }
-  BYTE *Take(size_t size) {
-    lines.reset(new Line[std::max<size_t>(1, (size + sizeof(Line) - 1) / sizeof(Line))]);
-    return lines[0].bytes;
-  }
+// A copy of a context's item rows and extensions, in a block laid out as a
+// context's own (context_rows.h): each part starts a cache line, as a large
+// copy into a context runs at its full speed only between addresses aligned
+// alike, and the block is of the size a context's table takes.
+struct RowsCopy {
+  struct Free {
+    void operator()(ItemRuntimeTable *block) const { GlobalFree(block); }
+  };
+  std::unique_ptr<ItemRuntimeTable, Free> block;
 };
 
 // Fields of the work area that hold addresses (or a handle): they differ in
@@ -108,19 +105,22 @@ bool WorkPlainEqual(const WorkArea *w, const Bytes &plain) {
 
 // Item rows and extensions as bytes, each copied once. The rows keep their
 // extension addresses; `pointAt` gets where they point when row i points at
-// its extension i there (else null).
-void RowsBytes(const ItemRuntimeTable *t, LineBytes &rows, LineBytes &extensions, const ItemExtension *&pointAt) {
+// its extension i there (else null). False without memory.
+bool RowsBytes(const ItemRuntimeTable *t, RowsCopy &out, const ItemExtension *&pointAt) {
   const size_t n = size_t(t->count);
-  std::memcpy(rows.Take(n * sizeof(ItemRuntimeDescriptor)), t->rows, n * sizeof(ItemRuntimeDescriptor));
-  BYTE *to = extensions.Take(n * sizeof(ItemExtension));
+  out.block.reset(ContextRowsBlock(t->count));
+  if (!out.block) return false;
+  std::memcpy(ContextRowsBlockRows(out.block.get()), t->rows, n * sizeof(ItemRuntimeDescriptor));
+  auto *to = reinterpret_cast<BYTE *>(ContextRowsBlockExtensions(out.block.get()));
   pointAt = n ? t->rows[0].extension : nullptr;
   for (size_t i = 0; pointAt && i < n; ++i)
     if (t->rows[i].extension != pointAt + i) pointAt = nullptr;
   if (pointAt) {
     std::memcpy(to, pointAt, n * sizeof(ItemExtension));
-    return;
+    return true;
   }
   for (size_t i = 0; i < n; ++i) std::memcpy(to + i * sizeof(ItemExtension), t->rows[i].extension, sizeof(ItemExtension));
+  return true;
 }
 
 // The setting-hook rows (their state addresses cleared) and every state.
@@ -189,9 +189,7 @@ struct Kept {
   uint64_t imageGeneration = 0;
   // What the load left.
   Bytes settings, constants, work;
-  // The rows and extensions, each aligned as a context's own
-  // (context_rows.cpp).
-  LineBytes rows, extensions;
+  RowsCopy rows;
   // Where the rows' extension addresses point (the extensions of the context
   // the load ran in), or null: a context whose own extensions are there
   // takes the addresses as they are.
@@ -331,7 +329,7 @@ std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, bool pagesShow
   else return nullptr;
   kept->settings.assign(c->settings, c->settings + ContextSettingsBytes(c));
   RecordBytes(w, kept->record);
-  RowsBytes(c->items, kept->rows, kept->extensions, kept->extensionsAt);
+  if (!RowsBytes(c->items, kept->rows, kept->extensionsAt)) return nullptr;
   const auto *k = reinterpret_cast<const BYTE *>(c->constants);
   kept->constants.assign(k, k + sizeof(ModelConstants));
   WorkPlain(w, kept->work);
@@ -357,8 +355,8 @@ bool Apply(const Kept &kept, DriverContext *c) {
   std::memcpy(settings, kept.settings.data(), kept.settings.size());
   c->settings = settings;
   // The sizes were compared with the context's table (Matches).
-  ContextRowsFill(c, reinterpret_cast<const ItemRuntimeDescriptor *>(kept.rows.data()),
-                  reinterpret_cast<const ItemExtension *>(kept.extensions.data()), kept.extensionsAt);
+  ContextRowsFill(c, ContextRowsBlockRows(kept.rows.block.get()), ContextRowsBlockExtensions(kept.rows.block.get()),
+                  kept.extensionsAt);
   ItemRuntimeDescriptor *rows = c->items->rows;
   if (!kept.constants.empty()) std::memcpy(c->constants, kept.constants.data(), sizeof(ModelConstants));
   // The plain fields of the work area as the load left them, its addresses
