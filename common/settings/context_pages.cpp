@@ -90,9 +90,10 @@ void ContextPagesFree(DriverContext *context) {
   GlobalFree(table);
 }
 
-void ContextPagesBytes(const DriverContext *context, std::vector<BYTE> &out) {
+namespace {
+
+void TableBytes(const PageTable *table, std::vector<BYTE> &out) {
   out.clear();
-  const PageTable *table = context->pages;
   if (!table || !table->rows) return;
   const auto *rows = reinterpret_cast<const BYTE *>(table->rows);
   out.assign(rows, rows + sizeof(PageRecord) * size_t(table->count));
@@ -105,3 +106,14 @@ void ContextPagesBytes(const DriverContext *context, std::vector<BYTE> &out) {
     out.insert(out.end(), p, p + sizeof(ItemControl) * size_t(row.ControlCount));
   }
 }
+
+}  // namespace
+
+void ContextPagesBytes(const DriverContext *context, std::vector<BYTE> &out) { TableBytes(context->pages, out); }
+
+bool ContextPagesShowTemplate(const DriverContext *context) {
+  const PageTable *table = context->pages;
+  return table && ShowsTemplate(table) && table->count == Template()->count;
+}
+
+void ContextPagesTemplateBytes(std::vector<BYTE> &out) { TableBytes(Template(), out); }

@@ -25,3 +25,8 @@ void ContextPagesFree(DriverContext *context);
 // then every page's controls in page order. Equal bytes: equal pages,
 // whichever copy holds them.
 void ContextPagesBytes(const DriverContext *context, std::vector<BYTE> &out);
+// True while the context's table shows the template's rows: its pages are
+// then the template's, which are constant, without comparing them.
+bool ContextPagesShowTemplate(const DriverContext *context);
+// The template's pages as bytes, as ContextPagesBytes gives a context's.
+void ContextPagesTemplateBytes(std::vector<BYTE> &out);

@@ -74,20 +74,30 @@ ItemExtension *OwnExtensions(ItemRuntimeTable *table) {
 
 }  // namespace
 
+ItemRuntimeTable *ContextRowsBlock(int count) {
+  const SIZE_T n = count > 0 ? SIZE_T(count) : 0;
+  auto *table = static_cast<ItemRuntimeTable *>(GlobalAlloc(
+      GMEM_FIXED, sizeof(ItemRuntimeTable) + 2 * kLine + n * (sizeof(ItemRuntimeDescriptor) + sizeof(ItemExtension))));
+  if (!table) return nullptr;
+  table->count = int16_t(count);
+  table->rows = OwnRows(table);
+  return table;
+}
+
+ItemRuntimeDescriptor *ContextRowsBlockRows(ItemRuntimeTable *block) { return OwnRows(block); }
+
+ItemExtension *ContextRowsBlockExtensions(ItemRuntimeTable *block) { return OwnExtensions(block); }
+
 bool ContextRowsCreate(DriverContext *context, const ItemTable *source, bool shareUntilLoad) {
   if (!source || !source->rows || source->count <= 0) return false;
-  const SIZE_T count = SIZE_T(source->count);
-  auto *table = static_cast<ItemRuntimeTable *>(GlobalAlloc(
-      GMEM_FIXED, sizeof(ItemRuntimeTable) + 2 * kLine + count * (sizeof(ItemRuntimeDescriptor) + sizeof(ItemExtension))));
+  ItemRuntimeTable *table = ContextRowsBlock(source->count);
   if (!table) return false;
   context->items = table;
-  table->count = source->count;
   const SharedRows &shared = TemplateRows();
   if (shared.source == source && shareUntilLoad) {
     table->rows = const_cast<ItemRuntimeDescriptor *>(shared.rows.data());
     return true;
   }
-  table->rows = OwnRows(table);
   if (shared.source == source) {
     table->rows = const_cast<ItemRuntimeDescriptor *>(shared.rows.data());
     ContextRowsFill(context, nullptr, nullptr);

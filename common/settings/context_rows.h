@@ -34,6 +34,12 @@ const ItemExtension *ContextRowsOwnExtensions(const DriverContext *context);
 bool ContextRowsShared(const DriverContext *context);
 // Frees the context's table, its rows and extensions.
 void ContextRowsFree(DriverContext *context);
+// A block laid out as a context's table for `count` rows (the header, then
+// the rows and the extensions, each starting a cache line), not cleared;
+// freed with GlobalFree. Null without memory.
+struct ItemRuntimeTable *ContextRowsBlock(int count);
+ItemRuntimeDescriptor *ContextRowsBlockRows(struct ItemRuntimeTable *block);
+ItemExtension *ContextRowsBlockExtensions(struct ItemRuntimeTable *block);
 
 #ifndef NDEBUG
 // Stops the process when the shared image differs from the template's rows

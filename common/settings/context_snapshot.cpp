@@ -29,15 +29,16 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-// Bytes that start a cache line.
-struct alignas(64) Line {
-  BYTE bytes[64];
+// A copy of a context's item rows and extensions, in a block laid out as a
+// context's own (context_rows.h): each part starts a cache line, as a large
+// copy into a context runs at its full speed only between addresses aligned
+// alike, and the block is of the size a context's table takes.
+struct RowsCopy {
+  struct Free {
+    void operator()(ItemRuntimeTable *block) const { GlobalFree(block); }
+  };
+  std::unique_ptr<ItemRuntimeTable, Free> block;
 };
-using LineBytes = std::vector<Line>;
-void LinesOf(const Bytes &from, LineBytes &to) {
-  to.resize((from.size() + sizeof(Line) - 1) / sizeof(Line));
-  if (!from.empty()) std::memcpy(to.data(), from.data(), from.size());
-}
 
 // Fields of the work area that hold addresses (or a handle): they differ in
 // every context, so they are left out of the comparison and kept as the
@@ -64,6 +65,15 @@ static_assert([] {
 
 constexpr int kBuffers = 5;  // the three history levels, the base and the locked copy
 BYTE *BufferOf(WorkArea *w, int i) { return i < 3 ? w->history[i] : i == 3 ? w->baseCopy : w->lockedCopy; }
+
+bool AllZero(const BYTE *p, size_t size) { return size == 0 || (p[0] == 0 && std::memcmp(p, p + 1, size - 1) == 0); }
+
+// A settings buffer as bytes; empty when it is all zero, as every buffer of
+// a new context starts.
+void BufferBytes(const BYTE *b, size_t size, Bytes &out) {
+  if (AllZero(b, size)) out.clear();
+  else out.assign(b, b + size);
+}
 
 // The work area as bytes, its addresses cleared.
 void WorkPlain(const WorkArea *w, Bytes &out) {
@@ -93,19 +103,24 @@ bool WorkPlainEqual(const WorkArea *w, const Bytes &plain) {
   return true;
 }
 
-// Item rows and extensions as bytes. The rows keep their extension
-// addresses; `pointAt` gets where they point when row i points at its
-// extension i there (else null).
-void RowsBytes(const ItemRuntimeTable *t, Bytes &rows, Bytes &extensions, const ItemExtension *&pointAt) {
+// Item rows and extensions as bytes, each copied once. The rows keep their
+// extension addresses; `pointAt` gets where they point when row i points at
+// its extension i there (else null). False without memory.
+bool RowsBytes(const ItemRuntimeTable *t, RowsCopy &out, const ItemExtension *&pointAt) {
   const size_t n = size_t(t->count);
-  rows.resize(n * sizeof(ItemRuntimeDescriptor));
-  extensions.resize(n * sizeof(ItemExtension));
-  std::memcpy(rows.data(), t->rows, rows.size());
+  out.block.reset(ContextRowsBlock(t->count));
+  if (!out.block) return false;
+  std::memcpy(ContextRowsBlockRows(out.block.get()), t->rows, n * sizeof(ItemRuntimeDescriptor));
+  auto *to = reinterpret_cast<BYTE *>(ContextRowsBlockExtensions(out.block.get()));
   pointAt = n ? t->rows[0].extension : nullptr;
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; pointAt && i < n; ++i)
     if (t->rows[i].extension != pointAt + i) pointAt = nullptr;
-    std::memcpy(extensions.data() + i * sizeof(ItemExtension), t->rows[i].extension, sizeof(ItemExtension));
+  if (pointAt) {
+    std::memcpy(to, pointAt, n * sizeof(ItemExtension));
+    return true;
   }
+  for (size_t i = 0; i < n; ++i) std::memcpy(to + i * sizeof(ItemExtension), t->rows[i].extension, sizeof(ItemExtension));
+  return true;
 }
 
 // The setting-hook rows (their state addresses cleared) and every state.
@@ -160,7 +175,8 @@ struct Start {
   DriverContext plain{};
   int rowCount = 0;
   Bytes constants, work, hooks;
-  Bytes buffers[kBuffers];
+  DWORD bufferBytes = 0;
+  Bytes buffers[kBuffers];  // empty: all zero
   Bytes record;  // the deliverable's own record, when plain (empty: none)
 };
 
@@ -173,9 +189,7 @@ struct Kept {
   uint64_t imageGeneration = 0;
   // What the load left.
   Bytes settings, constants, work;
-  // The rows and extensions, each aligned as a context's own
-  // (context_rows.cpp).
-  LineBytes rows, extensions;
+  RowsCopy rows;
   // Where the rows' extension addresses point (the extensions of the context
   // the load ran in), or null: a context whose own extensions are there
   // takes the addresses as they are.
@@ -240,10 +254,8 @@ void Capture(const DriverContext *c, WORD creationMode, const ContextBuildSteps 
   s.constants.assign(k, k + sizeof(ModelConstants));
   WorkPlain(c->work, s.work);
   HooksPlain(c->work, s.hooks);
-  for (int i = 0; i < kBuffers; ++i) {
-    const BYTE *b = BufferOf(c->work, i);
-    s.buffers[i].assign(b, b + c->work->settingsBytes);
-  }
+  s.bufferBytes = c->work->settingsBytes;
+  for (int i = 0; i < kBuffers; ++i) BufferBytes(BufferOf(c->work, i), s.bufferBytes, s.buffers[i]);
   RecordBytes(c->work, s.record);
 }
 
@@ -259,8 +271,7 @@ bool Matches(const Start &s, const DriverContext *c, WORD creationMode, const Co
   // writes them before the load (driver_context.cpp checks that in debug
   // builds), so every creation starts them as the kept one did.
   if (s.rowCount != c->items->count) return false;
-  for (const Bytes &b : s.buffers)
-    if (b.size() != c->work->settingsBytes) return false;
+  if (s.bufferBytes != c->work->settingsBytes) return false;
   if (!HooksPlainEqual(c->work, s.hooks)) return false;
   if (!RecordEqual(c->work, s.record)) return false;
   const std::string key = plat::PrinterHandleKey(c->printer);
@@ -270,7 +281,9 @@ bool Matches(const Start &s, const DriverContext *c, WORD creationMode, const Co
 }
 
 // What the load left, when a later context can take it as bytes.
-std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, const Bytes &pagesBefore) {
+// `pagesBefore` holds the pages before the load, unless they showed the
+// template's then (`pagesShowedTemplate`).
+std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, bool pagesShowedTemplate, Bytes &pagesBefore) {
   const WorkArea *w = c->work;
   if (!c->settings) return nullptr;
   auto kept = std::make_shared<Kept>();
@@ -282,9 +295,12 @@ std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, const Bytes &p
   Bytes hooks;
   HooksPlain(w, hooks);
   if (hooks != s.hooks) return nullptr;
-  Bytes pages;
-  ContextPagesBytes(c, pages);
-  if (pages != pagesBefore) return nullptr;
+  if (!pagesShowedTemplate || !ContextPagesShowTemplate(c)) {
+    if (pagesShowedTemplate) ContextPagesTemplateBytes(pagesBefore);
+    Bytes pages;
+    ContextPagesBytes(c, pages);
+    if (pages != pagesBefore) return nullptr;
+  }
   // No memory of its own taken by the load (the addresses as they were);
   // the deliverable's record, made before the load, still plain.
   if (!RecordPlain(c, s.steps) || (w->ui != nullptr) != !s.record.empty()) return nullptr;
@@ -313,25 +329,21 @@ std::shared_ptr<Kept> Keep(Start &&start, const DriverContext *c, const Bytes &p
   else return nullptr;
   kept->settings.assign(c->settings, c->settings + ContextSettingsBytes(c));
   RecordBytes(w, kept->record);
-  {
-    Bytes rows, extensions;
-    RowsBytes(c->items, rows, extensions, kept->extensionsAt);
-    LinesOf(rows, kept->rows);
-    LinesOf(extensions, kept->extensions);
-  }
+  if (!RowsBytes(c->items, kept->rows, kept->extensionsAt)) return nullptr;
   const auto *k = reinterpret_cast<const BYTE *>(c->constants);
   kept->constants.assign(k, k + sizeof(ModelConstants));
   WorkPlain(w, kept->work);
-  for (int i = 0; i < kBuffers; ++i) {
-    const BYTE *b = BufferOf(const_cast<WorkArea *>(w), i);
-    kept->buffers[i].assign(b, b + w->settingsBytes);
-  }
   // What the load left as it found it is not copied again: an empty copy
   // stands for "as the context starts". The rows are always kept whole: a
   // new context fills its rows from them in place of the template's.
   if (kept->constants == s.constants) kept->constants.clear();
-  for (int i = 0; i < kBuffers; ++i)
-    if (kept->buffers[i] == s.buffers[i]) kept->buffers[i].clear();
+  for (int i = 0; i < kBuffers; ++i) {
+    const BYTE *b = BufferOf(const_cast<WorkArea *>(w), i);
+    const Bytes &before = s.buffers[i];
+    const bool same = before.empty() ? AllZero(b, w->settingsBytes)
+                                     : std::memcmp(b, before.data(), w->settingsBytes) == 0;
+    if (!same) kept->buffers[i].assign(b, b + w->settingsBytes);
+  }
   return kept;
 }
 
@@ -343,8 +355,8 @@ bool Apply(const Kept &kept, DriverContext *c) {
   std::memcpy(settings, kept.settings.data(), kept.settings.size());
   c->settings = settings;
   // The sizes were compared with the context's table (Matches).
-  ContextRowsFill(c, reinterpret_cast<const ItemRuntimeDescriptor *>(kept.rows.data()),
-                  reinterpret_cast<const ItemExtension *>(kept.extensions.data()), kept.extensionsAt);
+  ContextRowsFill(c, ContextRowsBlockRows(kept.rows.block.get()), ContextRowsBlockExtensions(kept.rows.block.get()),
+                  kept.extensionsAt);
   ItemRuntimeDescriptor *rows = c->items->rows;
   if (!kept.constants.empty()) std::memcpy(c->constants, kept.constants.data(), sizeof(ModelConstants));
   // The plain fields of the work area as the load left them, its addresses
@@ -432,16 +444,18 @@ bool ContextSnapshotLoad(DriverContext *context, WORD creationMode, const Contex
   const uint64_t imageGeneration = MdImageListGeneration();
   Start start;
   Bytes pagesBefore;
+  bool pagesShowedTemplate = false;
   if (keepable) {
     Capture(context, creationMode, steps, start);
-    ContextPagesBytes(context, pagesBefore);
+    pagesShowedTemplate = ContextPagesShowTemplate(context);
+    if (!pagesShowedTemplate) ContextPagesBytes(context, pagesBefore);
   }
   plat::ChangeStamps *stamps = plat::ChangeStampsStart();
   const bool loaded = prepare(context) && load(context, creationMode, steps);
   plat::ChangeStampsStop(stamps);
   std::shared_ptr<Kept> kept;
   if (loaded && keepable && stamps && MdImageListGeneration() == imageGeneration)
-    kept = Keep(std::move(start), context, pagesBefore);
+    kept = Keep(std::move(start), context, pagesShowedTemplate, pagesBefore);
   // Kept whatever its recording says: one that vouches for nothing fails
   // its first check and is dropped then, at no cost to this creation.
   if (kept) {

@@ -10,6 +10,7 @@
 #include "data/template_context.h"
 #include "driver_context_fixture.h"
 #include "plat/memory.h"
+#include "settings/context_pages.h"
 #include "settings/context_rows.h"
 #include "settings/driver_context_fonts.h"
 #include "settings/item_store.h"
@@ -19,6 +20,13 @@ namespace {
 using vorntest::ContextTest;
 
 class DriverContextTest : public ContextTest {};
+
+// The first of the template's pages that has controls (count: none has).
+int FirstPageWithControls(const PageTable *t) {
+  int at = 0;
+  while (at < t->count && (!t->rows[at].Controls || t->rows[at].ControlCount <= 0)) ++at;
+  return at;
+}
 
 TEST_F(DriverContextTest, ContextIsADeepCopyOfTheTemplate) {
   const TemplateContext *t = CfgGetTemplateContext();
@@ -76,8 +84,7 @@ TEST_F(DriverContextTest, ContextIsADeepCopyOfTheTemplate) {
 TEST_F(DriverContextTest, PagesAreCopiedWhenFirstAskedForToBeWritten) {
   const PageTable *t = CfgGetTemplateContext()->pageTable;
   ASSERT_NE(t, nullptr);
-  int at = 0;
-  while (at < t->count && (!t->rows[at].Controls || t->rows[at].ControlCount <= 0)) ++at;
+  const int at = FirstPageWithControls(t);
   ASSERT_LT(at, t->count);
   const PageRecord &source = t->rows[at];
   const ItemControl &control = source.Controls[0];
@@ -126,6 +133,49 @@ TEST_F(DriverContextTest, PagesAreCopiedWhenFirstAskedForToBeWritten) {
   EXPECT_EQ(shared->pages, t);
   EXPECT_EQ(GroupFind(shared, source.PageId), &source);
   ContextDestroy(shared, CONTEXT_DISPOSE_NOW);
+}
+
+// A table that shows the template's rows is known to hold the template's
+// pages without reading them; once copied (or when it is the template's
+// table itself) only its bytes tell, and they are the template's until a
+// control is written.
+TEST_F(DriverContextTest, PagesShowTheTemplateUntilCopied) {
+  const PageTable *t = CfgGetTemplateContext()->pageTable;
+  ASSERT_NE(t, nullptr);
+  const int at = FirstPageWithControls(t);
+  ASSERT_LT(at, t->count);
+  std::vector<BYTE> templateBytes;
+  ContextPagesTemplateBytes(templateBytes);
+  ASSERT_FALSE(templateBytes.empty());
+  enum Step { kFresh, kCopied, kWritten, kShared };
+  struct Case {
+    Step step;
+    WORD mode;
+    bool showsTemplate;
+    bool templateBytes;
+  };
+  const Case cases[] = {
+      {kFresh, 0, true, true},   {kFresh, 4, true, true},   {kCopied, 0, false, true},
+      {kCopied, 4, false, true}, {kWritten, 0, false, false}, {kShared, 0, false, true},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(testing::Message() << "step " << k.step << " mode " << k.mode);
+    ContextBuildSteps steps{};
+    steps.sharePageTable = k.step == kShared;
+    PRINTER_INFO_2W info = Info(u"Office");
+    DriverContext *c = ContextCreateWith(Handle(7), Handle(7), nullptr, k.mode, 0, 0, &info, &steps);
+    ASSERT_NE(c, nullptr);
+    if (k.step == kCopied || k.step == kWritten) ASSERT_NE(GroupFind(c, t->rows[at].PageId), nullptr);
+    if (k.step == kWritten) {
+      ItemControl &control = GroupFind(c, t->rows[at].PageId)->Controls[0];
+      control.CtlState = uint16_t(control.CtlState ^ 0x3);
+    }
+    EXPECT_EQ(ContextPagesShowTemplate(c), k.showsTemplate);
+    std::vector<BYTE> bytes;
+    ContextPagesBytes(c, bytes);
+    EXPECT_EQ(bytes == templateBytes, k.templateBytes);
+    ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+  }
 }
 
 // Rows filled from a kept load point each at the context's own extension.
