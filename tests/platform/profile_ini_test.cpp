@@ -22,6 +22,13 @@ namespace {
 constexpr char16_t kIni[] = u"C:\\Windows\\System32\\test.ini";
 const char kIniHost[] = "/c/Windows/System32/test.ini";
 
+// The bytes of a UTF-16 file (with its mark) holding the ASCII text.
+std::string Wide(const std::string &ansi) {
+  std::string out("\xFF\xFE", 2);
+  for (char c : ansi) out += std::string{c, '\0'};
+  return out;
+}
+
 const char kSample[] =
     "; shipped defaults\r\n"
     "[Sec]\r\n"
@@ -227,11 +234,6 @@ TEST_F(ProfileIniTest, EncodingsAreKept) {
 TEST_F(ProfileIniTest, ALastLineEndingInALoneCrIsCompletedBeforeAnythingFollows) {
   // Only a line feed ends a line: a line added after a last line that ends
   // in a lone CR would otherwise join it.
-  auto Wide = [](const std::string &ansi) {
-    std::string out("\xFF\xFE", 2);
-    for (char c : ansi) out += std::string{c, '\0'};
-    return out;
-  };
   struct Case {
     const char *what;
     bool unicode;
@@ -258,11 +260,6 @@ TEST_F(ProfileIniTest, ALastLineEndingInALoneCrIsCompletedBeforeAnythingFollows)
 // feed alone, CR LF, none at the end) and whatever their text, in ANSI
 // files of ASCII bytes only, ANSI files with other bytes, and UTF-16 files.
 TEST_F(ProfileIniTest, UntouchedLinesKeepTheirBytesWhateverEndsThem) {
-  auto Wide = [](const std::string &ansi) {
-    std::string out("\xFF\xFE", 2);
-    for (char c : ansi) out += std::string{c, '\0'};
-    return out;
-  };
   struct Case {
     const char *what;
     std::string before;

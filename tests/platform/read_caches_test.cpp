@@ -68,6 +68,10 @@ class ReadCachesTest : public MachineTest {
     EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kQueue), &h, nullptr));
     return h;
   }
+  // Sets the printer's data value "Value" to a number.
+  static DWORD SetValue(HANDLE printer, DWORD value) {
+    return SetPrinterDataW(printer, const_cast<LPWSTR>(u"Value"), REG_DWORD, reinterpret_cast<LPBYTE>(&value), 4);
+  }
   static DWORD Data(HANDLE printer, LPCWSTR name, DWORD &value) {
     DWORD type = 0, needed = 0;
     value = 0;
@@ -253,9 +257,7 @@ TEST_F(ReadCachesTest, AFileChangedInPlaceWithinTheSameTickIsReadAgain) {
 TEST_F(ReadCachesTest, PrinterDataAndRemovalByAnotherProcessAreSeenAtTheNextCall) {
   InstallQueue();
   HANDLE printer = Open();
-  DWORD one = 1;
-  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Value"), REG_DWORD, reinterpret_cast<LPBYTE>(&one), 4),
-            ERROR_SUCCESS);
+  ASSERT_EQ(SetValue(printer, 1), DWORD(ERROR_SUCCESS));
   DWORD value = 0;
   ASSERT_EQ(Data(printer, u"Value", value), ERROR_SUCCESS);
   LetSettle();
@@ -299,9 +301,7 @@ TEST_F(ReadCachesTest, PrinterDataAndRemovalByAnotherProcessAreSeenAtTheNextCall
 TEST_F(ReadCachesTest, PrinterDataReadsAnswerForAMissingKeyAndARemovedPrinter) {
   InstallQueue();
   HANDLE printer = Open();
-  DWORD one = 1;
-  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Value"), REG_DWORD, reinterpret_cast<LPBYTE>(&one), 4),
-            ERROR_SUCCESS);
+  ASSERT_EQ(SetValue(printer, 1), DWORD(ERROR_SUCCESS));
   struct Case {
     const char *what;
     const char16_t *key, *value;
@@ -413,8 +413,7 @@ TEST_F(ReadCachesTest, WatchedFilesChangedByAnotherProcessAreSeenAtTheNextCall) 
   RegCloseKey(made);
   PutHost("/c/Windows/watched.ini", "[Sec]\r\nKey=one\r\n");
   HANDLE printer = Open();
-  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Value"), REG_DWORD, reinterpret_cast<LPBYTE>(&one), 4),
-            ERROR_SUCCESS);
+  ASSERT_EQ(SetValue(printer, one), DWORD(ERROR_SUCCESS));
   auto printerValue = [&] {
     DWORD value = 0;
     DWORD rc = Data(printer, u"Value", value);
