@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // Exact blocks: a read past any of them is caught.
   auto own = [](const std::vector<char16_t> &v) {
     auto block = std::make_unique<char16_t[]>(v.size() + 1);
-    std::memcpy(block.get(), v.data(), v.size() * sizeof(char16_t));
+    if (!v.empty()) std::memcpy(block.get(), v.data(), v.size() * sizeof(char16_t));
     block[v.size()] = 0;
     return block;
   };

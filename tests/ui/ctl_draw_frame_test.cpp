@@ -3,13 +3,10 @@
 // (engraved when disabled), the focus rectangle; and the paint DC.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
 #include <string>
 
-#include "plat/files.h"
 #include "plat/gdi.h"
-#include "settings/names.h"
-#include "settings/resource_strings.h"
 #include "ui/framework/paint_dc.h"
 #include "ui/framework/picture_stand_ins.h"
 #include "ui/framework/ui_work_area.h"
@@ -29,12 +26,12 @@ class CtlDrawFrameTest : public UiPrinterTest {
   void SetUp() override {
     UiPrinterTest::SetUp();
     // One caption the model has no use for: "<<" must stay text.
-    std::string host;
-    ASSERT_TRUE(plat::ToHostPath(GetResourceDllPath(context_), host));
-    std::ofstream(host, std::ios::app) << "\n[strings]\n" << kDoubleCaption << "\t<<\n";
-    ResFreeDlls(context_);
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateCompatibleBitmap(dc_, kW, kH);
+    AddLanguageStrings(std::to_string(kDoubleCaption) + "\t<<\n");
+    // A colour bitmap: the screen's kind, not the memory DC's monochrome one.
+    HDC screen = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateCompatibleBitmap(screen, kW, kH);
+    ReleaseDC(nullptr, screen);
     old_ = SelectObject(dc_, bitmap_);
     button_ = CreateWindowExW(0, u"BUTTON", u"", WS_POPUP, 0, 0, kW, kH, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(button_, nullptr);
@@ -61,6 +58,14 @@ class CtlDrawFrameTest : public UiPrinterTest {
       for (int x = x0; x < x1; ++x) n += At(x, y) == colour;
     return n;
   }
+  // Text is drawn smoothed: pixels that differ from the face, and how light they are.
+  int Marked(int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += At(x, y) != Sys(COLOR_BTNFACE);
+    return n;
+  }
+  static int Light(COLORREF c) { return (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3; }
   static constexpr int kW = 40, kH = 24;
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;
@@ -123,62 +128,85 @@ TEST_F(CtlDrawFrameTest, StyleFourDrawsTheArrowPicturesOfItsBits) {
 
 TEST_F(CtlDrawFrameTest, SingleAnglesAreTrianglesOtherCaptionsText) {
   const COLORREF ink = Sys(COLOR_MENUTEXT);
-  // "<" has its base on the right edge, ">" on the left; "<<" is text,
-  // narrower than the face and clear of both edges.
+  // "<" has its base on the right edge, ">" on the left (inside the face's
+  // outline); "<<" is text, narrower than the face and clear of both edges.
+  // The triangle is as high as the face is wide: its point is thin, its
+  // base fills the face's height.
   Draw(kLeftCaption, 0, FALSE, FALSE, button_);
-  EXPECT_EQ(At(kW - 3, kH / 2), ink);
-  EXPECT_NE(At(2, 2), ink);
-  const int leftInk = Count(ink);
-  Draw(kRightCaption, 0, FALSE, FALSE, button_);
   EXPECT_EQ(At(3, kH / 2), ink);
-  EXPECT_NE(At(kW - 3, 2), ink);
-  EXPECT_NEAR(Count(ink), leftInk, leftInk / 10 + 2);
+  EXPECT_NE(At(3, kH / 2 - 6), ink);
+  EXPECT_EQ(At(kW - 3, kH / 2 - 6), ink);
+  const int leftInk = Marked(1, 1, kW - 1, kH - 1);
+  Draw(kRightCaption, 0, FALSE, FALSE, button_);
+  EXPECT_EQ(At(kW - 3, kH / 2), ink);
+  EXPECT_NE(At(kW - 3, kH / 2 - 6), ink);
+  EXPECT_EQ(At(3, kH / 2 - 6), ink);
+  EXPECT_NEAR(Marked(1, 1, kW - 1, kH - 1), leftInk, leftInk / 10 + 2);
   const int width = Draw(kDoubleCaption, 0, FALSE, FALSE, button_);
   EXPECT_GT(width, 0);
   EXPECT_LT(width, kW / 2);
-  EXPECT_EQ(Count(ink, 0, 0, 6, kH), 0);
-  EXPECT_EQ(Count(ink, kW - 6, 0, kW, kH), 0);
-  EXPECT_GT(Count(ink), 0);
-  EXPECT_LT(Count(ink), leftInk);
+  EXPECT_EQ(Marked(1, 1, 8, kH - 1), 0);
+  EXPECT_EQ(Marked(kW - 8, 1, kW - 1, kH - 1), 0);
+  EXPECT_GT(Marked(1, 1, kW - 1, kH - 1), 0);
+  EXPECT_LT(Marked(1, 1, kW - 1, kH - 1), leftInk / 2);
 }
 
 TEST_F(CtlDrawFrameTest, DotsNothingAndTheFocusRectangle) {
-  // {caption, focused}: "..." for 0 and nothing for 0xFFFF; focus drawn either way.
+  // "..." for 0 and nothing for 0xFFFF; frame and focus either way.
   for (WORD caption : {kDots, kNoCaption}) {
+    SCOPED_TRACE(caption);
     const int width = Draw(caption, 2, FALSE, FALSE, button_);
-    const int ink = Count(GetTextColor(dc_), 3, 3, kW - 3, kH - 3);
     EXPECT_EQ(width > 0, caption == kDots);
-    EXPECT_EQ(ink > 0, caption == kDots);
-    // Unfocused: the row the focus rectangle takes is face colour where no text is.
-    EXPECT_EQ(At(4, 3), Sys(COLOR_BTNFACE));
+    EXPECT_EQ(Marked(3, 4, kW - 3, kH - 4) > 0, caption == kDots);
+    EXPECT_EQ(At(0, 0), Sys(COLOR_BTNHIGHLIGHT));
+    // Rings and focus take 1 + 1 + 2 pixels: the focus rectangle's top is row 4.
+    EXPECT_EQ(Marked(5, 4, kW - 5, 5), 0) << "a focus rectangle unasked";
     Draw(caption, 2, FALSE, TRUE, button_);
-    EXPECT_NE(Count(Sys(COLOR_BTNFACE), 3, 3, kW - 3, 4), kW - 6) << "no focus rectangle";
-    EXPECT_EQ(At(0, 0), Sys(COLOR_BTNFACE)) << "the rings move in by one";
+    EXPECT_GT(Marked(5, 4, kW - 5, 5), 0) << "no focus rectangle";
+    // The rings move in by one: the face's own outline shows at the corner.
+    EXPECT_EQ(At(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(At(1, 1), Sys(COLOR_BTNHIGHLIGHT));
   }
   EXPECT_EQ(Draw(kDots, 2, FALSE, FALSE, nullptr), 0);
 }
 
 TEST_F(CtlDrawFrameTest, ADisabledCaptionIsEngraved) {
-  const COLORREF grey = Sys(COLOR_GRAYTEXT), white = RGB(255, 255, 255);
+  // Enabled: dark text in the DC's colour, nothing lighter than the face.
+  // Disabled: grey text over a white copy one pixel down and right.
   SetTextColor(dc_, RGB(1, 2, 3));
+  struct Ink {
+    int darkest = 255, lightest = 0, dark = 0, light = 0;
+    double darkX = 0, darkY = 0, lightX = 0, lightY = 0;
+  };
+  auto measure = [&] {
+    Ink ink;
+    const int face = Light(Sys(COLOR_BTNFACE));
+    for (int y = 1; y < kH - 1; ++y)
+      for (int x = 1; x < kW - 1; ++x) {
+        const int l = Light(At(x, y));
+        ink.darkest = std::min(ink.darkest, l);
+        ink.lightest = std::max(ink.lightest, l);
+        if (l < face - 40) {
+          ++ink.dark, ink.darkX += x, ink.darkY += y;
+        } else if (l > face + 5) {
+          ++ink.light, ink.lightX += x, ink.lightY += y;
+        }
+      }
+    return ink;
+  };
   EnableWindow(button_, TRUE);
   Draw(kDots, 0, FALSE, FALSE, button_);
-  EXPECT_EQ(Count(grey), 0);
-  EXPECT_GT(Count(RGB(1, 2, 3)), 0);
+  const Ink enabled = measure();
+  EXPECT_LT(enabled.darkest, 100);
+  EXPECT_EQ(enabled.light, 0);
   EnableWindow(button_, FALSE);
   Draw(kDots, 0, FALSE, FALSE, button_);
-  EXPECT_EQ(Count(RGB(1, 2, 3)), 0);
-  // Every grey pixel of the dots has its white copy one pixel down and right
-  // (or grey over it where the copies overlap).
-  int greyPixels = 0;
-  for (int y = 0; y + 1 < kH; ++y)
-    for (int x = 0; x + 1 < kW; ++x)
-      if (At(x, y) == grey) {
-        ++greyPixels;
-        EXPECT_TRUE(At(x + 1, y + 1) == white || At(x + 1, y + 1) == grey) << x << "," << y;
-      }
-  EXPECT_GT(greyPixels, 0);
-  EXPECT_GT(Count(white), 0);
+  const Ink disabled = measure();
+  EXPECT_GE(disabled.darkest, Light(Sys(COLOR_GRAYTEXT)) - 2) << "darker than the grey text";
+  ASSERT_GT(disabled.dark, 0);
+  ASSERT_GT(disabled.light, 0);
+  EXPECT_GT(disabled.lightX / disabled.light, disabled.darkX / disabled.dark);
+  EXPECT_GT(disabled.lightY / disabled.light, disabled.darkY / disabled.dark);
   EXPECT_EQ(GetTextColor(dc_), RGB(1, 2, 3)) << "the text colour is restored";
 }
 

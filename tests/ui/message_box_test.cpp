@@ -16,7 +16,7 @@ namespace vorntest {
 namespace {
 
 constexpr WORD kPageOf = 15001;      // "Page %d of %d"
-constexpr WORD kLengthRange = 13273;  // "Length (%s - %s mm)"
+constexpr WORD kLengthRange = 60010;  // "Length (%s - %s mm)", added by the test
 constexpr WORD kEmptyName = 10031;   // "Enter a name for the preset."
 constexpr WORD kHelpMenu = 13775;    // "What's This?"
 
@@ -24,6 +24,9 @@ class MessageBoxTest : public UiPrinterTest {
  protected:
   void SetUp() override {
     UiPrinterTest::SetUp();
+    // A template with two string placeholders (the model's own are value
+    // texts, completed before a box sees them).
+    AddLanguageStrings(std::to_string(kLengthRange) + "\tLength (%s - %s mm)\n");
     plat::ui::DialogLogsReset();
   }
   const std::vector<plat::ui::MessageBoxRecord> &Boxes() { return plat::ui::MessageBoxLog(); }
@@ -105,13 +108,13 @@ TEST_F(MessageBoxTest, TheWarningWrappers) {
   EXPECT_EQ(UiWarnBox(context_, nullptr, kEmptyName), IDOK);
   UiWarnBoxOkCancel(context_, nullptr, kEmptyName);
   UiWarnBoxWithText(context_, nullptr, kLengthRange, u"5");
-  UiMessageBoxStyled(context_, nullptr, kLengthRange, MB_ICONSTOP, MB_YESNO);
+  UiMessageBoxStyled(context_, nullptr, kLengthRange, MB_ICONERROR, MB_YESNO);
   ASSERT_EQ(Boxes().size(), 4u);
   const std::pair<UINT, const char16_t *> expected[] = {
       {MB_OK | MB_ICONWARNING, u"Enter a name for the preset."},
       {MB_OKCANCEL | MB_ICONWARNING, u"Enter a name for the preset."},
       {MB_OK | MB_ICONWARNING, u"Length (5 - %s mm)"},
-      {MB_YESNO | MB_ICONSTOP, u"Length (%s - %s mm)"},
+      {MB_YESNO | MB_ICONERROR, u"Length (%s - %s mm)"},
   };
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(Boxes()[i].style, expected[i].first) << i;

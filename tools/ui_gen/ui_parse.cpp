@@ -531,9 +531,13 @@ bool ReadUiSource(const std::string &dataDir, UiSource &out, std::string *error)
     if (e.path().extension() == ".page") pages.push_back(e.path());
   if (ec) return Fault{error, ui, 0}("cannot list the folder: " + ec.message());
 
-  for (const auto &e : fs::directory_iterator(ui + "/cursors", ec))
-    if (e.path().extension() == ".bmp") cursors.push_back(e.path());
-  if (ec) return Fault{error, ui, 0}("cannot list the cursors: " + ec.message());
+  // A model without cursors of its own has no cursors folder.
+  if (fs::is_directory(ui + "/cursors", ec)) {
+    for (const auto &e : fs::directory_iterator(ui + "/cursors", ec))
+      if (e.path().extension() == ".bmp") cursors.push_back(e.path());
+    if (ec) return Fault{error, ui, 0}("cannot list the cursors: " + ec.message());
+  }
+  ec.clear();
   for (const fs::path &p : cursors) {
     int64_t id;
     Fault fault{error, p.string(), 0};
