@@ -22,26 +22,12 @@
 #include "plat/resource_file.h"
 #include "settings/fixed_tables.h"
 #include "settings/item_store.h"
+#include "ui_data_fixture.h"
 #include "ui_source.h"
 
 namespace {
 
-std::string ReadText(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-const uigen::UiSource &Source() {
-  static const uigen::UiSource source = [] {
-    uigen::UiSource s;
-    std::string error;
-    EXPECT_TRUE(uigen::ReadUiSource(vorntest::ModelSourcePath("data"), s, &error)) << error;
-    return s;
-  }();
-  return source;
-}
+using namespace uitest;
 
 // Control ids listed in a data/ui exception file (id, a tab, the reason).
 std::set<uint16_t> ListedControls(const std::string &file) {
@@ -55,16 +41,8 @@ std::set<uint16_t> ListedControls(const std::string &file) {
   return ids;
 }
 
-struct Compiled {
-  MdCompileState *state = nullptr;
-  Compiled() {
-    std::string bytes = ReadText(vorntest::ModelDataFilePath());
-    state = MdCompileBuffer(bytes.data(), uint32_t(bytes.size()), MdDatabaseLookups());
-  }
-  ~Compiled() { MdCompileStateFree(state); }
-  Compiled(const Compiled &) = delete;
-  Compiled &operator=(const Compiled &) = delete;
-
+// The compiled rules read as the pages use them.
+struct Rules : Compiled {
   const MdExclusive *Exclusive(int16_t symbol) const {
     for (const MdExclusive *e = state->exclusives; symbol && e; e = e->next)
       if (e->symbol == uint16_t(symbol)) return e;
@@ -99,21 +77,10 @@ struct Compiled {
   }
 };
 
-const PageRecord *Page(uint16_t id) {
-  for (int i = 0; i < kPageTable.count; ++i)
-    if (kPageTable.rows[i].PageId == id) return &kPageTable.rows[i];
-  return nullptr;
-}
-
 const uigen::PageSpec *PageSpecOf(uint16_t id) {
   for (const uigen::PageSpec &p : Source().pages)
     if (p.id == id) return &p;
   return nullptr;
-}
-
-uint16_t ItemOf(int16_t symbol) {
-  const NamedControlRow *row = symbol ? ControlFindById(uint16_t(symbol)) : nullptr;
-  return row ? row->itemId : 0;
 }
 
 bool OnlyDots(const std::string &text) { return !text.empty() && text.find_first_not_of('.') == std::string::npos; }
@@ -132,7 +99,7 @@ TEST(UiControlContentTest, LabelsOnAPageAreDistinctAndSaySomething) {
 }
 
 TEST(UiControlContentTest, DisabledAndLockableControlsExplainThemselves) {
-  Compiled compiled;
+  Rules compiled;
   ASSERT_NE(compiled.state, nullptr);
   const std::set<uint16_t> excepted = ListedControls("without_mark.txt");
   int notes = 0, locks = 0;
@@ -150,7 +117,7 @@ TEST(UiControlContentTest, DisabledAndLockableControlsExplainThemselves) {
         EXPECT_NE(c.NoteStringId, 0) << "disabled without a note";
         ++notes;
       }
-      const uint16_t lockSwitch = LockSwitchOfItem(ItemOf(c.Symbol));
+      const uint16_t lockSwitch = LockSwitchOfItem(ItemOfSymbol(c.Symbol));
       EXPECT_EQ(c.LockItem, lockSwitch) << "the lock item is the switch that guards the item";
       if (lockSwitch) {
         EXPECT_NE(c.LockStringId, 0) << "locked without a text";
@@ -166,7 +133,7 @@ TEST(UiControlContentTest, DisabledAndLockableControlsExplainThemselves) {
 }
 
 TEST(UiControlContentTest, DialogButtonsOpenTheirDialogs) {
-  Compiled compiled;
+  Rules compiled;
   ASSERT_NE(compiled.state, nullptr);
   const std::set<uint16_t> listed = ListedControls("buttons_without_dialog.txt");
   // {control, the dialog its keyword opens}

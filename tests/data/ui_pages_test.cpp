@@ -21,44 +21,17 @@
 #include "plat/resource_file.h"
 #include "settings/fixed_tables.h"
 #include "settings/item_store.h"
+#include "ui_data_fixture.h"
 #include "ui_source.h"
 
 namespace {
 
-std::string ReadText(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string DataDir() { return vorntest::ModelSourcePath("data"); }
-
-const uigen::UiSource &Source() {
-  static const uigen::UiSource source = [] {
-    uigen::UiSource s;
-    std::string error;
-    EXPECT_TRUE(uigen::ReadUiSource(DataDir(), s, &error)) << error;
-    return s;
-  }();
-  return source;
-}
-
-const PageRecord *Page(uint16_t id) {
-  for (int i = 0; i < kPageTable.count; ++i)
-    if (kPageTable.rows[i].PageId == id) return &kPageTable.rows[i];
-  return nullptr;
-}
+using namespace uitest;
 
 const ItemControl *Control(const PageRecord *page, uint16_t id) {
   for (int i = 0; page && i < page->ControlCount; ++i)
     if (page->Controls[i].ControlId == id) return &page->Controls[i];
   return nullptr;
-}
-
-uint16_t ItemOfSymbol(int16_t symbol) {
-  const NamedControlRow *row = symbol ? ControlFindById(uint16_t(symbol)) : nullptr;
-  return row ? row->itemId : 0;
 }
 
 // The first page, in table order, that holds a control of the item (the
@@ -81,15 +54,6 @@ const PageRecord *PageOfItem(uint16_t item) {
       return ::testing::AssertionFailure() << name << ": " << error;
   return ::testing::AssertionSuccess();
 }
-
-struct Compiled {
-  MdCompileState *state = nullptr;
-  Compiled() {
-    std::string bytes = ReadText(vorntest::ModelDataFilePath());
-    state = MdCompileBuffer(bytes.data(), uint32_t(bytes.size()), MdDatabaseLookups());
-  }
-  ~Compiled() { MdCompileStateFree(state); }
-};
 
 TEST(UiPagesTest, CommittedTablesEqualTheGeneratorsOutput) {
   for (const auto &[name, text] : uigen::GenerateTables(Source())) {
