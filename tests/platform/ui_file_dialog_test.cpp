@@ -100,15 +100,24 @@ TEST_F(FileDialogTest, PatternsFoldersAndSeveralFiles) {
 
 // A hook that presses OK itself from another button: sent or posted, the
 // OK runs the default handling, which closes the dialog with the name.
-bool g_postOk = false;
+// With g_okMeansSave the first OK is taken for the Save button, which
+// presses OK again (the settings-file dialog's way).
+bool g_postOk = false, g_okMeansSave = false, g_saving = false;
 UINT_PTR PressOkHook(HWND d, UINT m, WPARAM wp, LPARAM) {
   if (m == WM_COMMAND && LOWORD(wp) == 5001) {
     g_trace->Add("save");
+    g_saving = true;
     if (g_postOk) PostMessageW(d, WM_COMMAND, IDOK, 0);
     else SendMessageW(d, WM_COMMAND, IDOK, 0);
     return TRUE;
   }
-  if (m == WM_COMMAND && LOWORD(wp) == IDOK) g_trace->Add("ok");
+  if (m == WM_COMMAND && LOWORD(wp) == IDOK) {
+    g_trace->Add("ok");
+    if (g_okMeansSave && !g_saving) {
+      SendMessageW(d, WM_COMMAND, 5001, 0);
+      return TRUE;
+    }
+  }
   return FALSE;
 }
 
@@ -120,17 +129,28 @@ TEST_F(FileDialogTest, AHookThatSendsOkPressesOk) {
                               "control\tBUTTON\t5001\t0x50010000\t200 70 75 23\tSave\n"
                               "control\tBUTTON\t1\t0x50010001\t200 10 75 23\tOK\n"
                               "control\tBUTTON\t2\t0x50010000\t200 40 75 23\tCancel\n");
-  for (bool post : {false, true}) {
-    SCOPED_TRACE(post);
-    g_postOk = post;
+  // {posted, OK pressed first, script, trace}
+  const struct {
+    bool post, okFirst;
+    const char *press, *trace;
+  } cases[] = {
+      {false, false, "click #5001", "save, ok"},
+      {true, false, "click #5001", "save, ok"},
+      {false, true, "ok", "ok, save, ok"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.trace);
+    g_postOk = c.post;
+    g_okMeansSave = c.okFirst;
+    g_saving = false;
     trace_.lines.clear();
     OPENFILENAMEW o = Ofn(OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_PATHMUSTEXIST);
     o.hInstance = lib;
     o.lpTemplateName = MAKEINTRESOURCEW(4002);
     o.lpfnHook = PressOkHook;
-    Script("click #1152\nkey ctrl+a\ntype \"b\"\nclick #5001");
+    Script(std::string("click #1152\nkey ctrl+a\ntype \"b\"\n") + c.press);
     ASSERT_TRUE(GetSaveFileNameW(&o));
-    EXPECT_EQ(trace_.Joined(), "save, ok");
+    EXPECT_EQ(trace_.Joined(), c.trace);
     EXPECT_EQ(WStringView(file_), u"C:\\Data\\b.rst");
     EXPECT_EQ(CommDlgExtendedError(), 0u);
   }

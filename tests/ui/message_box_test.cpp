@@ -105,6 +105,12 @@ TEST_F(MessageBoxTest, ALongArgumentIsShownWhole) {
 }
 
 TEST_F(MessageBoxTest, TheWarningWrappers) {
+  // Without an owner the active window owns the box.
+  HWND active = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
+  ASSERT_NE(active, nullptr);
+  SetActiveWindow(active);
+  ASSERT_EQ(GetActiveWindow(), active);
   EXPECT_EQ(UiWarnBox(context_, nullptr, kEmptyName), IDOK);
   UiWarnBoxOkCancel(context_, nullptr, kEmptyName);
   UiWarnBoxWithText(context_, nullptr, kLengthRange, u"5");
@@ -120,7 +126,9 @@ TEST_F(MessageBoxTest, TheWarningWrappers) {
     EXPECT_EQ(Boxes()[i].style, expected[i].first) << i;
     EXPECT_EQ(Boxes()[i].text, expected[i].second) << i;
     EXPECT_EQ(Boxes()[i].caption, kUiTestPrinter) << i;
+    EXPECT_EQ(Boxes()[i].owner, active) << i;
   }
+  DestroyWindow(active);
 }
 
 TEST_F(MessageBoxTest, TheErrorBoxShowsTheSystemsText) {
