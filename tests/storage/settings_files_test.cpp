@@ -3,7 +3,9 @@
 // plain export imported into a fresh printer.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "plat/files.h"
 #include "printer_fixture.h"
@@ -33,11 +35,32 @@ class SettingsFilesTest : public vorntest::PrinterTest {
     context_ = MakeContext(printer_);
     ASSERT_NE(context_, nullptr);
   }
-  // A settings file of this driver with the given header lines and items.
+  // A whole settings file of this driver, as a plain export of the printer
+  // writes it, with the given header lines in place of its own and the
+  // given item lines in place of (or after) the export's.
   void WriteSettings(const std::string &header, const std::string &items) {
-    std::string driver;
-    for (char16_t c : std::u16string(GetDriverNameCached(context_))) driver += char(c);
-    WriteFile(kFile, "[" + driver + "]\r\n" + header + items);
+    ASSERT_EQ(RstSaveSettingsFile(printer_, kFile, 0, context_), 1);
+    std::vector<std::string> lines;
+    std::istringstream text(ReadFile(kFile));
+    for (std::string line; std::getline(text, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (lines.size() > 1 && !line.empty() && line[0] == '[') break;  // the section ends
+      lines.push_back(line);
+    }
+    lines.erase(lines.begin() + 1, lines.begin() + 5);  // the export's four header lines
+    auto put = [&lines](const std::string &line, size_t at) {
+      const std::string key = line.substr(0, line.find('=') + 1);
+      for (std::string &old : lines)
+        if (old.rfind(key, 0) == 0) return void(old = line);
+      lines.insert(lines.begin() + long(at), line);
+    };
+    std::istringstream headerLines(header), itemLines(items);
+    size_t at = 1;
+    for (std::string line; std::getline(headerLines, line);) put(line.substr(0, line.size() - 1), at++);
+    for (std::string line; std::getline(itemLines, line);) put(line.substr(0, line.size() - 1), lines.size());
+    std::string file;
+    for (const std::string &line : lines) file += line + "\r\n";
+    WriteFile(kFile, file);
   }
   std::string Header(int version, int machine, int language) {
     return "RstVersion=" + std::to_string(version) + "\r\nRstMachine=" + std::to_string(machine) +
