@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plat/files.h"
+#include "plat/spooler.h"
 #include "printer_fixture.h"
 #include "settings/change_masks.h"
 #include "settings/driver_context.h"
@@ -185,6 +186,32 @@ TEST_F(SettingsFilesTest, PlainImportKeepsWhatIsNotTheFiles) {
   char16_t text[32] = {};
   ItemGetString(context_, ItemFindDescriptor(context_, kJobPassword), text, 32);
   EXPECT_EQ(std::u16string(text), u"");
+}
+
+// A whole file whose every number is the least 32-bit value: the import
+// takes it, and the public fields come out valid, with the defaults of the
+// public validation where the values fit nothing.
+TEST_F(SettingsFilesTest, AFileOfLeastNumbersGivesValidatedDefaults) {
+  WriteSettings(Header(330, 106, Language()), "");
+  std::istringstream text(ReadFile(kFile));
+  std::string file;
+  int lines = 0;
+  for (std::string line; std::getline(text, line); ++lines) {
+    const size_t eq = line.find('=');
+    const std::string value = eq == std::string::npos ? "" : line.substr(eq + 1, line.size() - eq - 2);
+    const bool number = !value.empty() && value.find_first_not_of("-0123456789") == std::string::npos;
+    if (lines > 4 && number) line = line.substr(0, eq + 1) + "-2147483648\r";
+    file += line + "\n";
+  }
+  WriteFile(kFile, file);
+  EXPECT_EQ(RstImportFile(printer_, kFile, 0, context_), 1);
+  EXPECT_EQ(LastImportStatus(context_), 0u);
+  const auto *dm = reinterpret_cast<const DEVMODEW *>(context_->settings);
+  EXPECT_EQ(dm->dmPaperSize, 9);
+  EXPECT_EQ(dm->dmTTOption, 3);
+  EXPECT_EQ(dm->dmCopies, 1);
+  EXPECT_EQ(dm->dmScale, 100);
+  EXPECT_TRUE(dm->dmOrientation == 1 || dm->dmOrientation == 2);
 }
 
 TEST_F(SettingsFilesTest, FiltersSelectTheirItems) {
