@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "plat/files.h"
-#include "printer_fixture.h"
+#include "one_printer_fixture.h"
 #include "settings/change_masks.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
@@ -20,27 +20,20 @@
 
 namespace {
 
-constexpr WORD kOrientation = 7;  // dmOrientation
-constexpr WORD kCopies = 12;      // dmCopies
-constexpr WORD kAuthMode = 10354;
-constexpr WORD kTrayLock = 10419;
-
-std::string HostText(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
+std::string SourceText(const std::string &path) {
+  std::ifstream in(std::string(VORN_SOURCE_DIR) + "/" + path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-class SettingsFileWholeTest : public vorntest::PrinterTest {
+constexpr WORD kOrientation = 7;  // dmOrientation
+constexpr WORD kCopies = 12;      // dmCopies
+constexpr WORD kAuthMode = 10354;
+constexpr WORD kTrayLock = 10419;
+
+class SettingsFileWholeTest : public vorntest::OnePrinterTest {
  protected:
-  void SetUp() override {
-    PrinterTest::SetUp();
-    ASSERT_TRUE(CreateDirectoryW(u"C:\\_vorn", nullptr));
-    printer_ = InstallPrinter(u"P1");
-    context_ = MakeContext(printer_);
-    ASSERT_NE(context_, nullptr);
-  }
   std::string Driver() {
     std::string driver;
     for (char16_t c : std::u16string(GetDriverNameCached(context_))) driver += char(c);
@@ -54,10 +47,9 @@ class SettingsFileWholeTest : public vorntest::PrinterTest {
     ItemSetValue(context_, kTrayLock, 1);
   }
   std::string HostPath() { return Root() + "/c/_vorn/a.rst"; }
+  std::string Exported() { return HostText("_vorn/a.rst"); }
 
   static constexpr char16_t kFile[] = u"C:\\_vorn\\a.rst";
-  HANDLE printer_ = nullptr;
-  DriverContext *context_ = nullptr;
 };
 
 // The bytes of a plain export into a file that holds other sections: the
@@ -67,9 +59,9 @@ TEST_F(SettingsFileWholeTest, PlainExportBytesAreExact) {
   SetSomeValues();
   WriteFile(kFile, "[Other]\r\nkey=1\r\n[" + Driver() + "]\r\nstale=1\r\n[Last]\r\nx=2\r\n");
   ASSERT_EQ(RstSaveSettingsFile(printer_, kFile, 0, context_), 1);
-  const std::string want = HostText(VORN_SOURCE_DIR "/tests/storage/data/plain_export.rst");
+  const std::string want = SourceText("tests/storage/data/plain_export.rst");
   ASSERT_FALSE(want.empty());
-  EXPECT_EQ(HostText(HostPath()), want);
+  EXPECT_EQ(Exported(), want);
 }
 
 // The first `count` lines of a text (each with its line end), or all of
@@ -92,7 +84,7 @@ size_t LineCount(const std::string &text) { return size_t(std::count(text.begin(
 TEST_F(SettingsFileWholeTest, AnImportRefusesAFileCutShort) {
   SetSomeValues();
   ASSERT_EQ(RstSaveSettingsFile(printer_, kFile, 0, context_), 1);
-  const std::string whole = HostText(HostPath());
+  const std::string whole = Exported();
   const size_t lines = LineCount(whole);
   ASSERT_GT(lines, 100u);
   std::string withoutCopies = whole;
@@ -144,18 +136,18 @@ TEST_F(SettingsFileWholeTest, AnImportRefusesAFileCutShort) {
 // or the new one, never one with only some of the printer-level lines.
 TEST_F(SettingsFileWholeTest, AReaderSeesTheOldFileOrTheNewOne) {
   WriteFile(kFile, "[Other]\r\nkey=1\r\n");
-  const std::string old = HostText(HostPath());
+  const std::string old = Exported();
   SetSomeValues();
   std::atomic<bool> done{false};
   std::set<std::string> seen;
   std::thread reader([&] {
-    while (!done.load()) seen.insert(HostText(HostPath()));
+    while (!done.load()) seen.insert(Exported());
   });
   const int result = RstSaveSettingsFile(printer_, kFile, 0, context_);
   done = true;
   reader.join();
   ASSERT_EQ(result, 1);
-  const std::string now = HostText(HostPath());
+  const std::string now = Exported();
   seen.insert(now);
   seen.erase(old);
   seen.erase(now);

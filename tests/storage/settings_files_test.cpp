@@ -9,7 +9,7 @@
 
 #include "plat/files.h"
 #include "plat/spooler.h"
-#include "printer_fixture.h"
+#include "one_printer_fixture.h"
 #include "settings/change_masks.h"
 #include "settings/driver_context.h"
 #include "settings/ini_access.h"
@@ -27,15 +27,8 @@ constexpr WORD kLanguageId = 169;
 constexpr WORD kTrayLock = 10419;
 constexpr WORD kAuthMode = 10354;
 
-class SettingsFilesTest : public vorntest::PrinterTest {
+class SettingsFilesTest : public vorntest::OnePrinterTest {
  protected:
-  void SetUp() override {
-    PrinterTest::SetUp();
-    ASSERT_TRUE(CreateDirectoryW(u"C:\\_vorn", nullptr));
-    printer_ = InstallPrinter(u"P1");
-    context_ = MakeContext(printer_);
-    ASSERT_NE(context_, nullptr);
-  }
   // A whole settings file of this driver, as a plain export of the printer
   // writes it, with the given header lines in place of its own and the
   // given item lines in place of (or after) the export's.
@@ -70,8 +63,6 @@ class SettingsFilesTest : public vorntest::PrinterTest {
   int Language() { return int(ItemGetValue(context_, kLanguageId)); }
 
   static constexpr char16_t kFile[] = u"C:\\_vorn\\a.rst";
-  HANDLE printer_ = nullptr;
-  DriverContext *context_ = nullptr;
 };
 
 TEST_F(SettingsFilesTest, PlainExportWritesHeaderFirstAndNoSecrets) {

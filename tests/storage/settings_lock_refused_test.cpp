@@ -11,7 +11,7 @@
 
 #include "model/md_log.h"
 #include "plat/files.h"
-#include "printer_fixture.h"
+#include "one_printer_fixture.h"
 #include "settings/change_masks.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
@@ -23,14 +23,10 @@ namespace {
 
 constexpr WORD kOrientation = 7;  // dmOrientation
 
-class SettingsLockRefusedTest : public vorntest::PrinterTest {
+class SettingsLockRefusedTest : public vorntest::OnePrinterTest {
  protected:
   void SetUp() override {
-    PrinterTest::SetUp();
-    ASSERT_TRUE(CreateDirectoryW(u"C:\\_vorn", nullptr));
-    printer_ = InstallPrinter(u"P1");
-    context_ = MakeContext(printer_);
-    ASSERT_NE(context_, nullptr);
+    OnePrinterTest::SetUp();
     ASSERT_NE(context_->work->settingsLock, 0u);
   }
   void TearDown() override {
@@ -46,16 +42,9 @@ class SettingsLockRefusedTest : public vorntest::PrinterTest {
     ASSERT_EQ(::chmod(folder.c_str(), open ? 0777 : 0700), 0);
     SyncTerm();
   }
-  std::string HostText() {
-    std::ifstream in(Root() + "/c/_vorn/a.rst", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Exported() { return HostText("_vorn/a.rst"); }
 
   static constexpr char16_t kFile[] = u"C:\\_vorn\\a.rst";
-  HANDLE printer_ = nullptr;
-  DriverContext *context_ = nullptr;
 };
 
 TEST_F(SettingsLockRefusedTest, TheLockSaysWhyItIsNotHeld) {
@@ -84,13 +73,13 @@ TEST_F(SettingsLockRefusedTest, TheLockSaysWhyItIsNotHeld) {
 // and a new context, which every print and property sheet starts with.
 TEST_F(SettingsLockRefusedTest, WorkNeedingTheLockIsRefusedUntilTheFolderIsMended) {
   ASSERT_EQ(RstSaveSettingsFile(printer_, kFile, 0, context_), 1);
-  const std::string exported = HostText();
+  const std::string exported = Exported();
   ItemSetValue(context_, kOrientation, 2);
   for (bool open : {true, false}) {
     SCOPED_TRACE(open ? "folder open to all" : "folder mended");
     OpenFolder(open);
     EXPECT_EQ(RstSaveSettingsFile(printer_, kFile, 0, context_), open ? 0 : 1);
-    EXPECT_EQ(HostText() == exported, open);
+    EXPECT_EQ(Exported() == exported, open);
 
     ItemSetValue(context_, kOrientation, 1);
     EXPECT_EQ(RstImportFile(printer_, kFile, 0, context_), open ? 0 : 1);
