@@ -74,20 +74,14 @@ void ValidateHeader(DriverContext *context, DEVMODEW *dm, const Defaults &d) {
   if (!Has(context, 6)) dm->dmFields = d.Dword(kMcFields);
 }
 
-bool PaperSizeKept(DriverContext *context, const DEVMODEW *dm) {
-  return ModelOf(context, 8).kind == kKindPapers && PaperOrTrayId(dm->dmPaperSize, 118);
-}
-
-bool TTOptionKept(DriverContext *context, const DEVMODEW *dm) {
-  return ModelOf(context, 18).kind == kKindOptions && dm->dmTTOption > 0;
-}
-
 void ValidatePaper(DriverContext *context, DEVMODEW *dm, const Defaults &d) {
   if (!(ModelOf(context, 7).kind == kKindOptions && (dm->dmOrientation == 1 || dm->dmOrientation == 2))) {
     dm->dmOrientation = d.Short(kMcDefaultOrientation);
   }
   dm->dmFields |= DM_ORIENTATION;
-  if (!PaperSizeKept(context, dm)) dm->dmPaperSize = d.Short(kMcDefaultPaperSize);
+  if (!(ModelOf(context, 8).kind == kKindPapers && PaperOrTrayId(dm->dmPaperSize, 118))) {
+    dm->dmPaperSize = d.Short(kMcDefaultPaperSize);
+  }
   dm->dmFields |= DM_PAPERSIZE;
   // A zero length or width is left as it stands: it only says that the
   // paper size alone gives the geometry.
@@ -136,7 +130,7 @@ void ValidateOutput(DriverContext *context, DEVMODEW *dm, const Defaults &d) {
   } else {
     dm->dmYResolution = d.Short(kMcDefaultYResolution);
   }
-  if (!TTOptionKept(context, dm)) dm->dmTTOption = d.Short(kMcDefaultTTOption);
+  if (!(ModelOf(context, 18).kind == kKindOptions && dm->dmTTOption > 0)) dm->dmTTOption = d.Short(kMcDefaultTTOption);
   dm->dmFields |= DM_TTOPTION;
 }
 
@@ -198,11 +192,12 @@ BOOL DmPublicValidateImported(DriverContext *context) {
   if (!context || !context->settings || !context->constants) return FALSE;
   auto *dm = reinterpret_cast<DEVMODEW *>(context->settings);
   const Defaults d{*context->constants};
-  if (!PaperSizeKept(context, dm)) {
+  // Only values the validation keeps under no model: what the model's own
+  // checks passed stays as it is.
+  if (!PaperOrTrayId(dm->dmPaperSize, 118)) {
     dm->dmPaperSize = d.Short(kMcDefaultPaperSize);
     dm->dmFields |= DM_PAPERSIZE;
   }
-  // Only what the validation never keeps: a positive option stays.
   if (dm->dmTTOption <= 0) {
     dm->dmTTOption = d.Short(kMcDefaultTTOption);
     dm->dmFields |= DM_TTOPTION;
