@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/model_constants.h"
+#include "model/md_log.h"
 #include "settings/driver_context.h"
 #include "storage/ini_text.h"
 #include "storage/settings_file_section.h"
@@ -14,17 +15,17 @@ namespace {
 
 constexpr int32_t kAbsent = 0xFFFF;
 
-std::string Lower(const char *text, size_t length) {
-  std::string out(text, length);
-  for (char &c : out)
+std::string Lower(std::string text) {
+  for (char &c : text)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
+  return text;
 }
 
-std::string Lower(const std::u16string &key) {
+// Key names are ASCII.
+std::string Ansi(const std::u16string &key) {
   std::string out;
   for (char16_t c : key) out += c < 0x80 ? char(c) : '?';
-  return Lower(out.data(), out.size());
+  return out;
 }
 
 // The keys of the section's lines ("key=value"), lower case.
@@ -35,7 +36,7 @@ std::set<std::string> SectionKeys(const char *body) {
     const char *next = TextNextLine(line, &length);
     const char *eq = line;
     while (eq < next && *eq != '=' && *eq != '\n') ++eq;
-    if (eq < next && *eq == '=') keys.insert(Lower(line, size_t(eq - line)));
+    if (eq < next && *eq == '=') keys.insert(Lower(std::string(line, eq)));
     line = next;
   }
   return keys;
@@ -56,7 +57,11 @@ bool RstSectionComplete(LPCWSTR path, LPCWSTR section, DriverContext *context) {
   if (IniTextGetInt(u"RstVersion", kAbsent, body, &offset) != int32_t(c.slot[kMcSettingsFileVersion].value))
     return true;
   const std::set<std::string> present = SectionKeys(body);
-  for (const std::u16string &key : RstPlainExportItemKeys(context))
-    if (!present.count(Lower(key))) return false;
+  for (const std::u16string &key : RstPlainExportItemKeys(context)) {
+    const std::string name = Ansi(key);
+    if (present.count(Lower(name))) continue;
+    MdLog("a settings file cut short: its section lacks \"%s\"", name.c_str());
+    return false;
+  }
   return true;
 }

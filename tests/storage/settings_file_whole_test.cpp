@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "plat/files.h"
+#include "model/md_log.h"
 #include "one_printer_fixture.h"
 #include "settings/change_masks.h"
 #include "settings/driver_context.h"
@@ -120,8 +121,13 @@ TEST_F(SettingsFileWholeTest, AnImportRefusesAFileCutShort) {
       std::ofstream out(HostPath(), std::ios::binary | std::ios::trunc);
       out << c.text;
     }
+    MdLogClear();
     EXPECT_EQ(RstImportFile(other, kFile, 0, fresh), c.result);
     EXPECT_EQ(LastImportStatus(fresh), c.status);
+    // The log says which key the file lacks.
+    bool named = false;
+    for (const std::string &line : MdLogLines()) named = named || line.find("lacks \"") != std::string::npos;
+    EXPECT_EQ(named, c.status == RST_STATUS_LOAD);
     if (c.status == RST_STATUS_LOAD) {
       EXPECT_EQ(std::string(reinterpret_cast<const char *>(fresh->settings), 2048), before);
       EXPECT_EQ(ItemGetValue(fresh, kAuthMode), 0u);
