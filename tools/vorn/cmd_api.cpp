@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "api_script.h"
+#include "checked_file.h"
 #include "cmd_api_machine.h"
 #include "vornexc.h"
 #include "vorn_command.h"
@@ -69,9 +69,10 @@ int VornCmdApi(int argc, char **argv) {
   }
   std::string text = inline_;
   if (!script.empty()) {
-    std::ifstream in(script);
-    if (!in) return std::fprintf(stderr, "vorn api: cannot read %s\n", script.c_str()), 1;
-    text += "\n" + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes, error;
+    if (!CheckedReadFile(script, &bytes, &error, kApiScriptMaxBytes))
+      return std::fprintf(stderr, "vorn api: %s\n", error.c_str()), 1;
+    text += "\n" + bytes;
   } else if (inline_.empty()) {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   }
