@@ -112,8 +112,8 @@ TEST_F(DriverRefreshTest, AnotherBuildsFilesAreRefreshedAndThePrinterKept) {
   EXPECT_EQ(PrinterData(u"HelpFileName"), u"KT5AE1us.chm");
   EXPECT_EQ(StoredDevmode(), devmode);
   // The listing names the machine, the printer, its driver and the build.
-  for (const std::string line : {"machine root " + Root() + "\n",
-                                 "printer \"VORN Demo\": driver \"KESSO 6340 VORN\", files of the ",
+  for (const std::string &line : {"machine root " + Root() + "\n",
+                                 std::string("printer \"VORN Demo\": driver \"KESSO 6340 VORN\", files of the "),
                                  std::string(" build " VORN_BUILD_DIR " (files ")})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }

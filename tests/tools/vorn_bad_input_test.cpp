@@ -40,8 +40,10 @@ class VornBadInputTest : public vorntest::MachineTest {
   // A scene whose statement at line 3 reads the file, then draws with it.
   std::string SceneReading(const std::string &statement, const std::string &file) const {
     const std::string scene = Root() + "/reads.scene";
+    // A pattern's name is one bare word.
+    const bool bare = statement.find("pattern") != std::string::npos;
     std::ofstream(scene) << "document \"Reads\"\npage\n"
-                         << statement << " \"" << file << "\"\nrect 9 9 9 9\nfill\n"
+                         << statement << (bare ? " " + file : " \"" + file + "\"") << "\nrect 9 9 9 9\nfill\n"
                          << (statement.rfind("font", 0) == 0 ? "text 9 9 \"x\"\n" : "");
     return scene;
   }
@@ -54,7 +56,7 @@ class VornBadInputTest : public vorntest::MachineTest {
       const size_t end = args.find('}', scene);
       args.replace(scene, end + 1 - scene, SceneReading(args.substr(scene + 7, end - scene - 7), file));
     }
-    return Replace(Replace(args, file), "{root}", Root());
+    return Replace(Replace(args, file), Root(), "{root}");
   }
 
   static std::string Replace(std::string text, const std::string &value, const std::string &mark = "{}") {
@@ -97,8 +99,9 @@ TEST_F(VornBadInputTest, EveryFileReaderNamesAnUnreadableFileAndItsReason) {
       std::string out;
       EXPECT_EQ(vorntest::RunVorn(args, &out), 1) << args << "\n" << out;
       EXPECT_NE(out.find(file + ": " + bad.reason), std::string::npos) << args << "\n" << out;
-      if (std::string(reader).find("{scene:") != std::string::npos)
+      if (std::string(reader).find("{scene:") != std::string::npos) {
         EXPECT_NE(out.find("/reads.scene:3: "), std::string::npos) << out;
+      }
     }
   }
 }
@@ -123,7 +126,7 @@ TEST_F(VornBadInputTest, EmptyAndRandomFilesAreRefusedByName) {
       {"print --scene {scene:font Sans 12 file} --out {root}/j.vjs", "noise", "/reads.scene:3: {}: not a font file"},
       {"props template {} 1001", "empty", "{}:1: not a resource file"},
       {"props template {} 1001", "noise", "{}:1: not a resource file"},
-      {"settings import --printer \"VORN Demo\" {}", "noise", "import of {}: failed"},
+      {"settings import --printer \"VORN Demo\" {}", "noise", "import of {} (flags 0x0): failed"},
       {"api {}", "noise", "error: unknown command '"},
   };
   for (const auto &c : cases) {

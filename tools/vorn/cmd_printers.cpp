@@ -39,9 +39,9 @@ int VornCmdPrinters(int argc, char **argv) {
   ModelBuild installed;
   const bool recorded = ModelInstalledBuild(&installed);
   const std::string modelDriver = plat::WideToUtf8(kModelInstallDriverName);
-  const std::vector<plat::WString> names = plat::SpoolerPrinterNames();
+  const std::vector<std::u16string> names = plat::SpoolerPrinterNames();
   if (names.empty()) std::printf("no printers installed\n");
-  for (const plat::WString &name : names) {
+  for (const std::u16string &name : names) {
     const std::string driver = DriverOf(name);
     std::string build = "files of another driver";
     if (driver == modelDriver) build = recorded ? "files of the " + ModelBuildName(installed) : "files of no recorded build";

@@ -79,7 +79,7 @@ bool ResolvePath(const char *file, SettingsPath *path, std::string *error) {
   std::error_code ec;
   path->host = std::filesystem::absolute(file, ec).lexically_normal().string();
   if (ec) return *error = std::string(file) + ": " + ec.message(), false;
-  plat::WString inside;
+  std::u16string inside;
   if (plat::FromHostPath(path->host, inside)) {
     path->win = inside;
     return true;

@@ -98,7 +98,7 @@ const CommandHelp kHelp[] = {
      "Lists the machine root, and each printer with its driver and the build its driver files came from.\n"
      "options: none\n"
      "example:\n"
-     "  VORN_ROOT=/tmp/m vorn printers\n"},
+     "  vorn printers\n"},
     {"reinstall",
      "usage: vorn reinstall [PRINTER]\n"
      "Installs this build's driver files afresh; the printer, its settings and its data stay.\n"

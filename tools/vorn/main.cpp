@@ -74,6 +74,7 @@ int Run(int argc, char **argv) {
       std::fprintf(stderr, "vorn help: one command at most\n");
       return 2;
     }
+    if (argc == 3 && std::strcmp(argv[2], "--help") == 0) return Help("help");
     return Help(argc == 3 ? argv[2] : nullptr);
   }
   const VornCommand *c = Find(name);

@@ -75,7 +75,7 @@ struct Page {
   int dpi;
   POINTL offset;
   int pageIndex;
-  int line = 0;  // of the statement played
+  int patternLine = 0;  // of the brush statement that named the pattern
   // Drawing state.
   ULONG colour = 0;
   SceneOpKind brush = SceneOpKind::BrushSolid;
@@ -168,7 +168,7 @@ struct Page {
         slot->handle = PatternBitmap(picture);
       } else if (player->error.empty()) {
         player->error = why;
-        player->errorLine = line;
+        player->errorLine = patternLine;
       }
     }
     return slot.get();
@@ -252,7 +252,6 @@ struct Page {
 
   void Play(const SceneOp &op) {
     const std::vector<double> &n = op.numbers;
-    line = op.line;
     switch (op.kind) {
       case SceneOpKind::Color:
         colour = ULONG(std::lround(n[0])) << 16 | ULONG(std::lround(n[1])) << 8 | ULONG(std::lround(n[2]));
@@ -308,6 +307,7 @@ struct Page {
       case SceneOpKind::BrushPattern:
         brush = op.kind;
         pattern = op.text;
+        patternLine = op.line;
         break;
       case SceneOpKind::Font: Font(op); break;
       case SceneOpKind::Text: Text(op); break;
