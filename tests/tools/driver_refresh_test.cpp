@@ -155,4 +155,20 @@ TEST_F(DriverRefreshTest, ReinstallPutsThisBuildsFilesBack) {
   EXPECT_EQ(Read(DriverFile("vorngr.dll")), Read(std::string(VORN_BUILD_DIR) + "/components/vorngr.dll"));
 }
 
+TEST_F(DriverRefreshTest, ALibraryOfTheOtherKindIsRefusedByName) {
+#if defined(__SANITIZE_ADDRESS__)
+  const char *other = "plain", *self = "sanitized", *marker = "";
+#else
+  const char *other = "sanitized", *self = "plain", *marker = "__asan_init";
+#endif
+  const std::string library = Root() + "/libother.so";
+  std::ofstream(library) << "a library " << marker << "\n";
+  std::string out;
+  EXPECT_EQ(vorntest::RunVorn("api --lib " + library + " -e checkver", &out), 1) << out;
+  EXPECT_NE(out.find("--lib " + library + ": a library of a " + other + " build; this program is of the " + self +
+                     " build " VORN_BUILD_DIR),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "api_script.h"
 #include "checked_file.h"
 #include "cmd_api_machine.h"
+#include "demo_printer.h"
 #include "vornexc.h"
 #include "vorn_command.h"
 
@@ -23,7 +24,26 @@ std::string DefaultLibrary() {
   return (self.parent_path().parent_path() / "lib" / "libvornexc.so").string();
 }
 
+// A library of the other kind (sanitized or plain) than this program would
+// fail in the loader with a message about neither.
+constexpr size_t kLibraryMaxBytes = size_t(256) << 20;
+
+bool SameKind(const std::string &path) {
+  std::string bytes, error;
+  if (!CheckedReadFile(path, &bytes, &error, kLibraryMaxBytes)) {
+    std::fprintf(stderr, "vorn api: --lib %s\n", error.c_str());
+    return false;
+  }
+  const bool sanitized = bytes.find("__asan_init") != std::string::npos;
+  const ModelBuild self = VornThisBuild();
+  if (sanitized == self.sanitized) return true;
+  std::fprintf(stderr, "vorn api: --lib %s: a library of a %s build; this program is of the %s and cannot load it\n",
+               path.c_str(), sanitized ? "sanitized" : "plain", ModelBuildName(self).c_str());
+  return false;
+}
+
 bool Load(const std::string &path, ApiSession *session) {
+  if (!SameKind(path)) return false;
   ApiExports *x = &session->x;
   void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {

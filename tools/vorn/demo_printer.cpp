@@ -167,6 +167,12 @@ bool VornEnsureDemoPrinter(bool colour) {
   HANDLE handle = nullptr;
   if (OpenPrinterW(const_cast<LPWSTR>(kVornDemoPrinter), &handle, nullptr)) {
     ClosePrinter(handle);
+    // Installed by an earlier run, maybe of another build.
+    std::string error;
+    if (!VornDriverCurrent(&error)) {
+      std::fprintf(stderr, "vorn: %s\n", error.c_str());
+      return false;
+    }
     return EnsureWorkDirectory();
   }
   ModelBuild build = VornThisBuild();
