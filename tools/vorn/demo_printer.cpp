@@ -156,8 +156,15 @@ bool VornDriverCurrent(std::string *error) {
 
 bool VornReinstallDriver(std::string *error) {
   ModelBuild installed;
-  ModelBuild self = VornThisBuild();
+  bool components = false;
+  ModelBuild self = ThisBuild(&components);
   self.colour = ModelInstalledBuild(&installed) && installed.colour;
+  if (!components) {
+    // The modules would stay another build's under this build's name.
+    *error = "this " + ModelBuildName(self) + " has no components beside it (" + ComponentFolder() +
+             "): the driver's modules cannot be installed";
+    return false;
+  }
   if (InstallDriverFiles(self)) return true;
   *error = "the driver files of this " + ModelBuildName(self) + " cannot be installed into the machine";
   return false;
