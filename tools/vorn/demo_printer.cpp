@@ -101,13 +101,14 @@ bool DriverInstalled() {
   return GetFileAttributesW(data.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// The program's files over whatever the driver directory holds.
-bool InstallDriverFiles(const ModelBuild &build) {
+// The program's files over whatever the driver directory holds; recorded
+// as this build's only with its components, the modules among them.
+bool InstallDriverFiles(const ModelBuild &build, bool components) {
   ModelDriverSetup setup;
   setup.source = EmbeddedFileBytes;
   setup.replaceFiles = true;
   setup.componentFolder = ComponentFolder();
-  setup.build = &build;
+  setup.build = components ? &build : nullptr;
   std::string colourText;
   if (build.colour) {
     const ModelFileRow *data = ModelInstallFiles(nullptr);  // the data file comes first
@@ -141,7 +142,7 @@ bool VornDriverCurrent(std::string *error) {
   ModelBuild self = ThisBuild(&components);
   if (recorded && ModelBuildSame(installed, self)) return true;
   self.colour = recorded && installed.colour;
-  if (components && InstallDriverFiles(self)) return true;
+  if (components && InstallDriverFiles(self, components)) return true;
   const std::string from = recorded ? ModelBuildName(installed) : "a build that kept no record";
   if (recorded && installed.sanitized != self.sanitized) {
     *error = "the driver files come from the " + from + " and cannot be refreshed from this " +
@@ -165,7 +166,7 @@ bool VornReinstallDriver(std::string *error) {
              "): the driver's modules cannot be installed";
     return false;
   }
-  if (InstallDriverFiles(self)) return true;
+  if (InstallDriverFiles(self, components)) return true;
   *error = "the driver files of this " + ModelBuildName(self) + " cannot be installed into the machine";
   return false;
 }
@@ -182,9 +183,10 @@ bool VornEnsureDemoPrinter(bool colour) {
     }
     return EnsureWorkDirectory();
   }
-  ModelBuild build = VornThisBuild();
+  bool components = false;
+  ModelBuild build = ThisBuild(&components);
   build.colour = colour;
-  if (!InstallDriverFiles(build)) return false;
+  if (!InstallDriverFiles(build, components)) return false;
   // The port speaks bidi: the driver may ask the device.
   HANDLE printer = ModelInstallPrinter(kVornDemoPrinter, 0x800);
   if (!printer) return false;
