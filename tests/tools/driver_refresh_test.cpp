@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -169,6 +170,39 @@ TEST_F(DriverRefreshTest, ALibraryOfTheOtherKindIsRefusedByName) {
                      " build " VORN_BUILD_DIR),
             std::string::npos)
       << out;
+}
+
+// A program without components beside it cannot refresh the modules: those
+// of its own kind serve on, those of the other kind are refused with both
+// builds named, before any of them is loaded.
+TEST_F(DriverRefreshTest, ModulesOfTheOtherKindAreRefusedWhenTheyCannotBeRefreshed) {
+  std::string out;
+  ASSERT_EQ(vorntest::RunVorn("devmode --printer \"VORN Demo\"", &out), 0) << out;
+  const std::string copy = Root() + "/alone/bin/vorn";
+  std::filesystem::create_directories(Root() + "/alone/bin");
+  std::filesystem::copy_file(VORN_BUILD_DIR "/bin/vorn", copy);
+  const std::string record = Read(DriverFile("VORNBUILD.txt"));
+  const bool sanitized = record.find("\nkind sanitized\n") != std::string::npos;
+  const std::string own = sanitized ? "sanitized" : "plain", other = sanitized ? "plain" : "sanitized";
+  const struct {
+    bool otherKind;  // the recorded build's
+    int exit;
+    const char *says;
+  } cases[] = {
+      {false, 0, "vorn: note: the driver files come from the "},
+      {true, 1, "vorn devmode: the driver files come from the "},
+  };
+  for (const auto &c : cases) {
+    std::string changed = record;
+    changed.replace(changed.find("folder "), std::strlen("folder " VORN_BUILD_DIR), "folder /elsewhere/build");
+    if (c.otherKind) changed.replace(changed.find("kind ") + 5, own.size(), other);
+    std::ofstream(DriverFile("VORNBUILD.txt"), std::ios::trunc) << changed;
+    out.clear();
+    EXPECT_EQ(vorntest::RunCommand("'" + copy + "' devmode --printer \"VORN Demo\"", &out), c.exit) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_NE(out.find((c.otherKind ? other : own) + " build /elsewhere/build (files "), std::string::npos) << out;
+    EXPECT_NE(out.find(own + " build " + Root() + "/alone (files "), std::string::npos) << out;
+  }
 }
 
 }  // namespace

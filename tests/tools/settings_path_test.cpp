@@ -1,7 +1,6 @@
 // "vorn settings" takes a host path as well as a path of the machine, and
 // says which host file it wrote or read.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,17 +14,6 @@
 namespace {
 
 using SettingsPathTest = vorntest::MachineTest;
-
-// Runs vorn from a folder, as a user in a shell there.
-int RunVornIn(const std::string &folder, const std::string &args, std::string *out) {
-  const std::string command = "cd '" + folder + "' && " VORN_BUILD_DIR "/bin/vorn " + args + " 2>&1";
-  FILE *pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out->append(buffer, n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string Read(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -50,12 +38,12 @@ TEST_F(SettingsPathTest, AHostPathIsWrittenAndReadThroughTheMachine) {
   };
   for (const auto &c : cases) {
     std::string out;
-    ASSERT_EQ(RunVornIn(Root(), "settings export --printer \"VORN Demo\" " + root(c.file), &out), 0) << out;
+    ASSERT_EQ(vorntest::RunVorn("settings export --printer \"VORN Demo\" " + root(c.file), &out, Root()), 0) << out;
     EXPECT_NE(out.find(root(c.shown)), std::string::npos) << out;
     const std::string written = Read(Root() + c.host);
     EXPECT_EQ(written.rfind("[KESSO 6340 VORN]", 0), 0u) << c.file << "\n" << written;
     out.clear();
-    ASSERT_EQ(RunVornIn(Root(), "settings import --printer \"VORN Demo\" " + root(c.file), &out), 0) << out;
+    ASSERT_EQ(vorntest::RunVorn("settings import --printer \"VORN Demo\" " + root(c.file), &out, Root()), 0) << out;
     EXPECT_NE(out.find("LastImportStatus 0 (done)"), std::string::npos) << out;
   }
   // No copy of a host file stays behind in the machine.
