@@ -26,7 +26,8 @@
 //                                   name (bare or quoted) or from a font file;
 //                                   SIZE in points, above 0 to 1000
 //   text X Y "..."                  UTF-8 text whose first character's
-//                                   baseline starts at X Y
+//                                   baseline starts at X Y, in the font set
+//                                   last on its page (one must be set)
 //   escape N "data"                 the escape N with the bytes; before the
 //                                   first page, made outside any page
 //

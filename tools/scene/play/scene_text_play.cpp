@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "checked_file.h"
 #include "plat/driver_host.h"
 
 namespace {
@@ -56,6 +57,15 @@ FONTOBJ *SceneTextFont(ScenePlayer *player, const SceneOp &op, int dpi) {
   const std::string key = op.text + '\n' + file + '\n' + std::to_string(size) + (op.bold ? "b" : "") +
                           (op.italic ? "i" : "") + '@' + std::to_string(dpi);
   FONTOBJ *&font = player->fonts[key];
+  if (font == nullptr && !file.empty()) {
+    // A font file that cannot be read fails the job, as a picture does,
+    // rather than draw in whatever face the engine finds instead.
+    std::string bytes, why;
+    if (!CheckedReadFile(file, &bytes, &why)) {
+      if (player->error.empty()) player->error = why, player->errorLine = op.line;
+      return nullptr;
+    }
+  }
   if (font == nullptr) {
     plat::EngFaceSpec face;
     face.family = face.face = SceneUtf16(op.text.empty() ? file : op.text);
@@ -66,6 +76,12 @@ FONTOBJ *SceneTextFont(ScenePlayer *player, const SceneOp &op, int dpi) {
     const float scale = float(size * dpi / 72.0 / face.unitsPerEm);
     const XFORML m{scale, 0, 0, scale, 0, 0};
     font = plat::EngFontCreate(face, m, (op.bold ? FO_SIM_BOLD : 0) | (op.italic ? FO_SIM_ITALIC : 0));
+    // A file the engine cannot take as a face would draw in a stand-in.
+    if (font && !file.empty() && !plat::EngFontIsOutline(font)) {
+      plat::EngFontDelete(font);
+      font = nullptr;
+      if (player->error.empty()) player->error = file + ": not a font file", player->errorLine = op.line;
+    }
   }
   return font;
 }
