@@ -150,6 +150,7 @@ TEST_F(CommitTest, ApplyTellsTheHostByKind) {
     ExportStandInReset();
     plugin.Reset();
     plugin.PutText(1, u"4711");
+    plugin.PutText(2, u"old");
     ItemSetString(context_, ItemFindDescriptor(context_, 203), u"");
     ItemSetString(context_, ItemFindDescriptor(context_, 204), u"Owner");
     ItemSetString(context_, ItemFindDescriptor(context_, 1143), u"");
@@ -178,7 +179,7 @@ TEST_F(CommitTest, ApplyTellsTheHostByKind) {
       EXPECT_TRUE(Called("InstRefreshPresets(1)"));
       EXPECT_EQ(ItemGetValue(context_, 10002), 1u);
       EXPECT_EQ(plugin.TakeText(11), u"");  // the emptied network key went out
-      EXPECT_EQ(plugin.TakeText(2), u"<none>");
+      EXPECT_EQ(plugin.TakeText(2), u"old");  // the document's values stay
     } else {
       // One session: the owner out, the user code in.
       EXPECT_EQ(plugin.TakeText(2), u"Owner");

@@ -150,16 +150,16 @@ TEST_F(UiContextTest, BatchInstallStepRunsOnceOnAMarkedSection) {
   std::u16string ini = std::u16string(system) + u"\\VORN.ini";
   ASSERT_TRUE(WritePrivateProfileStringW(u"Ui Printer", u"DrvInstSet", u"1", ini.c_str()));
   // What the batch installer kept for the job control under the key names.
-  // Text values as the store writes them: the item's characters, no more.
-  auto keep = [&](const char16_t *name, const std::u16string &text, size_t chars) {
-    std::u16string value = text;
-    value.resize(chars, u'\0');
-    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(name), REG_SZ, reinterpret_cast<LPBYTE>(value.data()),
-                              DWORD(chars * 2)),
+  // Values as the store writes them: the item's own bytes.
+  auto keep = [&](const char16_t *name, const std::string &text, size_t size) {
+    std::string value = text;
+    value.resize(size, '\0');
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(name), REG_BINARY, reinterpret_cast<LPBYTE>(value.data()),
+                              DWORD(size)),
               DWORD(ERROR_SUCCESS));
   };
-  keep(u"qdmOwnerName", u"Batch", 8);
-  keep(u"qdmUserCode", u"1234", 4);
+  keep(u"qdmOwnerName", "Batch", 17);
+  keep(u"qdmUserCode", "1234", 9);
   auto text = [](DriverContext *context, WORD id) {
     char16_t value[32] = {};
     ItemGetString(context, ItemFindDescriptor(context, id), value, 32);
@@ -173,7 +173,7 @@ TEST_F(UiContextTest, BatchInstallStepRunsOnceOnAMarkedSection) {
   UiContextClose(context, UI_RELEASE_NOW);
   // The mark is gone: the next context leaves the items alone; other
   // open modes never look.
-  keep(u"qdmOwnerName", u"Later", 8);
+  keep(u"qdmOwnerName", "Later", 17);
   for (WORD flags : {WORD(0), WORD(1)}) {
     DriverContext *again = Open(printer_, flags);
     ASSERT_NE(again, nullptr);

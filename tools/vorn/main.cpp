@@ -15,6 +15,7 @@ const VornCommand kCommands[] = {
     {"api", VornCmdApi, "api [--lib FILE] [-e COMMANDS | SCRIPT]: call the application interface as an application does"},
     {"device", VornCmdDevice, "device [--printer NAME] [--set KEY=VALUE]...: enable the rendering library's device for a job devmode"},
     {"settings", VornCmdSettings, "settings export|import --printer NAME [--flags N] FILE: write or read a settings file"},
+    {"setup", VornCmdSetup, "setup state PRINTER | workdir PRINTER [--reset]: the work directory's rights and the printer data"},
 };
 
 int Usage() {

@@ -54,12 +54,11 @@ bool Expand(LPWSTR value, bool systemRoot) {
   return true;
 }
 
+// Asked of the folder itself, so that a value typed with its final
+// backslash counts too.
 bool FolderExists(LPCWSTR path) {
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW(path, &found);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  FindClose(find);
-  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const DWORD attributes = GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 DWORD TextBytes(LPCWSTR text) { return DWORD(lstrlenW(text) + 1) * sizeof(WCHAR); }

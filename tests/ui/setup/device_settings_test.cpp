@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/item_descriptor.h"
 #include "model/model_font_lists.h"
 #include "plat/memory.h"
 #include "plat/registry.h"
@@ -137,8 +138,8 @@ TEST_F(DeviceSettingsTest, ItemsUnderTheirKeyNames) {
   EXPECT_EQ(ItemStoreToPrinterData(printer_, context_, owner), 1);
   EXPECT_TRUE(Data(u"qdmOwnerName").empty());
   EXPECT_EQ(ItemStoreToPrinterDataAlt(printer_, context_, owner), 1);
-  std::string expected(16, '\0');
-  std::memcpy(expected.data(), u"Owner", 10);
+  std::string expected(17, '\0');  // the item's own bytes
+  std::memcpy(expected.data(), "Owner", 5);
   EXPECT_EQ(Data(u"qdmOwnerName"), expected);
   ItemSetString(context_, owner, u"");
   EXPECT_EQ(ItemLoadFromPrinterDataAlt(printer_, context_, owner), 1);

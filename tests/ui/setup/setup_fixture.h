@@ -10,6 +10,10 @@
 
 #include "plat/file_security.h"
 #include "plat/files.h"
+#include "plat/registry.h"
+#include "plat/spooler.h"
+#include "settings/driver_context.h"
+#include "settings/work_area.h"
 #include "printer_fixture.h"
 
 namespace vorntest {

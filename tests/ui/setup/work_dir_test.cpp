@@ -9,6 +9,7 @@
 
 #include "plat/registry.h"
 #include "plat/spooler.h"
+#include "settings/paths.h"
 #include "setup_fixture.h"
 #include "ui/setup/bidi_ini_file.h"
 #include "ui/setup/setup_files.h"
