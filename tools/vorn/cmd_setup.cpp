@@ -144,19 +144,16 @@ int Workdir(HANDLE printer, const WString &folder, bool reset) {
     std::printf("  %s: mode %04o -> %04o\n", VornAscii(paths[i].c_str()).c_str(), before[i], after);
     ++changed;
   }
-  // Requests the platform refused (links, files with several names).
+  // Requests the platform refused (links, files with several names): the
+  // outcome is the fifth field of a request.
   const std::vector<std::string> log = plat::FileSecurityLog();
   for (size_t i = logged; i < log.size(); ++i) {
-    const size_t bar = log[i].find('|');
-    const std::string path = log[i].substr(0, bar);
-    const std::vector<std::string> fields = [&] {
-      std::vector<std::string> f;
-      size_t at = 0;
-      for (size_t next; (next = log[i].find('|', at)) != std::string::npos; at = next + 1) f.push_back(log[i].substr(at, next - at));
-      f.push_back(log[i].substr(at));
-      return f;
-    }();
-    if (fields.size() > 4 && fields[4] != "0") std::printf("  %s: left as it was (error %s)\n", path.c_str(), fields[4].c_str());
+    std::vector<std::string> fields;
+    size_t at = 0;
+    for (size_t next; (next = log[i].find('|', at)) != std::string::npos; at = next + 1)
+      fields.push_back(log[i].substr(at, next - at));
+    if (fields.size() > 4 && fields[4] != "0")
+      std::printf("  %s: left as it was (error %s)\n", fields[0].c_str(), fields[4].c_str());
   }
   if (changed == 0) std::printf("  nothing changed\n");
   return 0;
