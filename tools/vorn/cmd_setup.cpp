@@ -177,7 +177,8 @@ int VornCmdSetup(int argc, char **argv) {
   HANDLE printer = nullptr;
   std::string error;
   DriverContext *context = VornOpenContext(argv[2], &printer, &error);
-  if (!context) return Fail(error);
+  // The printer is this command's second word, not an option.
+  if (!context) return Fail(error.rfind("--printer ", 0) == 0 ? error.substr(10) : error);
   WCHAR folder[kPathCapacity] = {};
   int result = 0;
   if (GetWorkDirectoryFor(folder, kPathCapacity, printer) == 0) {

@@ -158,5 +158,27 @@ TEST_F(DeviceSettingsTest, ItemsUnderTheirKeyNames) {
   EXPECT_FALSE(PrnWriteItem(printer_, context_, nullptr));
 }
 
+
+TEST_F(DeviceSettingsTest, StoreAndReloadOfTheDeviceSettings) {
+  // A class-2 item goes out under its storage name and comes back.
+  ItemSetValue(context_, 10002, 1);
+  EXPECT_EQ(UiStoreDeviceSettings(printer_, context_), 1);
+  EXPECT_EQ(Data(u"UserCodeUse"), std::string("\x01", 1));
+  const BYTE off = 0;
+  SetData(u"UserCodeUse", REG_BINARY, &off, 1);
+  EXPECT_TRUE(UiReloadDeviceSettings(printer_, context_));
+  EXPECT_EQ(ItemGetValue(context_, 10002), 0u);
+  // The model's default lists at initialisation.
+  WString count = u"DeviceFontNum";
+  DeletePrinterDataW(printer_, count.data());
+  EXPECT_EQ(UiStoreDefaultDeviceSettings(printer_, context_), 1);
+  DWORD modelCount = 0;
+  void *model = MdDeviceFontList(context_, &modelCount);
+  GlobalFree(model);
+  if (model) {
+    EXPECT_EQ(Data(u"DeviceFontNum"), Count(WORD(modelCount)));
+  }
+}
+
 }  // namespace
 }  // namespace vorntest
