@@ -74,20 +74,14 @@ int DeleteFilesMatching(LPCWSTR pattern) {
   auto *found = static_cast<WIN32_FIND_DATAW *>(GlobalAlloc(GPTR, sizeof(WIN32_FIND_DATAW)));
   int result = 0;
   if (path && found) {
-    const LPCWSTR slash = [&] {
-      LPCWSTR last = nullptr;
-      for (LPCWSTR p = pattern; *p; ++p)
-        if (*p == u'\\') last = p;
-      return last;
-    }();
-    const size_t n = slash ? size_t(slash - pattern) : 0;
-    HANDLE find = FindFirstFileW(pattern, found);
+    // The folder part: up to the pattern's last backslash.
+    size_t folder = 0;
+    for (size_t i = 0; pattern[i]; ++i)
+      if (pattern[i] == u'\\') folder = i;
+    HANDLE find = folder ? FindFirstFileW(pattern, found) : INVALID_HANDLE_VALUE;
     if (find != INVALID_HANDLE_VALUE) {
       do {
-        if (Dots(found->cFileName)) continue;
-        bool joined = slash ? Join(path, pattern, n, found->cFileName) : size_t(lstrlenW(found->cFileName)) < kPathChars;
-        if (!slash && joined) lstrcpynW(path, found->cFileName, int(kPathChars));
-        if (!joined) continue;
+        if (Dots(found->cFileName) || !Join(path, pattern, folder, found->cFileName)) continue;
         if (SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL)) {
           result = 1;
           DeleteFileW(path);
