@@ -8,17 +8,13 @@
 #include "plat/spooler.h"
 #include "settings/item_rules.h"
 #include "settings/item_store.h"
+#include "storage/lock_data.h"
 #include "storage/printer_data.h"
 
 namespace {
 
 using LockTest = BOOL (*)(DriverContext *);
-
-struct LockValue {
-  LPCWSTR name;
-  WORD itemId;
-  bool text;  // a REG_SZ block instead of 4 bytes
-};
+using LockValue = LockDataValue;
 
 struct LockRow {
   LockTest active;
@@ -32,24 +28,24 @@ constexpr LockValue kPrintType[] = {{u"LockPrnMethodData", 689, false}};
 constexpr LockValue kColor[] = {{u"LockColorData", 15, false}};
 constexpr LockValue kNup[] = {{u"LockNUPPOSTKindData", 91, false}, {u"LockNUPTypeData", 92, false}};
 constexpr LockValue kDuplex[] = {{u"LockDuplexTypeData", 94, false}};
-constexpr LockValue kHeaderFooter[] = {
-    {u"LockHFChoiceDateData", 100, false},      {u"LockHFChoiceDatePosData", 108, false},
-    {u"LockHFChoiceDateFormData", 109, false},  {u"LockHFChoicePageData", 101, false},
-    {u"LockHFChoicePageFormData", 111, false},  {u"LockHFChoiceStrData", 102, false},
-    {u"LockHFChoiceStrPosData", 112, false},    {u"LockHFChoiceStrFormData", 113, false},
-    {u"LockHFChoiceStrStringData", 114, true},  {u"LockHFChoiceFontData", 1008, false},
-    {u"LockHFChoiceFontDataName", 115, true},   {u"LockHFChoiceSizeData", 116, false},
-};
 
 template <int N>
 constexpr LockRow Row(LockTest test, const LockValue (&values)[N]) {
   return {test, values, N};
 }
 
+// The locks in the order they are written; the header and footer values
+// are the ones every user's driver reads back.
+LockRow HeaderFooterRow() {
+  LockRow row{LockHeaderFooterActive, nullptr, 0};
+  row.values = LockHeaderFooterValues(&row.count);
+  return row;
+}
+
 const LockRow kLocks[] = {
-    Row(LockTrayActive, kTray),         Row(LockMediaActive, kMedia), Row(LockPrintTypeActive, kPrintType),
-    Row(LockColorActive, kColor),       Row(LockNupKindActive, kNup), Row(LockDuplexActive, kDuplex),
-    Row(LockHeaderFooterActive, kHeaderFooter),
+    Row(LockTrayActive, kTray),   Row(LockMediaActive, kMedia), Row(LockPrintTypeActive, kPrintType),
+    Row(LockColorActive, kColor), Row(LockNupKindActive, kNup), Row(LockDuplexActive, kDuplex),
+    HeaderFooterRow(),
 };
 
 constexpr DWORD kBlockChars = kLockTextBlockBytes / sizeof(WCHAR);
@@ -64,7 +60,7 @@ bool WriteTextBlock(HANDLE printer, DriverContext *context, const LockValue &v) 
   auto *block = static_cast<LPWSTR>(GlobalAlloc(GPTR, kLockTextBlockBytes));
   bool written = false;
   if (text && block) {
-    if (const ItemRuntimeDescriptor *d = ItemFindDescriptor(context, v.itemId)) ItemGetString(context, d, text, kReadChars);
+    if (const ItemRuntimeDescriptor *d = ItemFindDescriptor(context, v.item)) ItemGetString(context, d, text, kReadChars);
     DWORD n = 0;
     while (n < kReadChars && text[n]) ++n;
     if (n > kBlockChars - 1) {
@@ -81,7 +77,7 @@ bool WriteTextBlock(HANDLE printer, DriverContext *context, const LockValue &v) 
 
 bool WriteValue(HANDLE printer, DriverContext *context, const LockValue &v) {
   if (v.text) return WriteTextBlock(printer, context, v);
-  const DWORD value = DWORD(ItemGetValue(context, v.itemId));
+  const DWORD value = DWORD(ItemGetValue(context, v.item));
   return PrnDataSet(printer, &value, sizeof value, v.name) != FALSE;
 }
 

@@ -9,6 +9,7 @@
 #include "plat/spooler.h"
 #include "settings/item_store.h"
 #include "setup_fixture.h"
+#include "storage/lock_data.h"
 #include "ui/setup/lock_printer_data.h"
 
 namespace vorntest {
@@ -95,6 +96,25 @@ TEST_F(LockDataTest, SectionBracketsBecomeCommas) {
   EXPECT_EQ(IniSanitizeSectionNoDbcs(name), name);
   EXPECT_EQ(WString(name), u",Office ,2nd,,");
   EXPECT_EQ(IniSanitizeSectionNoDbcs(nullptr), nullptr);
+}
+
+
+TEST_F(LockDataTest, WhatIsWrittenEveryUsersDriverReadsBack) {
+  ItemSetValue(context_, kLockTray, 1);
+  ItemSetValue(context_, kLockHeaderFooter, 1);
+  ItemSetString(context_, ItemFindDescriptor(context_, 114), u"Confidential");
+  ItemSetValue(context_, 116, 14);
+  ASSERT_EQ(LockWritePrinterData(printer_, context_), 1);
+  const ULONG_PTR tray = ItemGetValue(context_, 13);
+  ItemSetString(context_, ItemFindDescriptor(context_, 114), u"");
+  ItemSetValue(context_, 116, 0);
+  ItemSetValue(context_, 13, tray + 1);
+  ASSERT_EQ(LockDataLoad(printer_, context_), 1);
+  char16_t text[40] = {};
+  ItemGetString(context_, ItemFindDescriptor(context_, 114), text, 40);
+  EXPECT_EQ(std::u16string(text), u"Confidential");
+  EXPECT_EQ(ItemGetValue(context_, 116), 14u);
+  EXPECT_EQ(ItemGetValue(context_, 13), tray);
 }
 
 }  // namespace
