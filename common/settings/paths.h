@@ -20,6 +20,8 @@ UINT GetSettingsDirectory(LPWSTR buffer, UINT capacity, DriverContext *context);
 UINT GetSettingsDirectoryFor(LPWSTR buffer, UINT capacity, HANDLE printer);
 UINT GetWorkDirectory(LPWSTR buffer, UINT capacity, DriverContext *context);
 UINT GetWorkDirectoryFor(LPWSTR buffer, UINT capacity, HANDLE printer);
+// The same once the caller knows whether the queue is a connection.
+UINT GetWorkDirectoryOf(LPWSTR buffer, UINT capacity, HANDLE printer, BOOL connection);
 UINT GetUserWorkDirectory(LPWSTR buffer, UINT capacity);
 // Keeps the folder of the context's driver-INI path once that is absolute.
 UINT GetUserWorkDirectoryCtx(LPWSTR buffer, UINT capacity, DriverContext *context);

@@ -63,6 +63,10 @@ UINT GetWorkDirectoryFor(LPWSTR buffer, UINT capacity, HANDLE printer) {
   return WorkDirectoryOf(buffer, capacity, printer, printer && PrnIsOnServerFor(printer));
 }
 
+UINT GetWorkDirectoryOf(LPWSTR buffer, UINT capacity, HANDLE printer, BOOL connection) {
+  return WorkDirectoryOf(buffer, capacity, printer, connection != FALSE);
+}
+
 UINT GetSettingsDirectory(LPWSTR buffer, UINT capacity, DriverContext *context) {
   if (OsIsNt5OrLater()) return GetWorkDirectory(buffer, capacity, context);
   return GetSystemDirectoryCtx(buffer, capacity, context);

@@ -10,6 +10,7 @@
 #include "settings/driver_context.h"
 #include "settings/paper_setters.h"
 #include "settings/resource_strings.h"
+#include "storage/item_persistence.h"
 #include "storage/saved_lists.h"
 #include "storage/settings_files.h"
 
@@ -33,6 +34,7 @@ constexpr SettingsVariants kLibraryVariants = {
     DmApplyOutPaperSizeLibrary,
     QualityListLoadByKey,
     nullptr,  // the library's hook table
+    FontsWriteTableEntries,
 };
 
 // Installed once at load time, read by every thread afterwards.
@@ -69,6 +71,7 @@ void SettingsVariantsInstall(const SettingsVariants *variants) {
   Keep(merged.applyOutPaper, variants->applyOutPaper);
   Keep(merged.qualityListLoadByKey, variants->qualityListLoadByKey);
   Keep(merged.hookModules, variants->hookModules);
+  Keep(merged.fontTableWrite, variants->fontTableWrite);
   gCurrent.store(&kLibraryVariants, std::memory_order_release);
   gInstalled = merged;
   gCurrent.store(&gInstalled, std::memory_order_release);

@@ -47,6 +47,9 @@ struct SettingsVariants {
   // The hook-module table each new context copies (HOOK_MODULE_COUNT rows;
   // null: the library's).
   const HookModule *hookModules;
+  // The entries of a font substitution table written to printer data
+  // (FontsStoreTable ends here; flags as FontsWriteTableEntries).
+  int (*fontTableWrite)(HANDLE printer, const BYTE *records, DWORD count, DWORD flags);
 };
 
 // The table in force: the library's operations where none was installed.

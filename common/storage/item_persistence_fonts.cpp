@@ -12,6 +12,7 @@
 #include "settings/driver_context.h"
 #include "settings/driver_context_fonts.h"
 #include "settings/item_store.h"
+#include "settings/settings_variants.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence.h"
 #include "storage/item_persistence_internal.h"
@@ -199,6 +200,14 @@ DWORD ReadEntries(PersistCounters *counters, HANDLE printer, BYTE *records, DWOR
   return error;
 }
 
+// The library's writer counts its writes; a deliverable's own writer
+// (the printer-interface library's) replaces it.
+int WriteTable(PersistCounters *counters, HANDLE printer, const BYTE *records, DWORD count, DWORD flags) {
+  auto write = SettingsVariantsGet().fontTableWrite;
+  if (write && write != FontsWriteTableEntries) return write(printer, records, count, flags);
+  return WriteEntries(counters, printer, records, count, flags);
+}
+
 }  // namespace
 
 void FontsSplitTable(const BYTE *records, BYTE *trueTypeNames, BYTE *deviceNames, DWORD count) {
@@ -255,14 +264,14 @@ int FontsStoreTable(HANDLE printer, DriverContext *context, DWORD flags) {
   if (count > 0xFFFF) {
     result = 0;
   } else if (flags & FONTS_DEFAULT_SET) {
-    result = WriteEntries(counters, printer, table, count, FONTS_DEFAULT_SET);
+    result = WriteTable(counters, printer, table, count, FONTS_DEFAULT_SET);
   } else if ((flags & FONTS_IF_CHANGED) && context->work->openMode == 0 && table &&
              SameAsBase(context, kTableCountItem, kTableListItem, FONT_TABLE_RECORD, table, count)) {
     result = 1;
   } else {
     WORD n = WORD(count);
     result = PersistPrnWrite(counters, printer, u"FontTableNum", REG_BINARY, &n, sizeof n) == ERROR_SUCCESS &&
-                     WriteEntries(counters, printer, table, count, 0)
+                     WriteTable(counters, printer, table, count, 0)
                  ? 1
                  : 0;
   }

@@ -39,11 +39,16 @@ constexpr DWORD kJcOpWrite = 0x30080;
 
 constexpr DWORD kJcAllGroups = 0x3FFF;
 
-// The plug-in's table of entry points; slots 4-7 are not called.
+// The plug-in's table of entry points; slots 4-7 serve the printer
+// interface's command layer.
 using JcOpenFn = DWORD (*)(LPCWSTR printerName, HANDLE *connection);
 using JcCloseFn = DWORD (*)(HANDLE connection);
 using JcGetFn = DWORD (*)(HANDLE connection, DWORD kind, DWORD format, void *buffer, DWORD size, DWORD *needed);
 using JcSetFn = DWORD (*)(HANDLE connection, DWORD kind, DWORD format, const void *buffer, DWORD size);
+using JcKindCommandFn = DWORD (*)(HANDLE connection, DWORD code);
+using JcDataSetFn = DWORD (*)(HANDLE connection, DWORD code, const void *record);
+using JcModeSetFn = DWORD (*)(HANDLE connection, DWORD setBits, DWORD clearBits);
+using JcPropertyGetFn = DWORD (*)(HANDLE connection, DWORD property, DWORD *value);
 using JcCapabilityFn = DWORD (*)(HANDLE connection, DWORD kind, DWORD *flags);
 
 struct JcInterface {
@@ -51,7 +56,10 @@ struct JcInterface {
   JcCloseFn close;
   JcGetFn get;
   JcSetFn set;
-  void *reserved[4];
+  JcKindCommandFn kindCommand;
+  JcDataSetFn dataSet;
+  JcModeSetFn modeSet;
+  JcPropertyGetFn propertyGet;
   JcCapabilityFn capability;
 };
 static_assert(sizeof(JcInterface) == 9 * sizeof(void *));

@@ -54,13 +54,7 @@ constexpr OptFixedValueRow kOptFixedValues[] = {
     {kItemColor, kLockColor, 1240, 0},
 };
 
-// A locked value: the printer-data name and the item it goes to; text
-// values are wide in printer data and ANSI in the item.
-struct LockValue {
-  LPCWSTR name;
-  WORD item;
-  bool text;
-};
+using LockValue = LockDataValue;
 
 constexpr LockValue kHeaderFooterValues[] = {
     {u"LockHFChoiceDateData", 100, false},     {u"LockHFChoiceDatePosData", 108, false},
@@ -99,6 +93,11 @@ void SetAnsiItem(DriverContext *context, WORD itemId, const char *text, int limi
 }
 
 }  // namespace
+
+const LockDataValue *LockHeaderFooterValues(int *count) {
+  if (count) *count = int(sizeof kHeaderFooterValues / sizeof kHeaderFooterValues[0]);
+  return kHeaderFooterValues;
+}
 
 const OptFixedValueRow *OptFixedValueTable() { return kOptFixedValues; }
 

@@ -27,6 +27,16 @@ struct OptFixedValueRow {
 };
 static_assert(sizeof(OptFixedValueRow) == 8);
 
+// A locked value: its printer-data name and the item it belongs to; text
+// values are wide in printer data and ANSI in the item.
+struct LockDataValue {
+  LPCWSTR name;
+  WORD item;
+  bool text;
+};
+// The header and footer lock's values, in the order they are kept.
+const LockDataValue *LockHeaderFooterValues(int *count);
+
 const OptFixedValueRow *OptFixedValueTable();
 int OptFixedValueCount();
 

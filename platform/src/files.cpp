@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "files_internal.h"
+#include "plat/file_security.h"
 #include "plat/local_writes.h"
 #include "plat/handles.h"
 #include "change_stamps_note.h"
@@ -52,7 +53,7 @@ bool FileCanRead(HANDLE h) {
 
 using namespace plat;
 
-extern "C" HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES *,
+extern "C" HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES *security,
                               DWORD disposition, DWORD flags, HANDLE) {
   if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return FailHandle(ERROR_INVALID_PARAMETER);
   if (disposition == TRUNCATE_EXISTING && !WantsWrite(access)) return FailHandle(ERROR_INVALID_PARAMETER);
@@ -121,6 +122,9 @@ extern "C" HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, S
   auto *f = new OpenFile{fd, access, t.host.host};
   RegisterOpen(dev, ino, access, shareMode, f);
   lock.unlock();
+  // A descriptor given at creation applies to the new file only.
+  if (!exists && security && security->lpSecurityDescriptor)
+    FileSecurityApplyCreated(fileName, security->lpSecurityDescriptor);
   SetLastError(exists && (disposition == OPEN_ALWAYS || disposition == CREATE_ALWAYS) ? ERROR_ALREADY_EXISTS
                                                                                         : ERROR_SUCCESS);
   return HandleCreate(kHandleFile, f);

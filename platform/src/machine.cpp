@@ -86,6 +86,7 @@ MachineProfile ParseProfile(std::istream &in) {
     else if (k == "country") num(p.country);
     else if (k == "ansiCodePage") num(p.ansiCodePage);
     else if (k == "oemCodePage") num(p.oemCodePage);
+    else if (k == "printGroup") p.printGroup = v;
   }
   return p;
 }
@@ -97,7 +98,7 @@ std::string FormatProfile(const MachineProfile &p) {
     << "\nservicePackMajor=" << p.servicePackMajor << "\nterminalServer=" << (p.terminalServer ? 1 : 0)
     << "\nuserName=" << p.userName << "\ncomputerName=" << p.computerName
     << "\nadministrator=" << (p.administrator ? 1 : 0) << "\nlocale=" << p.locale << "\ncountry=" << p.country
-    << "\nansiCodePage=" << p.ansiCodePage << "\noemCodePage=" << p.oemCodePage << "\n";
+    << "\nansiCodePage=" << p.ansiCodePage << "\noemCodePage=" << p.oemCodePage << "\nprintGroup=" << p.printGroup << "\n";
   return o.str();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export_fixture.h"
+#include "setup/jc_plugin.h"
 #include "settings/devmode_items.h"
 #include "settings/paper_setters.h"
 #include "settings/state_flags.h"
@@ -68,14 +69,17 @@ TEST_F(CommitTest, WriteBackByMode) {
     *sheet_ = UiSheetState{};
     sheet_->docPropFlags = c.flags;
     sheet_->devmodeOut = Dm(out);
-    ExportStandInReset();
+    ItemSetString(context_, ItemFindDescriptor(context_, 203), u"4711");
     EXPECT_EQ(DocumentWriteBack(context_), 1);
     EXPECT_EQ(Dm(out)->dmSize == 220, c.written);
     EXPECT_EQ(out[DmTotalSize()], 0xAB);  // nothing beyond the devmode
     if (c.written) {
       EXPECT_EQ(out[285], c.exported ? 0 : 9);
     }
-    EXPECT_EQ(Called("JobCtlClearKinds(14495)"), c.flags & 3 ? true : false);
+    // The job-control values are emptied whenever the settings go back.
+    char16_t code[16] = {};
+    ItemGetString(context_, ItemFindDescriptor(context_, 203), code, 16);
+    EXPECT_EQ(std::u16string(code), c.flags & 3 ? u"" : u"4711");
   }
 }
 
@@ -138,10 +142,22 @@ TEST_F(CommitTest, ApplyTellsTheHostByKind) {
       {SHEET_KIND_DOCUMENT, DOCPROP_PROMPT | DOCPROP_COPY, 1, false},
       {SHEET_KIND_DEVICE, 0, 1, true},
   };
+  JcPlugin plugin;
+  plugin.Install();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind * 100 + c.flags);
     gHostCalls.clear();
     ExportStandInReset();
+    plugin.Reset();
+    plugin.PutText(1, u"4711");
+    plugin.PutText(2, u"old");
+    ItemSetString(context_, ItemFindDescriptor(context_, 203), u"");
+    ItemSetString(context_, ItemFindDescriptor(context_, 204), u"Owner");
+    ItemSetString(context_, ItemFindDescriptor(context_, 1143), u"");
+    // A device setting the printer holds comes back into the items.
+    const BYTE use = 1;
+    SetPrinterDataW(printer_, const_cast<LPWSTR>(u"UserCodeUse"), REG_BINARY, const_cast<BYTE *>(&use), 1);
+    ItemSetValue(context_, 10002, 0);
     std::vector<BYTE> out(DmTotalSize(), 0);
     *sheet_ = UiSheetState{};
     sheet_->sheetKind = c.kind;
@@ -161,16 +177,18 @@ TEST_F(CommitTest, ApplyTellsTheHostByKind) {
     }
     if (c.kind == SHEET_KIND_DEVICE) {
       EXPECT_TRUE(Called("InstRefreshPresets(1)"));
-      EXPECT_TRUE(Called("UiReloadDeviceSettings()"));
-      EXPECT_TRUE(Called("JobCtlSendKinds(8192)"));
+      EXPECT_EQ(ItemGetValue(context_, 10002), 1u);
+      EXPECT_EQ(plugin.TakeText(11), u"");  // the emptied network key went out
+      EXPECT_EQ(plugin.TakeText(2), u"old");  // the document's values stay
     } else {
-      const std::vector<std::string> log = ExportStandInLog();
-      ASSERT_GE(log.size(), 4u);
-      EXPECT_EQ(log[0], "JobCtlBeginChange()");
-      EXPECT_EQ(log[1], "JobCtlSendKinds(6302)");
-      EXPECT_EQ(log[2], "JobCtlFetchKinds(1)");
-      EXPECT_EQ(log[3], "JobCtlEndChange()");
+      // One session: the owner out, the user code in.
+      EXPECT_EQ(plugin.TakeText(2), u"Owner");
+      char16_t code[16] = {};
+      ItemGetString(context_, ItemFindDescriptor(context_, 203), code, 16);
+      EXPECT_EQ(std::u16string(code), u"4711");
     }
+    EXPECT_GE(plugin.Counts().opens, 1u);
+    EXPECT_EQ(plugin.Counts().opens, plugin.Counts().closes);
   }
 }
 

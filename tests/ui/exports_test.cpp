@@ -138,10 +138,9 @@ TEST_F(IncomingMergeTest, MergeFlags) {
   context_->work->mergeFlags = 0x55;
   EXPECT_EQ(DmApplyIncoming(context_, Dm(in), MERGE_PROMPT), 1);
   EXPECT_EQ(context_->work->mergeFlags, 0x55u);
-  // The prompt bit sets the prompt item and tells the job control; 0x10000000 leaves it.
+  // The prompt bit sets the prompt item; 0x10000000 leaves it.
   EXPECT_EQ(DmApplyIncoming(context_, Dm(in), MERGE_DO | MERGE_PROMPT), 1);
   EXPECT_EQ(ItemGetValue(context_, dmi::CtrlWorkPrompt), 1u);
-  EXPECT_TRUE(Called("UserCodeInit()"));
   EXPECT_EQ(DmApplyIncoming(context_, Dm(in), MERGE_DO | MERGE_NO_LOAD), 1);
   EXPECT_EQ(ItemGetValue(context_, dmi::CtrlWorkPrompt), 1u);
   EXPECT_EQ(DmApplyIncoming(context_, Dm(in), MERGE_DO), 1);

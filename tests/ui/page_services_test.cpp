@@ -27,6 +27,7 @@
 #include "ui/framework/page_services.h"
 #include "ui/framework/ui_context.h"
 #include "ui/framework/ui_variants.h"
+#include "storage/item_persistence.h"
 #include "ui/setup/setup_services.h"
 
 namespace vorntest {
@@ -90,9 +91,13 @@ TEST_F(PageServicesTest, SubstitutionTableLookupAndReplacement) {
   EXPECT_EQ(ContextFontListGet(context_, first), nullptr);
   EXPECT_EQ(ItemGetValue(context_, 10004), 1u);
   EXPECT_EQ(std::u16string(FontSubstLookup(context_, u"Arial")), u"Univers");
-  // A null table asks the set-up for the printer's default table.
+  // A null table takes the printer's default table.
+  BYTE *defaults = Pairs({{u"Arial", u"Optima"}});
+  ASSERT_EQ(UiFontsWriteTableEntries(printer_, defaults, 1, FONTS_DEFAULT_SET), 1);
+  GlobalFree(defaults);
   ASSERT_TRUE(FontSubstSetTable(context_, 0, nullptr));
-  EXPECT_EQ(SetupStandInCalls("UiFontsLoadDefaultTable"), 1);
+  EXPECT_EQ(ItemGetValue(context_, 10004), 1u);
+  EXPECT_EQ(std::u16string(FontSubstLookup(context_, u"Arial")), u"Optima");
   EXPECT_EQ(context_->work->priorFontTable, original);
 }
 

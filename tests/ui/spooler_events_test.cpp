@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "export_fixture.h"
+#include "plat/file_security.h"
+#include "setup/jc_plugin.h"
 #include "plat/gdi.h"
 #include "plat/security.h"
 #include "plat/ui_surface.h"
@@ -76,12 +78,13 @@ TEST_F(SpoolerEventsTest, DocumentEventsByCode) {
 
 TEST_F(SpoolerEventsTest, PrinterEventsOpenWithTheirRightsInOrder) {
   WString name = name_;
+  JcPlugin plugin;
+  plugin.Install();
   // A client without administration: events 4 fall back to the use right.
   ImpersonateUser();
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_DELETE, 0, 0));
   EXPECT_EQ(Rights(), (std::vector<ACCESS_MASK>{0xF000C, 0xF0003, 0x8}));
-  EXPECT_EQ(CallsNamed("JobCtlCall"),
-            (std::vector<std::string>{"JobCtlCall(256)", "JobCtlCall(257)", "JobCtlCall(258)"}));
+  EXPECT_EQ(plugin.Log(), "KindCommand(256);KindCommand(257);KindCommand(258);");
   // Event 1 runs as the spooler itself, then as the client again.
   plat::SpoolerOpenRequestsClear();
   ExportStandInReset();
@@ -98,8 +101,10 @@ TEST_F(SpoolerEventsTest, PrinterEventsOpenWithTheirRightsInOrder) {
   RevertToSelf();
   // Event 2 as the spooler: the user code emptied and the job-control calls.
   ExportStandInReset();
+  plugin.Reset();
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_DELETE_CONNECTION, 0, 0));
-  EXPECT_EQ(CallsNamed("JobCtlCall").size(), 7u);
+  EXPECT_EQ(plugin.Log(), "KindCommand(2);KindCommand(3);KindCommand(4);KindCommand(5);KindCommand(8);"
+                          "KindCommand(9);KindCommand(10);");
   EXPECT_TRUE(Called("InstBatchMarkDone(0)"));
   // Unknown printers: events 2 and 4 answer TRUE, 1 and 3 FALSE.
   WString missing = u"No Such Printer";
@@ -204,7 +209,7 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
       {"batch work waits", 330, true, "InstInitPrinter(5,1)", "InstStampTime(3,0)"},
       {"older minor", 325, false, "ReloadUserLists()", "InstStampTime(2,0)"},
       {"another major", 299, false, "InstInitPrinter(1,1)", "InstStampTime(1,0)"},
-      {"current", 330, false, "WorkDirReset()", "InstStampTime(2,0)"},
+      {"current", 330, false, nullptr, "InstStampTime(2,0)"},
   };
   // Without the queue's settings INI nothing is set up.
   std::vector<BYTE> in = DefaultDevmode();
@@ -213,18 +218,30 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
   EXPECT_TRUE(UiConvertDevMode(name.data(), Dm(in), Dm(out), &size, 1));
   EXPECT_TRUE(ExportStandInLog().empty());
   CreateDriverIni();
+  JcPlugin plugin;
+  plugin.Install();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     ExportStandInReset();
+    plat::FileSecurityLogClear();
+    const uint32_t sets = plugin.Counts().sets;
     ExportStandInAnswer("InstBatchIniHasWork", c.batchWork ? 1 : 0);
     std::vector<BYTE> input = DefaultDevmode();
     SetVersion(input, c.version);
     std::vector<BYTE> output = DefaultDevmode();
     size = LONG(DmTotalSize());
     EXPECT_TRUE(UiConvertDevMode(name.data(), Dm(input), Dm(output), &size, 1));
-    EXPECT_TRUE(Called(c.marker));
+    // Without a marker of its own, the work directory's rights are reset.
+    plat::SecurityRecord record;
+    if (c.marker) {
+      EXPECT_TRUE(Called(c.marker));
+    } else {
+      EXPECT_TRUE(plat::FileSecurityGet(u"C:\\_vorn", record));
+    }
     EXPECT_TRUE(Called(c.stamp));
-    EXPECT_TRUE(Called("JobCtlInitPrinter()"));
+    // The job control was set up: the product word and its kin went out.
+    EXPECT_GT(plugin.Counts().sets, sets);
+    EXPECT_EQ(plugin.TakeText(256), u"VORN");
     EXPECT_FALSE(SpoolerSetupActive());
   }
   // The 3.51 layout converts without any set-up.

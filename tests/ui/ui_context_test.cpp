@@ -11,6 +11,7 @@
 #include "printer_fixture.h"
 #include "settings/context_cache.h"
 #include "settings/driver_context.h"
+#include "settings/item_store.h"
 #include "settings/work_area.h"
 #include "ui/framework/ui_context.h"
 #include "ui/framework/ui_variants.h"
@@ -148,20 +149,37 @@ TEST_F(UiContextTest, BatchInstallStepRunsOnceOnAMarkedSection) {
   ASSERT_GT(GetSystemDirectoryW(system, 260), 0u);
   std::u16string ini = std::u16string(system) + u"\\VORN.ini";
   ASSERT_TRUE(WritePrivateProfileStringW(u"Ui Printer", u"DrvInstSet", u"1", ini.c_str()));
+  // What the batch installer kept for the job control under the key names.
+  // Values as the store writes them: the item's own bytes.
+  auto keep = [&](const char16_t *name, const std::string &text, size_t size) {
+    std::string value = text;
+    value.resize(size, '\0');
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(name), REG_BINARY, reinterpret_cast<LPBYTE>(value.data()),
+                              DWORD(size)),
+              DWORD(ERROR_SUCCESS));
+  };
+  keep(u"qdmOwnerName", "Batch", 17);
+  keep(u"qdmUserCode", "1234", 9);
+  auto text = [](DriverContext *context, WORD id) {
+    char16_t value[32] = {};
+    ItemGetString(context, ItemFindDescriptor(context, id), value, 32);
+    return std::u16string(value);
+  };
   DriverContext *context = Open(printer_);
   ASSERT_NE(context, nullptr);
-  EXPECT_EQ(SetupStandInCalls("JobCtlApplyFlags"), 1);
-  EXPECT_EQ(SetupStandInCalls("ItemLoadFromPrinterDataAlt"), 1);
+  EXPECT_EQ(text(context, 204), u"Batch");
+  EXPECT_EQ(text(context, 203), u"1234");
   EXPECT_EQ(GetPrivateProfileIntW(u"Ui Printer", u"DrvInstSet", 7, ini.c_str()), 0u);
   UiContextClose(context, UI_RELEASE_NOW);
-  // The mark is gone: the next context leaves the plug-ins alone; other
+  // The mark is gone: the next context leaves the items alone; other
   // open modes never look.
+  keep(u"qdmOwnerName", "Later", 17);
   for (WORD flags : {WORD(0), WORD(1)}) {
     DriverContext *again = Open(printer_, flags);
     ASSERT_NE(again, nullptr);
+    EXPECT_NE(text(again, 204), u"Later");
     UiContextClose(again, UI_RELEASE_NOW);
   }
-  EXPECT_EQ(SetupStandInCalls("JobCtlApplyFlags"), 1);
   EXPECT_EQ(SetupStandInCalls("InstIsDrvInstSet"), 2);
 }
 

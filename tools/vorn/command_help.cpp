@@ -106,6 +106,17 @@ const CommandHelp kHelp[] = {
      "  PRINTER  a printer of the model driver (default \"VORN Demo\", installed when missing)\n"
      "example:\n"
      "  vorn reinstall \"VORN Demo\"\n"},
+    {"setup",
+     "usage: vorn setup state PRINTER\n"
+     "       vorn setup workdir PRINTER [--reset]\n"
+     "The printer's set-up: its work directory with the owner and rights asked for it, and its printer data.\n"
+     "options:\n"
+     "  state    the work directory, the owner and access list asked for it, its mode and group on disk,\n"
+     "           and every printer-data value by name, type and size\n"
+     "  workdir  the work directory and the files directly in it\n"
+     "  --reset  with workdir: set their owner and rights again and print each change (default: list only)\n"
+     "example:\n"
+     "  vorn setup workdir \"VORN Demo\" --reset\n"},
     {"help",
      "usage: vorn help [COMMAND]\n"
      "Lists the commands, or prints one command's help (as 'vorn COMMAND --help').\n"

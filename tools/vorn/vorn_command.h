@@ -21,3 +21,4 @@ int VornCmdDevice(int argc, char **argv);
 int VornCmdPrint(int argc, char **argv);
 int VornCmdPrinters(int argc, char **argv);
 int VornCmdReinstall(int argc, char **argv);
+int VornCmdSetup(int argc, char **argv);

@@ -9,6 +9,11 @@
 
 #include "plat/base.h"
 #include "ui/framework/item_controls.h"
+#include "ui/setup/device_settings.h"
+#include "ui/setup/job_control_ui.h"
+#include "ui/setup/lock_printer_data.h"
+#include "ui/setup/user_code.h"
+#include "ui/setup/work_dir.h"
 
 struct DriverContext;
 struct DEVMODEW;
@@ -30,26 +35,10 @@ void InstApplyDefaultSettingsFiles(DriverContext *context, DWORD flags);
 void InstCopyCommonLists(HANDLE printer, DriverContext *unused, DWORD mode, DriverContext *context);
 void InstRefreshPresets(DriverContext *context, DWORD mode);
 void ReloadUserLists(HANDLE printer, DriverContext *context);
-void WorkDirReset(DriverContext *context);
 int SyncFetchDevmode(DriverContext *context, BYTE *devmode, BYTE *serverType);
-
-// The job-control exchange.
-void JobCtlBeginChange(DriverContext *context);
-void JobCtlEndChange(DriverContext *context);
-void JobCtlSendKinds(DriverContext *context, DWORD kinds);
-void JobCtlFetchKinds(DriverContext *context, DWORD kinds);
-void JobCtlClearKinds(DriverContext *context, DWORD kinds);
-void JobCtlCall(DriverContext *context, DWORD command);
-void JobCtlInitPrinter(DriverContext *context);
-void UserCodeInit(DriverContext *context);
-void UserCodeReload(DriverContext *context);
 
 // The device and its settings.
 int BidiRefreshSilent(DriverContext *context);
-BOOL UiReloadDeviceSettings(HANDLE printer, DriverContext *context);
-// The lock-information byte of printer data ("qdmLock000InfoBit" for item
-// 10418, "qdmLock001InfoBit" for 10426); 1 when it was read.
-int LockReadInfoBits(HANDLE printer, BYTE *bits, WORD itemId);
 
 // The pages.
 LONG_PTR PageInitHook(HANDLE deviceContext, UINT message, HANDLE printer);

@@ -43,10 +43,6 @@ int Answer(const char *name, int fallback) {
   return it == Rec().answers.end() ? fallback : it->second;
 }
 
-void ClearText(DriverContext *context, WORD id) {
-  if (ItemRuntimeDescriptor *d = ItemFindDescriptor(context, id)) ItemSetString(context, d, u"");
-}
-
 }  // namespace
 
 std::vector<std::string> ExportStandInLog() {
@@ -106,46 +102,18 @@ void InstCopyCommonLists(HANDLE, DriverContext *unused, DWORD mode, DriverContex
 }
 void InstRefreshPresets(DriverContext *, DWORD mode) { Record("InstRefreshPresets", {mode}); }
 void ReloadUserLists(HANDLE, DriverContext *) { Record("ReloadUserLists"); }
-void WorkDirReset(DriverContext *) { Record("WorkDirReset"); }
 int SyncFetchDevmode(DriverContext *, BYTE *, BYTE *serverType) {
   Record("SyncFetchDevmode");
   if (serverType) *serverType = 0;
   return Answer("SyncFetchDevmode", 0);
 }
 
-void JobCtlBeginChange(DriverContext *) { Record("JobCtlBeginChange"); }
-void JobCtlEndChange(DriverContext *) { Record("JobCtlEndChange"); }
-void JobCtlSendKinds(DriverContext *, DWORD kinds) { Record("JobCtlSendKinds", {kinds}); }
-void JobCtlFetchKinds(DriverContext *, DWORD kinds) { Record("JobCtlFetchKinds", {kinds}); }
-void JobCtlClearKinds(DriverContext *context, DWORD kinds) {
-  Record("JobCtlClearKinds", {kinds});
-  // The password groups: the only values a devmode must never carry out.
-  for (WORD id : {207, 208, 1145, 1146}) ClearText(context, id);
-}
-void JobCtlCall(DriverContext *, DWORD command) { Record("JobCtlCall", {command}); }
-void JobCtlInitPrinter(DriverContext *) { Record("JobCtlInitPrinter"); }
-void UserCodeInit(DriverContext *) { Record("UserCodeInit"); }
-void UserCodeReload(DriverContext *) { Record("UserCodeReload"); }
 
 int BidiRefreshSilent(DriverContext *) {
   Record("BidiRefreshSilent");
   return Answer("BidiRefreshSilent", 1);
 }
-BOOL UiReloadDeviceSettings(HANDLE, DriverContext *) {
-  Record("UiReloadDeviceSettings");
-  return TRUE;
-}
 
-int LockReadInfoBits(HANDLE printer, BYTE *bits, WORD itemId) {
-  if (!bits) return 0;
-  char16_t name[] = u"qdmLock000InfoBit";
-  if (itemId == 10426) name[9] = u'1';
-  DWORD type = 0, needed = 0;
-  BYTE value[4] = {};
-  if (GetPrinterDataW(printer, name, &type, value, sizeof value, &needed) != ERROR_SUCCESS || needed == 0) return 0;
-  *bits = value[0];
-  return 1;
-}
 
 LONG_PTR PageInitHook(HANDLE, UINT message, HANDLE) {
   Record("PageInitHook", {message});

@@ -7,6 +7,7 @@
 #include "ui/framework/ui_library_variants.h"
 #include "ui/framework/ui_defaults.h"
 #include "ui/framework/ui_rules.h"
+#include "ui/setup/device_settings.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ constexpr SettingsVariants kUiVariants = {
     UiContextCreate,    UiContextClose,         UiMdWalkRules,  UiItemCheckValue,  UiQualityMacroLoad,
     UiDmApplyFreeSizePaper, UiFreeSizeDims,     UiAppendValueText, UiResetItems,   DmFillCommonBlock,
     DmRecordEnvironment,
+    // The set-up's own writer of font substitution tables.
+    nullptr, nullptr, nullptr, nullptr, UiFontsWriteTableEntries,
 };
 
 }  // namespace

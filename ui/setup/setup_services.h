@@ -4,6 +4,9 @@
 #pragma once
 
 #include "plat/base.h"
+#include "ui/setup/device_settings.h"
+#include "ui/setup/job_control_ui.h"
+#include "ui/setup/work_dir.h"
 
 struct DriverContext;
 struct ItemRuntimeDescriptor;
@@ -13,22 +16,9 @@ LPCWSTR InstBatchIniPath(DriverContext *context);
 // Reads / writes the key "DrvInstSet" of a section of that INI.
 BOOL InstIsDrvInstSet(LPCWSTR iniPath, LPCWSTR section);
 BOOL InstMarkDrvInstSet(LPCWSTR iniPath, LPCWSTR section, int value);
-// Maps change flags to job-control item kinds and applies each.
-void JobCtlApplyFlags(DriverContext *context, DWORD flags);
-// Loads an item from printer data under its alternate name; 0 when none.
-int ItemLoadFromPrinterDataAlt(HANDLE printer, DriverContext *context, ItemRuntimeDescriptor *descriptor);
 // The interface library's settings-file load (flags as RstImportFile);
 // sets the work area's import status.
 int RstLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
-
-// The printer's settings directory by the rule of the library's lookup;
-// its length, 0 when it cannot be had.
-struct PRINTER_INFO_2W;
-UINT GetSettingsDirectoryForPrinterInfo(LPWSTR buffer, UINT size, HANDLE printer, const PRINTER_INFO_2W *info);
-
-// Loads the printer's default font substitution table into items 10004
-// and 10005.
-void UiFontsLoadDefaultTable(HANDLE printer, DriverContext *context);
 
 // Calls made to the stand-ins above, by name (tests).
 int SetupStandInCalls(const char *name);

@@ -13,8 +13,7 @@
 
 namespace {
 
-const char *const kNames[] = {"InstBatchIniPath", "InstIsDrvInstSet", "InstMarkDrvInstSet", "JobCtlApplyFlags",
-                              "ItemLoadFromPrinterDataAlt", "RstLoadSettingsFile", "GetSettingsDirectoryForPrinterInfo", "UiFontsLoadDefaultTable"};
+const char *const kNames[] = {"InstBatchIniPath", "InstIsDrvInstSet", "InstMarkDrvInstSet", "RstLoadSettingsFile"};
 constexpr int kCount = sizeof kNames / sizeof kNames[0];
 std::atomic<int> gCalls[kCount];
 
@@ -60,23 +59,9 @@ BOOL InstMarkDrvInstSet(LPCWSTR iniPath, LPCWSTR section, int value) {
   return WritePrivateProfileStringW(section, u"DrvInstSet", value ? u"1" : u"0", iniPath);
 }
 
-void JobCtlApplyFlags(DriverContext *, DWORD) { Count(3); }
-
-int ItemLoadFromPrinterDataAlt(HANDLE, DriverContext *, ItemRuntimeDescriptor *) {
-  Count(4);
-  return 0;
-}
-
 int RstLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
-  Count(5);
+  Count(3);
   // Until the set-up's own loader lands, the library's import reads the file.
   return RstImportFile(printer, path, flags, context);
 }
 
-UINT GetSettingsDirectoryForPrinterInfo(LPWSTR buffer, UINT size, HANDLE printer, const PRINTER_INFO_2W *) {
-  Count(6);
-  // The library's lookup by the printer handle answers the same folder.
-  return GetSettingsDirectoryFor(buffer, size, printer);
-}
-
-void UiFontsLoadDefaultTable(HANDLE, DriverContext *) { Count(7); }

@@ -3,6 +3,8 @@
 // memory only and are wiped when replaced. Version 642 is the transform
 // interface: a visible, deterministic transform (the kind's digit, ':', the
 // input in hex) whose parameters are recorded.
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string.h>
@@ -23,6 +25,7 @@ constexpr DWORD kTransformVersion = 642;
 constexpr DWORD kFirstQueryCode = 111;
 constexpr DWORD kLastQueryCode = 125;
 constexpr DWORD kParameterPair = 256;
+constexpr DWORD kNoProperty = 1168;  // the system's "element not found"
 
 struct Value {
   bool present;
@@ -35,6 +38,14 @@ Value g_values[kKinds];
 JcPluginCounts g_counts;
 JcPluginLies g_lies;
 int g_connection;  // its address is the connection handle
+// The interface version this plug-in answers, its properties and modes,
+// and the calls of slots 4-7 as "Name(args);" in order.
+constexpr DWORD kProperties = 16;
+DWORD g_version = kVersion;
+DWORD g_properties[kProperties];
+bool g_propertySet[kProperties];
+DWORD g_mode;
+char g_log[2048];
 
 bool Fails(const char *point) { return plat::ComponentShouldFail(kComponent, point); }
 
@@ -102,6 +113,59 @@ DWORD Set(HANDLE connection, DWORD kind, DWORD format, const void *buffer, DWORD
     bytes = chars * 2;
   }
   Keep(kind, format, buffer, bytes);
+  return 0;
+}
+
+// --- Commands, data, modes and properties (slots 4-7) ---------------------
+
+void Log(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void Log(const char *format, ...) {
+  char line[96];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  const size_t used = strnlen(g_log, sizeof g_log);
+  // A full log keeps its first calls.
+  if (used + std::strlen(line) + 2 > sizeof g_log) return;
+  std::memcpy(g_log + used, line, std::strlen(line));
+  g_log[used + std::strlen(line)] = ';';
+}
+
+DWORD KindCommand(HANDLE connection, DWORD code) {
+  if (!Ours(connection)) return ERROR_INVALID_HANDLE;
+  Log("KindCommand(%u)", unsigned(code));
+  return 0;
+}
+
+// The record starts with its own size; a language record (code 1) holds
+// two 16-bit ids behind it.
+DWORD DataSet(HANDLE connection, DWORD code, const void *record) {
+  if (!Ours(connection) || record == nullptr) return ERROR_INVALID_HANDLE;
+  uint32_t size = 0;
+  std::memcpy(&size, record, sizeof size);
+  if (size >= 8) {
+    uint16_t ids[2];
+    std::memcpy(ids, static_cast<const BYTE *>(record) + 4, sizeof ids);
+    Log("DataSet(%u,%u,%u,%u)", unsigned(code), unsigned(size), unsigned(ids[0]), unsigned(ids[1]));
+  } else {
+    Log("DataSet(%u,%u)", unsigned(code), unsigned(size));
+  }
+  return 0;
+}
+
+DWORD ModeSet(HANDLE connection, DWORD setBits, DWORD clearBits) {
+  if (!Ours(connection)) return ERROR_INVALID_HANDLE;
+  Log("ModeSet(%u,%u)", unsigned(setBits), unsigned(clearBits));
+  g_mode = (g_mode | setBits) & ~clearBits;
+  return 0;
+}
+
+DWORD PropertyGet(HANDLE connection, DWORD property, DWORD *value) {
+  if (!Ours(connection) || value == nullptr) return ERROR_INVALID_HANDLE;
+  Log("PropertyGet(%u)", unsigned(property));
+  if (property >= kProperties || !g_propertySet[property]) return kNoProperty;
+  *value = g_properties[property];
   return 0;
 }
 
@@ -197,8 +261,10 @@ struct Interface {
   void *entries[9];
 };
 Interface g_interface = {{reinterpret_cast<void *>(Open), reinterpret_cast<void *>(Close),
-                          reinterpret_cast<void *>(Get), reinterpret_cast<void *>(Set), nullptr, nullptr,
-                          nullptr, nullptr, reinterpret_cast<void *>(Capability)}};
+                          reinterpret_cast<void *>(Get), reinterpret_cast<void *>(Set),
+                          reinterpret_cast<void *>(KindCommand), reinterpret_cast<void *>(DataSet),
+                          reinterpret_cast<void *>(ModeSet), reinterpret_cast<void *>(PropertyGet),
+                          reinterpret_cast<void *>(Capability)}};
 
 }  // namespace
 
@@ -213,7 +279,7 @@ EXPORT DWORD JCGetInterface(DWORD version, void **iface) {
     *iface = &g_transform;
     return 0;
   }
-  if (version != kVersion) return kNoInterface;
+  if (version != g_version) return kNoInterface;
   ++g_counts.interfaces;
   *iface = &g_interface;
   return 0;
@@ -245,6 +311,27 @@ EXPORT void JcPluginGetCounts(JcPluginCounts *counts) {
   if (counts) *counts = g_counts;
 }
 
-EXPORT void JcPluginResetCounts() { g_counts = {}; }
+EXPORT void JcPluginResetCounts() {
+  g_counts = {};
+  std::memset(g_log, 0, sizeof g_log);
+}
+
+EXPORT void JcPluginSetVersion(uint32_t version) { g_version = version ? version : kVersion; }
+
+EXPORT void JcPluginSetProperty(uint32_t property, uint32_t value, uint32_t present) {
+  if (property >= kProperties) return;
+  g_properties[property] = value;
+  g_propertySet[property] = present != 0;
+}
+
+EXPORT uint32_t JcPluginGetLog(char *out, uint32_t capacity) {
+  const uint32_t used = uint32_t(strnlen(g_log, sizeof g_log));
+  if (out && capacity) {
+    const uint32_t n = used < capacity - 1 ? used : capacity - 1;
+    std::memcpy(out, g_log, n);
+    out[n] = 0;
+  }
+  return used;
+}
 
 EXPORT void JcPluginSetLies(const JcPluginLies *lies) { g_lies = lies ? *lies : JcPluginLies{}; }

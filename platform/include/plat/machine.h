@@ -68,6 +68,8 @@ struct MachineProfile {
   DWORD country = 1;      // telephone country code
   UINT ansiCodePage = 1252;
   UINT oemCodePage = 437;
+  // The group of the users who print (UTF-8); empty: this process's group.
+  std::string printGroup;
 };
 
 // The root folder: $VORN_ROOT, else $XDG_DATA_HOME/vorn, else

@@ -1,7 +1,7 @@
 // What the job-control plug-in offers to tests besides its two entries: the
-// values it keeps, preset or read back by kind, and counts of the calls it
-// received. Failure switches of component "TVNJC64": "interface" (no
-// interface of any version), "open" (connections refused), "capability"
+// values it keeps, preset or read back by kind, counts of the calls it
+// received and a log of its command calls. Failure switches of component
+// "TVNJC64": "interface" (no interface of any version), "open" (connections refused), "capability"
 // (values not readable), "get" and "set" (transfers fail), "fill" (a fetch
 // fills the whole buffer without a terminator), "transform" (transforms
 // refused).
@@ -49,4 +49,11 @@ using JcPluginTakeFn = uint32_t (*)(uint32_t kind, uint32_t *format, void *data,
 using JcPluginCountsFn = void (*)(JcPluginCounts *counts);
 using JcPluginResetCountsFn = void (*)();
 using JcPluginSetLiesFn = void (*)(const JcPluginLies *lies);
+// The interface version JCGetInterface answers (0: 0x205 again).
+using JcPluginSetVersionFn = void (*)(uint32_t version);
+// A property PropertyGet answers (present 0: none, error 1168).
+using JcPluginSetPropertyFn = void (*)(uint32_t property, uint32_t value, uint32_t present);
+// The calls of KindCommand, DataSet, ModeSet and PropertyGet with their
+// arguments, "Name(a,b);" each, cleared with the counts; the log's length.
+using JcPluginGetLogFn = uint32_t (*)(char *out, uint32_t capacity);
 }

@@ -1,0 +1,55 @@
+// vorn setup on the demo printer: the state before and after the reset of
+// the work directory's rights, and the exit codes of misuse and failure.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "machine_fixture.h"
+#include "vorn_tool.h"
+
+namespace vorntest {
+namespace {
+
+class SetupToolTest : public MachineTest {};
+
+TEST_F(SetupToolTest, StateAndResetOfTheDemoPrinter) {
+  std::string out;
+  ASSERT_EQ(RunVorn("setup state \"VORN Demo\"", &out), 0) << out;
+  for (const char *line : {"work directory C:\\_vorn", "owner asked: (none)", "printer data",
+                           "DeviceFontNum                    REG_BINARY      2 bytes"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  out.clear();
+  ASSERT_EQ(RunVorn("setup workdir \"VORN Demo\" --reset", &out), 0) << out;
+  EXPECT_NE(out.find("C:\\_vorn\\KT5AE170.ini: mode 0644 -> 0660"), std::string::npos) << out;
+  out.clear();
+  ASSERT_EQ(RunVorn("setup state \"VORN Demo\"", &out), 0) << out;
+  for (const char *line : {"owner asked: S-1-5-32-544", "rights asked: allow flags 3 mask 0x1F01FF S-1-1-0"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  out.clear();
+  // A second reset finds nothing to change.
+  ASSERT_EQ(RunVorn("setup workdir \"VORN Demo\" --reset", &out), 0) << out;
+  EXPECT_NE(out.find("nothing changed"), std::string::npos) << out;
+}
+
+TEST_F(SetupToolTest, ExitCodes) {
+  struct Case {
+    const char *args;
+    int code;
+    const char *says;
+  } cases[] = {
+      {"setup --help", 0, "usage: vorn setup state PRINTER"},
+      {"setup", 2, "a command and a printer are needed"},
+      {"setup bogus \"VORN Demo\"", 2, "unknown command 'bogus'"},
+      {"setup state \"VORN Demo\" --reset", 2, "unknown argument '--reset'"},
+      {"setup state \"No Such Printer\"", 1, "No Such Printer: no such printer"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string out;
+    EXPECT_EQ(RunVorn(c.args, &out), c.code);
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+  }
+}
+
+}  // namespace
+}  // namespace vorntest
