@@ -10,7 +10,7 @@
 #include "model_printer.h"
 #include "plat/spooler.h"
 #include "printer_fixture.h"
-#include "settings/context_pages.h"
+#include "ui_printer_fixture.h"
 #include "settings/item_store.h"
 #include "ui/framework/item_format_value.h"
 #include "ui/framework/ui_context.h"
@@ -52,18 +52,6 @@ class ItemFormatValueTest : public PrinterTest {
   }
   void Set(WORD item, ULONG_PTR value) { ASSERT_NE(ItemFindDescriptor(context_, item), nullptr) << item; ItemSetValue(context_, item, value); }
   void SetText(WORD item, const char16_t *text) { ItemSetString(context_, ItemFindDescriptor(context_, item), text); }
-  // Binds the controls of the context's pages to their items, as the
-  // page-set set-up does.
-  void BindControls() {
-    PageTable *pages = ContextPagesOwn(context_);
-    ASSERT_NE(pages, nullptr);
-    for (int p = 0; p < pages->count; ++p) {
-      const PageRecord &page = pages->rows[p];
-      for (int i = 0; i < page.ControlCount; ++i)
-        page.Controls[i].Item = reinterpret_cast<const ItemDescriptor *>(
-            ItemFindByControlId(context_, WORD(page.Controls[i].Symbol)));
-    }
-  }
   // The sheets show these items as lengths; the model marks none itself.
   void MarkLength(WORD item) { ItemFindDescriptor(context_, item)->changeGroups |= kItemLengthMark; }
   std::u16string Format(WORD item, DWORD length = 256) {
@@ -138,7 +126,7 @@ TEST_F(ItemFormatValueTest, AStringItemShowsItsText) {
 }
 
 TEST_F(ItemFormatValueTest, TheWatermarkKindAndStampHaveTextsOfTheirOwn) {
-  BindControls();
+  BindPageControls(context_);
   SetText(kWmCharName, u"Draft");
   SetText(kWmImageName, u"Logo");
   // {kind option id, kind text, stamp text}
