@@ -70,18 +70,20 @@ void SpoolFolderSetup(DriverContext *context, OPENFILENAMEW *ofn) {
   LPWSTR folder = Writable(ofn->lpstrInitialDir);
   ItemSetValue(context, kItemSpoolFolderAll, 0);
   Clear(folder, kFileDialogTextChars);
-  if (!RegGetDriverValue(kSpoolFolderValue, folder, kTextBytes - sizeof(WCHAR))) {
+  if (!RegGetDriverValue(kSpoolFolderValue, folder, kTextBytes)) {
     folder[0] = 0;
     EnvWriteDriverKey(kSpoolFolderValue, u"", sizeof(WCHAR));
   }
+  folder[kFileDialogTextChars - 1] = 0;
   if (folder[0]) {
     ItemSetValue(context, kItemSpoolFolderAll, 1);
   } else {
     Clear(folder, kFileDialogTextChars);
-    if (!PrnDataGet(context->printer, folder, kTextBytes - sizeof(WCHAR), kSpoolFolderValue)) {
+    if (!PrnDataGet(context->printer, folder, kTextBytes, kSpoolFolderValue)) {
       folder[0] = 0;
       PrnDataSetTyped(context->printer, u"", sizeof(WCHAR), REG_SZ, kSpoolFolderValue);
     }
+    folder[kFileDialogTextChars - 1] = 0;
   }
   if (!folder[0]) {
     JoinWindowsDirPath(folder, kFileDialogTextChars, u"temp");

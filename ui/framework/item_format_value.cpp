@@ -51,8 +51,8 @@ void PutNumber(LPWSTR buffer, DWORD length, ULONG_PTR value) {
 // The option's string, through the option-text map.
 void FormatOption(DriverContext *context, ULONG_PTR value, LPWSTR buffer, DWORD length) {
   DWORD id = DWORD(value);
-  if (value <= 0xFFFF)
-    if (WORD mapped = OptionTextStringOf(WORD(value))) id = mapped;
+  const WORD mapped = value <= 0xFFFF ? OptionTextStringOf(WORD(value)) : 0;
+  if (mapped) id = mapped;
   if (ResGetString(context, id, buffer, length, TRUE) > 0) return;
   char text[48];
   std::snprintf(text, sizeof text, "%d is not string-ID", int(id));
