@@ -28,6 +28,10 @@ std::u16string Filter(const WCHAR *filter) {
   return out;
 }
 
+std::vector<std::string> OffsetCall(UINT offset) {
+  return {"UiSetFileNameOffset(" + std::to_string(offset) + ")"};
+}
+
 std::u16string Joined(const char16_t *description, const char16_t *pattern) {
   return std::u16string(description) + u'\0' + pattern + u'\0' + u'\0';
 }
@@ -182,7 +186,7 @@ TEST_F(FileDialogTest, AChosenFileGoesToItsItemTheLastFilePathAndItsKindsFolder)
     EXPECT_EQ(g_fileDialogSeen.name, c.shown);
     EXPECT_EQ(std::u16string(block_->file), c.path);
     EXPECT_EQ(std::u16string(UiLastFilePath(context_)), c.path);
-    EXPECT_EQ(Calls("UiSetFileNameOffset"), std::vector<std::string>{"UiSetFileNameOffset(" + std::to_string(c.offset) + ")"});
+    EXPECT_EQ(Calls("UiSetFileNameOffset"), OffsetCall(c.offset));
     std::vector<std::u16string> after = before;
     if (c.key >= 0) after[size_t(c.key)] = c.folder;
     EXPECT_EQ(AllRemembered(), after) << c.page;
@@ -213,7 +217,7 @@ TEST_F(FileDialogTest, SeveralFilesAreRememberedInTheirOwnFolder) {
     Open(4001);
     ASSERT_TRUE(Run(Choose("a b")));
     EXPECT_EQ(std::u16string(UiLastFilePath(context_)), c.returned);
-    EXPECT_EQ(Calls("UiSetFileNameOffset"), std::vector<std::string>{"UiSetFileNameOffset(" + std::to_string(c.offset) + ")"});
+    EXPECT_EQ(Calls("UiSetFileNameOffset"), OffsetCall(c.offset));
     EXPECT_EQ(Remembered(u"OpenFilePath"), c.folder);
   }
 }

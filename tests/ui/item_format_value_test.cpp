@@ -50,7 +50,10 @@ class ItemFormatValueTest : public PrinterTest {
     UiVariantsRemove();
     PrinterTest::TearDown();
   }
-  void Set(WORD item, ULONG_PTR value) { ASSERT_NE(ItemFindDescriptor(context_, item), nullptr) << item; ItemSetValue(context_, item, value); }
+  void Set(WORD item, ULONG_PTR value) {
+    ASSERT_NE(ItemFindDescriptor(context_, item), nullptr) << item;
+    ItemSetValue(context_, item, value);
+  }
   void SetText(WORD item, const char16_t *text) { ItemSetString(context_, ItemFindDescriptor(context_, item), text); }
   // The sheets show these items as lengths; the model marks none itself.
   void MarkLength(WORD item) { ItemFindDescriptor(context_, item)->changeGroups |= kItemLengthMark; }

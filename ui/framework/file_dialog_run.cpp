@@ -41,9 +41,13 @@ BOOL FileDialogRun(DriverContext *context, const PageRecord *page, OPENFILENAMEW
   if (chosen && fileName) {
     // Only a chosen file replaces the one in the settings: after Cancel the
     // name field may still hold the pattern.
-    if (flag == kPagePictureFile) ItemSetTextByControlId(context, kCtlPictureFile, fileName);
-    else if (flag == kPageOptionFileSave) ItemSetString(context, ItemFindDescriptor(context, kItemOptionFileSave), fileName);
-    else if (flag == kPageOptionFile) ItemSetTextByControlId(context, kCtlOptionFile, fileName);
+    if (flag == kPagePictureFile) {
+      ItemSetTextByControlId(context, kCtlPictureFile, fileName);
+    } else if (flag == kPageOptionFileSave) {
+      ItemSetString(context, ItemFindDescriptor(context, kItemOptionFileSave), fileName);
+    } else if (flag == kPageOptionFile) {
+      ItemSetTextByControlId(context, kCtlOptionFile, fileName);
+    }
     RememberFolder(context, page, fileName, ofn->nFileOffset);
     if (LPWSTR last = UiLastFilePath(context)) lstrcpynW(last, fileName, int(kUiLastFilePathChars));
     UiSetFileNameOffset(ofn->nFileOffset);

@@ -105,9 +105,9 @@ void FileDialogInitialDir(DriverContext *context, const PageRecord *page, OPENFI
   LPWSTR title = Writable(ofn->lpstrTitle);
   const DWORD fileChars = ofn->nMaxFile && ofn->nMaxFile < kFileDialogTextChars ? ofn->nMaxFile : kFileDialogTextChars;
 
-  ofn->Flags = page->PageId == kPageOpenSeveral          ? kFlagsOpenSeveral
-               : (page->PageFlags & kPageSettingsSaveLoadDelete) ? kFlagsSettingsFile
-                                                          : kFlagsOther;
+  if (page->PageId == kPageOpenSeveral) ofn->Flags = kFlagsOpenSeveral;
+  else if (page->PageFlags & kPageSettingsSaveLoadDelete) ofn->Flags = kFlagsSettingsFile;
+  else ofn->Flags = kFlagsOther;
   title[0] = 0;
   const FileDialogKind *kind = FileDialogKindOf(page);
   if (kind && kind->flag == kPageFolder) {
