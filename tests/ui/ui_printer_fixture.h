@@ -7,10 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "data/model_tables.h"
 #include "plat/files.h"
 #include "plat/spooler.h"
 #include "printer_fixture.h"
+#include "settings/context_pages.h"
 #include "settings/driver_context.h"
+#include "settings/item_store.h"
 #include "settings/names.h"
 #include "settings/resource_strings.h"
 #include "ui/framework/ui_context.h"
@@ -19,6 +22,19 @@
 namespace vorntest {
 
 inline constexpr char16_t kUiTestPrinter[] = u"Ui Test Printer";
+
+// Binds the controls of the context's pages to their items, as the
+// page-set set-up does.
+inline void BindPageControls(DriverContext *context) {
+  PageTable *pages = ContextPagesOwn(context);
+  ASSERT_NE(pages, nullptr);
+  for (int p = 0; p < pages->count; ++p) {
+    const PageRecord &page = pages->rows[p];
+    for (int i = 0; i < page.ControlCount; ++i)
+      page.Controls[i].Item =
+          reinterpret_cast<const ItemDescriptor *>(ItemFindByControlId(context, WORD(page.Controls[i].Symbol)));
+  }
+}
 
 // A context made by the settings library's builder.
 class ModelContextTest : public PrinterTest {

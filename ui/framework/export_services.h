@@ -4,6 +4,7 @@
 // paths need and record each call with its arguments for the tests.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -48,3 +49,7 @@ std::vector<std::string> ExportStandInLog();
 void ExportStandInReset();
 // Sets what a stand-in answers (by name); reset restores the defaults.
 void ExportStandInAnswer(const char *name, int answer);
+// For the stand-ins of the other services: records a call, and the answer
+// set for the name (else the fallback).
+void ExportStandInRecord(const char *name, std::initializer_list<long long> args = {});
+int ExportStandInAnswerOf(const char *name, int fallback);

@@ -61,6 +61,9 @@ void ExportStandInAnswer(const char *name, int answer) {
   Rec().answers[name] = answer;
 }
 
+void ExportStandInRecord(const char *name, std::initializer_list<long long> args) { Record(name, args); }
+int ExportStandInAnswerOf(const char *name, int fallback) { return Answer(name, fallback); }
+
 int InstUpgradeCheck(HANDLE, DWORD mode, const PRINTER_INFO_2W *) {
   Record("InstUpgradeCheck", {mode});
   return Answer("InstUpgradeCheck", 1);

@@ -1,0 +1,17 @@
+// Services of the feature pages that the file dialogs call. Until the
+// pages land they are stand-ins (file_dialog_stand_ins.cpp) that keep what
+// they are given and record each call in the recorder of export_services.h.
+#pragma once
+
+#include "plat/base.h"
+
+struct DriverContext;
+
+// The last-file path, in characters.
+constexpr DWORD kUiLastFilePathChars = 1025;
+
+// The context's buffer for the path chosen in the last file dialog
+// (kUiLastFilePathChars); null without a context.
+LPWSTR UiLastFilePath(DriverContext *context);
+// Remembers where the file name starts in that path.
+void UiSetFileNameOffset(UINT offset);
