@@ -22,4 +22,7 @@ struct UiWorkArea {
   DWORD fontTableSaved;
   // The request or sheet the context serves.
   UiSheetState sheet;
+  // What the last capability call's merge took and left (device_caps.cpp);
+  // freed with the context.
+  struct UiCapsMerge *capsMerge;
 };
