@@ -8,6 +8,7 @@
 #include "plat/profile_ini.h"
 #include "settings/devmode_items.h"
 #include "ui/framework/device_caps.h"
+#include "ui/framework/ui_context.h"
 
 namespace vorntest {
 namespace {
@@ -152,6 +153,21 @@ TEST_F(DeviceCapsTest, TheContextTakenBackAnswersAsAFreshOne) {
     }
   }
   EXPECT_EQ(ContextCachePurge(TRUE), 1);
+
+  // The context parked after each call holds the paper of that call's
+  // devmode, whichever it was merged with before.
+  std::vector<BYTE> letterBytes = a4;
+  auto *letter = reinterpret_cast<DEVMODEW *>(letterBytes.data());
+  letter->dmPaperSize = 1;
+  const DEVMODEW *papers[] = {devmodes[1], devmodes[1], letter, letter, devmodes[1], letter};
+  for (size_t i = 0; i < std::size(papers); ++i) {
+    SCOPED_TRACE(i);
+    ask(2, papers[i]);
+    DriverContext *parked = UiContextOpenWithInfo(printer_, printer_, nullptr, UI_KIND_DEVCAPS, nullptr);
+    ASSERT_NE(parked, nullptr);
+    EXPECT_EQ(reinterpret_cast<const DEVMODEW *>(parked->settings)->dmPaperSize, papers[i]->dmPaperSize);
+    UiContextClose(parked, UI_RELEASE_CACHE1);
+  }
 }
 
 TEST_F(DeviceCapsTest, InvalidDevmodeStillGetsTheTrueTypeAnswer) {

@@ -111,7 +111,7 @@ bool MergeStands(DriverContext *context, const DEVMODEW *devmode) {
   if (!kept || !context->settings) return false;
   const DWORD devmodeBytes = DevmodeBytes(devmode);
   return kept->devmodeBytes == devmodeBytes && kept->settingsBytes == ContextSettingsBytes(context) &&
-         std::memcmp(kept->Devmode(), devmode, devmodeBytes) == 0 &&
+         (devmodeBytes == 0 || std::memcmp(kept->Devmode(), devmode, devmodeBytes) == 0) &&
          std::memcmp(kept->Settings(), context->settings, kept->settingsBytes) == 0;
 }
 
