@@ -36,11 +36,16 @@ struct GrHeap {
   LONG Failures;
 };
 
-// A chunk of the record buffer: header, then the data bytes.
+// A chunk of the record buffer: header, then the data bytes. A lent chunk
+// holds none: its bytes are a caller's (an image's rows as they lie), it
+// stands for a chunk of `lentCapacity` bytes and leaves the buffer, flushed
+// or copied into a chunk of its own, before the call that lent it returns.
 struct GrChunk {
   GrChunk *next;
   BYTE *fill;
   BYTE *end;
+  const BYTE *lent;  // null for a chunk's own bytes
+  DWORD lentCapacity;
 };
 struct GrFirstChunk {
   GrChunk header;
