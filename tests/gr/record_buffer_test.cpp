@@ -261,23 +261,21 @@ TEST_F(RecordBufferTest, LentImageRowsLeaveTheStreamOfCopiedRows) {
       device->MachineTypeColor = 1;
       device->Color = 2;
       GrRecordBuffer *b = &device->Records;
-      for (DWORD left = c.before; left;) {
-        const DWORD n = left < 4000 ? left : 4000;
-        BYTE *r = GrAllocRecord(b, n);
-        ASSERT_NE(r, nullptr);
-        std::memset(r, 0x5A, n);
-        left -= n;
-      }
+      // Records of `bytes` in all, `piece` at a time.
+      auto records = [b](DWORD bytes, DWORD piece, BYTE value) {
+        for (DWORD left = bytes; left;) {
+          const DWORD n = left < piece ? left : piece;
+          BYTE *r = GrAllocRecord(b, n);
+          ASSERT_NE(r, nullptr);
+          std::memset(r, value, n);
+          left -= n;
+        }
+      };
+      records(c.before, 4000, 0x5A);
       // Bottom-up, the rows are read one at a time from the reversed copy.
       const BYTE *first = bottomUp ? &reversed[size_t(c.rows - 1) * rowBytes] : rows.data();
       EXPECT_NE(GrPutImage(b, 0, 0, c.width, c.rows, 0, 0, c.width, c.rows, 4, first, nullptr, bottomUp), nullptr);
-      for (DWORD left = c.after; left;) {
-        const DWORD n = left < 5000 ? left : 5000;
-        BYTE *r = GrAllocRecord(b, n);
-        ASSERT_NE(r, nullptr);
-        std::memset(r, 0xA5, n);
-        left -= n;
-      }
+      records(c.after, 5000, 0xA5);
       for (GrChunk *k = b->Head; k; k = k->next) EXPECT_EQ(k->lent, nullptr) << "a lent chunk outlived the call";
       EXPECT_TRUE(GrFlushRecordBuffer(b));
       FreeDevice(device);
