@@ -80,7 +80,10 @@ void Run(benchmark::State &state, bool cold) {
     total += Now() - start;
   }
   ContextCachePurge(TRUE);
-  state.counters["x_context"] = total / double(state.iterations()) / ContextNanoseconds(printer);
+  const double ours = total / double(state.iterations()), context = ContextNanoseconds(printer);
+  state.counters["ours_us"] = ours / 1e3;
+  state.counters["context_us"] = context / 1e3;
+  state.counters["x_context"] = ours / context;
 }
 
 void BM_DeviceEnableCold(benchmark::State &state) { Run(state, true); }

@@ -347,6 +347,8 @@ void BM_Refresh(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(Refresh(s));
   double refresh = Nanoseconds(20, [&] { benchmark::DoNotOptimize(Refresh(s)); });
   double plain = Nanoseconds(20, [&] { benchmark::DoNotOptimize(PlainWalk(s)); });
+  state.counters["refresh_us"] = refresh / 1e3;
+  state.counters["plain_us"] = plain / 1e3;
   state.counters["x_plain"] = refresh / plain;
   double byCalls = Nanoseconds(5, [&] { benchmark::DoNotOptimize(RefreshByCalls(s)); });
   state.counters["x_plain_by_calls"] = byCalls / plain;
