@@ -6,7 +6,9 @@
 // emptied before each enable; warm: the device gets its parked context.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "bench_model_printer.h"
@@ -67,7 +69,13 @@ void Run(benchmark::State &state, bool cold) {
   if (!printer) return state.SkipWithError("the model's printer could not be prepared");
   std::vector<BYTE> devmode = JobDevmode(printer);
   ContextCachePurge(TRUE);
-  EnableDisable(printer, devmode);  // the first enable settles the printer's stored files
+  // The first enable writes what the printer's stored files lack; the
+  // platform trusts what it keeps of a file on its stamp alone once the
+  // file has not changed for a second, as stored settings usually have not.
+  static bool settled = false;
+  EnableDisable(printer, devmode);
+  if (!settled) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  settled = true;
   double total = 0;
   for (auto _ : state) {
     if (cold) {

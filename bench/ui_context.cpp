@@ -7,7 +7,9 @@
 //   - Cache: taken back from the context cache and parked there again.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "bench_model_printer.h"
 #include "plat/machine.h"
@@ -27,8 +29,17 @@ double Now() {
 }
 
 HANDLE Prepare() {
+  static bool settled = false;
   HANDLE printer = bench::PrepareModelMachine();
   plat::MachineSetTick(1000);  // cache entries never age during a run
+  if (printer && !settled) {
+    // One creation writes what a new printer lacks; the platform trusts
+    // what it keeps of a file on its stamp alone once the file has not
+    // changed for a second, as stored settings usually have not.
+    ContextDestroy(ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr), CONTEXT_DISPOSE_NOW);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    settled = true;
+  }
   return printer;
 }
 
