@@ -286,8 +286,10 @@ PRINTER_INFO_2W Info() {
 }
 
 void ReportRatio(benchmark::State &state, double nanoseconds, DWORD keptBefore) {
-  const double iterations = double(state.iterations());
-  state.counters["x_memcpy"] = nanoseconds / iterations / MemcpyNanoseconds();
+  const double iterations = double(state.iterations()), memcpyNanoseconds = MemcpyNanoseconds();
+  state.counters["ours_ns"] = nanoseconds / iterations;
+  state.counters["memcpy_ns"] = memcpyNanoseconds;
+  state.counters["x_memcpy"] = nanoseconds / iterations / memcpyNanoseconds;
   state.counters["kept"] = double(ContextSnapshotHits() - keptBefore) / iterations;
 }
 
@@ -329,6 +331,8 @@ void BM_ContextCreateFirstInProcess(benchmark::State &state) {
   const double reference = ReadNeededFilesNanoseconds();
   if (reference <= 0) return state.SkipWithError("a file a first creation opens is missing or unreadable");
   double perCreate = total / double(state.iterations());
+  state.counters["ours_us"] = perCreate / 1e3;
+  state.counters["read_us"] = reference / 1e3;
   state.counters["x_read"] = perCreate / reference;
   state.counters["x_read_all"] = perCreate / ReadAllFilesNanoseconds();
 }

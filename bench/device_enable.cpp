@@ -1,11 +1,14 @@
 // Enabling and disabling a physical device for a job's devmode, beside the
 // library's context creation and destruction on the same printer measured
 // in the same run; the counter "x_context" is the ratio of one enable and
-// disable to one creation and destruction. Cold: the context cache is
+// disable to one creation and destruction, both on this thread's CPU clock
+// so that other work on the machine does not move it. Cold: the context cache is
 // emptied before each enable; warm: the device gets its parked context.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
+#include <thread>
 #include <vector>
 
 #include "bench_model_printer.h"
@@ -34,15 +37,20 @@ std::vector<BYTE> JobDevmode(HANDLE printer) {
   return devmode;
 }
 
-double Nanoseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
+// Nanoseconds of this thread's CPU time.
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
 
 // One library creation and destruction of a context of the printer.
 double ContextNanoseconds(HANDLE printer) {
   constexpr int kRounds = 20;
-  auto start = std::chrono::steady_clock::now();
+  const double start = Now();
   for (int i = 0; i < kRounds; ++i)
     ContextDestroy(ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr), CONTEXT_DISPOSE_NOW);
-  return Nanoseconds(std::chrono::steady_clock::now() - start) / kRounds;
+  return (Now() - start) / kRounds;
 }
 
 void EnableDisable(HANDLE printer, std::vector<BYTE> &devmode) {
@@ -61,20 +69,29 @@ void Run(benchmark::State &state, bool cold) {
   if (!printer) return state.SkipWithError("the model's printer could not be prepared");
   std::vector<BYTE> devmode = JobDevmode(printer);
   ContextCachePurge(TRUE);
-  EnableDisable(printer, devmode);  // the first enable settles the printer's stored files
-  std::chrono::steady_clock::duration total{};
+  // The first enable writes what the printer's stored files lack; the
+  // platform trusts what it keeps of a file on its stamp alone once the
+  // file has not changed for a second, as stored settings usually have not.
+  static bool settled = false;
+  EnableDisable(printer, devmode);
+  if (!settled) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  settled = true;
+  double total = 0;
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
       ContextCachePurge(TRUE);
       state.ResumeTiming();
     }
-    auto start = std::chrono::steady_clock::now();
+    const double start = Now();
     EnableDisable(printer, devmode);
-    total += std::chrono::steady_clock::now() - start;
+    total += Now() - start;
   }
   ContextCachePurge(TRUE);
-  state.counters["x_context"] = Nanoseconds(total) / double(state.iterations()) / ContextNanoseconds(printer);
+  const double ours = total / double(state.iterations()), context = ContextNanoseconds(printer);
+  state.counters["ours_us"] = ours / 1e3;
+  state.counters["context_us"] = context / 1e3;
+  state.counters["x_context"] = ours / context;
 }
 
 void BM_DeviceEnableCold(benchmark::State &state) { Run(state, true); }

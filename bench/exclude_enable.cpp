@@ -3,7 +3,7 @@
 // context of the same printer and kind (the cache emptied after each, as
 // the disable empties it). The counter "x_cold" is the ratio of the pair to
 // that reference, both on this thread's CPU clock so that other work on the
-// machine does not move it; the goal is 2 or less.
+// machine does not move it (its goal is in goals.tsv).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -73,6 +73,8 @@ void Run(benchmark::State &state, uint32_t id, const uint32_t (&values)[2], uint
   }
   const double set = NanosecondsPer(20, once);
   const double floor = Floor(handle, 20);
+  state.counters["set_us"] = set / 1e3;
+  state.counters["floor_us"] = floor / 1e3;
   state.counters["x_floor"] = set / floor;
   VORNDrvDisable(handle);
 }

@@ -95,6 +95,8 @@ void Report(benchmark::State &state, Bench &bench, double passNanos, const Persi
   state.counters["ini_section_reads"] = calls.iniSectionReads;
   state.counters["ini_writes"] = calls.iniWrites;
   state.counters["ini_section_writes"] = calls.iniSectionWrites;
+  state.counters["pass_us"] = passNanos / 1e3;
+  state.counters["raw_us"] = raw / 1e3;
   state.counters["x_raw"] = raw > 0 ? passNanos / raw : 0;
 }
 

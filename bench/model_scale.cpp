@@ -4,11 +4,15 @@
 // (beside the compile), one option-list refresh (beside a plain walk of the
 // same keywords) and one setting change with its conflict check and repair
 // (beside ppdMarkOption + cupsGetConflicts + cupsResolveConflicts). The
-// argument is the size: 0 x1, 1 x10, 2 the largest; the shipped data file is
-// measured beside a generated PPD of its size.
+// argument is the size: 0 x1, 1 x10, 2 the largest (about 10 MB); the
+// shipped data file is measured beside a generated PPD of its size. The
+// compile also reports the growth exponent from x1 ("exponent"), and the
+// load its floor: the plain read of the cache file and the relocation of
+// its image at 4 GB/s ("x_floor").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -27,6 +31,7 @@
 #include "model/model_image_cache.h"
 #include "model/model_queries.h"
 #include "model/rule_walker.h"
+#include "plat/memory.h"
 #include "scale_model.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -147,14 +152,16 @@ struct Scale {
   // The size the benchmark's argument names, or null (the run skipped)
   // when it could not be prepared.
   static Scale *Ready(benchmark::State &state) {
+    if (Scale *s = Get(int(state.range(0)))) return s;
+    state.SkipWithError("the generated model could not be prepared");
+    return nullptr;
+  }
+  static Scale *Get(int index) {
     static const bool steadyHeap = SteadyHeap();
     (void)steadyHeap;
     static std::unique_ptr<Scale> scales[3];
-    int index = int(state.range(0));
     if (!scales[index]) scales[index] = std::make_unique<Scale>(index);
-    if (scales[index]->ready) return scales[index].get();
-    state.SkipWithError("the generated model could not be prepared");
-    return nullptr;
+    return scales[index]->ready ? scales[index].get() : nullptr;
   }
 };
 
@@ -188,9 +195,19 @@ void BM_Compile(benchmark::State &state) {
   int rounds = state.range(0) == 2 ? 3 : 20;
   double ours = Nanoseconds(rounds, [&] { CompileFile(s.model, s.dataPath); });
   double cups = Nanoseconds(rounds, [&] { CupsOpen(s.ppdPath); });
-  ReportCompile(state, ours, cups, double(ReadHostFile(s.dataPath).size()), double(ReadHostFile(s.ppdPath).size()));
+  const double bytes = double(ReadHostFile(s.dataPath).size());
+  ReportCompile(state, ours, cups, bytes, double(ReadHostFile(s.ppdPath).size()));
   state.counters["ours_us"] = ours / 1e3;
   state.counters["cups_us"] = cups / 1e3;
+  state.counters["file_MB"] = bytes / 1e6;
+  // The growth from x1 to this size, both compiled in this run: the
+  // exponent of time over bytes.
+  Scale *x1 = state.range(0) == 0 ? nullptr : Scale::Get(0);
+  if (x1 == nullptr) return;
+  const double small = Nanoseconds(20, [&] { CompileFile(x1->model, x1->dataPath); });
+  const double smallBytes = double(ReadHostFile(x1->dataPath).size());
+  state.counters["x1_us"] = small / 1e3;
+  state.counters["exponent"] = std::log(ours / small) / std::log(bytes / smallBytes);
 }
 BENCHMARK(BM_Compile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -238,6 +255,18 @@ bool LoadFromCache(const std::u16string &dataFile) {
   return ok;
 }
 
+uint64_t PlainRead(const char16_t *path) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  const DWORD size = GetFileSize(file, nullptr);
+  void *block = size != INVALID_FILE_SIZE ? GlobalAlloc(GMEM_FIXED, size) : nullptr;
+  DWORD read = 0;
+  if (block == nullptr || !ReadFile(file, block, size, &read, nullptr)) read = 0;
+  CloseHandle(file);
+  GlobalFree(block);
+  return read;
+}
+
 void BM_CacheLoad(benchmark::State &state) {
   Scale *ready = Scale::Ready(state);
   if (ready == nullptr) return;
@@ -256,6 +285,17 @@ void BM_CacheLoad(benchmark::State &state) {
     bestLoad = std::min(bestLoad, Nanoseconds(rounds, [&] { LoadFromCache(s.machineDataFile); }));
   }
   state.counters["x_compile_over_load_best"] = bestCompile / bestLoad;
+  // The floor of a load: the plain read of the cache file (open, size,
+  // block, read, close, free) and the relocation of its image at 4 GB/s.
+  char16_t cachePath[264];
+  if (!MdImageCachePath(cachePath, s.machineDataFile.c_str())) return state.SkipWithError("no cache path");
+  uint64_t imageBytes = 0;
+  const double read = Nanoseconds(rounds * 10, [&] { imageBytes = PlainRead(cachePath); });
+  const double floor = read + double(imageBytes) / 4.0;
+  state.counters["load_us"] = load / 1e3;
+  state.counters["read_us"] = read / 1e3;
+  state.counters["floor_us"] = floor / 1e3;
+  state.counters["x_floor"] = load / floor;
 }
 BENCHMARK(BM_CacheLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
@@ -307,6 +347,8 @@ void BM_Refresh(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(Refresh(s));
   double refresh = Nanoseconds(20, [&] { benchmark::DoNotOptimize(Refresh(s)); });
   double plain = Nanoseconds(20, [&] { benchmark::DoNotOptimize(PlainWalk(s)); });
+  state.counters["refresh_us"] = refresh / 1e3;
+  state.counters["plain_us"] = plain / 1e3;
   state.counters["x_plain"] = refresh / plain;
   double byCalls = Nanoseconds(5, [&] { benchmark::DoNotOptimize(RefreshByCalls(s)); });
   state.counters["x_plain_by_calls"] = byCalls / plain;

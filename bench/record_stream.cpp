@@ -75,6 +75,8 @@ void BM_ImageThroughStream(benchmark::State &state) {
     benchmark::ClobberMemory();
     reference += Nanoseconds(Clock::now() - start);
   }
+  state.counters["ours_ms"] = ours / 1e6 / double(state.iterations());
+  state.counters["ref_ms"] = reference / 1e6 / double(state.iterations());
   state.counters["x_ref"] = ours / reference;
   state.counters["writes_per_MiB"] = double(calls) / (double(bytes) / (1 << 20));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels.size()));
@@ -143,6 +145,8 @@ void BM_RecordsThroughStream(benchmark::State &state) {
     benchmark::ClobberMemory();
     reference += Nanoseconds(Clock::now() - start);
   }
+  state.counters["ours_ms"] = ours / 1e6 / double(state.iterations());
+  state.counters["ref_ms"] = reference / 1e6 / double(state.iterations());
   state.counters["x_ref"] = ours / reference;
   state.counters["writes_per_MiB"] = double(calls) / (double(bytes) / (1 << 20));
   GrHeapDestroy(device->Heap);

@@ -10,8 +10,8 @@
 // process for ours and of the started programs for the peer, so that other
 // work on a shared machine does not count against either side. Counters:
 // pages per second and bytes per page of each, "x_speed" (ours over the
-// peer's pages per second, goal at least 2.0) and "x_bytes" (ours over the
-// peer's bytes per page, goal at most 1.0). Without Ghostscript the peer
+// peer's pages per second; its goals are in goals.tsv) and "x_bytes" (ours
+// over the peer's bytes per page). Without Ghostscript the peer
 // is skipped and the label says so. With VORN_BENCH_QUICK set (the test
 // command's one brief run of every benchmark) the job is 10 pages (3 on
 // the colour machine), run once.

@@ -1,11 +1,15 @@
 // The interface library's context builder and release beside the settings
 // library's own, on the same printer in the same run. Each iteration times
-// one of ours and one reference pair; the counter "x_library" is the ratio.
+// one of ours and one reference pair on this thread's CPU clock, so that
+// other work on the machine does not move them; the counter "x_library" is
+// the ratio.
 //   - Cold: a new context each time (released without the cache).
 //   - Cache: taken back from the context cache and parked there again.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
+#include <thread>
 
 #include "bench_model_printer.h"
 #include "plat/machine.h"
@@ -17,11 +21,25 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Nanoseconds of this thread's CPU time.
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
 
 HANDLE Prepare() {
+  static bool settled = false;
   HANDLE printer = bench::PrepareModelMachine();
   plat::MachineSetTick(1000);  // cache entries never age during a run
+  if (printer && !settled) {
+    // One creation writes what a new printer lacks; the platform trusts
+    // what it keeps of a file on its stamp alone once the file has not
+    // changed for a second, as stored settings usually have not.
+    ContextDestroy(ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr), CONTEXT_DISPOSE_NOW);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    settled = true;
+  }
   return printer;
 }
 
@@ -34,20 +52,20 @@ PRINTER_INFO_2W Info() {
 
 template <typename Ours, typename Reference>
 void Compare(benchmark::State &state, Ours ours, Reference reference) {
-  Clock::duration oursTotal{}, referenceTotal{};
+  double oursTotal = 0, referenceTotal = 0;
   for (auto _ : state) {
-    auto t0 = Clock::now();
+    const double t0 = Now();
     ours();
-    auto t1 = Clock::now();
+    const double t1 = Now();
     reference();
-    auto t2 = Clock::now();
+    const double t2 = Now();
     oursTotal += t1 - t0;
     referenceTotal += t2 - t1;
   }
   const double n = double(state.iterations());
-  state.counters["ours_us"] = std::chrono::duration<double, std::micro>(oursTotal).count() / n;
-  state.counters["library_us"] = std::chrono::duration<double, std::micro>(referenceTotal).count() / n;
-  state.counters["x_library"] = double(oursTotal.count()) / double(referenceTotal.count());
+  state.counters["ours_us"] = oursTotal / 1e3 / n;
+  state.counters["library_us"] = referenceTotal / 1e3 / n;
+  state.counters["x_library"] = referenceTotal > 0 ? oursTotal / referenceTotal : 0;
 }
 
 void BM_UiContextCold(benchmark::State &state) {

@@ -45,6 +45,13 @@ void Ratio(benchmark::State &state, double ours, double reference) {
   state.counters["x_ref"] = reference > 0 ? ours / reference : 0;
 }
 
+// Each call of the pair stays a call of its own, so that an instruction
+// count (callgrind) can take the two apart.
+[[gnu::noinline]] DWORD CountCall(HANDLE printer) { return UiDeviceCapabilities(printer, nullptr, 2, nullptr, nullptr); }
+[[gnu::noinline]] DWORD DataCall(HANDLE printer, WORD *ids) {
+  return UiDeviceCapabilities(printer, nullptr, 2, ids, nullptr);
+}
+
 void CapabilityPair(benchmark::State &state) {
   HANDLE printer = Printer();
   if (!printer) return state.SkipWithError("no model printer");
@@ -55,9 +62,9 @@ void CapabilityPair(benchmark::State &state) {
     ContextCachePurge(TRUE);
     state.ResumeTiming();
     auto t0 = Clock::now();
-    const DWORD n = UiDeviceCapabilities(printer, nullptr, 2, nullptr, nullptr);
+    const DWORD n = CountCall(printer);
     auto t1 = Clock::now();
-    UiDeviceCapabilities(printer, nullptr, 2, ids.data(), nullptr);
+    DataCall(printer, ids.data());
     auto t2 = Clock::now();
     benchmark::DoNotOptimize(n);
     count += Nanos(t1 - t0);

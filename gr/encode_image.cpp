@@ -68,7 +68,7 @@ void PutHeader(BYTE *r, bool banding, const ImageShape &s, LONG x, LONG y, LONG 
   Put32(r + 32, sourceWidth);
   Put32(r + 36, rows);
   gr::PutRect(r + 40, RECTL{x, y, width, height});
-  if (s.paletteBytes) std::memcpy(r + 56, palette, s.paletteBytes);
+  if (s.paletteBytes && palette) std::memcpy(r + 56, palette, s.paletteBytes);
 }
 
 // One row as it is sent: copied, or turned to grey (one byte per pixel).
@@ -160,14 +160,23 @@ BYTE *PutInPieces(GrRecordBuffer *buffer, const ImageShape &s, bool banding, LON
     else std::memset(r + 62, 0, 2);
   }
   if (batch == 0) batch = 1;
+  // Rows that lie end to end as they are sent are lent to the buffer rather
+  // than copied into it: most leave in the flushes the batches make.
+  const bool lend = !supply.fill && !Shifted(s) && !s.grey && !supply.bottomUp;
   for (DWORD done = 0; done < rows && s.rowBytes;) {
     const DWORD count = rows - done < batch ? rows - done : batch;
-    BYTE *out = GrAllocRecord(buffer, count * s.rowBytes);
-    bool made = out != nullptr;
-    if (made && supply.fill) {
-      for (DWORD i = 0; i < count && made; ++i) made = supply.fill(supply.context, done + i, out + i * s.rowBytes);
-    } else if (made) {
-      PutRows(out, supply.firstRow, s, supply.bottomUp, sourceWidth, done, count, rows);
+    BYTE *out = nullptr;
+    bool made;
+    if (lend) {
+      made = GrLendRecord(buffer, RowAt(supply.firstRow, s, FALSE, done), count * s.rowBytes) != nullptr;
+    } else {
+      out = GrAllocRecord(buffer, count * s.rowBytes);
+      made = out != nullptr;
+      if (made && supply.fill) {
+        for (DWORD i = 0; i < count && made; ++i) made = supply.fill(supply.context, done + i, out + i * s.rowBytes);
+      } else if (made) {
+        PutRows(out, supply.firstRow, s, supply.bottomUp, sourceWidth, done, count, rows);
+      }
     }
     if (!made) {
       if (buffer->Flushes == mark.flushes) {
@@ -180,6 +189,8 @@ BYTE *PutInPieces(GrRecordBuffer *buffer, const ImageShape &s, bool banding, LON
     }
     done += count;
   }
+  // A failed output is marked on the device, as a failed flush is.
+  if (lend) GrOwnLentChunks(buffer);
   return r;
 }
 

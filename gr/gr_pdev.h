@@ -36,11 +36,16 @@ struct GrHeap {
   LONG Failures;
 };
 
-// A chunk of the record buffer: header, then the data bytes.
+// A chunk of the record buffer: header, then the data bytes. A lent chunk
+// holds none: its bytes are a caller's (an image's rows as they lie), it
+// stands for a chunk of `lentCapacity` bytes and leaves the buffer, flushed
+// or copied into a chunk of its own, before the call that lent it returns.
 struct GrChunk {
   GrChunk *next;
   BYTE *fill;
   BYTE *end;
+  const BYTE *lent;  // null for a chunk's own bytes
+  DWORD lentCapacity;
 };
 struct GrFirstChunk {
   GrChunk header;
@@ -92,6 +97,22 @@ static_assert(offsetof(FilterInterface, Write) == 52);
 
 using GrFilterGetInterface = DWORD (*)(DWORD version, void **table);
 using GrFilterDisposeInterface = void (*)(void *table);
+
+// A dash pattern's mask as the pen's realisation worked it out
+// (line_attributes.cpp), kept with every input it was made from in the slot
+// its inputs hash to: pages repeat a few styles, and the mask takes
+// divisions per step.
+constexpr int kGrStyleMemoSlots = 64;
+constexpr int kGrStyleMemoLengths = 16;
+struct GrStyleMemo {
+  BYTE count;  // lengths; 0: an empty slot
+  BYTE geometric;
+  BYTE result;
+  LONG phase;
+  LONG lengths[kGrStyleMemoLengths];
+  SHORT stylePhase, styleUnit;
+  LONG styleMask;
+};
 
 struct GrPdev {
   DWORD Magic;
@@ -195,6 +216,7 @@ struct GrPdev {
   // The page texts kept between pages (job/header_cache.h), a block of the
   // device heap; null until the first page.
   struct GrHeaderCache *HeaderCache;
+  GrStyleMemo StyleMemo[kGrStyleMemoSlots];
   DWORD MagicEnd;
 };
 

@@ -112,6 +112,46 @@ Styled Mask(Work &w, bool geometric, LONG phase, LineAttributes *out) {
   return Styled::Done;
 }
 
+// The slot of a pattern's inputs (n at most kGrStyleMemoLengths).
+GrStyleMemo &SlotOf(GrPdev *device, bool geometric, LONG phase, const LONG *len, uint64_t n) {
+  uint32_t h = uint32_t(n) * 0x9E3779B1u ^ uint32_t(phase) ^ (geometric ? 0x85EBCA6Bu : 0);
+  for (uint64_t i = 0; i < n; ++i) h = (h ^ uint32_t(len[i])) * 0x9E3779B1u;
+  return device->StyleMemo[(h >> 26) % kGrStyleMemoSlots];
+}
+
+bool Holds(const GrStyleMemo &m, bool geometric, LONG phase, const LONG *len, uint64_t n) {
+  if (m.count != n || m.geometric != geometric || m.phase != phase) return false;
+  for (uint64_t i = 0; i < n; ++i)
+    if (m.lengths[i] != len[i]) return false;
+  return true;
+}
+
+// The mask, worked out or kept: the same fields of the pen written, the
+// same answer.
+Styled MaskOf(GrPdev *device, Work &w, bool geometric, LONG phase, LineAttributes *out) {
+  const uint64_t n = w.n;
+  if (n > uint64_t(kGrStyleMemoLengths)) return Mask(w, geometric, phase, out);
+  GrStyleMemo &m = SlotOf(device, geometric, phase, w.lengths, n);
+  if (Holds(m, geometric, phase, w.lengths, n)) {
+    out->StylePhase = m.stylePhase;
+    out->StyleUnit = m.styleUnit;
+    out->StyleMask = m.styleMask;
+    return Styled(m.result);
+  }
+  LONG key[kGrStyleMemoLengths];
+  std::memcpy(key, w.lengths, size_t(n) * sizeof(LONG));
+  const Styled result = Mask(w, geometric, phase, out);
+  m.count = BYTE(n);
+  m.geometric = geometric;
+  m.result = BYTE(result);
+  m.phase = phase;
+  std::memcpy(m.lengths, key, size_t(n) * sizeof(LONG));
+  m.stylePhase = out->StylePhase;
+  m.styleUnit = out->StyleUnit;
+  m.styleMask = out->StyleMask;
+  return result;
+}
+
 }  // namespace
 
 LONG GrXformScale(XFORMOBJ *transform) {
@@ -176,7 +216,7 @@ BOOL GrLineAttributes(GrPdev *device, const LINEATTRS *la, DWORD colour, XFORMOB
     // Negative lengths have no dash to draw; lengths beyond a page are cut.
     work.lengths[i] = LONG(v < 0 ? 0 : v > 0x7FFFFF ? 0x7FFFFF : v);
   }
-  const Styled result = Mask(work, geometric, phase, out);
+  const Styled result = MaskOf(device, work, geometric, phase, out);
   work.Free();
   if (result == Styled::Refused) return FALSE;
   if (result == Styled::Solid) out->StyleMask = -1, out->StylePhase = 0, out->StyleUnit = 1;

@@ -1,6 +1,8 @@
 // Reserving, trimming, withdrawing and flushing records.
 #include "record_buffer.h"
 
+#include <cstring>
+
 namespace {
 
 GrHeap *HeapOf(GrRecordBuffer *buffer) { return buffer->Device ? buffer->Device->Heap : nullptr; }
@@ -12,33 +14,101 @@ void GrResetRecordBuffer(GrRecordBuffer *buffer) {
   first.next = nullptr;
   first.fill = buffer->FirstChunk.data;
   first.end = buffer->FirstChunk.data + GR_CHUNK_UNIT;
+  first.lent = nullptr;
+  first.lentCapacity = 0;
   buffer->Head = &first;
   buffer->Current = &first;
   buffer->Bytes = 0;
   buffer->Count = 0;
 }
 
-BYTE *GrAllocRecordInNewChunk(GrRecordBuffer *buffer, DWORD size) {
+namespace {
+
+// The first byte of a chunk's data.
+BYTE *StartOf(GrRecordBuffer *buffer, GrChunk *chunk) {
+  if (chunk->lent) return const_cast<BYTE *>(chunk->lent);
+  return chunk == &buffer->FirstChunk.header ? buffer->FirstChunk.data : reinterpret_cast<BYTE *>(chunk + 1);
+}
+
+// A new chunk at the end for a record of size bytes, the buffer flushed
+// first when over its pending limit: data of its own, or the lent bytes.
+BYTE *NewChunk(GrRecordBuffer *buffer, DWORD size, const BYTE *lent) {
   if (size == 0) return nullptr;
   if (buffer->Bytes > GR_FLUSH_PENDING && !GrFlushRecordBuffer(buffer)) return nullptr;
   const DWORD units = (size - 1) / GR_CHUNK_UNIT + 1;
   if (units > (0xFFFFFFFFu - sizeof(GrChunk)) / GR_CHUNK_UNIT) return nullptr;
   const DWORD capacity = units * GR_CHUNK_UNIT;
-  auto *chunk = static_cast<GrChunk *>(GrHeapAlloc(HeapOf(buffer), sizeof(GrChunk) + size_t(capacity)));
+  auto *chunk = static_cast<GrChunk *>(GrHeapAlloc(HeapOf(buffer), sizeof(GrChunk) + (lent ? 0 : size_t(capacity))));
   if (chunk == nullptr) return nullptr;
+  BYTE *data = lent ? const_cast<BYTE *>(lent) : reinterpret_cast<BYTE *>(chunk + 1);
   chunk->next = nullptr;
-  chunk->fill = reinterpret_cast<BYTE *>(chunk + 1) + size;
-  chunk->end = reinterpret_cast<BYTE *>(chunk + 1) + capacity;
+  chunk->fill = data + size;
+  chunk->end = lent ? chunk->fill : data + capacity;
+  chunk->lent = lent;
+  chunk->lentCapacity = lent ? capacity : 0;
   buffer->Current->next = chunk;
   buffer->Current = chunk;
   buffer->Bytes += size;
   buffer->Count += 1;
-  return reinterpret_cast<BYTE *>(chunk + 1);
+  return data;
+}
+
+// Room left in the chunk a lent one stands for.
+DWORD LentRoom(const GrChunk *chunk) { return chunk->lentCapacity - DWORD(chunk->fill - chunk->lent); }
+
+}  // namespace
+
+BYTE *GrAllocRecordInNewChunk(GrRecordBuffer *buffer, DWORD size) {
+  // A record that the chunk a lent one stands for would have taken goes
+  // there, its bytes copied into a chunk of their own first.
+  const GrChunk *current = buffer->Current;
+  if (current->lent && size != 0 && size < LentRoom(current)) {
+    if (!GrOwnLentChunks(buffer) || buffer->Current->lent) return nullptr;
+    return GrAllocRecord(buffer, size);
+  }
+  return NewChunk(buffer, size, nullptr);
+}
+
+const BYTE *GrLendRecord(GrRecordBuffer *buffer, const BYTE *bytes, DWORD size) {
+  const GrChunk *current = buffer->Current;
+  const DWORD room = current->lent ? LentRoom(current) : DWORD(current->end - current->fill);
+  if (bytes == nullptr || size == 0 || size < room) {
+    BYTE *out = GrAllocRecord(buffer, size);
+    if (out && bytes) std::memcpy(out, bytes, size);
+    return out;
+  }
+  return NewChunk(buffer, size, bytes);
+}
+
+BOOL GrOwnLentChunks(GrRecordBuffer *buffer) {
+  GrChunk *previous = nullptr;
+  for (GrChunk *chunk = buffer->Head; chunk; previous = chunk, chunk = chunk->next) {
+    if (!chunk->lent) continue;
+    auto *own = static_cast<GrChunk *>(GrHeapAlloc(HeapOf(buffer), sizeof(GrChunk) + size_t(chunk->lentCapacity)));
+    if (own == nullptr || previous == nullptr) {
+      GrHeapFree(HeapOf(buffer), own);
+      // Short of memory the bytes leave now.
+      return GrFlushRecordBuffer(buffer);
+    }
+    const size_t used = size_t(chunk->fill - chunk->lent);
+    BYTE *data = reinterpret_cast<BYTE *>(own + 1);
+    std::memcpy(data, chunk->lent, used);
+    own->next = chunk->next;
+    own->fill = data + used;
+    own->end = data + chunk->lentCapacity;
+    own->lent = nullptr;
+    own->lentCapacity = 0;
+    previous->next = own;
+    if (buffer->Current == chunk) buffer->Current = own;
+    GrHeapFree(HeapOf(buffer), chunk);
+    chunk = own;
+  }
+  return TRUE;
 }
 
 void GrTrimRecord(GrRecordBuffer *buffer, BYTE *recordEnd) {
   GrChunk *current = buffer->Current;
-  BYTE *start = current == &buffer->FirstChunk.header ? buffer->FirstChunk.data : reinterpret_cast<BYTE *>(current + 1);
+  BYTE *start = StartOf(buffer, current);
   if (recordEnd < start || recordEnd > current->fill) return;
   const size_t used = size_t(recordEnd - start + 3) & ~size_t(3);
   if (start + used <= current->fill) current->fill = start + used;
@@ -81,8 +151,7 @@ BOOL GrFlushRecordChunks(GrRecordBuffer *buffer) {
   for (GrChunk *chunk = buffer->Head; chunk; chunk = chunk->next) {
     // The first page of a job-binder job is not output.
     if (device && device->JobBinder && device->PageCount == 1) return TRUE;
-    BYTE *start =
-        chunk == &buffer->FirstChunk.header ? buffer->FirstChunk.data : reinterpret_cast<BYTE *>(chunk + 1);
+    BYTE *start = StartOf(buffer, chunk);
     const DWORD filled = DWORD(chunk->fill - start);
     if (!GrWriteElementHeader(buffer, GR_ELEMENT_RECORDS, filled)) return FALSE;
     if (filled && !GrWriteSpool(buffer, start, filled)) return FALSE;

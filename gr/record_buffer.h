@@ -26,6 +26,15 @@ inline BYTE *GrAllocRecord(GrRecordBuffer *buffer, DWORD size) {
   buffer->Count += 1;
   return record;
 }
+// Appends size bytes of the caller's, exactly as a record of that size
+// written with them would stand in the buffer, but without copying them
+// while the record does not share a chunk with another; the caller calls
+// GrOwnLentChunks before its bytes may go. The bytes' place in the buffer,
+// or null as GrAllocRecord.
+const BYTE *GrLendRecord(GrRecordBuffer *buffer, const BYTE *bytes, DWORD size);
+// Copies every lent chunk still in the buffer into a chunk of its own (or,
+// short of memory, flushes the buffer); false when the output failed.
+BOOL GrOwnLentChunks(GrRecordBuffer *buffer);
 // Gives back what a record reserved beyond its end (rounded up to 4).
 void GrTrimRecord(GrRecordBuffer *buffer, BYTE *recordEnd);
 BOOL GrFlushRecordBuffer(GrRecordBuffer *buffer);

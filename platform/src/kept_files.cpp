@@ -24,6 +24,11 @@ std::shared_ptr<const void> KeptFilesCore::Get(const std::string &path, const st
   }
   Kept fresh;
   bool opened = false;
+  // The read takes its own stamp after this moment: the bytes it gets are
+  // settled when the file had not changed for the settle time by then, even
+  // when the caller's stat was older (a watched path keeps the time it was
+  // last stat-ed for as long as it stays quiet).
+  const int64_t readAt = HostNowNs();
   if (!ReadStamped(path, fresh.bytes, fresh.stamp, &opened)) {
     int err = errno;
     Forget(path);
@@ -38,7 +43,7 @@ std::shared_ptr<const void> KeptFilesCore::Get(const std::string &path, const st
     failure = KeptFailure::kParse;
     return nullptr;
   }
-  fresh.settled = StampSettled(fresh.stamp, seenAt);
+  fresh.settled = StampSettled(fresh.stamp, readAt > seenAt ? readAt : seenAt);
   std::shared_ptr<const void> parsed = fresh.parsed;
   std::lock_guard<std::mutex> hold(lock_);
   if (kept_.size() >= kMaxKept) kept_.clear();

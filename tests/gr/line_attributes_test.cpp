@@ -2,6 +2,7 @@
 // the 32-step dash mask.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "path_encode.h"
@@ -113,6 +114,49 @@ TEST_F(LineAttributesTest, DashesThatDoNotFitThirtyTwoSteps) {
   EXPECT_TRUE(isGeometric);
   EXPECT_EQ(GrXformScale(flat), 0);
   plat::EngXformDelete(flat);
+}
+
+// A pattern met again is answered from what the device kept of it: the
+// same pen, byte for byte, as a device that never saw a pattern, for more
+// patterns than it keeps slots, met in any order.
+TEST_F(LineAttributesTest, KeptDashesGiveThePenOfAFreshDevice) {
+  struct Style {
+    FLONG fl;
+    std::vector<FLOAT_LONG> entries;
+  };
+  std::vector<Style> styles;
+  for (LONG k = 1; k <= 40; ++k) {
+    styles.push_back({LA_STYLED, {L(k), L(k % 7 + 1)}});
+    styles.push_back({LA_STYLED | LA_STARTGAP, {L(k % 5), L(k), L(2 * k), L(1)}});
+    styles.push_back({LA_GEOMETRIC, {F(float(k)), F(float(k % 3)), F(float(k * 50))}});
+  }
+  styles.push_back({LA_STYLED, std::vector<FLOAT_LONG>(40, L(1))});  // longer than a slot holds
+  struct Answer {
+    BOOL ok;
+    LineAttributes pen;
+  };
+  auto ask = [&](Style &s) {
+    LINEATTRS la{s.fl, 0, 0, (s.fl & LA_GEOMETRIC) ? F(1) : L(0), 10, ULONG(s.entries.size()), s.entries.data(),
+                 L(0)};
+    Answer a{};
+    std::memset(&a.pen, 0xA5, sizeof a.pen);
+    a.ok = GrLineAttributes(device_, &la, 0x10203, nullptr, &a.pen, nullptr);
+    return a;
+  };
+  std::vector<Answer> fresh;
+  for (Style &s : styles) {
+    std::memset(device_->StyleMemo, 0, sizeof device_->StyleMemo);
+    fresh.push_back(ask(s));
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (size_t j = 0; j < styles.size(); ++j) {
+      const size_t i = round == 1 ? styles.size() - 1 - j : round == 2 ? (j * 7) % styles.size() : j;
+      SCOPED_TRACE(testing::Message() << "round " << round << ", style " << i);
+      const Answer a = ask(styles[i]);
+      EXPECT_EQ(a.ok, fresh[i].ok);
+      EXPECT_EQ(std::memcmp(&a.pen, &fresh[i].pen, sizeof a.pen), 0);
+    }
+  }
 }
 
 TEST_F(LineAttributesTest, TransformScale) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gr_device_fixture.h"
+#include "records_encode.h"
 
 using namespace grtest;
 
@@ -227,6 +228,62 @@ TEST_F(RecordBufferTest, OnePassHeaderElementsWriteTheTwoPassBytes) {
   EXPECT_FALSE(GrPutHeaderText(Buffer(), nullptr, 0xF4, FailingWriter, Composer));
   EXPECT_FALSE(GrPutHeaderText(Buffer(), nullptr, 0xF4, TooLongWriter, FailingComposer));
   EXPECT_TRUE(sink_.calls.empty());
+}
+
+// An image's rows lent to the buffer leave the stream, framing and write
+// calls included, that the same rows copied into it leave: before and
+// after records of every size, images of one batch, of many, and whose last
+// batch fits the room the lent chunk stands for.
+TEST_F(RecordBufferTest, LentImageRowsLeaveTheStreamOfCopiedRows) {
+  struct Case {
+    const char *name;
+    DWORD before;  // bytes of records ahead of the image
+    DWORD width, rows;
+    DWORD after;  // bytes of records after it
+  } cases[] = {
+      {"small image in the first chunk", 100, 10, 3, 40},
+      {"one batch", 0, 1000, 200, 40},
+      {"many batches", 100, 1000, 1200, 9000},
+      {"the last batch of one row fits the lent chunk's room", 100, 1000, 350, 40},
+      {"a full chunk ahead", GR_CHUNK_UNIT - 200, 2000, 400, 100},
+      {"a mebibyte pending ahead", 1 << 20, 1000, 700, 40},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const DWORD rowBytes = (c.width * 24 + 31) / 32 * 4;
+    std::vector<BYTE> rows(size_t(c.rows) * rowBytes), reversed(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = BYTE(i * 131 >> 3);
+    for (DWORD i = 0; i < c.rows; ++i)
+      std::memcpy(&reversed[size_t(c.rows - 1 - i) * rowBytes], &rows[size_t(i) * rowBytes], rowBytes);
+    Sink sinks[2];
+    for (int bottomUp = 0; bottomUp < 2; ++bottomUp) {
+      GrPdev *device = MakeDevice(&sinks[bottomUp]);
+      device->MachineTypeColor = 1;
+      device->Color = 2;
+      GrRecordBuffer *b = &device->Records;
+      // Records of `bytes` in all, `piece` at a time.
+      auto records = [b](DWORD bytes, DWORD piece, BYTE value) {
+        for (DWORD left = bytes; left;) {
+          const DWORD n = left < piece ? left : piece;
+          BYTE *r = GrAllocRecord(b, n);
+          ASSERT_NE(r, nullptr);
+          std::memset(r, value, n);
+          left -= n;
+        }
+      };
+      records(c.before, 4000, 0x5A);
+      // Bottom-up, the rows are read one at a time from the reversed copy.
+      const BYTE *first = bottomUp ? &reversed[size_t(c.rows - 1) * rowBytes] : rows.data();
+      EXPECT_NE(GrPutImage(b, 0, 0, c.width, c.rows, 0, 0, c.width, c.rows, 4, first, nullptr, bottomUp), nullptr);
+      records(c.after, 5000, 0xA5);
+      for (GrChunk *k = b->Head; k; k = k->next) EXPECT_EQ(k->lent, nullptr) << "a lent chunk outlived the call";
+      EXPECT_TRUE(GrFlushRecordBuffer(b));
+      FreeDevice(device);
+    }
+    EXPECT_GT(sinks[0].bytes.size(), size_t(c.rows) * rowBytes);
+    EXPECT_TRUE(sinks[0].bytes == sinks[1].bytes);
+    EXPECT_EQ(sinks[0].calls, sinks[1].calls);
+  }
 }
 
 }  // namespace

@@ -298,6 +298,48 @@ TEST_F(ReadCachesTest, PrinterDataAndRemovalByAnotherProcessAreSeenAtTheNextCall
 // key, or a key name that is not one, answers as such while the printer is
 // there, and every read answers ERROR_INVALID_HANDLE once another process
 // has removed the printer.
+// The bytes this process has read from files so far.
+uint64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  uint64_t value = 0;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  return 0;
+}
+
+// A key read often while its file was new (watched then, and kept unsettled)
+// is trusted on its stamp once a read finds the file settled: later reads
+// read no file; another process's change is still seen at the next call.
+TEST_F(ReadCachesTest, AKeyReadOftenWhileNewIsKeptOnceSettled) {
+  InstallQueue();
+  HANDLE printer = Open();
+  ASSERT_EQ(SetValue(printer, 7), DWORD(ERROR_SUCCESS));
+  DWORD value = 0;
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(Data(printer, u"Value", value), DWORD(ERROR_SUCCESS));
+  LetSettle();
+  ASSERT_EQ(Data(printer, u"Value", value), DWORD(ERROR_SUCCESS));
+  struct stat st {};
+  ASSERT_EQ(::stat(Host("/spooler/printers/cache queue/data/printerdriverdata/key.dat").c_str(), &st), 0);
+  const uint64_t before = BytesRead();
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(Data(printer, u"Value", value), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(value, 7u);
+  }
+  EXPECT_LT(BytesRead() - before, uint64_t(st.st_size) * 10) << "the settled key was read again";
+  ASSERT_EQ(RunInChild([] {
+              HANDLE other = nullptr;
+              if (!OpenPrinterW(const_cast<LPWSTR>(kQueue), &other, nullptr)) return 1;
+              const DWORD rc = SetValue(other, 8);
+              ClosePrinter(other);
+              return int(rc);
+            }),
+            0);
+  ASSERT_EQ(Data(printer, u"Value", value), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(value, 8u);
+  ClosePrinter(printer);
+}
+
 TEST_F(ReadCachesTest, PrinterDataReadsAnswerForAMissingKeyAndARemovedPrinter) {
   InstallQueue();
   HANDLE printer = Open();

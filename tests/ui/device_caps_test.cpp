@@ -8,6 +8,7 @@
 #include "plat/profile_ini.h"
 #include "settings/devmode_items.h"
 #include "ui/framework/device_caps.h"
+#include "ui/framework/ui_context.h"
 
 namespace vorntest {
 namespace {
@@ -96,6 +97,77 @@ TEST_F(DeviceCapsTest, TheDataCallTakesTheCountCallsContextBack) {
   std::vector<WORD> ids(Caps(2));
   // One context was parked, and only one.
   EXPECT_EQ(ContextCachePurge(TRUE), 1);
+}
+
+// A context taken back from the cache answers every capability as a fresh
+// one merged with the same devmode does, whether the devmode is the one it
+// was merged with last or another.
+TEST_F(DeviceCapsTest, TheContextTakenBackAnswersAsAFreshOne) {
+  DriverContext *c = Open();
+  ASSERT_NE(c, nullptr);
+  std::vector<BYTE> a4(c->settings, c->settings + DmTotalSize());
+  ContextRelease(c);
+  ContextCachePurge(TRUE);
+  std::vector<BYTE> landscape = a4;
+  auto *dm = reinterpret_cast<DEVMODEW *>(a4.data());
+  dm->dmPaperSize = 9;
+  dm->dmFields |= DM_PAPERSIZE;
+  dm = reinterpret_cast<DEVMODEW *>(landscape.data());
+  dm->dmOrientation = 2;
+  dm->dmFields |= DM_ORIENTATION;
+  const DEVMODEW *devmodes[] = {nullptr, reinterpret_cast<DEVMODEW *>(a4.data()),
+                                reinterpret_cast<DEVMODEW *>(landscape.data())};
+  const WORD indexes[] = {1, 2, 3, 6, 12, 13, 16, 22, 29, 30};
+  struct Answer {
+    DWORD value;
+    std::vector<BYTE> out;
+    bool operator==(const Answer &) const = default;
+  };
+  auto ask = [&](WORD index, const DEVMODEW *devmode) {
+    Answer a{0, std::vector<BYTE>(8192, 0xA5)};
+    a.value = Caps(index, a.out.data(), devmode);
+    return a;
+  };
+  std::vector<Answer> fresh;
+  for (const DEVMODEW *devmode : devmodes) {
+    for (WORD index : indexes) {
+      ContextCachePurge(TRUE);
+      fresh.push_back(ask(index, devmode));
+    }
+  }
+  ContextCachePurge(TRUE);
+  const size_t n = std::size(indexes);
+  // The same devmode call after call, then another devmode at every call.
+  for (int round = 0; round < 2; ++round) {
+    for (size_t d = 0; d < std::size(devmodes); ++d) {
+      for (size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(testing::Message() << "devmode " << d << ", index " << indexes[i]);
+        EXPECT_TRUE(ask(indexes[i], devmodes[d]) == fresh[d * n + i]);
+      }
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t d = 0; d < std::size(devmodes); ++d) {
+      SCOPED_TRACE(testing::Message() << "index " << indexes[i] << ", devmode " << d);
+      EXPECT_TRUE(ask(indexes[i], devmodes[d]) == fresh[d * n + i]);
+    }
+  }
+  EXPECT_EQ(ContextCachePurge(TRUE), 1);
+
+  // The context parked after each call holds the paper of that call's
+  // devmode, whichever it was merged with before.
+  std::vector<BYTE> letterBytes = a4;
+  auto *letter = reinterpret_cast<DEVMODEW *>(letterBytes.data());
+  letter->dmPaperSize = 1;
+  const DEVMODEW *papers[] = {devmodes[1], devmodes[1], letter, letter, devmodes[1], letter};
+  for (size_t i = 0; i < std::size(papers); ++i) {
+    SCOPED_TRACE(i);
+    ask(2, papers[i]);
+    DriverContext *parked = UiContextOpenWithInfo(printer_, printer_, nullptr, UI_KIND_DEVCAPS, nullptr);
+    ASSERT_NE(parked, nullptr);
+    EXPECT_EQ(reinterpret_cast<const DEVMODEW *>(parked->settings)->dmPaperSize, papers[i]->dmPaperSize);
+    UiContextClose(parked, UI_RELEASE_CACHE1);
+  }
 }
 
 TEST_F(DeviceCapsTest, InvalidDevmodeStillGetsTheTrueTypeAnswer) {

@@ -1,6 +1,10 @@
 // Capabilities that depend on the settings: answered in a context that the
 // caller's devmode was merged into, parked in cache table 1 afterwards so
-// that the data call after the count call takes it back.
+// that the data call after the count call takes it back. A context taken
+// back with the settings its last merge left, asked again with the same
+// devmode, is answered as it stands: merging the same devmode into the
+// settings it made leaves them as they are, and the count and data calls
+// of a pair then answer from one state.
 #include "ui/framework/device_caps.h"
 
 #include <cstring>
@@ -20,7 +24,19 @@
 #include "ui/framework/device_caps_internal.h"
 #include "ui/framework/export_services.h"
 #include "ui/framework/incoming_devmode.h"
+#include "settings/devmode_outside.h"
+#include "settings/item_store_internal.h"
 #include "ui/framework/ui_context.h"
+#include "ui/framework/ui_work_area.h"
+
+// The caller's devmode bytes (none: merged without one) followed by the
+// settings the merge left.
+struct UiCapsMerge {
+  DWORD devmodeBytes;
+  DWORD settingsBytes;
+  BYTE *Devmode() { return reinterpret_cast<BYTE *>(this + 1); }
+  BYTE *Settings() { return Devmode() + devmodeBytes; }
+};
 
 namespace {
 
@@ -85,6 +101,46 @@ DWORD ContextAnswer(DriverContext *context, WORD index, void *output) {
   }
 }
 
+DWORD DevmodeBytes(const DEVMODEW *devmode) { return devmode ? DmOutsideExtent(devmode, 0) : 0; }
+
+// True when the context's settings are those its last merge of these same
+// devmode bytes left.
+bool MergeStands(DriverContext *context, const DEVMODEW *devmode) {
+  UiWorkArea *ui = UiWork(context);
+  UiCapsMerge *kept = ui ? ui->capsMerge : nullptr;
+  if (!kept || !context->settings) return false;
+  const DWORD devmodeBytes = DevmodeBytes(devmode);
+  return kept->devmodeBytes == devmodeBytes && kept->settingsBytes == ContextSettingsBytes(context) &&
+         (devmodeBytes == 0 || std::memcmp(kept->Devmode(), devmode, devmodeBytes) == 0) &&
+         std::memcmp(kept->Settings(), context->settings, kept->settingsBytes) == 0;
+}
+
+// Notes what a merge took and left; a failed merge (or no memory) leaves
+// nothing noted, and the next call merges.
+void NoteMerge(DriverContext *context, const DEVMODEW *devmode, bool merged) {
+  UiWorkArea *ui = UiWork(context);
+  if (!ui) return;
+  GlobalFree(ui->capsMerge);
+  ui->capsMerge = nullptr;
+  if (!merged || !context->settings) return;
+  const DWORD devmodeBytes = DevmodeBytes(devmode), settingsBytes = ContextSettingsBytes(context);
+  auto *kept = static_cast<UiCapsMerge *>(GlobalAlloc(GMEM_FIXED, sizeof(UiCapsMerge) + devmodeBytes + settingsBytes));
+  if (!kept) return;
+  kept->devmodeBytes = devmodeBytes;
+  kept->settingsBytes = settingsBytes;
+  if (devmodeBytes) std::memcpy(kept->Devmode(), devmode, devmodeBytes);
+  std::memcpy(kept->Settings(), context->settings, settingsBytes);
+  ui->capsMerge = kept;
+}
+
+bool Merge(DriverContext *context, WORD index, const DEVMODEW *devmode) {
+  if (index == 15 || index == 21) return true;
+  if (MergeStands(context, devmode)) return true;
+  const bool merged = DmApplyIncoming(context, devmode, kCapsMergeFlags) != 0;
+  NoteMerge(context, devmode, merged);
+  return merged;
+}
+
 }  // namespace
 
 DWORD UiDeviceCapabilities(HANDLE printer, LPWSTR, WORD index, void *output, const DEVMODEW *devmode) {
@@ -97,7 +153,7 @@ DWORD UiDeviceCapabilities(HANDLE printer, LPWSTR, WORD index, void *output, con
     return DC_NO_ANSWER;
   }
   DriverContext *context = UiContextOpenWithInfo(printer, printer, nullptr, UI_KIND_DEVCAPS, info);
-  const bool merged = context && (index == 15 || index == 21 || DmApplyIncoming(context, devmode, kCapsMergeFlags));
+  const bool merged = context && Merge(context, index, devmode);
   if (merged) answer = ContextAnswer(context, index, output);
   if (info) GlobalFree(info);
   UiContextClose(context, UI_RELEASE_CACHE1);

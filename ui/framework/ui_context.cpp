@@ -40,7 +40,7 @@ bool RecordPlain(const DriverContext *context) {
   const UiWorkArea *ui = context->work ? context->work->ui : nullptr;
   if (!ui) return true;
   const UiSheetState &sheet = ui->sheet;
-  return !ui->faceBrush && !ui->whiteBrush && !ui->paintDC && !sheet.comPropSheetProc && !sheet.comPropSheetHandle &&
+  return !ui->faceBrush && !ui->whiteBrush && !ui->paintDC && !ui->capsMerge && !sheet.comPropSheetProc && !sheet.comPropSheetHandle &&
          !sheet.devmodeIn && !sheet.devmodeOut && !sheet.bidiSnapshot;
 }
 
@@ -89,6 +89,8 @@ void UiContextClose(DriverContext *context, WORD mode) {
       if (*brush) DeleteObject(static_cast<HGDIOBJ>(*brush));
       *brush = nullptr;
     }
+    GlobalFree(ui->capsMerge);
+    ui->capsMerge = nullptr;
   }
   ContextFreeNow(context, freeFonts);
 }

@@ -28,4 +28,7 @@ struct UiWorkArea {
   // The caption string id of the push button being drawn: 0 "...",
   // 0xFFFF none.
   WORD buttonCaptionId;
+  // What the last capability call's merge took and left (device_caps.cpp);
+  // freed with the context.
+  struct UiCapsMerge *capsMerge;
 };
