@@ -4,10 +4,12 @@
 // paths need and record each call with its arguments for the tests.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "plat/base.h"
+#include "plat/window.h"
 #include "ui/framework/item_controls.h"
 
 struct DriverContext;
@@ -51,11 +53,37 @@ BOOL UiReloadDeviceSettings(HANDLE printer, DriverContext *context);
 // 10418, "qdmLock001InfoBit" for 10426); 1 when it was read.
 int LockReadInfoBits(HANDLE printer, BYTE *bits, WORD itemId);
 
-// The pages.
-LONG_PTR PageInitHook(HANDLE deviceContext, UINT message, HANDLE printer);
+// Printer set-up services of the sheets.
+void InstDefaultsApply(LPCWSTR printerName, DriverContext *context);
+int BidiRefreshOnOpen(DriverContext *context, HWND owner);
+int BidiExFlagIsOn(DriverContext *context);
+void BidiApplyTrayDefaults(DriverContext *context);
+void BidiSetExFlagOn(DriverContext *context);
+int HookBidiRefresh(DriverContext *context, HWND owner);
+void RstWriteDefaultDeviceItems(DriverContext *context);
+void FreeSizeSaveAll(DriverContext *context);
+// Presets: select (0-15; other values clear the name and comment), load by
+// list key, the ANSI name (37) and comment (513) buffers, one stored field
+// (1 name, 2 comment; at most 1025 characters), names stored, the user
+// file made writable, the next free user file, read-only or not.
+void PresetSelect(DriverContext *context, int index);
+void PresetLoad(DriverContext *context, LPCWSTR key);
+char *PresetNameBuffer(DriverContext *context);
+char *PresetCommentBuffer(DriverContext *context);
+void PresetReadField(DriverContext *context, const ItemControl *list, int entry, int field, LPWSTR buffer);
+void PresetSaveNames(DriverContext *context, int index);
+void PresetEnsureUserFile(DriverContext *context, int index);
+void RstNextUserFile(DriverContext *context, LPWSTR buffer);
+BOOL PresetIsWritable(DriverContext *context, int index);
+// Writes the locked values of the lockable items to printer data.
+void LockWritePrinterData(HANDLE printer, DriverContext *context);
 
 // Tests: the calls made so far as "Name(arg,...)", and answers to give.
 std::vector<std::string> ExportStandInLog();
 void ExportStandInReset();
 // Sets what a stand-in answers (by name); reset restores the defaults.
 void ExportStandInAnswer(const char *name, int answer);
+// For the stand-ins of the other services: records a call, and the answer
+// set for the name (else the fallback).
+void ExportStandInRecord(const char *name, std::initializer_list<long long> args = {});
+int ExportStandInAnswerOf(const char *name, int fallback);

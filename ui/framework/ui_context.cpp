@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "plat/dialog.h"
 #include "plat/gdi.h"
 #include "plat/memory.h"
 #include "plat/spooler.h"
@@ -41,7 +42,9 @@ bool RecordPlain(const DriverContext *context) {
   if (!ui) return true;
   const UiSheetState &sheet = ui->sheet;
   return !ui->faceBrush && !ui->whiteBrush && !sheet.comPropSheetProc && !sheet.comPropSheetHandle &&
-         !sheet.devmodeIn && !sheet.devmodeOut && !sheet.bidiSnapshot;
+         !sheet.devmodeIn && !sheet.devmodeOut && !sheet.bidiSnapshot && !ui->chapterBuffer && !ui->cursor8000 &&
+         !ui->cursor8001 && !ui->cursor3 && !ui->helpMenu && !ui->helpMenuTarget && !ui->tipWindow &&
+         !ui->tipTarget && !ui->tipTimer;
 }
 
 constexpr ContextBuildSteps kUiSteps = {BuildLanguageCode, UiBatchInstallStep, nullptr, nullptr, false, RecordPlain};
@@ -89,6 +92,10 @@ void UiContextClose(DriverContext *context, WORD mode) {
       if (*brush) DeleteObject(static_cast<HGDIOBJ>(*brush));
       *brush = nullptr;
     }
+    if (ui->chapterBuffer) GlobalFree(ui->chapterBuffer);
+    ui->chapterBuffer = nullptr;
+    if (ui->helpMenu) DestroyMenu(static_cast<HMENU>(ui->helpMenu));
+    ui->helpMenu = nullptr;
   }
   ContextFreeNow(context, freeFonts);
 }
