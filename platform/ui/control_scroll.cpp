@@ -271,9 +271,8 @@ LRESULT TrackbarWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return Dispat
 }  // namespace plat::ui
 
 extern "C" BOOL EnableScrollBar(HWND window, UINT bar, UINT arrows) {
-  using namespace plat::ui;
-  Window *w = WindowFind(window);
-  if (bar != UINT(SB_CTL) || !w || !EqualNoCase(w->cls->name, u"SCROLLBAR")) return FALSE;
+  plat::ui::Window *w = plat::ui::WindowFind(window);
+  if (bar != UINT(SB_CTL) || !w || !plat::EqualNoCase(w->cls->name, u"SCROLLBAR")) return FALSE;
   SendMessageW(window, SBM_ENABLE_ARROWS, arrows, 0);
   return TRUE;
 }

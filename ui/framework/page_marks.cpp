@@ -1,0 +1,49 @@
+#include "ui/framework/page_marks.h"
+
+#include <algorithm>
+
+#include "data/model_tables.h"
+#include "plat/controls.h"
+#include "settings/resource_strings.h"
+#include "ui/framework/sheet_services.h"
+
+namespace {
+
+constexpr char16_t kReplacedProc[] = u"VornMarkProc";
+
+}  // namespace
+
+HWND MarkFind(HWND page, const ItemControl *control) {
+  if (!page || !control) return nullptr;
+  for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (GetWindowLongPtrW(c, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(control) &&
+        GetDlgCtrlID(c) != control->ControlId)
+      return c;
+  return nullptr;
+}
+
+HWND MarkCreate(DriverContext *context, HWND page, ItemControl *control) {
+  if (HWND existing = MarkFind(page, control)) return existing;
+  HWND window = control ? static_cast<HWND>(control->Window) : nullptr;
+  if (!window) return nullptr;
+  RECT r{};
+  GetWindowRect(window, &r);
+  POINT at{r.left - kMarkSize, (r.bottom - r.top) > kMarkSize ? r.top : r.bottom - kMarkSize};
+  ScreenToClient(page, &at);
+  at.x = std::max<LONG>(at.x, 0);
+  at.y = std::max<LONG>(at.y, 0);
+  HWND mark = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | SS_BITMAP, at.x,
+                              at.y, kMarkSize, kMarkSize, page, nullptr, ResLoadDll(context), nullptr);
+  if (!mark) return nullptr;
+  SetWindowPos(mark, window, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  const LONG_PTR replaced = SetWindowLongPtrW(mark, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CtlMarkIconProc));
+  SetPropW(mark, kReplacedProc, reinterpret_cast<HANDLE>(replaced));
+  SetWindowLongPtrW(mark, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+  return mark;
+}
+
+void MarkDestroy(HWND page, const ItemControl *control) {
+  if (HWND mark = MarkFind(page, control)) DestroyWindow(mark);
+}
+
+WNDPROC MarkReplacedProc(HWND mark) { return reinterpret_cast<WNDPROC>(GetPropW(mark, kReplacedProc)); }
