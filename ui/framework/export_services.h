@@ -15,6 +15,7 @@
 struct DriverContext;
 struct DEVMODEW;
 struct PRINTER_INFO_2W;
+struct ItemRuntimeDescriptor;
 
 // Set-up of a queue and its install state.
 int InstUpgradeCheck(HANDLE printer, DWORD mode, const PRINTER_INFO_2W *info);
@@ -75,6 +76,8 @@ void PresetSaveNames(DriverContext *context, int index);
 void PresetEnsureUserFile(DriverContext *context, int index);
 void RstNextUserFile(DriverContext *context, LPWSTR buffer);
 BOOL PresetIsWritable(DriverContext *context, int index);
+// Writes one item's value to printer data; true on success.
+BOOL PrnWriteItem(HANDLE printer, DriverContext *context, const ItemRuntimeDescriptor *descriptor);
 // Writes the locked values of the lockable items to printer data.
 void LockWritePrinterData(HANDLE printer, DriverContext *context);
 

@@ -201,5 +201,10 @@ BOOL PresetIsWritable(DriverContext *, int index) {
   return Answer("PresetIsWritable", 1);
 }
 
+BOOL PrnWriteItem(HANDLE, DriverContext *, const ItemRuntimeDescriptor *descriptor) {
+  Record("PrnWriteItem", {descriptor ? 1 : 0});
+  return Answer("PrnWriteItem", 1);
+}
+
 // Goes when the printer set-up's own writer lands.
 void LockWritePrinterData(HANDLE, DriverContext *) { Record("LockWritePrinterData"); }
