@@ -53,12 +53,12 @@ int Help(bool document) {
                 "  Opens the document sheet on the queue's devmode (changed by each --set) and runs the\n"
                 "  script as the user: it prints each action, each message box and each setting the sheet\n"
                 "  changed (changed: KEY OLD -> NEW), writes DIR/page-N.png for each page shown and the\n"
-                "  sheet's devmode into FILE, and ends with what DrvDocumentProperties answered.\n");
+                "  sheet's devmode into FILE, and ends with \"DrvDocumentProperties answered N\".\n");
   else
     std::printf("vorn props device PRINTER --script FILE [--png DIR]\n"
                 "  Opens the device sheet through PrinterProperties and runs the script as the user; it\n"
                 "  prints each action and message box, writes DIR/page-N.png for each page shown and ends\n"
-                "  with what PrinterProperties answered.\n");
+                "  with \"PrinterProperties answered TRUE|FALSE\".\n");
   return 0;
 }
 
