@@ -51,6 +51,21 @@ class PageFixture : public UiPrinterTest {
     UiPrinterTest::TearDown();
   }
 
+  // A page of the context's own table shown as a dialog run by the page
+  // procedure (with the template's controls), as a sheet shows it; the
+  // layout it posts has run when this returns.
+  HWND OpenModelPage(WORD pageId, const std::vector<FixtureControl> &controls, INT_PTR (*proc)(HWND, UINT, WPARAM, LPARAM)) {
+    plat::DialogTemplate t;
+    t.style = WS_POPUP | WS_VISIBLE;
+    t.cx = 500;
+    t.cy = 400;
+    for (const FixtureControl &c : controls)
+      t.items.push_back({c.className, u"", c.id, c.style | WS_CHILD | WS_VISIBLE, 0, c.x, c.y, c.cx, c.cy});
+    context_->activePageId = pageId;
+    HWND w = plat::ui::DialogCreateIndirect(t, nullptr, nullptr, proc, reinterpret_cast<LPARAM>(context_));
+    plat::ui::ScriptPump();
+    return w;
+  }
   // A visible page window with the controls, bound to the fixture page.
   void MakePage(WORD pageId, const std::vector<FixtureControl> &controls) {
     plat::DialogTemplate t;
@@ -90,6 +105,9 @@ class PageFixture : public UiPrinterTest {
   // does not answer).
   std::map<WORD, WORD> disableStates_;
   int event3Calls_ = 0;
+  // Every other event the row saw ("14 <control>" for the page's
+  // right double-click event, else the code).
+  std::vector<std::string> events_;
 
   HWND window_ = nullptr;
   PageRecord page_{};
@@ -106,6 +124,12 @@ class PageFixture : public UiPrinterTest {
   }
   static DWORD EventHook(DriverContext *, DWORD code, void *record, void *state) {
     auto *self = static_cast<PageFixture *>(state);
+    if (code == 14 && record) {
+      const auto *c = *reinterpret_cast<ItemControl *const *>(static_cast<BYTE *>(record) + sizeof(void *));
+      self->events_.push_back("14 " + std::to_string(c ? c->ControlId : 0));
+    } else if (code != HOOK_EVT_CONTROL_ENABLE) {
+      self->events_.push_back(std::to_string(code));
+    }
     if (code != HOOK_EVT_CONTROL_ENABLE || !record) return 0;
     ++self->event3Calls_;
     auto *event = static_cast<HookControlEnableEvent *>(record);

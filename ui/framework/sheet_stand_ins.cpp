@@ -2,6 +2,7 @@
 // calls; each answers as its own failure path does. Each goes when its
 // own code lands.
 #include "data/model_tables.h"
+#include "ui/framework/export_services.h"
 #include "ui/framework/page_marks.h"
 #include "ui/framework/sheet_services.h"
 
@@ -80,7 +81,9 @@ LRESULT CtlMarkIconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
                   : DefWindowProcW(window, message, wParam, lParam);
 }
 
-LONG CtlOnValueChange(DriverContext *, PageRecord *, ItemControl *, ULONG_PTR, int) { return 0; }
+LONG CtlOnValueChange(DriverContext *, PageRecord *, ItemControl *, ULONG_PTR, int) {
+  return ExportStandInAnswerOf("CtlOnValueChange", 0);
+}
 LONG CtlApplyNodeChange(DriverContext *, PageRecord *, const void *, WORD) { return 0; }
 LONG CtlConflictMessage(DriverContext *, void *, HWND) { return 0; }
 

@@ -1,0 +1,168 @@
+// The page procedure on pages of the model's table: measuring, the
+// right double-click with Ctrl and Shift, page help, the end of a dialog
+// while a conflict message waits, and the apply with its page check.
+#include <gtest/gtest.h>
+
+#include "page_fixture.h"
+#include "plat/propsheet.h"
+#include "settings/change_masks.h"
+#include "settings/item_store.h"
+#include "settings/resource_strings.h"
+#include "ui/framework/export_services.h"
+#include "ui/framework/page_dialog_proc.h"
+#include "ui/framework/page_hooks.h"
+#include "ui/framework/property_pages.h"
+#include "ui/framework/sheet_state.h"
+#include "ui/framework/ui_environment.h"
+
+namespace vorntest {
+namespace {
+
+class PageDialogTest : public PageFixture {
+ protected:
+  void SetUp() override {
+    PageFixture::SetUp();
+    ExportStandInReset();
+    plat::ui::DialogLogsReset();
+    plat::ui::ScriptSetFailureHandler([](const std::string &why) { ADD_FAILURE() << "script: " << why; });
+  }
+  void TearDown() override {
+    plat::ui::ScriptSetFailureHandler(nullptr);
+    ExportStandInReset();
+    PageFixture::TearDown();
+  }
+  PageRecord *Page(WORD id) { return GroupFind(context_, id); }
+};
+
+TEST_F(PageDialogTest, AListedCellSizeIsAnsweredBeforeAnyControl) {
+  HWND page = OpenModelPage(1002, {{u"COMBOBOX", 2007, CBS_DROPDOWNLIST, 132, 234, 100, 80, 43}}, PageDialogProc);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    UINT id;
+    LRESULT answer;
+    UINT width, height;
+  };
+  const Case cases[] = {{2001, TRUE, 108, 107}, {2085, TRUE, 16, 14}, {2007, FALSE, 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    hookCalls_.clear();
+    MEASUREITEMSTRUCT m{};
+    m.CtlID = c.id;
+    EXPECT_EQ(PageDialogProc(page, WM_MEASUREITEM, c.id, reinterpret_cast<LPARAM>(&m)), c.answer);
+    EXPECT_EQ(m.itemWidth, c.width);
+    EXPECT_EQ(m.itemHeight, c.height);
+    // A listed id reaches only the first hook; an unlisted one its control.
+    const bool routed = std::find(hookCalls_.begin(), hookCalls_.end(), "44 2007") != hookCalls_.end();
+    EXPECT_EQ(routed, c.answer == FALSE);
+  }
+}
+
+TEST_F(PageDialogTest, ARightDoubleClickWithCtrlAndShiftAnnouncesTheControl) {
+  ItemSetValue(context_, 738, 0);  // the document side: the version text answers
+  HWND page = OpenModelPage(1025, {{u"STATIC", 2361, 0, 20, 20, 200, 20, 101}}, PageDialogProc);
+  ASSERT_NE(page, nullptr);
+  const std::pair<const char *, bool> cases[] = {{"rdblclick", false},
+                                                 {"ctrl+rdblclick", false},
+                                                 {"shift+rdblclick", false},
+                                                 {"ctrl+shift+rdblclick", true},
+                                                 {"ctrl+shift+dblclick", false}};
+  for (auto [verb, announced] : cases) {
+    SCOPED_TRACE(verb);
+    events_.clear();
+    std::string error;
+    ASSERT_TRUE(plat::ui::ScriptLoad(std::string(verb) + " #2361\n", &error)) << error;
+    ASSERT_TRUE(plat::ui::ScriptRun());
+    const bool seen = std::find(events_.begin(), events_.end(), "14 2361") != events_.end();
+    EXPECT_EQ(seen, announced);
+  }
+}
+
+TEST_F(PageDialogTest, PageHelpShowsThePagesHelpId) {
+  HWND page = OpenModelPage(1002, {}, PageDialogProc);
+  ASSERT_NE(page, nullptr);
+  PageDialogProc(page, WM_COMMAND, 9, 0);
+  PSHNOTIFY help{{GetParent(page), 0, PSN_HELP}, 0};
+  PageDialogProc(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help));
+  if (UiModelFlag0(context_)) {
+    // HTML help: the page's topic is looked up by its help id.
+    const std::string asked = "HelpTopicFind(" + std::to_string(Page(1002)->PageHelpId) + ")";
+    int looked = 0;
+    for (const std::string &call : ExportStandInLog()) looked += call == asked;
+    EXPECT_EQ(looked, 2) << asked;
+  } else {
+    const auto &calls = plat::ui::HelpCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    for (const auto &call : calls) {
+      EXPECT_EQ(call.kind, "WinHelp");
+      EXPECT_EQ(call.command, UINT(HELP_CONTEXT));
+      EXPECT_EQ(call.data, Page(1002)->PageHelpId & 0xFFFF);
+    }
+  }
+  EXPECT_EQ(Page(1002)->PageHelpId, 22001u);
+}
+
+TEST_F(PageDialogTest, OkWhileAConflictMessageWaitsKeepsTheDialogOpen) {
+  HWND page = OpenModelPage(1025, {{u"BUTTON", IDOK, BS_PUSHBUTTON, 20, 60, 80, 24, 21}}, PageDialogProc);
+  ASSERT_NE(page, nullptr);
+  PostMessageW(page, kMsgConflictLater, 2361, 0);
+  EXPECT_EQ(PageDialogProc(page, WM_COMMAND, IDOK, 0), FALSE);
+  EXPECT_EQ(Page(1025)->PageWindow, page) << "still the dialog's page";
+  MSG m{};
+  ASSERT_TRUE(PeekMessageW(&m, page, kMsgConflictLater, kMsgConflictLater, PM_REMOVE));
+  context_->work->dialogAccepted = 0;
+  EXPECT_EQ(PageDialogProc(page, WM_COMMAND, IDOK, 0), TRUE);
+  EXPECT_EQ(context_->work->dialogAccepted, 1u);
+  EXPECT_EQ(Page(1025)->PageWindow, nullptr);
+  EXPECT_NE(std::find(events_.begin(), events_.end(), "25"), events_.end()) << "the dialog's end announced";
+}
+
+class ApplyTest : public PageDialogTest {
+ protected:
+  LONG_PTR Apply(HWND page) {
+    PSHNOTIFY apply{{GetParent(page), 0, PSN_APPLY}, 1};
+    EXPECT_EQ(PageDialogProc(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply)), TRUE);
+    return GetWindowLongPtrW(page, DWLP_MSGRESULT);
+  }
+};
+
+TEST_F(ApplyTest, TheSheetWideApplyRunsOnlyOnTheFirstPageInitialised) {
+  HWND first = OpenModelPage(1001, {}, PageDialogProc);
+  HWND second = OpenModelPage(1002, {}, PageDialogProc);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(Ui().applyPageId, 1001);
+  UiSheetState &sheet = *UiSheet(context_);
+  EXPECT_EQ(Apply(second), PSNRET_NOERROR);
+  EXPECT_EQ(sheet.sheetApplied, 0u);
+  EXPECT_EQ(Apply(first), PSNRET_NOERROR);
+  EXPECT_EQ(sheet.sheetApplied, 1u);
+  EXPECT_EQ(context_->work->dialogAccepted, 1u);
+  EXPECT_EQ(ItemGetOptionId(context_, 1009), 1u) << "wdmUIStart back on";
+  EXPECT_EQ(Ui().applyInProgress, 0u);
+}
+
+TEST_F(ApplyTest, ARefusedPageCheckKeepsThePage) {
+  // The finisher page has a keyword of its own, which the check asks.
+  HWND page = OpenModelPage(1004, {}, PageDialogProc);
+  ASSERT_NE(page, nullptr);
+  ExportStandInAnswer("CtlOnValueChange", 1);
+  context_->work->dialogAccepted = 0;
+  EXPECT_EQ(Apply(page), PSNRET_INVALID_NOCHANGEPAGE);
+  EXPECT_EQ(UiSheet(context_)->sheetApplied, 0u);
+  EXPECT_EQ(context_->work->dialogAccepted, 0u) << "put back as it was";
+  ExportStandInAnswer("CtlOnValueChange", 0);
+  EXPECT_EQ(Apply(page), PSNRET_NOERROR);
+}
+
+TEST_F(ApplyTest, APendingPresetSaveTurnsTheApplyIntoTheSaveCommand) {
+  HWND page = OpenModelPage(1002, {}, PageDialogProc);
+  ASSERT_NE(page, nullptr);
+  ChangeMaskSet(context_, 0x800000);
+  EXPECT_EQ(Apply(page), PSNRET_INVALID_NOCHANGEPAGE);
+  MSG m{};
+  ASSERT_TRUE(PeekMessageW(&m, page, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(LOWORD(m.wParam), kCmdSavePreset) << "no save-as-new button on this sheet";
+  EXPECT_EQ(UiSheet(context_)->sheetApplied, 0u);
+}
+
+}  // namespace
+}  // namespace vorntest
