@@ -23,7 +23,6 @@ HWND MarkFind(HWND page, const ItemControl *control) {
 }
 
 HWND MarkCreate(DriverContext *context, HWND page, ItemControl *control) {
-  if (HWND existing = MarkFind(page, control)) return existing;
   HWND window = control ? static_cast<HWND>(control->Window) : nullptr;
   if (!window) return nullptr;
   RECT r{};
@@ -42,8 +41,17 @@ HWND MarkCreate(DriverContext *context, HWND page, ItemControl *control) {
   return mark;
 }
 
-void MarkDestroy(HWND page, const ItemControl *control) {
-  if (HWND mark = MarkFind(page, control)) DestroyWindow(mark);
+std::vector<HWND> MarksOfPage(HWND page, const ItemControl *controls, int count) {
+  std::vector<HWND> marks(size_t(count > 0 ? count : 0), nullptr);
+  if (!page || !controls || count <= 0) return marks;
+  const auto first = reinterpret_cast<uintptr_t>(controls), end = reinterpret_cast<uintptr_t>(controls + count);
+  for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    const auto data = uintptr_t(GetWindowLongPtrW(c, GWLP_USERDATA));
+    if (data < first || data >= end || (data - first) % sizeof(ItemControl)) continue;
+    const size_t i = (data - first) / sizeof(ItemControl);
+    if (GetDlgCtrlID(c) != controls[i].ControlId && !marks[i]) marks[i] = c;
+  }
+  return marks;
 }
 
 WNDPROC MarkReplacedProc(HWND mark) { return reinterpret_cast<WNDPROC>(GetPropW(mark, kReplacedProc)); }

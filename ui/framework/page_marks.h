@@ -2,6 +2,8 @@
 // window of the page whose user data is its control.
 #pragma once
 
+#include <vector>
+
 #include "plat/base.h"
 #include "plat/window.h"
 
@@ -12,9 +14,11 @@ constexpr int kMarkSize = 20;
 
 // The control's mark; null when it has none.
 HWND MarkFind(HWND page, const ItemControl *control);
-// Makes the control's mark unless it has one: left of the control, right
-// after it in the z-order.
+// Makes a mark for the control (the caller knows it has none): left of
+// the control, right after it in the z-order.
 HWND MarkCreate(DriverContext *context, HWND page, ItemControl *control);
-void MarkDestroy(HWND page, const ItemControl *control);
+// The marks of the page's controls, by control index (null: none), found
+// in one pass over the page's children.
+std::vector<HWND> MarksOfPage(HWND page, const ItemControl *controls, int count);
 // The procedure a mark window replaced (every mark keeps its own).
 WNDPROC MarkReplacedProc(HWND mark);

@@ -120,7 +120,14 @@ bool OnHiddenTab(const PageRecord *page, const ItemControl &c) {
   return false;
 }
 
-void KeepMark(DriverContext *context, HWND pageWindow, ItemControl &c, bool disabled, bool agreed) {
+void KeepMark(DriverContext *context, HWND pageWindow, ItemControl &c, bool disabled, bool agreed, HWND &mark) {
+  auto create = [&] {
+    if (!mark) mark = MarkCreate(context, pageWindow, &c);
+  };
+  auto destroy = [&] {
+    if (mark) DestroyWindow(mark);
+    mark = nullptr;
+  };
   const bool visible = (c.CtlState & 0x3) == 0;
   const bool infoMark = UiCtlInfoMarkShown(context, &c) != 0;
   if (!agreed) {
@@ -131,15 +138,15 @@ void KeepMark(DriverContext *context, HWND pageWindow, ItemControl &c, bool disa
       c.NoteStringId = c.LockStringId = c.LockItem = 0;
       return;
     }
-    if ((disabled && (c.NoteStringId || (c.MarkBits & 0x1))) || infoMark) MarkCreate(context, pageWindow, &c);
-    else MarkDestroy(pageWindow, &c);
+    if ((disabled && (c.NoteStringId || (c.MarkBits & 0x1))) || infoMark) create();
+    else destroy();
     return;
   }
-  if (infoMark) MarkCreate(context, pageWindow, &c);
-  else if (!disabled || (!c.NoteStringId && !(c.MarkBits & 0x1))) MarkDestroy(pageWindow, &c);
+  if (infoMark) create();
+  else if (!disabled || (!c.NoteStringId && !(c.MarkBits & 0x1))) destroy();
 }
 
-void RefreshControl(DriverContext *context, PageRecord *page, ItemControl &c, bool full, bool repaint) {
+void RefreshControl(DriverContext *context, PageRecord *page, ItemControl &c, bool full, bool repaint, HWND &mark) {
   HWND pageWindow = static_cast<HWND>(page->PageWindow);
   HWND window = c.Window ? static_cast<HWND>(c.Window) : GetDlgItem(pageWindow, c.ControlId);
   if (!window) return;
@@ -180,20 +187,10 @@ void RefreshControl(DriverContext *context, PageRecord *page, ItemControl &c, bo
       if (c.Type == 50 || c.Type == 47) InvalidateRect(window, nullptr, TRUE);
     }
   }
-  KeepMark(context, pageWindow, c, disabled, agreed);
+  KeepMark(context, pageWindow, c, disabled, agreed, mark);
   const bool shown = (GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0;
   if (shown == hidden) ShowWindow(window, hidden ? SW_HIDE : SW_SHOW);
   if ((!hidden || (c.CtlFlags & 0x80000000)) && !(c.Type == 23 && enable == 1)) CtlTypeRefresh(context, page, &c);
-}
-
-void RepaintMarks(PageRecord *page) {
-  HWND pageWindow = static_cast<HWND>(page->PageWindow);
-  for (HWND w = GetWindow(pageWindow, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-    const LONG_PTR data = GetWindowLongPtrW(w, GWLP_USERDATA);
-    for (int i = 0; data && i < page->ControlCount; ++i)
-      if (data == reinterpret_cast<LONG_PTR>(&page->Controls[i]) && page->Controls[i].Window != w)
-        InvalidateRect(w, nullptr, FALSE);
-  }
 }
 
 // From the window that had the focus: the first enabled window in z-order,
@@ -226,10 +223,13 @@ void PageRefresh(DriverContext *context, PageRecord *page, int full) {
   const bool repaint = PicturesDirty(context);
   if (Marked(context, kItemOrientation)) LayoutChoicesRefresh(context);
   if (full) ItemChangeMarksSetAll(context);
+  std::vector<HWND> marks = MarksOfPage(static_cast<HWND>(page->PageWindow), page->Controls, page->ControlCount);
   for (int i = 0; page->Controls && i < page->ControlCount; ++i)
-    RefreshControl(context, page, page->Controls[i], full != 0, repaint);
+    RefreshControl(context, page, page->Controls[i], full != 0, repaint, marks[size_t(i)]);
   ItemChangeMarksClear(context);
-  if (page->PageWindow) RepaintMarks(page);
+  // Every mark is repainted.
+  for (HWND mark : marks)
+    if (mark) InvalidateRect(mark, nullptr, FALSE);
   MoveFocusOffDisabled(focus);
   ui->refreshBusy = 0;
 }
