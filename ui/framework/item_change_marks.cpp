@@ -22,7 +22,9 @@ BOOL ItemChangeMarksAny(DriverContext *context) {
 
 void ItemChangeMarksClear(DriverContext *context) {
   ItemRuntimeTable *t = Items(context);
-  for (int i = 0; t && i < t->count; ++i) t->rows[i].flags &= ~kMarks;
+  // Most rows carry no mark: only those are written.
+  for (int i = 0; t && i < t->count; ++i)
+    if (t->rows[i].flags & kMarks) t->rows[i].flags &= ~kMarks;
 }
 
 void ItemChangeMarksSetAll(DriverContext *context) {

@@ -38,12 +38,16 @@ HWND MarkCreate(DriverContext *context, HWND page, ItemControl *control) {
   const LONG_PTR replaced = SetWindowLongPtrW(mark, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CtlMarkIconProc));
   SetPropW(mark, kReplacedProc, reinterpret_cast<HANDLE>(replaced));
   SetWindowLongPtrW(mark, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+  control->MarkBits |= kMarkMayExist;
   return mark;
 }
 
 std::vector<HWND> MarksOfPage(HWND page, const ItemControl *controls, int count) {
   std::vector<HWND> marks(size_t(count > 0 ? count : 0), nullptr);
   if (!page || !controls || count <= 0) return marks;
+  bool any = false;
+  for (int i = 0; i < count && !any; ++i) any = (controls[i].MarkBits & kMarkMayExist) != 0;
+  if (!any) return marks;
   const auto first = reinterpret_cast<uintptr_t>(controls), end = reinterpret_cast<uintptr_t>(controls + count);
   for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     const auto data = uintptr_t(GetWindowLongPtrW(c, GWLP_USERDATA));

@@ -11,6 +11,9 @@ struct DriverContext;
 struct ItemControl;
 
 constexpr int kMarkSize = 20;
+// A bit of MarkBits: a mark was made for the control (it may be gone since;
+// without the bit the control has none).
+constexpr uint32_t kMarkMayExist = 0x40000000;
 
 // The control's mark; null when it has none.
 HWND MarkFind(HWND page, const ItemControl *control);

@@ -80,7 +80,28 @@ bool PicturesDirty(DriverContext *context) {
   return false;
 }
 
-bool RelatedChanged(DriverContext *context, const PageRecord *page, const ItemControl &c) {
+// What the related-item rules read that is the same for every control of
+// one refresh.
+struct RelatedFacts {
+  bool copyProtectChanged;  // copy protection on and one of its items changed
+  bool pageItemsChanged;    // the page's own related items changed
+};
+
+RelatedFacts RelatedFactsOf(DriverContext *context, const PageRecord *page) {
+  RelatedFacts f{false, false};
+  if (ItemGetOptionId(context, kItemFuncSelectCopyProtect) != 0)
+    for (WORD id = 512; id <= 529 && !f.copyProtectChanged; ++id)
+      f.copyProtectChanged = id != 521 && Marked(context, id);
+  if (page->PageId == 1017 || page->PageId == 1041)
+    f.pageItemsChanged = AnyMarked(context, {938, 939, 342, 343, 346, 347, 1198, 1199, 1194, 1195, 1196, 1197});
+  else if (page->PageId == 4024)
+    f.pageItemsChanged = AnyMarked(context, {604, 605, 606});
+  else if (page->PageId == 4031)
+    f.pageItemsChanged = CfgIsFeatureOn(2) && Marked(context, 10422);
+  return f;
+}
+
+bool RelatedChanged(DriverContext *context, const RelatedFacts &facts, const ItemControl &c) {
   if (const WORD *list = CtlGetTypeData(&c, 1))
     for (int w = 3; w <= 8; ++w)
       if (list[w] && Marked(context, list[w])) return true;
@@ -90,16 +111,7 @@ bool RelatedChanged(DriverContext *context, const PageRecord *page, const ItemCo
       for (int w = 1; w <= 14; ++w)
         if (list[w] && Marked(context, list[w])) return true;
   }
-  if (ItemGetOptionId(context, kItemFuncSelectCopyProtect) != 0) {
-    for (WORD id = 512; id <= 529; ++id)
-      if (id != 521 && Marked(context, id)) return true;
-  }
-  if ((page->PageId == 1017 || page->PageId == 1041) &&
-      AnyMarked(context, {938, 939, 342, 343, 346, 347, 1198, 1199, 1194, 1195, 1196, 1197}))
-    return true;
-  if (page->PageId == 4024 && AnyMarked(context, {604, 605, 606})) return true;
-  if (CfgIsFeatureOn(2) && page->PageId == 4031 && Marked(context, 10422)) return true;
-  return false;
+  return facts.copyProtectChanged || facts.pageItemsChanged;
 }
 
 // Hidden when a tab control of the page lists the control under a tab
@@ -127,6 +139,7 @@ void KeepMark(DriverContext *context, HWND pageWindow, ItemControl &c, bool disa
   auto destroy = [&] {
     if (mark) DestroyWindow(mark);
     mark = nullptr;
+    c.MarkBits &= ~kMarkMayExist;
   };
   const bool visible = (c.CtlState & 0x3) == 0;
   const bool infoMark = UiCtlInfoMarkShown(context, &c) != 0;
@@ -146,7 +159,8 @@ void KeepMark(DriverContext *context, HWND pageWindow, ItemControl &c, bool disa
   else if (!disabled || (!c.NoteStringId && !(c.MarkBits & 0x1))) destroy();
 }
 
-void RefreshControl(DriverContext *context, PageRecord *page, ItemControl &c, bool full, bool repaint, HWND &mark) {
+void RefreshControl(DriverContext *context, PageRecord *page, ItemControl &c, bool full, bool repaint,
+                    const RelatedFacts &facts, HWND &mark) {
   HWND pageWindow = static_cast<HWND>(page->PageWindow);
   HWND window = c.Window ? static_cast<HWND>(c.Window) : GetDlgItem(pageWindow, c.ControlId);
   if (!window) return;
@@ -159,7 +173,7 @@ void RefreshControl(DriverContext *context, PageRecord *page, ItemControl &c, bo
   } else if (CtlDisableStateChanged(context, page, &c) || CtlHideStateChanged(context, &c)) {
     if (c.Type >= 42 && c.Type <= 49 && !(c.CtlFlags & 0x4000000) && !(c.MarkBits & 0x2))
       CtlInitControl(context, page, &c);
-  } else if (!full && ItemChangeMarks(ControlItem(context, &c)) == 0 && !RelatedChanged(context, page, c)) {
+  } else if (!full && ItemChangeMarks(ControlItem(context, &c)) == 0 && !RelatedChanged(context, facts, c)) {
     RECT update{};
     if (c.ControlId != 2406 && !GetUpdateRect(window, &update, FALSE)) return;
   }
@@ -224,8 +238,9 @@ void PageRefresh(DriverContext *context, PageRecord *page, int full) {
   if (Marked(context, kItemOrientation)) LayoutChoicesRefresh(context);
   if (full) ItemChangeMarksSetAll(context);
   std::vector<HWND> marks = MarksOfPage(static_cast<HWND>(page->PageWindow), page->Controls, page->ControlCount);
+  const RelatedFacts facts = RelatedFactsOf(context, page);
   for (int i = 0; page->Controls && i < page->ControlCount; ++i)
-    RefreshControl(context, page, page->Controls[i], full != 0, repaint, marks[size_t(i)]);
+    RefreshControl(context, page, page->Controls[i], full != 0, repaint, facts, marks[size_t(i)]);
   ItemChangeMarksClear(context);
   // Every mark is repainted.
   for (HWND mark : marks)

@@ -4,8 +4,10 @@
 #include "ui/framework/ui_environment.h"
 #include "ui/pages/feature_services.h"
 
-LONG_PTR PageInitHook(DriverContext *, PageRecord *, ItemControl *, UINT message, WPARAM, LPARAM) {
-  ExportStandInRecord("PageInitHook", {message});
+// Offered every page and control message: only the calls without a context
+// (the document event) are recorded, so that the record stays readable.
+LONG_PTR PageInitHook(DriverContext *context, PageRecord *, ItemControl *, UINT message, WPARAM, LPARAM) {
+  if (!context) ExportStandInRecord("PageInitHook", {message});
   return ExportStandInAnswerOf("PageInitHook", 0);
 }
 
