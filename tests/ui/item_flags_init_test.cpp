@@ -3,9 +3,15 @@
 // lists each context resolves for itself.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "data/item_descriptor.h"
 #include "data/model_tables.h"
+#include "plat/files.h"
+#include "settings/ini_access.h"
 #include "settings/item_store.h"
+#include "settings/names.h"
+#include "ui/framework/property_pages.h"
 #include "ui/framework/item_flags_init.h"
 #include "ui/framework/page_hooks.h"
 #include "ui/framework/ui_work_area.h"
@@ -99,6 +105,31 @@ TEST_F(ItemFlagsInitTest, MirroredItemsShareTheirWorkItemsStorage) {
     EXPECT_EQ(a->layout, b->layout) << to;
   }
   EXPECT_EQ(ItemFindDescriptor(context_, 37)->extension->valueMap[0].optionId, 118);
+}
+
+}  // namespace
+}  // namespace vorntest
+
+namespace vorntest {
+namespace {
+
+class PresetNamesTest : public UiPrinterTest {};
+
+TEST_F(PresetNamesTest, TheSelectedPresetsNameIsCutAtACharacterBoundary) {
+  SetMachine([](plat::MachineProfile &p) { p.ansiCodePage = 932; });
+  std::u16string name = u"a";
+  for (int i = 0; i < 20; ++i) name += u'\u3042';  // two bytes each
+  const std::u16string ini = GetDriverIniPath(context_), section = GetIniSectionName(context_);
+  // The driver INI's folder, as the printer's set-up makes it.
+  const std::u16string folder = ini.substr(0, ini.rfind(u'\\'));
+  CreateDirectoryW(folder.c_str(), nullptr);
+  ASSERT_TRUE(IniWriteString(section.c_str(), u"PresetList0Name", name.c_str(), ini.c_str()));
+  ASSERT_TRUE(IniWriteString(section.c_str(), u"PresetList0Comment", u"kept whole", ini.c_str()));
+  ItemSetByOptionId(context_, 37, 119);
+  PagePropertyList(context_, nullptr);
+  const UiWorkArea &ui = *UiWork(context_);
+  EXPECT_EQ(std::strlen(ui.presetName), 35u) << "one byte and seventeen whole characters";
+  EXPECT_EQ(std::string(ui.presetComment), "kept whole");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "page_fixture.h"
+#include "plat/com.h"
 #include "plat/printer_ui.h"
 #include "plat/propsheet.h"
 #include "settings/change_masks.h"
@@ -120,6 +121,22 @@ TEST_F(SheetPagesTest, BothPresetBitsGiveTwoSaveButtonsBesideCancel) {
     EXPECT_EQ(std::u16string(text), std::u16string(expected)) << id;
   }
   EXPECT_EQ(ChangeMaskGet(context_) & 0xC0800000, 0x800000u) << "a save is pending; the request bits are spent";
+}
+
+TEST_F(SheetPagesTest, TheComponentLibraryIsStoppedOnlyWhenItWasStarted) {
+  plat::ComSetFailure(E_OUTOFMEMORY);
+  EXPECT_EQ(PageComInit(context_), E_OUTOFMEMORY);
+  EXPECT_EQ(Ui().comInitialized, 0u);
+  PageComUninit(context_);
+  EXPECT_EQ(plat::ComThreadStarts(), 0);
+  plat::ComSetFailure(std::nullopt);
+  EXPECT_GE(PageComInit(context_), 0);
+  EXPECT_EQ(Ui().comInitialized, 1u);
+  EXPECT_EQ(plat::ComThreadStarts(), 1);
+  PageComUninit(context_);
+  PageComUninit(context_);
+  EXPECT_EQ(Ui().comInitialized, 0u);
+  EXPECT_EQ(plat::ComThreadStarts(), 0);
 }
 
 class FirstUseTest : public SheetTest {};

@@ -41,17 +41,12 @@ void SessionItems(DriverContext *context, const DEVICEPROPERTYHEADER *header) {
 }
 
 DriverContext *Build(PROPSHEETUI_INFO *info, const DEVICEPROPERTYHEADER *header) {
-  DriverContext *context = UiContextOpen(header->hPrinter, header->hPrinter, nullptr, 0, UI_KIND_SHEET);
-  if (!context || !context->image || !UiSheet(context)) {
-    if (context) ContextRelease(context);
-    return nullptr;
-  }
-  UiCheckOwnDevmode(context);
+  DriverContext *context = UiSheetContextOpen(header->hPrinter);
+  if (!context) return nullptr;
   InstFollowRename(context);
   UiInstallDefaults(context);
-  DmSetTerminalServerFlag(context, OsIsTerminalServer(context->printer) ? 1 : 0);
-  DmSetAdminFlag(context, OsIsAdministratorCtx(context) ? 1 : 0);
-  if (DmGetServerClientMode(context) != 1 && BidiIniFlagOn(context)) BidiIniImport(context);
+  UiRecordSession(context);
+  UiImportBidiCopy(context);
   HookBidiRefresh(context, nullptr);
   DmSetOsKind(context, OsIsNt5OrLater() ? 2 : 1);
   SessionItems(context, header);

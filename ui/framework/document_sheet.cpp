@@ -4,11 +4,12 @@
 // snapshot.
 #include <cstring>
 
+#include "data/model_tables.h"
 #include "data/settings_sizes.h"
+#include "plat/dialog.h"
 #include "plat/memory.h"
 #include "plat/printer_ui.h"
 #include "plat/profile_ini.h"
-#include "data/model_tables.h"
 #include "plat/propsheet.h"
 #include "settings/driver_context.h"
 #include "settings/item_services.h"
@@ -69,23 +70,18 @@ void Release(DriverContext *context, BYTE *snapshot) {
 
 DriverContext *Build(PROPSHEETUI_INFO *info, DOCUMENTPROPERTYHEADER *header, BYTE **snapshot) {
   *snapshot = nullptr;
-  DriverContext *context = UiContextOpen(header->hPrinter, header->hPrinter, nullptr, 0, UI_KIND_SHEET);
-  if (!context || !context->image || !UiSheet(context)) {
-    if (context) ContextRelease(context);
-    return nullptr;
-  }
-  UiCheckOwnDevmode(context);
+  DriverContext *context = UiSheetContextOpen(header->hPrinter);
+  if (!context) return nullptr;
   InstFollowRename(context);
   MgmtSyncFromServer(context);
   UiInstallDefaults(context);
-  DmSetTerminalServerFlag(context, OsIsTerminalServer(context->printer) ? 1 : 0);
-  DmSetAdminFlag(context, OsIsAdministratorCtx(context) ? 1 : 0);
+  UiRecordSession(context);
   DWORD mergeFlags = kSheetMergeFlags;
   if (StateGetFlagD(context) == 0) {
     PrintNotifyQuery(context, PRINT_NOTIFY_CAPABILITY_ONLY);
     mergeFlags |= kNotifyMergeFlag;
   }
-  if (DmGetServerClientMode(context) != 1 && BidiIniFlagOn(context)) BidiIniImport(context);
+  UiImportBidiCopy(context);
   BidiRefreshOnOpen(context, nullptr);
   const BidiFacts bidi = BidiFactsOf(context);
   if (bidi.FirstDefaults()) {
@@ -232,6 +228,25 @@ void UiInstallDefaults(DriverContext *context) {
   else if (done == 0) InstDefaultsApply(printer, context);
 }
 
+DriverContext *UiSheetContextOpen(HANDLE printer) {
+  DriverContext *context = UiContextOpen(printer, printer, nullptr, 0, UI_KIND_SHEET);
+  if (!context || !context->image || !UiSheet(context)) {
+    if (context) ContextRelease(context);
+    return nullptr;
+  }
+  UiCheckOwnDevmode(context);
+  return context;
+}
+
+void UiRecordSession(DriverContext *context) {
+  DmSetTerminalServerFlag(context, OsIsTerminalServer(context->printer) ? 1 : 0);
+  DmSetAdminFlag(context, OsIsAdministratorCtx(context) ? 1 : 0);
+}
+
+void UiImportBidiCopy(DriverContext *context) {
+  if (DmGetServerClientMode(context) != 1 && BidiIniFlagOn(context)) BidiIniImport(context);
+}
+
 void SheetInfoHeader(PROPSHEETUI_INFO_HEADER *out, LPWSTR title) {
   if (!out) return;
   out->Flags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
@@ -250,5 +265,11 @@ void UiSheetEnd(DriverContext *context) {
     ui->layoutPending = ui->refreshBusy = ui->applyInProgress = 0;
     ui->helpMenuTarget = ui->tipWindow = ui->tipTarget = nullptr;
     ui->tipTimer = 0;
+    // A context the cache lets go is freed without this library: what the
+    // pages made goes with the sheet.
+    if (ui->chapterBuffer) GlobalFree(ui->chapterBuffer);
+    ui->chapterBuffer = nullptr;
+    if (ui->helpMenu) DestroyMenu(static_cast<HMENU>(ui->helpMenu));
+    ui->helpMenu = nullptr;
   }
 }

@@ -22,15 +22,6 @@ constexpr UINT kStringSaveNew = 373;
 // title of their main window. None is known to this build.
 constexpr LPCWSTR kOwnProcApps[] = {nullptr};
 
-RECT ChildRect(HWND parent, HWND child) {
-  RECT r{};
-  GetWindowRect(child, &r);
-  POINT tl{r.left, r.top}, br{r.right, r.bottom};
-  ScreenToClient(parent, &tl);
-  ScreenToClient(parent, &br);
-  return RECT{tl.x, tl.y, br.x, br.y};
-}
-
 void Caption(DriverContext *context, HWND button, UINT stringId, WORD id) {
   WCHAR text[256] = {};
   ResGetString(context, stringId, text, 256, FALSE);
@@ -42,14 +33,14 @@ void PresetSaveButtons(DriverContext *context, HWND page) {
   HWND sheet = GetParent(page);
   HWND ok = sheet ? GetDlgItem(sheet, IDOK) : nullptr;
   if (!ok) return;
-  RECT r = ChildRect(sheet, ok);
+  RECT r = UiChildRect(sheet, ok);
   const int width = (r.right - r.left) * 4 / 3, height = r.bottom - r.top;
   const int left = r.right - width;
   MoveWindow(ok, left, r.top, width, height, TRUE);
   DWORD mask = ChangeMaskGet(context);
   if ((mask & kMaskSaveCurrent) && (mask & kMaskSaveNew)) {
     HWND cancel = GetDlgItem(sheet, IDCANCEL);
-    const RECT c = cancel ? ChildRect(sheet, cancel) : RECT{left + width, r.top, 0, 0};
+    const RECT c = cancel ? UiChildRect(sheet, cancel) : RECT{left + width, r.top, 0, 0};
     const DWORD style = DWORD(GetWindowLongPtrW(ok, GWL_STYLE)) & ~DWORD(BS_DEFPUSHBUTTON);
     WCHAR text[256] = {};
     ResGetString(context, kStringSave, text, 256, FALSE);

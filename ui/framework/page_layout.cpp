@@ -14,15 +14,6 @@
 
 namespace {
 
-RECT ChildRect(HWND parent, HWND child) {
-  RECT r{};
-  GetWindowRect(child, &r);
-  POINT tl{r.left, r.top}, br{r.right, r.bottom};
-  ScreenToClient(parent, &tl);
-  ScreenToClient(parent, &br);
-  return RECT{tl.x, tl.y, br.x, br.y};
-}
-
 bool IsItemControl(const PageRecord *page, HWND window) {
   for (int i = 0; page && page->Controls && i < page->ControlCount; ++i)
     if (page->Controls[i].Window == window) return true;
@@ -31,19 +22,28 @@ bool IsItemControl(const PageRecord *page, HWND window) {
 
 }  // namespace
 
+RECT UiChildRect(HWND parent, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  POINT tl{r.left, r.top}, br{r.right, r.bottom};
+  ScreenToClient(parent, &tl);
+  ScreenToClient(parent, &br);
+  return RECT{tl.x, tl.y, br.x, br.y};
+}
+
 void PageLayoutControls(DriverContext *context, HWND window) {
   RECT client{};
   GetClientRect(window, &client);
   const int width = client.right - 3, height = client.bottom - 3;
   int extentX = width, extentY = height;
   for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    const RECT r = ChildRect(window, c);
+    const RECT r = UiChildRect(window, c);
     extentX = std::max<int>(extentX, r.right);
     extentY = std::max<int>(extentY, r.bottom);
   }
   if (extentX > width || extentY > height) {
     for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-      const RECT r = ChildRect(window, c);
+      const RECT r = UiChildRect(window, c);
       const int left = MulDiv(r.left, width, extentX), right = MulDiv(r.right, width, extentX);
       const int top = MulDiv(r.top, height, extentY), bottom = MulDiv(r.bottom, height, extentY);
       MoveWindow(c, left, top, right - left, bottom - top, TRUE);

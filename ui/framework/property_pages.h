@@ -45,3 +45,5 @@ void PageLayoutControls(DriverContext *context, HWND page);
 // applications that cannot live with subclassed controls.
 void RestoreChildWindowProcs(DriverContext *context, HWND window);
 void UiAppSpecialCaseNoop(DriverContext *context, DWORD flag);
+// A child window's rectangle in its parent's client coordinates.
+RECT UiChildRect(HWND parent, HWND child);

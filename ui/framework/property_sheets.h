@@ -16,6 +16,14 @@ LONG DocumentSheetReason(PROPSHEETUI_INFO *info, DOCUMENTPROPERTYHEADER *header,
 LONG UiDevicePropertySheets(PROPSHEETUI_INFO *info, LONG_PTR parameter);
 BOOL UiPrinterProperties(HWND window, HANDLE printer);
 
+// A sheet's context for the printer with its own devmode checked; null
+// when it cannot be built or has no model description.
+DriverContext *UiSheetContextOpen(HANDLE printer);
+// The session items: terminal server, administrator.
+void UiRecordSession(DriverContext *context);
+// The per-printer bidi copy imported when the printer is not on a print
+// server and the copy is on.
+void UiImportBidiCopy(DriverContext *context);
 // The install defaults that "KT00C170.ini" records for the printer: its
 // display language, or the defaults applied once.
 void UiInstallDefaults(DriverContext *context);
