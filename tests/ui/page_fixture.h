@@ -51,16 +51,21 @@ class PageFixture : public UiPrinterTest {
     UiPrinterTest::TearDown();
   }
 
-  // A page of the context's own table shown as a dialog run by the page
-  // procedure (with the template's controls), as a sheet shows it; the
-  // layout it posts has run when this returns.
-  HWND OpenModelPage(WORD pageId, const std::vector<FixtureControl> &controls, INT_PTR (*proc)(HWND, UINT, WPARAM, LPARAM)) {
+  // A visible 500 x 400 top-level dialog with the controls.
+  static plat::DialogTemplate Template(const std::vector<FixtureControl> &controls) {
     plat::DialogTemplate t;
     t.style = WS_POPUP | WS_VISIBLE;
     t.cx = 500;
     t.cy = 400;
     for (const FixtureControl &c : controls)
       t.items.push_back({c.className, u"", c.id, c.style | WS_CHILD | WS_VISIBLE, 0, c.x, c.y, c.cx, c.cy});
+    return t;
+  }
+  // A page of the context's own table shown as a dialog run by the page
+  // procedure (with the template's controls), as a sheet shows it; the
+  // layout it posts has run when this returns.
+  HWND OpenModelPage(WORD pageId, const std::vector<FixtureControl> &controls, INT_PTR (*proc)(HWND, UINT, WPARAM, LPARAM)) {
+    const plat::DialogTemplate t = Template(controls);
     context_->activePageId = pageId;
     HWND w = plat::ui::DialogCreateIndirect(t, nullptr, nullptr, proc, reinterpret_cast<LPARAM>(context_));
     plat::ui::ScriptPump();
@@ -68,13 +73,7 @@ class PageFixture : public UiPrinterTest {
   }
   // A visible page window with the controls, bound to the fixture page.
   void MakePage(WORD pageId, const std::vector<FixtureControl> &controls) {
-    plat::DialogTemplate t;
-    t.style = WS_POPUP | WS_VISIBLE;
-    t.cx = 400;
-    t.cy = 300;
-    for (const FixtureControl &c : controls)
-      t.items.push_back({c.className, u"", c.id, c.style | WS_CHILD | WS_VISIBLE, 0, c.x, c.y, c.cx, c.cy});
-    window_ = plat::ui::DialogCreateIndirect(t, nullptr, nullptr, nullptr, 0);
+    window_ = plat::ui::DialogCreateIndirect(Template(controls), nullptr, nullptr, nullptr, 0);
     ASSERT_NE(window_, nullptr);
     controls_.assign(controls.size(), ItemControl{});
     for (size_t i = 0; i < controls.size(); ++i) {

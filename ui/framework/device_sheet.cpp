@@ -122,17 +122,9 @@ LONG UiDevicePropertySheets(PROPSHEETUI_INFO *info, LONG_PTR parameter) {
                                                                     : reinterpret_cast<DriverContext *>(info->UserData);
   if (!context || !UiSheet(context)) return kFailed;
   Republish(context);
-  switch (info->Reason) {
-    case PROPSHEETUI_REASON_INIT: return Initialise(info, header, context);
-    case PROPSHEETUI_REASON_GET_INFO_HEADER:
-      SheetInfoHeader(reinterpret_cast<PROPSHEETUI_INFO_HEADER *>(parameter), header->pszPrinterName);
-      return 1;
-    case PROPSHEETUI_REASON_DESTROY: Destroy(info, context); return 1;
-    case PROPSHEETUI_REASON_SET_RESULT:
-      if (const auto *r = reinterpret_cast<const SETRESULT_INFO *>(parameter)) info->Result = ULONG_PTR(r->Result);
-      return 1;
-    case PROPSHEETUI_REASON_GET_ICON: return kFailed;
-  }
+  if (info->Reason == PROPSHEETUI_REASON_INIT) return Initialise(info, header, context);
+  if (info->Reason != PROPSHEETUI_REASON_DESTROY) return SheetOtherReason(info, header->pszPrinterName, parameter);
+  Destroy(info, context);
   return 1;
 }
 

@@ -204,12 +204,16 @@ LONG DocumentSheetReason(PROPSHEETUI_INFO *info, DOCUMENTPROPERTYHEADER *header,
   if (info->Reason == PROPSHEETUI_REASON_INIT) return Initialise(info, header);
   auto *context = reinterpret_cast<DriverContext *>(info->UserData);
   if (!context || !UiSheet(context)) return kFailed;
-  BidiFactsOf(context);
+  if (info->Reason != PROPSHEETUI_REASON_DESTROY) return SheetOtherReason(info, header->pszPrinterName, parameter);
+  Destroy(info, context);
+  return 1;
+}
+
+LONG SheetOtherReason(PROPSHEETUI_INFO *info, LPWSTR title, LPARAM parameter) {
   switch (info->Reason) {
     case PROPSHEETUI_REASON_GET_INFO_HEADER:
-      SheetInfoHeader(reinterpret_cast<PROPSHEETUI_INFO_HEADER *>(parameter), header->pszPrinterName);
+      SheetInfoHeader(reinterpret_cast<PROPSHEETUI_INFO_HEADER *>(parameter), title);
       return 1;
-    case PROPSHEETUI_REASON_DESTROY: Destroy(info, context); return 1;
     case PROPSHEETUI_REASON_SET_RESULT:
       if (const auto *r = reinterpret_cast<const SETRESULT_INFO *>(parameter)) info->Result = ULONG_PTR(r->Result);
       return 1;

@@ -27,6 +27,9 @@ void UiImportBidiCopy(DriverContext *context);
 // The install defaults that "KT00C170.ini" records for the printer: its
 // display language, or the defaults applied once.
 void UiInstallDefaults(DriverContext *context);
+// Both sheets' answers to the information header, the result and the icon
+// (and 1 to reasons they do not know).
+LONG SheetOtherReason(PROPSHEETUI_INFO *info, LPWSTR title, LPARAM parameter);
 // Both sheets' information header: no apply button, "Properties" after
 // the title.
 void SheetInfoHeader(PROPSHEETUI_INFO_HEADER *out, LPWSTR title);
