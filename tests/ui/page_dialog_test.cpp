@@ -11,6 +11,7 @@
 #include "ui/framework/export_services.h"
 #include "ui/framework/page_dialog_proc.h"
 #include "ui/framework/page_hooks.h"
+#include "ui/framework/page_refresh.h"
 #include "ui/framework/property_pages.h"
 #include "ui/framework/sheet_state.h"
 #include "ui/framework/ui_environment.h"
@@ -162,6 +163,48 @@ TEST_F(ApplyTest, APendingPresetSaveTurnsTheApplyIntoTheSaveCommand) {
   ASSERT_TRUE(PeekMessageW(&m, page, WM_COMMAND, WM_COMMAND, PM_REMOVE));
   EXPECT_EQ(LOWORD(m.wParam), kCmdSavePreset) << "no save-as-new button on this sheet";
   EXPECT_EQ(UiSheet(context_)->sheetApplied, 0u);
+}
+
+}  // namespace
+}  // namespace vorntest
+
+namespace vorntest {
+namespace {
+
+TEST_F(PageDialogTest, APaperChangeReinitialisesTheFinishingListsAtTheNextRefresh) {
+  HWND page = OpenModelPage(1004, {{u"LISTBOX", 2100, 0, 10, 26, 150, 60, 47},
+                                   {u"LISTBOX", 2102, 0, 170, 26, 150, 60, 47},
+                                   {u"LISTBOX", 2895, 0, 330, 26, 150, 60, 47},
+                                   {u"EDIT", 2470, 0, 10, 100, 100, 20, 63}},
+                           PageDialogProc);
+  ASSERT_NE(page, nullptr);
+  hookCalls_.clear();
+  ItemSetValue(context_, 8, ItemGetValue(context_, 8));  // dmPaperSize
+  EXPECT_EQ(ChangeMaskGet(context_) & 0x1030000, 0x1030000u);
+  PageRefresh(context_, Page(1004), 0);
+  for (const char *init : {"272 2100", "272 2102", "272 2895"})
+    EXPECT_NE(std::find(hookCalls_.begin(), hookCalls_.end(), init), hookCalls_.end()) << init;
+  EXPECT_EQ(std::find(hookCalls_.begin(), hookCalls_.end(), "272 2470"), hookCalls_.end());
+  EXPECT_EQ(ChangeMaskGet(context_) & 0x1030000, 0u) << "each list's bits are spent on it";
+}
+
+TEST_F(PageDialogTest, PointerMessagesGoToTheControlUnderThePointerOrHoldingTheCapture) {
+  HWND page = OpenModelPage(1002, {{u"COMBOBOX", 2007, CBS_DROPDOWNLIST, 132, 234, 100, 80, 43},
+                                   {u"COMBOBOX", 2017, CBS_DROPDOWNLIST, 132, 260, 100, 80, 43}},
+                           PageDialogProc);
+  ASSERT_NE(page, nullptr);
+  RECT r{};
+  GetWindowRect(GetDlgItem(page, 2017), &r);
+  SetCursorPos(r.left + 2, r.top + 2);
+  hookCalls_.clear();
+  PageDialogProc(page, WM_MOUSEMOVE, 0, 0);
+  EXPECT_NE(std::find(hookCalls_.begin(), hookCalls_.end(), "512 2017"), hookCalls_.end());
+  SetCapture(GetDlgItem(page, 2007));
+  hookCalls_.clear();
+  PageDialogProc(page, WM_LBUTTONUP, 0, 0);
+  EXPECT_NE(std::find(hookCalls_.begin(), hookCalls_.end(), "514 2007"), hookCalls_.end());
+  EXPECT_EQ(std::find(hookCalls_.begin(), hookCalls_.end(), "514 2017"), hookCalls_.end());
+  ReleaseCapture();
 }
 
 }  // namespace
