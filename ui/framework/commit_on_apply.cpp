@@ -86,7 +86,8 @@ void DeviceCredentialStep(DriverContext *context) {
       context->work->textBuffer[0] = 0;
       const PageRecord *advanced = GroupFind(context, 4019);
       const ItemControl *key = advanced ? GroupFindOptionByKey(context, advanced, 2988) : nullptr;
-      if (key && key->Window) SetWindowTextW(static_cast<HWND>(key->Window), context->work->textBuffer);
+      HWND shown = key ? static_cast<HWND>(key->Window) : nullptr;
+      if (shown && IsWindow(shown)) SetWindowTextW(shown, context->work->textBuffer);
     }
   }
   if (ItemGetValue(context, kItemAuthMode) == 0) ItemSetValue(context, kItemAuthSecureMode, 0);

@@ -262,7 +262,13 @@ void SheetInfoHeader(PROPSHEETUI_INFO_HEADER *out, LPWSTR title) {
 void UiSheetEnd(DriverContext *context) {
   int count = 0;
   PageRecord *pages = UiPages(context, &count);
-  for (int i = 0; i < count; ++i) pages[i].PageWindow = nullptr;
+  for (int i = 0; i < count; ++i) {
+    pages[i].PageWindow = nullptr;
+    for (int j = 0; pages[i].Controls && j < pages[i].ControlCount; ++j) {
+      pages[i].Controls[j].Window = nullptr;
+      pages[i].Controls[j].SavedWndProc = nullptr;
+    }
+  }
   if (UiSheetState *s = UiSheet(context)) *s = UiSheetState{};
   if (UiWorkArea *ui = UiWork(context)) {
     ui->applyPageId = 0;
