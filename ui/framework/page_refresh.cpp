@@ -159,8 +159,25 @@ void KeepMark(DriverContext *context, HWND pageWindow, ItemControl &c, bool disa
   else if (!disabled || (!c.NoteStringId && !(c.MarkBits & 0x1))) destroy();
 }
 
+// Whether items may carry marks now: some did when the controls' walk
+// began, or an item was written since (every write sets the dirty flag,
+// which the refresh took and cleared before the walk).
+struct MarksSeen {
+  bool atStart;
+  bool Possible(DriverContext *context) const { return atStart || context->work->dirty != 0; }
+};
+
+// Whether the control's hide or disable state may have moved. Without any
+// mark no condition can name a changed item, so only the states are
+// compared.
+bool StateMayHaveMoved(DriverContext *context, PageRecord *page, ItemControl &c, bool marksPossible) {
+  if (marksPossible) return CtlDisableStateChanged(context, page, &c) || CtlHideStateChanged(context, &c);
+  return ((c.CtlState >> 2) & 0x3) != CtlEvalDisableState(context, page, &c) ||
+         (c.CtlState & 0x3) != CtlNodeHideState(context, static_cast<const MdImKeyword *>(c.Node), c.ControlId);
+}
+
 void RefreshControl(DriverContext *context, PageRecord *page, ItemControl &c, bool full, bool repaint,
-                    const RelatedFacts &facts, HWND &mark) {
+                    const RelatedFacts &facts, const MarksSeen &seen, HWND &mark) {
   HWND pageWindow = static_cast<HWND>(page->PageWindow);
   HWND window = c.Window ? static_cast<HWND>(c.Window) : GetDlgItem(pageWindow, c.ControlId);
   if (!window) return;
@@ -170,10 +187,11 @@ void RefreshControl(DriverContext *context, PageRecord *page, ItemControl &c, bo
   if (c.CtlFlags & 0x11F0000 & mask) {
     CtlInitControl(context, page, &c);
     ChangeMaskClear(context, c.CtlFlags & 0x11F0000 & mask);
-  } else if (CtlDisableStateChanged(context, page, &c) || CtlHideStateChanged(context, &c)) {
+  } else if (StateMayHaveMoved(context, page, c, seen.Possible(context))) {
     if (c.Type >= 42 && c.Type <= 49 && !(c.CtlFlags & 0x4000000) && !(c.MarkBits & 0x2))
       CtlInitControl(context, page, &c);
-  } else if (!full && ItemChangeMarks(ControlItem(context, &c)) == 0 && !RelatedChanged(context, facts, c)) {
+  } else if (!full && (!seen.Possible(context) ||
+                       (ItemChangeMarks(ControlItem(context, &c)) == 0 && !RelatedChanged(context, facts, c)))) {
     RECT update{};
     if (c.ControlId != 2406 && !GetUpdateRect(window, &update, FALSE)) return;
   }
@@ -237,11 +255,12 @@ void PageRefresh(DriverContext *context, PageRecord *page, int full) {
   const bool repaint = PicturesDirty(context);
   if (Marked(context, kItemOrientation)) LayoutChoicesRefresh(context);
   if (full) ItemChangeMarksSetAll(context);
+  const MarksSeen seen{full || ItemChangeMarksAny(context)};
   std::vector<HWND> marks = MarksOfPage(static_cast<HWND>(page->PageWindow), page->Controls, page->ControlCount);
   const RelatedFacts facts = RelatedFactsOf(context, page);
   for (int i = 0; page->Controls && i < page->ControlCount; ++i)
-    RefreshControl(context, page, page->Controls[i], full != 0, repaint, facts, marks[size_t(i)]);
-  ItemChangeMarksClear(context);
+    RefreshControl(context, page, page->Controls[i], full != 0, repaint, facts, seen, marks[size_t(i)]);
+  if (seen.Possible(context)) ItemChangeMarksClear(context);
   // Every mark is repainted.
   for (HWND mark : marks)
     if (mark) InvalidateRect(mark, nullptr, FALSE);
