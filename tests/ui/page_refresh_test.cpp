@@ -11,6 +11,7 @@
 #include "ui/framework/item_change_marks.h"
 #include "ui/framework/page_marks.h"
 #include "ui/framework/page_refresh.h"
+#include "ui/framework/property_pages.h"
 
 namespace vorntest {
 namespace {
@@ -155,6 +156,45 @@ TEST_F(PageRefreshTest, AChangeWhileAPresetIsSelectedLeavesThePreset) {
     PageRefresh(context_, &page_, 0);
     EXPECT_EQ(ItemGetOptionId(context_, 37), c.preset);
   }
+}
+
+}  // namespace
+}  // namespace vorntest
+
+namespace vorntest {
+namespace {
+
+class PageLayoutTest : public PageFixture {
+ protected:
+  RECT At(UINT id) {
+    RECT r{};
+    GetWindowRect(Win(id), &r);
+    POINT tl{r.left, r.top};
+    ScreenToClient(window_, &tl);
+    return RECT{tl.x, tl.y, tl.x + r.right - r.left, tl.y + r.bottom - r.top};
+  }
+};
+
+TEST_F(PageLayoutTest, ChildrenThatOverflowThePageAreScaledIntoIt) {
+  // The page's client area is 500 x 400: 497 x 397 are available.
+  MakePage(1001, {{u"BUTTON", 100, 0, 10, 10, 100, 20, 21}, {u"EDIT", 101, 0, 450, 300, 544, 94, 61}});
+  Ui().layoutPending = 1;
+  PageLayoutControls(context_, window_);
+  EXPECT_EQ(Ui().layoutPending, 0u);
+  const RECT first = At(100), wide = At(101);
+  EXPECT_EQ(first.left, MulDiv(10, 497, 994));
+  EXPECT_EQ(first.right, MulDiv(110, 497, 994));
+  EXPECT_EQ(wide.right, 497);
+  EXPECT_EQ(wide.bottom, 394) << "the height fits: not scaled";
+  EXPECT_EQ(first.top, 10);
+}
+
+TEST_F(PageLayoutTest, APageThatFitsIsNotMoved) {
+  MakePage(1001, {{u"BUTTON", 100, 0, 10, 10, 100, 20, 21}, {u"EDIT", 101, 0, 300, 300, 150, 60, 61}});
+  PageLayoutControls(context_, window_);
+  EXPECT_EQ(At(100).left, 10);
+  EXPECT_EQ(At(101).right, 450);
+  EXPECT_EQ(At(101).bottom, 360);
 }
 
 }  // namespace
