@@ -20,15 +20,7 @@ class PageCommandsTest : public PageFixture {
  protected:
   void SetUp() override {
     PageFixture::SetUp();
-    ExportStandInReset();
-    plat::ui::DialogLogsReset();
-    plat::ui::ScriptSetFailureHandler([](const std::string &why) { ADD_FAILURE() << "script: " << why; });
     PagePropertyList(context_, nullptr);
-  }
-  void TearDown() override {
-    plat::ui::ScriptSetFailureHandler(nullptr);
-    ExportStandInReset();
-    PageFixture::TearDown();
   }
   static bool Called(const std::string &prefix) {
     for (const std::string &c : ExportStandInLog())

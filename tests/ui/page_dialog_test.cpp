@@ -21,17 +21,6 @@ namespace {
 
 class PageDialogTest : public PageFixture {
  protected:
-  void SetUp() override {
-    PageFixture::SetUp();
-    ExportStandInReset();
-    plat::ui::DialogLogsReset();
-    plat::ui::ScriptSetFailureHandler([](const std::string &why) { ADD_FAILURE() << "script: " << why; });
-  }
-  void TearDown() override {
-    plat::ui::ScriptSetFailureHandler(nullptr);
-    ExportStandInReset();
-    PageFixture::TearDown();
-  }
   PageRecord *Page(WORD id) { return GroupFind(context_, id); }
 };
 

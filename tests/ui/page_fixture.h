@@ -15,6 +15,7 @@
 #include "plat/ui_modules.h"
 #include "plat/ui_script.h"
 #include "settings/work_area.h"
+#include "ui/framework/export_services.h"
 #include "ui/framework/ui_context.h"
 #include "ui/framework/ui_work_area.h"
 #include "ui_printer_fixture.h"
@@ -35,6 +36,9 @@ class PageFixture : public UiPrinterTest {
     UiPrinterTest::SetUp();
     plat::ui::SystemModulesRegister();
     plat::ui::ScriptReset();
+    plat::ui::DialogLogsReset();
+    plat::ui::ScriptSetFailureHandler([](const std::string &why) { ADD_FAILURE() << "script: " << why; });
+    ExportStandInReset();
     WorkArea &w = *context_->work;
     savedModules_ = w.hookModules;
     savedCount_ = w.hookModuleCount;
@@ -47,7 +51,9 @@ class PageFixture : public UiPrinterTest {
     context_->work->hookModuleCount = savedCount_;
     while (HWND w = FindWindowW(nullptr, nullptr)) DestroyWindow(w);
     SetFocus(nullptr);
+    plat::ui::ScriptSetFailureHandler(nullptr);
     plat::ui::ScriptReset();
+    ExportStandInReset();
     UiPrinterTest::TearDown();
   }
 
