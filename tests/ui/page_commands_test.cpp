@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "page_fixture.h"
+#include "plat/files.h"
+#include "settings/change_masks.h"
 #include "settings/item_store.h"
+#include "storage/saved_lists.h"
 #include "settings/names.h"
 #include "settings/resource_strings.h"
 #include "ui/framework/button_captions.h"
@@ -123,6 +126,60 @@ TEST_F(PageCommandsTest, ACaptionIsLookedUpAfreshForEachButton) {
   }
   ButtonCaptionClear(context_);
   EXPECT_EQ(Ui().buttonCaptionId, 0);
+}
+
+}  // namespace
+}  // namespace vorntest
+
+namespace vorntest {
+namespace {
+
+TEST_F(PageCommandsTest, SavingAPresetStoresItAndPressesOkOnlyForTheSheetsOwnButtons) {
+  struct Case {
+    const char *name;
+    WPARAM command;
+    ULONG_PTR preset;  // qdmPresetNo before
+    bool pressesOk;
+  };
+  const Case cases[] = {
+      {"save into the selected preset", kCmdSavePreset, 121, true},
+      {"a tab's save button", 2038, 121, false},
+  };
+  HWND page = OpenModelPage(1002, {{u"BUTTON", 2038, BS_PUSHBUTTON, 10, 208, 110, 22, 21}}, PageDialogProc);
+  ASSERT_NE(page, nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ExportStandInReset();
+    ItemSetByOptionId(context_, 37, c.preset);
+    ChangeMaskSet(context_, 0x800000);
+    MSG m{};
+    while (PeekMessageW(&m, page, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+    }
+    EXPECT_EQ(PageDialogProc(page, WM_COMMAND, c.command, 0), FALSE);
+    EXPECT_TRUE(Called("PresetEnsureUserFile(2)"));
+    EXPECT_TRUE(Called("PresetSaveNames(2)"));
+    EXPECT_TRUE(Called("PresetChoicesRefresh"));
+    EXPECT_EQ(ItemGetOptionId(context_, 37), c.preset);
+    const bool posted = PeekMessageW(&m, page, WM_COMMAND, WM_COMMAND, PM_REMOVE) && LOWORD(m.wParam) == kCmdPressOk;
+    EXPECT_EQ(posted, c.pressesOk);
+    EXPECT_EQ((ChangeMaskGet(context_) & 0x800000) == 0, c.pressesOk) << "the pending save is done";
+  }
+}
+
+TEST_F(PageCommandsTest, APresetSavedAsNewIsAppendedAndSelected) {
+  HWND page = OpenModelPage(1002, {}, PageDialogProc);
+  ASSERT_NE(page, nullptr);
+  // The driver INI's folder, as the printer's set-up makes it.
+  const std::u16string ini = GetDriverIniPath(context_);
+  CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
+  ItemSetByOptionId(context_, 37, 118);
+  ItemSetTextByControlId(context_, 2145, u"My settings");
+  const int before = PresetGetCount(context_);
+  EXPECT_EQ(PageDialogProc(page, WM_COMMAND, kCmdSaveNewPreset, 0), FALSE);
+  EXPECT_TRUE(plat::ui::MessageBoxLog().empty());
+  EXPECT_EQ(PresetGetCount(context_), before + 1);
+  EXPECT_EQ(ItemGetOptionId(context_, 37), ULONG_PTR(before + 1 + 118)) << "the new last preset";
+  EXPECT_TRUE(Called("RstNextUserFile"));
 }
 
 }  // namespace
