@@ -198,3 +198,45 @@ TEST_F(PageDialogTest, PointerMessagesGoToTheControlUnderThePointerOrHoldingTheC
 
 }  // namespace
 }  // namespace vorntest
+
+namespace vorntest {
+namespace {
+
+TEST_F(PageDialogTest, TheHelpMenuIsOfferedForAControlWithAHelpTopic) {
+  if (!UiModelFlag0(context_)) GTEST_SKIP() << "the model's help is not HTML help";
+  HWND page = OpenModelPage(1002, {{u"COMBOBOX", 2007, CBS_DROPDOWNLIST, 132, 234, 100, 80, 43},
+                                   {u"COMBOBOX", 2017, CBS_DROPDOWNLIST, 132, 260, 100, 80, 43}},
+                           PageDialogProc);
+  ASSERT_NE(page, nullptr);
+  auto control = [&](WORD id) { return const_cast<ItemControl *>(GroupFindOptionByKey(context_, Page(1002), id)); };
+  control(2007)->HelpId = 123;
+  struct Case {
+    const char *name;
+    WORD id;
+    bool onPage;  // clicked on the page itself, else on the control
+    bool menu;
+  };
+  const Case cases[] = {{"a control with a topic", 2007, true, true},
+                        {"the control's own window", 2007, false, true},
+                        {"a control without", 2017, true, false},
+                        {"its own window", 2017, false, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::ui::ScriptReset();
+    std::string error;
+    if (c.menu) {
+      ASSERT_TRUE(plat::ui::ScriptLoad("menu none\n", &error)) << error;
+    }
+    Ui().helpMenuTarget = nullptr;
+    RECT r{};
+    HWND target = GetDlgItem(page, c.id);
+    GetWindowRect(target, &r);
+    PageDialogProc(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(c.onPage ? page : target),
+                   MAKELPARAM(r.left + 3, r.top + 3));
+    EXPECT_EQ(Ui().helpMenuTarget, c.menu ? target : nullptr);
+    EXPECT_EQ(plat::ui::ScriptPending(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace vorntest
