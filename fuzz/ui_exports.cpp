@@ -1,6 +1,7 @@
 // A devmode from outside handed to the printer-interface entry points that
 // take one: conversion (with the caller's size), document properties
-// without a dialog, the job query and a capability question. The first
+// without a dialog, the job query, a capability question, and the prompted
+// document properties under a user who cancels the sheet. The first
 // bytes choose the entry point and the caller's size; the rest is the
 // devmode, handed on in a buffer of exactly its bytes.
 #include <cstdint>
@@ -12,6 +13,9 @@
 #include "fuzz_machine.h"
 #include "settings/driver_context.h"
 #include "plat/printer_ui.h"
+#include "plat/ui_modules.h"
+#include "plat/ui_script.h"
+#include "plat/window.h"
 #include "ui/framework/device_caps.h"
 #include "ui/framework/doc_props.h"
 #include "ui/framework/export_services.h"
@@ -27,6 +31,7 @@ HANDLE Printer() {
     // The machine's model printer, as its context opened it.
     HANDLE h = vornfuzz::ModelContext()->printer;
     UiVariantsInstall();
+    plat::ui::SystemModulesRegister();
     return h;
   }();
   return printer;
@@ -54,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
   std::vector<uint8_t> out(DmTotalSize(), 0);
   auto *output = reinterpret_cast<DEVMODEW *>(out.data());
-  switch (selector % 4) {
+  switch (selector % 5) {
     case 0: {
       // The caller's size: small, exact or negative.
       const LONG sizes[] = {0, -1, 100, 1204, 1236, LONG(in.size())};
@@ -73,6 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case 2: {
       DEVQUERYPRINT_INFO query{sizeof query, 1, printer, devmode, nullptr, 0, 0};
       if (!UiDevQueryPrintEx(&query) && !devmode) std::abort();
+      break;
+    }
+    case 4: {
+      // The sheet opens on the caller's devmode and is cancelled: a bad
+      // devmode fails or gives way to the defaults, and the sheet leaves
+      // no window behind.
+      plat::ui::ScriptReset();
+      plat::ui::ScriptAction cancel;
+      cancel.kind = plat::ui::ScriptAction::Cancel;
+      plat::ui::ScriptPush(cancel);
+      const LONG answer = UiDocumentProperties(nullptr, printer, gName, output, devmode,
+                                               DOCPROP_PROMPT | DOCPROP_COPY | DOCPROP_INPUT);
+      if (answer != -1 && answer != 2) std::abort();
+      if (answer == 2 && plat::ui::ScriptPending() != 0) std::abort();
+      if (FindWindowW(nullptr, nullptr)) std::abort();
+      plat::ui::ScriptReset();
       break;
     }
     default: {

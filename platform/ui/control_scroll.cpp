@@ -13,6 +13,7 @@ struct ScrollState : ClassState {
   int ticFreq = 0;
   bool dragging = false;
   bool initialised = false;
+  bool arrowsOff = false;  // EnableScrollBar(ESB_DISABLE_BOTH)
 };
 
 bool Vertical(HWND w) { return (StyleOf(w) & SBS_VERT) != 0; }
@@ -27,7 +28,7 @@ void SendScroll(HWND w, bool vertical, UINT code, int pos) {
 ScrollPaintState ScrollPaint(HWND w, const ScrollState &s) {
   ScrollPaintState p;
   p.vertical = Vertical(w);
-  p.disabled = !IsWindowEnabled(w);
+  p.disabled = !IsWindowEnabled(w) || s.arrowsOff;
   p.min = s.min;
   p.max = s.max;
   p.pos = s.pos;
@@ -109,6 +110,14 @@ LRESULT OnScrollPaint(HWND w, ScrollState &s, WPARAM, LPARAM) {
   });
 }
 
+LRESULT OnEnableArrows(HWND w, ScrollState &s, WPARAM wp, LPARAM) {
+  bool off = (wp & ESB_DISABLE_BOTH) == ESB_DISABLE_BOTH;
+  if (off == s.arrowsOff) return FALSE;
+  s.arrowsOff = off;
+  InvalidateRect(w, nullptr, TRUE);
+  return TRUE;
+}
+
 LRESULT OnEnable(HWND w, ScrollState &, WPARAM, LPARAM) {
   InvalidateRect(w, nullptr, TRUE);
   return 0;
@@ -118,7 +127,7 @@ const MessageRow<ScrollState> kScrollRows[] = {
     {SBM_SETPOS, OnSetPos},          {SBM_GETPOS, OnGetPos},           {SBM_SETRANGE, OnSetRange},
     {SBM_SETRANGEREDRAW, OnSetRange}, {SBM_GETRANGE, OnGetRange},      {WM_LBUTTONDOWN, OnScrollDown},
     {WM_LBUTTONDBLCLK, OnScrollDown}, {WM_MOUSEMOVE, OnScrollMove},    {WM_LBUTTONUP, OnScrollUp},
-    {WM_ENABLE, OnEnable},           {WM_PAINT, OnScrollPaint},
+    {WM_ENABLE, OnEnable},           {WM_PAINT, OnScrollPaint},       {SBM_ENABLE_ARROWS, OnEnableArrows},
 };
 
 // Trackbar.
@@ -260,3 +269,10 @@ LRESULT ScrollBarWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return Dispa
 LRESULT TrackbarWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DispatchTable(kTrackRows, w, m, wp, lp); }
 
 }  // namespace plat::ui
+
+extern "C" BOOL EnableScrollBar(HWND window, UINT bar, UINT arrows) {
+  plat::ui::Window *w = plat::ui::WindowFind(window);
+  if (bar != UINT(SB_CTL) || !w || !plat::EqualNoCase(w->cls->name, u"SCROLLBAR")) return FALSE;
+  SendMessageW(window, SBM_ENABLE_ARROWS, arrows, 0);
+  return TRUE;
+}

@@ -83,7 +83,14 @@ bool ScriptExecute(const ScriptAction &a) {
     return t;
   };
   switch (a.kind) {
-    case K::Click: case K::DoubleClick: case K::RightClick: case K::Ok: case K::Cancel: {
+    case K::Move: {
+      HWND t = target();
+      if (!t) return false;
+      InputMouse(CentreOf(t), WM_MOUSEMOVE);
+      ScriptPump();
+      return true;
+    }
+    case K::Click: case K::DoubleClick: case K::RightClick: case K::RightDoubleClick: case K::Ok: case K::Cancel: {
       HWND t;
       if (a.kind == K::Ok || a.kind == K::Cancel) {
         t = ScriptTarget(scope, a.kind == K::Ok ? IDOK : IDCANCEL, u"");
@@ -95,14 +102,20 @@ bool ScriptExecute(const ScriptAction &a) {
         return false;
       }
       POINT p = CentreOf(t);
-      if (a.kind == K::RightClick) ClickAt(p, WM_RBUTTONDOWN, WM_RBUTTONUP);
+      if (a.ctrl) InputKey(VK_CONTROL, true);
+      if (a.shift) InputKey(VK_SHIFT, true);
+      const bool right = a.kind == K::RightClick || a.kind == K::RightDoubleClick;
+      if (right) ClickAt(p, WM_RBUTTONDOWN, WM_RBUTTONUP);
       else ClickAt(p, WM_LBUTTONDOWN, WM_LBUTTONUP);
-      if (a.kind == K::DoubleClick) {
-        InputMouse(p, WM_LBUTTONDBLCLK);
+      if (a.kind == K::DoubleClick || a.kind == K::RightDoubleClick) {
+        InputMouse(p, right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK);
         ScriptPump();
-        InputMouse(p, WM_LBUTTONUP);
+        InputMouse(p, right ? WM_RBUTTONUP : WM_LBUTTONUP);
         ScriptPump();
       }
+      if (a.shift) InputKey(VK_SHIFT, false);
+      if (a.ctrl) InputKey(VK_CONTROL, false);
+      if (a.ctrl || a.shift) ScriptPump();
       return true;
     }
     case K::Point: {

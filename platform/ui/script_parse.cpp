@@ -103,8 +103,20 @@ bool ScriptParseLine(std::string_view line, ScriptAction *out, std::string *erro
   }
   using K = ScriptAction;
   std::string text;
-  if (verb == "click" || verb == "dblclick" || verb == "rclick") {
-    a.kind = verb == "click" ? K::Click : verb == "dblclick" ? K::DoubleClick : K::RightClick;
+  bool held = false;
+  while (true) {
+    if (verb.substr(0, 5) == "ctrl+") { a.ctrl = held = true; verb.remove_prefix(5); continue; }
+    if (verb.substr(0, 6) == "shift+") { a.shift = held = true; verb.remove_prefix(6); continue; }
+    break;
+  }
+  if (held && verb != "click" && verb != "dblclick" && verb != "rclick" && verb != "rdblclick")
+    return fail("ctrl+ and shift+ go only before a click");
+  if (verb == "click" || verb == "dblclick" || verb == "rclick" || verb == "rdblclick") {
+    a.kind = verb == "click" ? K::Click : verb == "dblclick" ? K::DoubleClick : verb == "rclick" ? K::RightClick
+                                                                                                 : K::RightDoubleClick;
+    if (!Target(s, &a)) return fail("bad target");
+  } else if (verb == "move") {
+    a.kind = K::Move;
     if (!Target(s, &a)) return fail("bad target");
   } else if (verb == "point") {
     a.kind = K::Point;

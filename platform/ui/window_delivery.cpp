@@ -42,7 +42,7 @@ void InputMouse(POINT screen, UINT message) {
   in.cursorPos = screen;
   if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) in.keys[VK_LBUTTON] = 0x80;
   if (message == WM_LBUTTONUP) in.keys[VK_LBUTTON] = 0;
-  if (message == WM_RBUTTONDOWN) in.keys[VK_RBUTTON] = 0x80;
+  if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) in.keys[VK_RBUTTON] = 0x80;
   if (message == WM_RBUTTONUP) in.keys[VK_RBUTTON] = 0;
 
   HWND target = in.capture;

@@ -78,14 +78,6 @@ TEST_F(ExportsTest, AnApplicationsDevmodeIsMergedAndItsRequestCarriedOut) {
   EXPECT_NE(Dm(out)->dmCopies, 9);
 }
 
-TEST_F(ExportsTest, PromptedRequestsFailUntilTheSheetsExist) {
-  std::vector<BYTE> out(DmTotalSize(), 0);
-  EXPECT_EQ(UiDocumentProperties(nullptr, printer_, name_.data(), Dm(out), nullptr, DOCPROP_PROMPT | DOCPROP_COPY),
-            -1);
-  EXPECT_FALSE(UiAdvancedDocumentProperties(nullptr, printer_, name_.data(), Dm(out), nullptr));
-  EXPECT_EQ(UiDocumentProperties(nullptr, printer_, name_.data(), Dm(out), nullptr, DOCPROP_COPY), 1);
-}
-
 class IncomingMergeTest : public ExportTest {
  protected:
   void SetUp() override {

@@ -25,7 +25,9 @@ namespace {
 int Usage() {
   std::fprintf(stderr, "usage: vorn props template [RESOURCE-FILE] DIALOG-ID [--png OUT.png]\n"
                        "       vorn props caps PRINTER\n"
-                       "       vorn props defaults PRINTER [--out FILE]\n");
+                       "       vorn props defaults PRINTER [--out FILE]\n"
+                       "       vorn props document PRINTER --script FILE [--set KEY=VALUE]... [--png DIR] [--devmode FILE]\n"
+                       "       vorn props device PRINTER --script FILE [--png DIR]\n");
   return 2;
 }
 
@@ -141,5 +143,7 @@ int VornCmdProps(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "template") == 0) return Template(argc - 1, argv + 1);
   if (argc >= 2 && std::strcmp(argv[1], "caps") == 0) return VornPropsCaps(argc - 1, argv + 1);
   if (argc >= 2 && std::strcmp(argv[1], "defaults") == 0) return VornPropsDefaults(argc - 1, argv + 1);
+  if (argc >= 2 && std::strcmp(argv[1], "document") == 0) return VornPropsDocument(argc - 1, argv + 1);
+  if (argc >= 2 && std::strcmp(argv[1], "device") == 0) return VornPropsDevice(argc - 1, argv + 1);
   return Usage();
 }

@@ -5,6 +5,10 @@
 int VornPropsCaps(int argc, char **argv);
 // vorn props defaults PRINTER [--out FILE]
 int VornPropsDefaults(int argc, char **argv);
+// vorn props document PRINTER --script FILE [--set KEY=VALUE]... [--png DIR] [--devmode FILE]
+int VornPropsDocument(int argc, char **argv);
+// vorn props device PRINTER --script FILE [--png DIR]
+int VornPropsDevice(int argc, char **argv);
 
 #include <string>
 

@@ -5,14 +5,11 @@
 #include "plat/propsheet.h"
 #include "ui/framework/device_caps.h"
 #include "ui/framework/doc_props.h"
+#include "ui/framework/property_sheets.h"
 #include "ui/framework/spooler_events.h"
 #include "ui/framework/ui_module.h"
 
 #define VORNUI_EXPORT extern "C" __attribute__((visibility("default")))
-
-namespace {
-constexpr LONG kSheetFailed = -1;
-}  // namespace
 
 VORNUI_EXPORT BOOL DllMain(HMODULE module, DWORD reason, void *reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
@@ -27,7 +24,9 @@ VORNUI_EXPORT LONG DrvDocumentPropertySheets(PROPSHEETUI_INFO *info, LONG_PTR pa
   return UiDocumentPropertySheets(info, parameter);
 }
 
-VORNUI_EXPORT LONG DrvDevicePropertySheets(PROPSHEETUI_INFO *info, LONG_PTR parameter) { return kSheetFailed; }
+VORNUI_EXPORT LONG DrvDevicePropertySheets(PROPSHEETUI_INFO *info, LONG_PTR parameter) {
+  return UiDevicePropertySheets(info, parameter);
+}
 
 VORNUI_EXPORT LONG DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW *out,
                                          DEVMODEW *in, DWORD mode) {
@@ -39,7 +38,7 @@ VORNUI_EXPORT LONG DrvAdvancedDocumentProperties(HWND window, HANDLE printer, LP
   return UiAdvancedDocumentProperties(window, printer, deviceName, out, in);
 }
 
-VORNUI_EXPORT BOOL PrinterProperties(HWND window, HANDLE printer) { return FALSE; }
+VORNUI_EXPORT BOOL PrinterProperties(HWND window, HANDLE printer) { return UiPrinterProperties(window, printer); }
 
 VORNUI_EXPORT INT DrvDocumentEvent(HANDLE printer, HANDLE deviceContext, INT event, ULONG inSize, void *in,
                                    ULONG outSize, void *out) {

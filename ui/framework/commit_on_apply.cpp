@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "data/model_tables.h"
 #include "data/settings_sizes.h"
 #include "plat/machine.h"
 #include "plat/spooler.h"
+#include "plat/window.h"
 #include "settings/devmode_exchange.h"
 #include "settings/devmode_items.h"
 #include "settings/devmode_merge.h"
@@ -80,7 +82,13 @@ void DeviceCredentialStep(DriverContext *context) {
     if (ItemRuntimeDescriptor *d = ItemFindDescriptor(context, kItemNetworkKey)) ItemSetString(context, d, u"");
     JobCtlSendKinds(context, JOBCTL_KINDS_DEVICE);
     // The pages show the emptied key when theirs is open.
-    if (context->work) context->work->textBuffer[0] = 0;
+    if (context->work) {
+      context->work->textBuffer[0] = 0;
+      const PageRecord *advanced = GroupFind(context, 4019);
+      const ItemControl *key = advanced ? GroupFindOptionByKey(context, advanced, 2988) : nullptr;
+      HWND shown = key ? static_cast<HWND>(key->Window) : nullptr;
+      if (shown && IsWindow(shown)) SetWindowTextW(shown, context->work->textBuffer);
+    }
   }
   if (ItemGetValue(context, kItemAuthMode) == 0) ItemSetValue(context, kItemAuthSecureMode, 0);
   JobCtlEndChange(context);

@@ -13,7 +13,9 @@
 #include "storage/registry_access.h"
 #include "ui/framework/commit_on_apply.h"
 #include "ui/framework/export_services.h"
-#include "ui/framework/export_stand_ins.h"
+#include "ui/framework/property_pages.h"
+#include "ui/framework/property_sheets.h"
+#include "ui/framework/ui_environment.h"
 #include "ui/framework/incoming_devmode.h"
 #include "ui/framework/sheet_state.h"
 #include "ui/framework/ui_context.h"
@@ -24,39 +26,6 @@ constexpr DWORD kNoDialogMergeFlags = 0x22000008;
 constexpr DWORD kAdvancedMode = DOCPROP_ADVANCED | DOCPROP_PROMPT | DOCPROP_COPY;
 constexpr LONG kFailed = -1;
 
-// The environment items of a request (who asks, on which system, with
-// which rights).
-void RecordRequestEnvironment(DriverContext *context, DWORD mode) {
-  if (UiOsIsWin2000PreSp4()) {
-    DmSetCallSrc(context, 1);
-    DmSetOsKind(context, 2);
-  } else {
-    DmSetCallSrc(context, (mode & DOCPROP_USER_DEFAULT) ? 1 : 0);
-    DmSetOsKind(context, OsIsNt5OrLater() ? 2 : 1);
-  }
-  DmSetNoPermission(context, (mode & DOCPROP_NO_PERMISSION) ? 1 : 0);
-}
-
-// The companion products and the user code of the session, which a merge
-// must not take from the caller's devmode.
-struct Companions {
-  DWORD jobBinder, preview, userCode;
-  explicit Companions(DriverContext *context) {
-    jobBinder = ProductSuiteCheck(PRODUCT_JOB_BINDER, context) ? 1 : 0;
-    preview = ProductSuiteCheck(PRODUCT_PREVIEW, context) ? 1 : 0;
-    DmSetJBInstalled(context, jobBinder);
-    DmSetHMInstalled(context, preview);
-    UserCodeInit(context);
-    userCode = context->settings[DM_OFS_USER_CODE_GET] == 1 ? 1 : 0;
-  }
-  void PutBack(DriverContext *context) const {
-    DmSetJBInstalled(context, jobBinder);
-    DmSetHMInstalled(context, preview);
-    DmSetUserCodeGet(context, userCode);
-    DmSetUserCodeDLL(context, userCode);
-  }
-};
-
 void ResetToDefaults(DriverContext *context) {
   DmSetDefaults(context);
   FontsFreeLists(context);
@@ -64,6 +33,35 @@ void ResetToDefaults(DriverContext *context) {
 }
 
 }  // namespace
+
+void UiRecordRequestEnvironment(DriverContext *context, DWORD mode) {
+  if (UiOsIsWin2000PreSp4()) {
+    DmSetCallSrc(context, 1);
+    DmSetOsKind(context, 2);
+  } else {
+    DWORD callSrc = (mode & DOCPROP_USER_DEFAULT) ? 1 : 0;
+    if (callSrc && OsIsWin2000Sp4() && !EnvIsExplorerHost()) callSrc = 0;
+    DmSetCallSrc(context, callSrc);
+    DmSetOsKind(context, OsIsNt5OrLater() ? 2 : 1);
+  }
+  DmSetNoPermission(context, (mode & DOCPROP_NO_PERMISSION) ? 1 : 0);
+}
+
+UiCompanions::UiCompanions(DriverContext *context) {
+  jobBinder = ProductSuiteCheck(PRODUCT_JOB_BINDER, context) ? 1 : 0;
+  preview = ProductSuiteCheck(PRODUCT_PREVIEW, context) ? 1 : 0;
+  DmSetJBInstalled(context, jobBinder);
+  DmSetHMInstalled(context, preview);
+  UserCodeInit(context);
+  userCode = context->settings[DM_OFS_USER_CODE_GET] == 1 ? 1 : 0;
+}
+
+void UiCompanions::PutBack(DriverContext *context) const {
+  DmSetJBInstalled(context, jobBinder);
+  DmSetHMInstalled(context, preview);
+  DmSetUserCodeGet(context, userCode);
+  DmSetUserCodeDLL(context, userCode);
+}
 
 void UiCheckOwnDevmode(DriverContext *context) {
   const auto *own = reinterpret_cast<const DEVMODEW *>(context->settings);
@@ -95,9 +93,9 @@ LONG DocPropsNoDialog(DOCUMENTPROPERTYHEADER *header) {
   sheet->docPropFlags = mode;
   InstFollowRename(context);
   MgmtSyncFromServer(context);
-  RecordRequestEnvironment(context, mode);
+  UiRecordRequestEnvironment(context, mode);
   DmSetServerClientMode(context, PrnIsOnServer(context) ? 1 : 0);
-  const Companions companions(context);
+  const UiCompanions companions(context);
   if ((mode & DOCPROP_INPUT) && header->pdmIn) {
     if (!DmApplyIncoming(context, header->pdmIn, mode | kNoDialogMergeFlags)) {
       ContextRelease(context);
@@ -113,7 +111,8 @@ LONG DocPropsNoDialog(DOCUMENTPROPERTYHEADER *header) {
 
 LONG DocPropsRun(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW *out, DEVMODEW *in, DWORD mode) {
   DOCUMENTPROPERTYHEADER header{sizeof header, 0, printer, deviceName, in, out, 0, mode};
-  if (mode & DOCPROP_PROMPT) return PageCallCommonUI(window, &header);
+  if (mode & DOCPROP_PROMPT)
+    return PageCallCommonUI(window, UiDocumentPropertySheets, reinterpret_cast<LPARAM>(&header), nullptr);
   return DocPropsNoDialog(&header);
 }
 
@@ -123,7 +122,7 @@ LONG UiDocumentPropertySheets(PROPSHEETUI_INFO *info, LONG_PTR parameter) {
   if ((info || (header->fMode && header->pdmOut)) && InstUpgradeCheck(header->hPrinter, 1, nullptr) != 1)
     return kFailed;
   if (!info) return DocPropsNoDialog(header);
-  return DocumentSheetWithDialog(info);
+  return DocumentSheetReason(info, header, parameter);
 }
 
 LONG UiDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW *out, DEVMODEW *in, DWORD mode) {

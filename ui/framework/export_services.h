@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plat/base.h"
+#include "plat/window.h"
 #include "ui/framework/item_controls.h"
 #include "ui/setup/device_settings.h"
 #include "ui/setup/job_control_ui.h"
@@ -19,6 +20,7 @@
 struct DriverContext;
 struct DEVMODEW;
 struct PRINTER_INFO_2W;
+struct ItemRuntimeDescriptor;
 
 // Set-up of a queue and its install state.
 int InstUpgradeCheck(HANDLE printer, DWORD mode, const PRINTER_INFO_2W *info);
@@ -41,8 +43,28 @@ int SyncFetchDevmode(DriverContext *context, BYTE *devmode, BYTE *serverType);
 // The device and its settings.
 int BidiRefreshSilent(DriverContext *context);
 
-// The pages.
-LONG_PTR PageInitHook(HANDLE deviceContext, UINT message, HANDLE printer);
+// Printer set-up services of the sheets.
+void InstDefaultsApply(LPCWSTR printerName, DriverContext *context);
+int BidiRefreshOnOpen(DriverContext *context, HWND owner);
+int BidiExFlagIsOn(DriverContext *context);
+void BidiApplyTrayDefaults(DriverContext *context);
+void BidiSetExFlagOn(DriverContext *context);
+int HookBidiRefresh(DriverContext *context, HWND owner);
+void RstWriteDefaultDeviceItems(DriverContext *context);
+void FreeSizeSaveAll(DriverContext *context);
+// Presets: select (0-15; other values clear the name and comment), load by
+// list key, the ANSI name (37) and comment (513) buffers, one stored field
+// (1 name, 2 comment; at most 1025 characters), names stored, the user
+// file made writable, the next free user file, read-only or not.
+void PresetSelect(DriverContext *context, int index);
+void PresetLoad(DriverContext *context, LPCWSTR key);
+char *PresetNameBuffer(DriverContext *context);
+char *PresetCommentBuffer(DriverContext *context);
+void PresetReadField(DriverContext *context, const ItemControl *list, int entry, int field, LPWSTR buffer);
+void PresetSaveNames(DriverContext *context, int index);
+void PresetEnsureUserFile(DriverContext *context, int index);
+void RstNextUserFile(DriverContext *context, LPWSTR buffer);
+BOOL PresetIsWritable(DriverContext *context, int index);
 
 // Tests: the calls made so far as "Name(arg,...)", and answers to give.
 std::vector<std::string> ExportStandInLog();

@@ -8,7 +8,8 @@
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "ui/framework/export_services.h"
-#include "ui/framework/export_stand_ins.h"
+#include "ui/framework/ui_work_area.h"
+#include "ui/framework/ui_context.h"
 
 namespace {
 
@@ -118,16 +119,52 @@ int BidiRefreshSilent(DriverContext *) {
 }
 
 
-LONG_PTR PageInitHook(HANDLE, UINT message, HANDLE) {
-  Record("PageInitHook", {message});
-  return 0;
+void InstDefaultsApply(LPCWSTR, DriverContext *) { Record("InstDefaultsApply"); }
+int BidiRefreshOnOpen(DriverContext *, HWND owner) {
+  Record("BidiRefreshOnOpen", {owner ? 1 : 0});
+  return Answer("BidiRefreshOnOpen", 1);
 }
+int BidiExFlagIsOn(DriverContext *) {
+  Record("BidiExFlagIsOn");
+  return Answer("BidiExFlagIsOn", 1);
+}
+void BidiApplyTrayDefaults(DriverContext *) { Record("BidiApplyTrayDefaults"); }
+void BidiSetExFlagOn(DriverContext *) { Record("BidiSetExFlagOn"); }
+int HookBidiRefresh(DriverContext *, HWND owner) {
+  Record("HookBidiRefresh", {owner ? 1 : 0});
+  return Answer("HookBidiRefresh", 0);
+}
+void RstWriteDefaultDeviceItems(DriverContext *) { Record("RstWriteDefaultDeviceItems"); }
+void FreeSizeSaveAll(DriverContext *) { Record("FreeSizeSaveAll"); }
 
-LONG PageCallCommonUI(HWND, DOCUMENTPROPERTYHEADER *) {
-  Record("PageCallCommonUI");
-  return -1;
+void PresetSelect(DriverContext *context, int index) {
+  Record("PresetSelect", {index});
+  UiWorkArea *ui = UiWork(context);
+  if (ui && (index < 0 || index > 15)) {
+    ui->presetName[0] = 0;
+    ui->presetComment[0] = 0;
+  }
 }
-LONG DocumentSheetWithDialog(PROPSHEETUI_INFO *) {
-  Record("DocumentSheetWithDialog");
-  return -1;
+void PresetLoad(DriverContext *, LPCWSTR) { Record("PresetLoad"); }
+char *PresetNameBuffer(DriverContext *context) {
+  UiWorkArea *ui = UiWork(context);
+  return ui ? ui->presetName : nullptr;
+}
+char *PresetCommentBuffer(DriverContext *context) {
+  UiWorkArea *ui = UiWork(context);
+  return ui ? ui->presetComment : nullptr;
+}
+void PresetReadField(DriverContext *, const ItemControl *, int entry, int field, LPWSTR buffer) {
+  Record("PresetReadField", {entry, field});
+  if (buffer) buffer[0] = 0;
+}
+void PresetSaveNames(DriverContext *, int index) { Record("PresetSaveNames", {index}); }
+void PresetEnsureUserFile(DriverContext *, int index) { Record("PresetEnsureUserFile", {index}); }
+void RstNextUserFile(DriverContext *, LPWSTR buffer) {
+  Record("RstNextUserFile");
+  if (buffer) buffer[0] = 0;
+}
+BOOL PresetIsWritable(DriverContext *, int index) {
+  Record("PresetIsWritable", {index});
+  return Answer("PresetIsWritable", 1);
 }

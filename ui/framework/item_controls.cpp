@@ -21,10 +21,6 @@ constexpr WORD kItemAuthPassword = 1142;     // wdmAuthenticationPassword
 constexpr WORD kItemAuthKey = 1143;          // wdmAuthenticationNetworkKey
 constexpr WORD kItemLockInfo = 10386;        // qdmLockInfoLockInfo
 
-ItemRuntimeDescriptor *ControlItem(DriverContext *context, const ItemControl *control) {
-  return control && control->Item ? ItemFindDescriptor(context, ItemId(*control->Item)) : nullptr;
-}
-
 ItemRuntimeDescriptor *ItemOfControlId(DriverContext *context, WORD controlId) {
   return ControlItem(context, GroupFindOptionByKey(context, nullptr, controlId));
 }
@@ -43,6 +39,10 @@ bool HoldsText(DriverContext *context, WORD itemId, DWORD bytes) {
 }
 
 }  // namespace
+
+ItemRuntimeDescriptor *ControlItem(DriverContext *context, const ItemControl *control) {
+  return control && control->Item ? ItemFindDescriptor(context, ItemId(*control->Item)) : nullptr;
+}
 
 ULONG_PTR ItemGetOptionIdByControlId(DriverContext *context, WORD symbol, ItemRuntimeDescriptor **descriptor) {
   ItemRuntimeDescriptor *d = context ? ItemFindByControlId(context, symbol) : nullptr;

@@ -8,6 +8,8 @@ struct DriverContext;
 struct ItemControl;
 struct ItemRuntimeDescriptor;
 
+// The context's descriptor of the item bound to the control; null when none.
+ItemRuntimeDescriptor *ControlItem(DriverContext *context, const ItemControl *control);
 // The option id of the item bound to a control symbol; 0 when none. The
 // descriptor is handed out when asked (null when none).
 ULONG_PTR ItemGetOptionIdByControlId(DriverContext *context, WORD symbol, ItemRuntimeDescriptor **descriptor);

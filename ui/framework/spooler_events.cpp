@@ -1,3 +1,4 @@
+#include "ui/pages/feature_services.h"
 #include "ui/framework/spooler_events.h"
 
 #include "plat/memory.h"
@@ -157,7 +158,8 @@ INT UiDocumentEvent(HANDLE printer, HANDLE deviceContext, INT event, ULONG, void
       InstUpgradeCheck(printer, 1, nullptr);
       return 1;
     case 13:
-      PageInitHook(deviceContext, kMessageAfterStartDoc, printer);
+      PageInitHook(nullptr, nullptr, nullptr, kMessageAfterStartDoc, reinterpret_cast<WPARAM>(deviceContext),
+                   reinterpret_cast<LPARAM>(printer));
       return 1;
     default:
       return 0;

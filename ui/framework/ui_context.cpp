@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "plat/dialog.h"
 #include "plat/gdi.h"
 #include "plat/memory.h"
 #include "plat/spooler.h"
@@ -40,8 +41,10 @@ bool RecordPlain(const DriverContext *context) {
   const UiWorkArea *ui = context->work ? context->work->ui : nullptr;
   if (!ui) return true;
   const UiSheetState &sheet = ui->sheet;
-  return !ui->faceBrush && !ui->whiteBrush && !ui->paintDC && !ui->capsMerge && !sheet.comPropSheetProc && !sheet.comPropSheetHandle &&
-         !sheet.devmodeIn && !sheet.devmodeOut && !sheet.bidiSnapshot;
+  return !ui->faceBrush && !ui->whiteBrush && !ui->paintDC && !ui->capsMerge && !sheet.comPropSheetProc &&
+         !sheet.comPropSheetHandle && !sheet.devmodeIn && !sheet.devmodeOut && !sheet.bidiSnapshot &&
+         !ui->chapterBuffer && !ui->cursor8000 && !ui->cursor8001 && !ui->cursor3 && !ui->helpMenu &&
+         !ui->helpMenuTarget && !ui->tipWindow && !ui->tipTarget && !ui->tipTimer;
 }
 
 constexpr ContextBuildSteps kUiSteps = {BuildLanguageCode, UiBatchInstallStep, nullptr, nullptr, false, RecordPlain};
@@ -91,6 +94,10 @@ void UiContextClose(DriverContext *context, WORD mode) {
     }
     GlobalFree(ui->capsMerge);
     ui->capsMerge = nullptr;
+    if (ui->chapterBuffer) GlobalFree(ui->chapterBuffer);
+    ui->chapterBuffer = nullptr;
+    if (ui->helpMenu) DestroyMenu(static_cast<HMENU>(ui->helpMenu));
+    ui->helpMenu = nullptr;
   }
   ContextFreeNow(context, freeFonts);
 }

@@ -31,4 +31,38 @@ struct UiWorkArea {
   // What the last capability call's merge took and left (device_caps.cpp);
   // freed with the context.
   struct UiCapsMerge *capsMerge;
+
+  // The pages. ApplyPageId: the first page initialised in the sheet, where
+  // the sheet-wide apply runs. LayoutPending: a page is initialised but not
+  // laid out yet (refreshes wait for it). RefreshBusy: a refresh runs.
+  WORD applyPageId;
+  DWORD layoutPending;
+  DWORD refreshBusy;
+  BYTE firstRunOptionDialog;
+  WORD lastCommandId;
+  DWORD applyInProgress;
+  DWORD deviceSettingsChanged;
+  DWORD comInitialized;
+  // Chapter names, (wdmChapterMax + 1) x 38 bytes (GlobalAlloc).
+  void *chapterBuffer;
+  // Loaded from the language library at the page set's set-up.
+  void *cursor8000;
+  void *cursor8001;
+  void *cursor3;
+  DWORD faceColor;
+  // The context-help menu of HTML-help mode and the window it was shown for.
+  void *helpMenu;
+  void *helpMenuTarget;
+  // The help tip (the tip code owns the window and the timer).
+  void *tipWindow;
+  WORD tipControlId;
+  ULONG_PTR tipTimer;
+  void *tipTarget;
+  // The context's own copies of the type-data lists that name items (a
+  // kind-1 list of 9 words and a kind-8 list of 15).
+  WORD kind1List[9];
+  WORD kind8List[15];
+  // The selected preset's name and comment, ANSI.
+  char presetName[37];
+  char presetComment[513];
 };

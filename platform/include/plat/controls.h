@@ -65,7 +65,9 @@ constexpr LRESULT CB_ERR = -1;
 // SCROLLBAR and trackbar
 constexpr DWORD SBS_HORZ = 0x0, SBS_VERT = 0x1;
 constexpr UINT SBM_SETPOS = 0xE0, SBM_GETPOS = 0xE1, SBM_SETRANGE = 0xE2, SBM_GETRANGE = 0xE3,
-               SBM_SETRANGEREDRAW = 0xE6;
+               SBM_ENABLE_ARROWS = 0xE4, SBM_SETRANGEREDRAW = 0xE6;
+constexpr UINT ESB_ENABLE_BOTH = 0x0, ESB_DISABLE_BOTH = 0x3;
+constexpr int SB_CTL = 2;
 constexpr UINT SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2,
                SB_PAGELEFT = 2, SB_PAGEDOWN = 3, SB_PAGERIGHT = 3, SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5,
                SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8;
@@ -136,6 +138,12 @@ struct NMTREEVIEWW {
   POINT ptDrag;
 };
 struct NMTRBTHUMBPOSCHANGING;  // not used
+
+extern "C" {
+// SB_CTL only: a SCROLLBAR control's arrows on (ESB_ENABLE_BOTH) or grey
+// (ESB_DISABLE_BOTH); FALSE for any other window or bar.
+BOOL EnableScrollBar(HWND window, UINT bar, UINT arrows);
+}
 
 namespace plat::ui {
 

@@ -11,7 +11,10 @@
 //
 // Script lines (one action each, '#' starts a comment):
 //   in "<dialog caption>" <action>   the action inside that dialog
-//   click <target> | dblclick <target> | rclick <target>
+//   click <target> | dblclick <target> | rclick <target> | rdblclick <target>
+//                                   with ctrl+ and/or shift+ before the verb,
+//                                   those keys are held during the clicks
+//   move <target>                   the pointer onto the target, no button
 //   point <x> <y>                   click at a point of the dialog's client area
 //   key [ctrl+][shift+]<key>        a key: a letter, digit, or
 //                                   enter, escape, tab, space, back, delete,
@@ -38,7 +41,7 @@ namespace plat::ui {
 struct ScriptAction {
   enum Kind {
     Click, DoubleClick, RightClick, Point, Key, Type, Paste, Choose, Page, Ok, Cancel, Answer, Menu, Wait,
-    Snapshot
+    Snapshot, Move, RightDoubleClick
   };
   Kind kind = Click;
   std::string dialog;      // caption of the dialog it acts in; empty: the active one

@@ -1,0 +1,91 @@
+// vorn props document and device: the sheets opened on the demo printer
+// under a script, as the README shows them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "machine_fixture.h"
+#include "vorn_tool.h"
+
+namespace vorntest {
+namespace {
+
+class PropsSheetToolTest : public MachineTest {
+ protected:
+  std::string ScriptFile(const std::string &name, const std::string &text) {
+    const std::string path = Root() + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+};
+
+TEST_F(PropsSheetToolTest, TheTabsExampleDrawsEveryTab) {
+  const std::string dir = Root() + "/tabs";
+  std::string out;
+  ASSERT_EQ(RunVorn("props document \"VORN Demo\" --script " VORN_SOURCE_DIR "/tools/examples/tabs.sheet --png " + dir,
+                    &out),
+            0)
+      << out;
+  EXPECT_NE(out.find("DrvDocumentProperties answered 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("action: page 7"), std::string::npos) << out;
+  int pictures = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().extension(), ".png");
+    EXPECT_GT(entry.file_size(), 1000u);
+    ++pictures;
+  }
+  EXPECT_EQ(pictures, 9) << "the first tab and one after each of the eight changes of tab";
+}
+
+TEST_F(PropsSheetToolTest, ASettingGivenOnTheCommandLineReachesTheSheetsDevmode) {
+  const std::string devmode = Root() + "/dm.bin";
+  std::string out;
+  ASSERT_EQ(RunVorn("props document \"VORN Demo\" --set dmCopies=3 --script " + ScriptFile("ok.sheet", "ok\n") +
+                        " --devmode " + devmode,
+                    &out),
+            0)
+      << out;
+  std::ifstream in(devmode, std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 1236u);
+  EXPECT_EQ(bytes[86] | bytes[87] << 8, 3) << "dmCopies";
+}
+
+TEST_F(PropsSheetToolTest, AnswersExitCodesAndFailingLines) {
+  struct Case {
+    const char *name;
+    std::string args;
+    int exit;
+    const char *says;
+  };
+  const std::string cancel = ScriptFile("cancel.sheet", "# the user changes their mind\ncancel\n");
+  const std::string lost = ScriptFile("lost.sheet", "page 1\n\npage 42\nok\n");
+  const std::string bad = ScriptFile("bad.sheet", "ok\nfrobnicate the sheet\n");
+  const Case cases[] = {
+      {"cancelled", "props document \"VORN Demo\" --script " + cancel, 0, "DrvDocumentProperties answered 2"},
+      {"device sheet", "props device \"VORN Demo\" --script " + ScriptFile("ok.sheet", "ok\n"), 0,
+       "PrinterProperties answered TRUE"},
+      {"device sheet cancelled", "props device \"VORN Demo\" --script " + cancel, 0,
+       "PrinterProperties answered FALSE"},
+      {"an action that fails", "props document \"VORN Demo\" --script " + lost, 1, "lost.sheet:3: no page 42"},
+      {"a line that is no action", "props document \"VORN Demo\" --script " + bad, 1, "bad.sheet:2:"},
+      {"no such script", "props document \"VORN Demo\" --script " + Root() + "/none.sheet", 1, "cannot read"},
+      {"no script", "props document \"VORN Demo\"", 2, "--script FILE is required"},
+      {"an option of the other command", "props device \"VORN Demo\" --set dmCopies=2 --script " + cancel, 2,
+       "'--set'"},
+      {"help", "props device --help", 0, "PrinterProperties answered TRUE|FALSE"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    EXPECT_EQ(RunVorn(c.args, &out), c.exit) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+  }
+}
+
+}  // namespace
+}  // namespace vorntest

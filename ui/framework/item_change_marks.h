@@ -1,0 +1,16 @@
+// The change marks of the context's items (bits 0-1 of each item's run-time
+// flags word): set by every write, cleared by the refresh and the commit.
+#pragma once
+
+#include "plat/base.h"
+
+struct DriverContext;
+struct ItemRuntimeDescriptor;
+
+// 1 when any item carries change marks.
+BOOL ItemChangeMarksAny(DriverContext *context);
+void ItemChangeMarksClear(DriverContext *context);
+// Marks every item as just changed (value 1), as a full refresh needs.
+void ItemChangeMarksSetAll(DriverContext *context);
+// The item's marks (0-3); 0 for no item.
+DWORD ItemChangeMarks(const ItemRuntimeDescriptor *descriptor);

@@ -1,0 +1,54 @@
+#include "ui/framework/page_hooks.h"
+
+#include "data/model_tables.h"
+#include "model/hook_modules.h"
+#include "settings/context_pages.h"
+#include "settings/driver_context.h"
+#include "settings/work_area.h"
+#include "ui/pages/feature_services.h"
+
+LONG_PTR CtlHookChain(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, WPARAM wParam,
+                      LPARAM lParam) {
+  LONG_PTR answer = PageInitHook(context, page, control, message, wParam, lParam);
+  if (answer || !context || !context->work || !context->work->hookModules) return answer;
+  WorkArea &w = *context->work;
+  for (DWORD i = 0; i < w.hookModuleCount; ++i) {
+    const HookModule &row = w.hookModules[i];
+    if (!row.message) continue;
+    answer = row.message(context, page, control, message, wParam, lParam, row.state);
+    if (answer) break;
+  }
+  return answer;
+}
+
+PageRecord *UiPages(DriverContext *context, int *count) {
+  *count = 0;
+  PageTable *table = context && context->pages ? ContextPagesOwn(context) : nullptr;
+  if (!table || !table->rows) return nullptr;
+  *count = table->count;
+  return const_cast<PageRecord *>(table->rows);
+}
+
+PageRecord *CtlFindPageByHwnd(DriverContext *context, HWND window) {
+  int count = 0;
+  PageRecord *pages = UiPages(context, &count);
+  if (!window) return nullptr;
+  for (int i = 0; i < count; ++i)
+    if (pages[i].PageWindow == window) return &pages[i];
+  return nullptr;
+}
+
+ItemControl *CtlFindByHwnd(DriverContext *context, PageRecord *page, HWND window) {
+  if (!window) return nullptr;
+  auto search = [window](PageRecord &p) -> ItemControl * {
+    for (int i = 0; p.Controls && i < p.ControlCount; ++i)
+      if (p.Controls[i].Window == window) return &p.Controls[i];
+    return nullptr;
+  };
+  if (page) return search(*page);
+  int count = 0;
+  PageRecord *pages = UiPages(context, &count);
+  for (int i = 0; i < count; ++i)
+    if (ItemControl *c = search(pages[i])) return c;
+  return nullptr;
+}
