@@ -103,6 +103,18 @@ TEST_F(CtlPushButtonTest, AClickAnswersOneWithOrWithoutAKeywordAndStoresNothing)
   }
 }
 
+TEST_F(CtlPushButtonTest, TheButtonProcedureAnswersOnlyForAWindowThatCarriesItsControl) {
+  MakePage(1038, {{u"BUTTON", 2003, BS_OWNERDRAW, 10, 10, 80, 24, 21}});
+  HWND button = Win(2003);
+  SetWindowTextW(button, u"Abc");
+  EXPECT_EQ(CtlButtonWindowProc(button, WM_GETTEXTLENGTH, 0, 0), 0) << "no control in the user data";
+  // Init subclasses the window and hands it its control.
+  CtlInitControl(context_, &page_, &Ctl(2003));
+  SetWindowTextW(button, u"Abc");
+  EXPECT_EQ(GetWindowLongPtrW(button, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&CtlButtonWindowProc));
+  EXPECT_EQ(CtlButtonWindowProc(button, WM_GETTEXTLENGTH, 0, 0), 3);
+}
+
 class CtlStepButtonTest : public PageFixture {
  protected:
   void SetUp() override {
