@@ -3,6 +3,7 @@
 // into the job's file, and the file decodes as a valid two-page job.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,11 +22,12 @@ TEST_F(PrintToolTest, TheDemoDocumentPrintsAndDecodes) {
   std::string out;
   ASSERT_EQ(vorntest::RunVorn("print --out " + job, &out), 0) << out;
   EXPECT_EQ(out.rfind("printed 2 pages of \"VORN demo document\" on \"VORN Demo\" -> " + job + " (", 0), 0u) << out;
-  // The first page's shapes reach the driver, and its picture is written
-  // beside the job.
-  EXPECT_NE(out.find("\n6 drawing calls: "), std::string::npos) << out;
+  // Both pages' shapes and text reach the driver; the pictures stay in
+  // memory, none is left beside the job.
+  EXPECT_NE(out.find("\nDRAWCALLS drawing calls: "), std::string::npos) << out;
   EXPECT_NE(out.find(", 0 failed"), std::string::npos) << out;
-  EXPECT_TRUE(std::ifstream(Root() + "/demo/vorn-demo-picture.ppm").good());
+  EXPECT_NE(out.find("\ndevice resets: 1\n"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(Root() + "/demo/vorn-demo-picture.ppm"));
   out.clear();
   ASSERT_EQ(vorntest::RunVorn("decode " + job, &out), 0) << out;
   // The picture follows the engine's drawing of the dashed line, in a

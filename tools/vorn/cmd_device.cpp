@@ -90,15 +90,18 @@ void PrintReport(const plat::DriverHost &host, const plat::DriverDeviceReport &r
 int VornCmdDevice(int argc, char **argv) {
   std::string printerName = VornAscii(kVornDemoPrinter);
   std::vector<std::string> sets;
+  bool clamp = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if ((arg == "--printer" || arg == "--set") && i + 1 >= argc) return Fail("argument " + arg + " needs a value");
-    if (arg == "--printer") {
+    if (arg == "--clamp") {
+      clamp = true;
+    } else if (arg == "--printer") {
       printerName = argv[++i];
     } else if (arg == "--set") {
       sets.emplace_back(argv[++i]);
     } else {
-      return Fail("unknown argument '" + arg + "' (use [--printer NAME] [--set KEY=VALUE]...)");
+      return Fail("unknown argument '" + arg + "' (use [--printer NAME] [--set KEY=VALUE]... [--clamp])");
     }
   }
   HANDLE printer = nullptr;
@@ -106,7 +109,7 @@ int VornCmdDevice(int argc, char **argv) {
   DriverContext *context = VornOpenContext(printerName.c_str(), &printer, &error);
   if (!context) return Fail(error);
   std::string failed;
-  if (!VornApplySettings(context, sets, &failed)) {
+  if (!VornApplySettings(context, sets, &failed, clamp)) {
     VornCloseContext(context, printer);
     return Fail(failed);
   }

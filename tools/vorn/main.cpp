@@ -14,6 +14,7 @@ const VornCommand kCommands[] = {
     {"bidi", VornCmdBidi, "bidi --printer NAME [--device FILE] [--short]: ask the device and show what it set"},
     {"api", VornCmdApi, "api [--lib FILE] [-e COMMANDS | SCRIPT]: call the application interface as an application does"},
     {"device", VornCmdDevice, "device [--printer NAME] [--set KEY=VALUE]...: enable the rendering library's device for a job devmode"},
+    {"options", VornCmdOptions, "options [PRINTER]: every setting a job can set by key name, what it takes and holds"},
     {"settings", VornCmdSettings, "settings export|import --printer NAME [--flags N] FILE: write or read a settings file"},
 };
 

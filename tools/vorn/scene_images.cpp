@@ -43,11 +43,16 @@ bool SceneImagesLoad(const Scene &scene, const std::string &folder, SceneImagePl
   player->pages.resize(scene.pages.size());
   for (size_t page = 0; page < scene.pages.size(); ++page) {
     for (const SceneImage &image : scene.pages[page].images) {
-      std::filesystem::path path(image.file);
-      if (path.is_relative() && !folder.empty()) path = std::filesystem::path(folder) / path;
-      std::ifstream in(path, std::ios::binary);
-      if (!in) return *error = Message(image.file, "cannot be read"), false;
-      const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::vector<uint8_t> bytes;
+      if (auto held = player->held.find(image.file); held != player->held.end()) {
+        bytes = held->second;
+      } else {
+        std::filesystem::path path(image.file);
+        if (path.is_relative() && !folder.empty()) path = std::filesystem::path(folder) / path;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return *error = Message(image.file, "cannot be read"), false;
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }
       auto bitmap = std::make_unique<SceneBitmap>();
       std::string why;
       if (!NetpbmRead(bytes.data(), bytes.size(), &bitmap->pixels, &why)) return *error = Message(image.file, why), false;

@@ -15,3 +15,4 @@ int VornCmdBidi(int argc, char **argv);
 int VornCmdApi(int argc, char **argv);
 int VornCmdDevice(int argc, char **argv);
 int VornCmdPrint(int argc, char **argv);
+int VornCmdOptions(int argc, char **argv);
