@@ -240,6 +240,9 @@ bool VornSetSetting(DriverContext *context, const std::string &set, bool clamp, 
     return false;
   }
   const std::string allowed = key + " takes " + VornAllowedText(spec);
+  // The value the setting holds now stands, even where the model's rules
+  // would not choose it under the other settings.
+  if (value == AsNumber(ItemType(*d), ItemReadValue(context, d))) return true;
   const bool inRange = value >= spec.minimum && value <= spec.maximum;
   const bool taken = inRange && IsChoice(spec, value) &&
                      (!spec.modelChecked || ItemValueAllowed(spec.id, ULONG_PTR(DWORD(value)), context) != 0);
