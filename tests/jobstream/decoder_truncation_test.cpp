@@ -3,7 +3,10 @@
 // start and every page closed by its page-end text.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "decoder_fixture.h"
+#include "vorn_tool.h"
 
 using namespace jstest;
 
@@ -61,6 +64,37 @@ TEST(JobDecoderTruncation, AJobWithoutItsStartIsNotValid) {
     const Decoded d = Decode(c.job);
     EXPECT_EQ(d.result.valid, c.valid) << c.name << "\n" << d.listing;
     EXPECT_NE(d.result.reason.find(c.reason), std::string::npos) << c.name << ": " << d.result.reason;
+  }
+}
+
+// vorn decode says so too: an empty file, or one cut inside a page, is no
+// job (exit 1), one cut between pages lists the pages it has.
+TEST(JobDecoderTruncation, VornDecodeCallsAnEmptyOrCutJobInvalid) {
+  const Bytes job = SampleJob();
+  // The file offset of the first page's page-end text: cut there, the page
+  // has its records but not its end.
+  const std::string listing = Decode(job).listing;
+  const size_t line = listing.rfind("element at ", listing.find(": 0xF1 page-end text"));
+  ASSERT_NE(line, std::string::npos);
+  const size_t firstPageEnd = std::stoul(listing.substr(line + 11));
+  struct Case {
+    const char *name;
+    size_t size;
+    int exit;
+    const char *said;
+  } cases[] = {
+      {"empty", 0, 1, "error at byte 0: the file is empty"},
+      {"cut before the first page's end", firstPageEnd, 1,
+       "error at byte FIRST: file ends before the page-end text of the page at byte "},
+      {"whole", job.size(), 0, "\nvalid: 2 pages"},
+  };
+  for (const Case &c : cases) {
+    const std::string path = testing::TempDir() + "cut-" + std::to_string(c.size) + ".vjs";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(job.data()), std::streamsize(c.size));
+    std::string out, said = c.said;
+    if (const size_t at = said.find("FIRST"); at != std::string::npos) said.replace(at, 5, std::to_string(c.size));
+    EXPECT_EQ(vorntest::RunVorn("decode " + path, &out), c.exit) << c.name << "\n" << out;
+    EXPECT_NE(out.find(said), std::string::npos) << c.name << "\n" << out;
   }
 }
 
