@@ -42,10 +42,7 @@ const std::vector<uint8_t> *EffectiveDevmode(const regstore::Key &rec) {
   return dm ? dm : StoredDevmode(rec, spool::kDefaultDevmode);
 }
 
-size_t JobCount(const std::string &printerDir) {
-  spool::PurgeJobs(printerDir);
-  return regstore::Subkeys(spool::JobsDir(printerDir)).size();
-}
+size_t JobCount(const std::string &printerDir) { return regstore::Subkeys(spool::JobsDir(printerDir)).size(); }
 
 BOOL Level2(const std::string &dir, const regstore::Key &rec, LPBYTE buffer, DWORD size, LPDWORD needed) {
   PRINTER_INFO_2W fixed{};

@@ -57,14 +57,14 @@ class SpoolerJobLife : public MachineTest {
 TEST_F(SpoolerJobLife, ACompletedJobLeavesTheListOthersStay) {
   const DWORD done = Add(), writing = Add();
   ASSERT_TRUE(plat::SpoolerJobOutputComplete(printer_, done));
-  // Complete, but still answering until the list is next looked at.
-  EXPECT_EQ(plat::SpoolerJobOutputPath(printer_, done).empty(), false);
-  EXPECT_EQ(Count(), 1u);
-  EXPECT_FALSE(Listed(done));
-  EXPECT_TRUE(Listed(writing)) << "its writer, this process, is still at work";
+  // Complete, its output still found until the next job comes.
+  EXPECT_FALSE(plat::SpoolerJobOutputPath(printer_, done).empty());
+  EXPECT_TRUE(Listed(done));
   const DWORD next = Add();
   EXPECT_GT(next, writing) << "ids are never reused";
-  EXPECT_TRUE(Listed(writing));
+  EXPECT_FALSE(Listed(done));
+  EXPECT_TRUE(Listed(writing)) << "its writer, this process, is still at work";
+  EXPECT_TRUE(Listed(next));
   EXPECT_EQ(Count(), 2u);
 
   SetLastError(0);
@@ -74,21 +74,25 @@ TEST_F(SpoolerJobLife, ACompletedJobLeavesTheListOthersStay) {
 }
 
 // A print killed before its output was complete: the job its process added
-// goes with the process, completed or not; this process's jobs stay.
+// goes with the process; this process's jobs stay.
 TEST_F(SpoolerJobLife, AJobWhoseWriterDiedLeavesTheList) {
   const DWORD mine = Add();
-  ASSERT_EQ(RunInChild([] {
-              plat::JobSpec spec;
-              DWORD id = 0;
-              return plat::SpoolerAddJob(kQueue, spec, &id) == ERROR_SUCCESS ? 0 : 1;
-            }),
-            0);
-  const DWORD orphan = mine + 1;
-  // The record was written; the process that writes it is gone.
-  EXPECT_EQ(Count(), 1u);
-  EXPECT_FALSE(Listed(orphan));
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(RunInChild([] {
+                plat::JobSpec spec;
+                DWORD id = 0;
+                return plat::SpoolerAddJob(kQueue, spec, &id) == ERROR_SUCCESS ? 0 : 1;
+              }),
+              0);
+  }
+  // Each child's job cleared the one killed before it; the last one's
+  // record is still there until a job comes.
+  EXPECT_EQ(Count(), 2u);
+  EXPECT_TRUE(Listed(mine + 3));
+  const DWORD next = Add();
+  EXPECT_EQ(next, mine + 4);
+  for (DWORD orphan = mine + 1; orphan < next; ++orphan) EXPECT_FALSE(Listed(orphan)) << orphan;
   EXPECT_TRUE(Listed(mine));
-  EXPECT_EQ(Add(), orphan + 1);
   EXPECT_EQ(Count(), 2u);
 }
 
