@@ -2,6 +2,7 @@
 // option table, its range and its verdicts given by the model's keyword.
 #include "setting_values.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -144,13 +145,17 @@ bool IsChoice(const VornSettingSpec &spec, long long value) {
 bool SetText(DriverContext *context, ItemRuntimeDescriptor *d, const VornSettingSpec &spec, const std::string &set,
              const std::string &text, bool clamp, std::string *note, std::string *error) {
   const std::u16string wide = plat::Utf8ToWide(text);
-  std::vector<char16_t> before(spec.textChars + 1, 0), after(spec.textChars + 1, 0);
-  ItemGetString(context, d, before.data(), DWORD(before.size()));
+  BYTE *bytes = ItemCurrentAddress(context, d);
+  if (!bytes) return *error = "--set " + set + ": " + spec.key + " has no place in the settings", false;
+  // Written, then read back: text cut short or not representable in the
+  // item's characters reads back otherwise.
+  const std::vector<BYTE> before(bytes, bytes + ItemSize(*d));
+  std::vector<char16_t> after(spec.textChars + 1, 0);
   ItemSetString(context, d, wide.c_str());
   ItemGetString(context, d, after.data(), DWORD(after.size()));
   if (std::u16string(after.data()) == wide) return true;
   if (!clamp) {
-    ItemSetString(context, d, before.data());
+    std::copy(before.begin(), before.end(), ItemCurrentAddress(context, d));
     *error = "--set " + set + ": " + spec.key + " takes " + VornAllowedText(spec) + " (--clamp cuts it)";
     return false;
   }
