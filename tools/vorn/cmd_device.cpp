@@ -1,8 +1,9 @@
-// vorn device [--printer NAME] [--set KEY=VALUE]...: builds the job's
-// devmode through the settings library (each KEY an item's key name, each
-// VALUE a number the model must allow), then loads the printer's rendering library as the engine
-// does, enables a device and its surface for the devmode, and prints what
-// the driver reported and the calls made.
+// vorn device [--printer NAME] [--set KEY=VALUE]... [--clamp]: builds the
+// job's devmode through the settings library (the settings of vorn options,
+// each VALUE one the model allows, or with --clamp its nearest), then loads
+// the printer's rendering library as the engine does, enables a device and
+// its surface for the devmode, and prints what the driver reported and the
+// calls made.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

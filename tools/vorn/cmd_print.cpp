@@ -1,7 +1,7 @@
-// vorn print [--printer NAME] [--scene FILE] [--set KEY=VALUE]... [--out FILE]:
-// prints the embedded two-page document, or the scene, through the
-// printer's rendering library as the engine drives it, into a spooler job
-// whose output is the file, and says what it printed.
+// vorn print [--printer NAME] [--scene FILE] [--set KEY=VALUE]... [--clamp]
+// [--out FILE]: prints the embedded two-page document, or the scene, through
+// the printer's rendering library as the engine drives it, into a spooler
+// job whose output is the file, and says what it printed.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
