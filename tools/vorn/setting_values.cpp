@@ -211,7 +211,10 @@ std::string VornCurrentText(DriverContext *context, const VornSettingSpec &spec)
   if (spec.text) {
     std::vector<char16_t> text(spec.textChars + 1, 0);
     ItemGetString(context, d, text.data(), DWORD(text.size()));
-    return "\"" + Narrow(text.data()) + "\"";
+    std::string quoted = Narrow(text.data());
+    quoted.insert(quoted.begin(), '"');
+    quoted.push_back('"');
+    return quoted;
   }
   const long long value = AsNumber(ItemType(*d), ItemReadValue(context, d));
   for (const VornChoice &c : spec.choices)
