@@ -114,7 +114,8 @@ LONG ApiCheckApiVer(LPCSTR printerName) {
 }
 
 LONG ApiInit(DrvApiHandle handle, const VornApiLevelRecord *record) {
-  if (handle == 0 || !record) return 0;
+  // The level is process-wide: an id that is not open must not move it.
+  if (handle == 0 || !record || !ApiContextOf(handle)) return 0;
   LONG level = ApiGetRequestedLevel();
   if (record->level < level) level = record->level;
   ApiSetLevel(level);

@@ -117,7 +117,11 @@ int CmdApplyLine(ExcHandle *h, const CmdSettingRow *row, const char *name, const
     const MdImKeyword *node = CmdFindKeywordNode(h->context, WORD(item), WORD(row->subId));
     if (!node || !Real(item) || row->kind == kCmdKindText) return 0;
     const LONG_PTR parsed = CmdParseKeywordValue(h->context, node, DWORD(row->kind), valueText);
-    ItemSetByOptionId(h->context, WORD(item), ULONG_PTR(parsed));
+    // A number outside the keyword's range is refused, as the model's checks
+    // refuse it; stored, it would wrap to whatever the item's width leaves.
+    // The item keeps its value, which the change list then offers.
+    const MdImNumeric *range = row->kind == kCmdKindNumber ? MdNumericOfNode(node) : nullptr;
+    if (!range || MdNumericInRange(range, LONG(parsed))) ItemSetByOptionId(h->context, WORD(item), ULONG_PTR(parsed));
     const LONG now = LONG(ItemGetValue(h->context, WORD(item)));
     const bool changed = !ExcSlotSet(h, item) || ExcSlotValue(h, item) != now;
     ExcSlotMark(h, item, now);

@@ -1902,6 +1902,11 @@ const NamedControlRow kRows[] = {
     {891, 10891, 0, "QMD_TonerSaveDefMode"},
     {0, kSymbolConditionOption, 0, "QMD_ConditionOption"},
     {0, kSymbolConvertDevmode, 0, "QMD_ConvertDevmode"},
+    // Keywords of the buttons that open a dialog (their rules name it).
+    {0, 9301, 0, "QMD_IDC_BUTTON_MAINTENANCE"},
+    {0, 9302, 0, "QMD_IDC_BUTTON_UTILITY"},
+    {0, 9303, 0, "QMD_IDC_BUTTON_UNIT"},
+    {0, 9304, 0, "QMD_IDC_BUTTON_PRESET_LOAD"},
     // The pages and dialogs (PageSymbol): 9100 + the page number within its
     // series 1001-1065, 9200 + that of 4001-4035. A keyword of a page name
     // hides the page when its condition holds.

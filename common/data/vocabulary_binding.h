@@ -13,13 +13,16 @@ enum : uint16_t {
   kBindOptionText = 4,       // option of the option-text map -> the string that replaces its text
   kBindLoadShare = 5,        // load-share radio button -> its qdmLoadShare option (same id)
   kBindListPicture = 6,      // entry string of a pictured combo entry -> the option it shows (same id)
+  kBindAlertText = 7,        // message text of a print-method alert exception -> this model's message
 };
 
 struct VocabularyBindingRow {
   uint16_t kind;
   uint16_t id;          // the id as the pages use it
-  const char *option;   // this model's option (name of the option-value table)
-  uint16_t stringId;    // kBindOptionText: the string that shows the option, else 0
+  const char *option;   // this model's option (name of the option-value table);
+                        // kBindAlertText: the message (name of the message table)
+  uint16_t stringId;    // kBindOptionText: the string that shows the option;
+                        // kBindAlertText: the message's text; else 0
 };
 
 extern const VocabularyBindingRow kVocabularyBinding[];
@@ -27,3 +30,6 @@ extern const int kVocabularyBindingCount;
 
 // This model's option number for an id of the given kind, 0 when unbound.
 uint16_t VocabularyBoundOption(uint16_t kind, uint16_t id);
+// The string bound to an id of the given kind (kBindOptionText, kBindAlertText),
+// 0 when unbound.
+uint16_t VocabularyBoundString(uint16_t kind, uint16_t id);

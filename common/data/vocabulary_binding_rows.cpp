@@ -25,6 +25,11 @@ const VocabularyBindingRow kVocabularyBinding[] = {
     // Print methods whose alerts run their answer without a put-back.
     {kBindPrintMethod, 56, "QDMSTORAGE_PROOF", 0},
     {kBindPrintMethod, 13360, "QDMSTORAGE_HOLD", 0},
+    // The alert texts that the print-method exceptions name: the messages
+    // that the proof and hold methods show without a user id.
+    {kBindAlertText, 10011, "QMD_ProofUserIDNullMessage", 10002},
+    {kBindAlertText, 10012, "QMD_ProofUserIDNullMessage", 10002},
+    {kBindAlertText, 12061, "QMD_HoldUserIDNullMessage", 10004},
     // Options of this model that the option-text map names; their strings
     // (data/QL730dus.str) carry the option's own words.
     {kBindOptionText, 2026, "IDC_ORIENTATION_RADIO_PORTRAIT", 13479},
@@ -75,5 +80,11 @@ uint16_t VocabularyBoundOption(uint16_t kind, uint16_t id) {
         if (std::strcmp(table->rows[i].name, row.option) == 0) return uint16_t(table->rows[i].valueIndex);
     return 0;
   }
+  return 0;
+}
+
+uint16_t VocabularyBoundString(uint16_t kind, uint16_t id) {
+  for (const VocabularyBindingRow &row : kVocabularyBinding)
+    if (row.kind == kind && row.id == id) return row.stringId;
   return 0;
 }

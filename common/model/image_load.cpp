@@ -58,7 +58,10 @@ const ModelImage *Load(DriverContext *context, LPCWSTR dataFile) {
 }  // namespace
 
 const ModelImage *MdImageLoad(DriverContext *context) {
-  SettingsLock(context);
+  if (!SettingsLock(context)) {
+    MdLog("the model is not loaded without the settings lock");
+    return nullptr;
+  }
   const ModelImage *image = nullptr;
   char16_t *dataFile = MdDataFilePath(context ? context->printer2 : nullptr);
   if (dataFile == nullptr) {

@@ -82,6 +82,14 @@ BOOL SwitchOn(DriverContext *context, WORD lockSwitch) { return ItemGetValue(con
 
 }  // namespace
 
+WORD LockSwitchOfItem(WORD itemId) {
+  for (const GuardRow &row : kGuardRows)
+    if (row.item == itemId) return row.lockSwitch;
+  for (WORD item : {kItemDstResolutionW, kItemDstResolutionH, kItemDstResolutionBoth})
+    if (item == itemId) return kItemLockResolution;
+  return 0;
+}
+
 DWORD LockRestoreItemByCommand(DriverContext *context, WORD code) {
   for (const LockCommandRow *row = LockGetCommandItemTable(); row && row->command != 0; ++row) {
     if (row->command != code) continue;

@@ -29,6 +29,10 @@ constexpr WORD kItemDstResolutionBoth = 152;   // qdmDstResolutionBoth
 // Printer data value holding the locked header/footer face name.
 constexpr const char16_t *kLockHFFontValueName = u"LockHFChoiceFontDataName";
 
+// The lock switch that guards an item (the resolution lock guards the
+// resolution items of the quality lists), 0 for an item no lock guards.
+WORD LockSwitchOfItem(WORD itemId);
+
 // Restores the locked default of the command's item; 1 when the command is
 // in the lock command table, else 0.
 DWORD LockRestoreItemByCommand(DriverContext *context, WORD code);

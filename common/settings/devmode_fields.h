@@ -33,3 +33,9 @@ BOOL DmIsValidSourceFallback(LONG value, DriverContext *context);
 // replaces what the model cannot print by the model's default, keeping
 // dmFields consistent. FALSE without a devmode.
 BOOL DmPublicValidate(DriverContext *context);
+// After a public-part import, the fields the import takes as they stand
+// when their dmFields bits are clear (a damaged settings file can leave
+// them anywhere): a paper size that is no paper id (1-118, 256 and above)
+// and a TrueType option of 0 or less take the defaults the validation
+// above gives them; other values stay. FALSE without a devmode.
+BOOL DmPublicValidateImported(DriverContext *context);

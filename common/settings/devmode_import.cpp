@@ -263,6 +263,7 @@ void DmPublicToItemsWith(BYTE *targetBytes, const BYTE *sourceBytes, DriverConte
       {30, DM_DITHERTYPE, kMcDefaultDitherType, DmIsValidDitherType},
   };
   for (const CheckedField &row : kImaging) ImportChecked(context, target, row);
+  if (targetBytes == context->settings) DmPublicValidateImported(context);
 }
 
 namespace {

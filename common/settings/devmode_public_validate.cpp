@@ -187,3 +187,20 @@ BOOL DmPublicValidate(DriverContext *context) {
   ValidateImaging(context, dm, defaults);
   return TRUE;
 }
+
+BOOL DmPublicValidateImported(DriverContext *context) {
+  if (!context || !context->settings || !context->constants) return FALSE;
+  auto *dm = reinterpret_cast<DEVMODEW *>(context->settings);
+  const Defaults d{*context->constants};
+  // Only values the validation keeps under no model: what the model's own
+  // checks passed stays as it is.
+  if (!PaperOrTrayId(dm->dmPaperSize, 118)) {
+    dm->dmPaperSize = d.Short(kMcDefaultPaperSize);
+    dm->dmFields |= DM_PAPERSIZE;
+  }
+  if (dm->dmTTOption <= 0) {
+    dm->dmTTOption = d.Short(kMcDefaultTTOption);
+    dm->dmFields |= DM_TTOPTION;
+  }
+  return TRUE;
+}

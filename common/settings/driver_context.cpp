@@ -155,7 +155,7 @@ bool LoadModelAndSettings(DriverContext *context, WORD creationMode, const Conte
     return kept > 0;
   }
   ContextRowsFill(context, nullptr, nullptr);  // the template's, for the load to fill
-  SettingsLock(context);
+  if (!SettingsLock(context)) return false;
   bool loaded = ContextSnapshotLoad(context, creationMode, steps,
                                     steps && steps->languageCode ? LoadModel : LoadHelpLanguageAndModel, LoadSettings);
   if (loaded) ContextLoadBase(context);

@@ -1,5 +1,6 @@
 #include "settings/sync.h"
 
+#include "model/md_log.h"
 #include "plat/sync.h"
 #include "settings/context_cache.h"
 #include "settings/driver_context.h"
@@ -71,12 +72,20 @@ HANDLE SyncCreateGlobalMutex() {
   return CreateMutexW(nullptr, FALSE, kSettingsMutexName);
 }
 
-void SettingsLock(DriverContext *context) {
-  if (!TakesLock(context)) return;
+BOOL SettingsLock(DriverContext *context) {
+  if (!TakesLock(context)) return TRUE;
   if (gSettingsMutex == nullptr) gSettingsMutex = SyncCreateGlobalMutex();
-  if (gSettingsMutex == nullptr) return;  // no mutex: the work runs unguarded
+  if (gSettingsMutex == nullptr) {
+    // Never unguarded: the work is refused rather than done beside another
+    // process's. The next call tries again (the folder may be mended).
+    const DWORD error = GetLastError();
+    MdLog("the settings lock cannot be had (error %lu): settings work refused", static_cast<unsigned long>(error));
+    SetLastError(error ? error : ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   // WAIT_ABANDONED also hands over ownership.
-  WaitForSingleObject(gSettingsMutex, INFINITE);
+  const DWORD wait = WaitForSingleObject(gSettingsMutex, INFINITE);
+  return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
 }
 
 void SettingsUnlock(DriverContext *context) {

@@ -21,8 +21,11 @@ void SyncLeave(int section);
 HANDLE SyncCreateGlobalMutex();
 
 // Takes the settings mutex (unbounded wait) unless the context's
-// settings-lock flag is 0; no context always takes it.
-void SettingsLock(DriverContext *context);
+// settings-lock flag is 0; no context always takes it. FALSE, with the
+// last error set, when the mutex cannot be had (its lock folder refused):
+// the caller must then not do the work, which another process may be
+// doing at the same time, and must not call SettingsUnlock.
+BOOL SettingsLock(DriverContext *context);
 void SettingsUnlock(DriverContext *context);
 
 // The settings mutex handle of this process, null until first needed.

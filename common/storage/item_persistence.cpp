@@ -142,7 +142,7 @@ int ItemsLoadAll(HANDLE printer, DriverContext *context, int area, DWORD mode) {
 
 int ItemsLoadAllEx(HANDLE printer, DriverContext *context, int area, DWORD mode, MgmtApiTable *remote) {
   if (!context || !context->items || !context->settings || !context->work) return 1;
-  SettingsLock(context);
+  if (!SettingsLock(context)) return 0;
   // What the pass reads is kept for the context's next pass.
   PersistSnapshotScope snapshot(printer, PersistCountersOf(context), &context->work->persistKept);
   WCHAR ini[260];
@@ -223,7 +223,7 @@ int ItemsLoadAllEx(HANDLE printer, DriverContext *context, int area, DWORD mode,
 
 int ItemsStoreAll(HANDLE printer, DriverContext *context, int area, DWORD flags) {
   if (!context || !context->items || !context->settings || !context->work) return 1;
-  SettingsLock(context);
+  if (!SettingsLock(context)) return 0;
   const DWORD filter = flags & ~ITEMS_STORE_FORCE;
   const bool forced = (flags & ITEMS_STORE_FORCE) != 0;
   const bool chapter = filter == ITEMS_STORE_CHAPTER;

@@ -15,7 +15,7 @@ namespace {
 // Stores the device-configuration items into printer data, forced; 0 when
 // any write failed.
 int StoreBidiDeviceItems(HANDLE printer, DriverContext *context) {
-  SettingsLock(context);
+  if (!SettingsLock(context)) return 0;
   int result = 1;
   ItemRuntimeTable &table = *context->items;
   for (int row = 0; row < table.count; ++row) {

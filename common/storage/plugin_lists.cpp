@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "model/md_text.h"
 #include "plat/memory.h"
@@ -210,16 +213,60 @@ bool IniText(const IniSource &ini, LPCWSTR section, LPCWSTR key, WCHAR (&text)[k
   return IniGetString(section, key, u"", text, kIdChars + 2, ini.file) <= DWORD(kIdChars);
 }
 
+// The index n of a key "PluginID<n>" as the list names it (decimal, no
+// leading zero), or -1 for any other key.
+long IdKeyIndex(const std::u16string &key) {
+  static constexpr char16_t kPrefix[] = u"PluginID";
+  constexpr size_t kPrefixChars = sizeof kPrefix / sizeof kPrefix[0] - 1;
+  if (key.size() <= kPrefixChars || key.size() > kPrefixChars + 10) return -1;
+  for (size_t i = 0; i < kPrefixChars; ++i) {
+    char16_t c = key[i];
+    if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+    char16_t p = kPrefix[i];
+    if (p >= u'a' && p <= u'z') p = char16_t(p - u'a' + u'A');
+    if (c != p) return -1;
+  }
+  if (key[kPrefixChars] == u'0' && key.size() > kPrefixChars + 1) return -1;
+  long index = 0;
+  for (size_t i = kPrefixChars; i < key.size(); ++i) {
+    if (key[i] < u'0' || key[i] > u'9') return -1;
+    index = index * 10 + (key[i] - u'0');
+  }
+  return index;
+}
+
+// The key names of the category's section, read once: the list takes its
+// ids from the keys that are there, never one read per index of "Count",
+// which a file can set to two thousand million.
+std::vector<std::u16string> SectionKeys(const IniSource &ini) {
+  std::vector<WCHAR> names(4096);
+  for (;;) {
+    const DWORD n = IniGetString(ini.section, nullptr, u"", names.data(), DWORD(names.size()), ini.file);
+    if (n + 2 < names.size()) break;
+    if (names.size() >= (size_t(1) << 26)) return {};
+    names.resize(names.size() * 4);
+  }
+  std::vector<std::u16string> keys;
+  for (const WCHAR *p = names.data(); *p; p += lstrlenW(p) + 1) keys.emplace_back(p);
+  return keys;
+}
+
 PluginIdList *IniIds(const IniSource &ini, const PluginIdList *registryIds) {
   PluginIdList list = {};
   // A negative count lists nothing.
-  int count = int(IniGetInt(ini.section, u"Count", 0, ini.file));
-  for (int i = 0; i < count; ++i) {
-    WCHAR key[24];
+  const int count = int(IniGetInt(ini.section, u"Count", 0, ini.file));
+  if (count <= 0) return nullptr;
+  // The first key of each index below the count, in index order: a profile
+  // read by that index finds the same first key.
+  std::map<long, std::u16string> byIndex;
+  for (const std::u16string &key : SectionKeys(ini)) {
+    const long index = IdKeyIndex(key);
+    if (index >= 0 && index < count) byIndex.emplace(index, key);
+  }
+  for (const auto &[index, key] : byIndex) {
     WCHAR id[kIdChars + 2];
-    IdKey(key, DWORD(i));
     // An empty key is a gap, not the end of the list.
-    if (!IniText(ini, ini.section, key, id) || !id[0]) continue;
+    if (!IniText(ini, ini.section, key.c_str(), id) || !id[0]) continue;
     char ansi[kAnsiPathBytes];
     StrWideToAnsi(ansi, id, kAnsiPathBytes);
     ansi[kAnsiPathBytes - 1] = 0;

@@ -56,22 +56,26 @@ class PrinterNameSwap {
   WCHAR saved_[260];
 };
 
+// The settings lock for a scope; a transfer without it is not done.
 class SettingsLockHold {
  public:
-  explicit SettingsLockHold(DriverContext *context) : context_(context) { SettingsLock(context); }
-  ~SettingsLockHold() { SettingsUnlock(context_); }
+  explicit SettingsLockHold(DriverContext *context) : context_(context), held_(SettingsLock(context) != FALSE) {}
+  ~SettingsLockHold() {
+    if (held_) SettingsUnlock(context_);
+  }
+  bool held() const { return held_; }
   SettingsLockHold(const SettingsLockHold &) = delete;
   SettingsLockHold &operator=(const SettingsLockHold &) = delete;
 
  private:
   DriverContext *context_;
+  bool held_;
 };
 
 bool Usable(DriverContext *context) { return context && context->items && context->work && context->settings; }
 
 int WriteCore(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
-  RstTransferSection(printer, path, flags, context);
-  return RstTransferPrinterItems(path, flags, context, 10001, 10434) ? 1 : 0;
+  return RstWriteSectionWithPrinterItems(printer, path, flags, context);
 }
 
 // Plain and preset exports carry what the settings only refer to: the free
@@ -149,6 +153,7 @@ constexpr RstImportSteps kLibrarySteps = {FreeSizeItemsToSlot, FreeSizeSrcItemsT
 int RstWriteSettings(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
   if (!Usable(context)) return 0;
   SettingsLockHold lock(context);
+  if (!lock.held()) return 0;
   flags |= RST_WRITE;
   if (flags & ~DWORD(RST_COMPLETE | RST_PRESET | RST_WRITE)) return WriteCore(printer, path, flags, context);
   return WriteSelfContained(printer, path, flags, context);
@@ -181,6 +186,7 @@ int RstImportFileWith(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *
                       const RstImportSteps *steps) {
   if (!Usable(context) || !steps) return 0;
   SettingsLockHold lock(context);
+  if (!lock.held()) return 0;
   const bool plain = (flags & ~DWORD(RST_COMPLETE | RST_READ)) == 0;
 
   WCHAR section[260];
@@ -198,6 +204,17 @@ int RstImportFileWith(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *
   if (plain) {
     osKind = ItemGetValue(context, kItemOSKind);
     for (WORD i = 0; i < kKeptCount; ++i) kept[i] = ItemGetValue(context, WORD(kFirstKept + i));
+  }
+
+  // A file of this driver cut short is refused whole, as one that did not
+  // load: nothing of it is taken.
+  if (plain && RstPathUsable(path)) {
+    WCHAR chosen[260];
+    RstChooseSection(context, flags | RST_READ, chosen);
+    if (!RstSectionComplete(path, chosen, context)) {
+      LastImportStatusSet(context, RST_STATUS_LOAD);
+      return 0;
+    }
   }
 
   // A selected key missing from the section does not fail the import: the

@@ -38,8 +38,13 @@ struct AnyLockMarker {
 };
 }  // namespace
 
-BOOL RstTransferPrinterItems(LPCWSTR path, DWORD flags, DriverContext *context, WORD firstId, WORD lastId) {
-  if (!context || !RstPathUsable(path)) return FALSE;
+namespace {
+
+// Visits each item that a transfer of these flags walks among the
+// printer-level items firstId..lastId, under the section and its key name
+// for the call; false when a visit fails.
+template <class Visit>
+BOOL WalkPrinterItems(DriverContext *context, DWORD flags, WORD firstId, WORD lastId, Visit visit) {
   const bool plainImport = flags == RST_READ;
   const bool plainExport = flags == RST_WRITE;
   WCHAR section[260];
@@ -57,23 +62,42 @@ BOOL RstTransferPrinterItems(LPCWSTR path, DWORD flags, DriverContext *context, 
     if (!plainImport && !plainExport) continue;  // other kinds only walk
     LPCWSTR key = ItemGetKeyName(context, WORD(id));
     if (!key || !key[0]) continue;
-    if (plainImport) {
-      RstDescriptorSwap swap(d, section, key);
-      if (!ItemLoadFromIni(context, d, path, nullptr, nullptr)) {
-        result = FALSE;
-      } else if (result) {
-        ItemStoreToPrinterData(context->printer, context, d);
-      }
-    } else if (id == kItemAnyLock) {
-      AnyLockMarker marker(context);
-      RstDescriptorSwap swap(d, section, key);
-      if (!ItemStoreToIni(context->printer, context, d, path, nullptr, nullptr)) result = FALSE;
-    } else {
-      RstDescriptorSwap swap(d, section, key);
-      if (!ItemStoreToIni(context->printer, context, d, path, nullptr, nullptr)) result = FALSE;
-    }
+    RstDescriptorSwap swap(d, section, key);
+    if (!visit(d, key)) result = FALSE;
   }
   return result;
+}
+
+}  // namespace
+
+BOOL RstTransferPrinterItems(LPCWSTR path, DWORD flags, DriverContext *context, WORD firstId, WORD lastId,
+                             IniSectionBuffer *buffer, uint32_t *offset) {
+  if (!context || !RstPathUsable(path)) return FALSE;
+  BOOL stored = TRUE;  // every read so far succeeded
+  return WalkPrinterItems(context, flags, firstId, lastId, [&](ItemRuntimeDescriptor *d, LPCWSTR) {
+    if (flags == RST_READ) {
+      if (!ItemLoadFromIni(context, d, path, nullptr, nullptr)) {
+        stored = FALSE;
+        return false;
+      }
+      if (stored) ItemStoreToPrinterData(context->printer, context, d);
+      return true;
+    }
+    if (ItemId(*d) == kItemAnyLock) {
+      AnyLockMarker marker(context);
+      return ItemStoreToIni(context->printer, context, d, path, buffer, offset) != FALSE;
+    }
+    return ItemStoreToIni(context->printer, context, d, path, buffer, offset) != FALSE;
+  });
+}
+
+void RstPrinterItemKeys(DriverContext *context, DWORD flags, WORD firstId, WORD lastId,
+                        std::vector<std::u16string> *keys) {
+  if (!context || !keys) return;
+  WalkPrinterItems(context, flags, firstId, lastId, [&](ItemRuntimeDescriptor *, LPCWSTR key) {
+    keys->emplace_back(key);
+    return true;
+  });
 }
 
 namespace {

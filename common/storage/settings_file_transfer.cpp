@@ -71,9 +71,31 @@ bool Selected(DriverContext *context, ItemRuntimeDescriptor *&d, int row, DWORD 
   return !ItemIsSecret(id);
 }
 
-}  // namespace
+// Visits each item of the walk of a transfer with these flags (all rows
+// with 0x100, else the first 1290; never ids 717-934), under the section
+// and its key name for the call; the walk's result is 0 when a visit fails.
+template <class Visit>
+int WalkItems(DriverContext *context, DWORD flags, LPCWSTR section, Visit visit) {
+  int result = 1;
+  const int rows = (flags & RST_PRINTER_ITEMS) ? context->items->count : kOrdinaryRows;
+  for (int row = 0; row < rows && row < context->items->count; ++row) {
+    ItemRuntimeDescriptor *d = &context->items->rows[row];
+    const WORD rowId = ItemId(*d);
+    if (rowId >= 717 && rowId <= 934) continue;
+    bool endWalk = false;
+    if (!Selected(context, d, row, flags, &endWalk)) {
+      if (endWalk) break;
+      continue;
+    }
+    LPCWSTR key = ItemGetKeyName(context, ItemId(*d));
+    if (!key || !key[0]) continue;
+    RstDescriptorSwap swap(d, section, key);
+    if (!visit(d, key)) result = 0;
+  }
+  return result;
+}
 
-int RstTransferSection(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
+int Transfer(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context, bool withPrinterItems) {
   if (!context || !context->items || !context->work) return 0;
   LastImportStatusSet(context, RST_STATUS_DONE);
   if (!RstPathUsable(path)) return 0;
@@ -97,7 +119,6 @@ int RstTransferSection(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext 
     if (!IniTextAppendSection(&offset, section, &buffer)) return 0;
   }
 
-  int result = 1;
   if (!RstCheckHeader(path, section, flags, context, body, writing ? &buffer : nullptr, &offset, TRUE)) {
     LastImportStatusSet(context, RST_STATUS_HEADER);
     IniSectionBufferFree(&buffer);
@@ -108,42 +129,56 @@ int RstTransferSection(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext 
     return 0;
   }
 
-  const int rows = (flags & RST_PRINTER_ITEMS) ? context->items->count : kOrdinaryRows;
-  for (int row = 0; row < rows && row < context->items->count; ++row) {
-    ItemRuntimeDescriptor *d = &context->items->rows[row];
-    const WORD rowId = ItemId(*d);
-    if (rowId >= 717 && rowId <= 934) continue;
-    bool endWalk = false;
-    if (!Selected(context, d, row, flags, &endWalk)) {
-      if (endWalk) break;
-      continue;
-    }
-    LPCWSTR key = ItemGetKeyName(context, ItemId(*d));
-    if (!key || !key[0]) continue;
-    RstDescriptorSwap swap(d, section, key);
+  int result = WalkItems(context, flags, section, [&](ItemRuntimeDescriptor *d, LPCWSTR) {
     if (reading) {
-      if (ItemLoadFromIni(context, d, path, body, &offset)) {
-        d->flags = (d->flags & ~kClassChangeMarkMask) | 1;
-        context->work->dirty = 1;
-        if (flags == RST_READ && ItemId(*d) == kItemPresetNo) ItemWriteValue(context, d, 255);
-      } else {
-        result = 0;
-      }
-    } else if (writing) {
-      if (!ItemStoreToIni(printer, context, d, path, &buffer, &offset)) result = 0;
+      if (!ItemLoadFromIni(context, d, path, body, &offset)) return false;
+      d->flags = (d->flags & ~kClassChangeMarkMask) | 1;
+      context->work->dirty = 1;
+      if (flags == RST_READ && ItemId(*d) == kItemPresetNo) ItemWriteValue(context, d, 255);
+      return true;
     }
-  }
+    return !writing || ItemStoreToIni(printer, context, d, path, &buffer, &offset) != FALSE;
+  });
 
   if (writing) {
     if (flags == RST_WRITE) RstWritePrinterItems(path, RST_PRINTER_VARIANT, context);
+    // The printer-level lines follow the items in the same text, so that
+    // the file is written once: a reader (or a crash) never meets a file
+    // with only some of them.
+    const BOOL printerItems =
+        !withPrinterItems || RstTransferPrinterItems(path, flags, context, 10001, 10434, &buffer, &offset);
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
     // A section that could not be built completely is not written: the
     // file keeps what it held.
-    result = result && IniTextWriteFile(context, path, section, buffer.data, offset) ? 1 : 0;
+    const BOOL written = result && IniTextWriteFile(context, path, section, buffer.data, offset);
+    result = withPrinterItems ? (printerItems && written ? 1 : 0) : (written ? 1 : 0);
     IniSectionBufferFree(&buffer);
   }
 
   HookSectionEndEvent end{flags, path};
   HookBroadcastEvent(context, HOOK_EVT_SECTION_END, &end);
   return result;
+}
+
+}  // namespace
+
+int RstTransferSection(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
+  return Transfer(printer, path, flags, context, false);
+}
+
+int RstWriteSectionWithPrinterItems(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
+  return Transfer(printer, path, flags | RST_WRITE, context, true);
+}
+
+std::vector<std::u16string> RstPlainExportItemKeys(DriverContext *context) {
+  std::vector<std::u16string> keys;
+  if (!context || !context->items || !context->work) return keys;
+  WCHAR section[260];
+  RstChooseSection(context, RST_WRITE, section);
+  WalkItems(context, RST_WRITE, section, [&](ItemRuntimeDescriptor *, LPCWSTR key) {
+    keys.emplace_back(key);
+    return true;
+  });
+  RstPrinterItemKeys(context, RST_WRITE, 10001, 10434, &keys);
+  return keys;
 }

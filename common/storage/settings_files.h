@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "plat/base.h"
 
@@ -61,8 +63,22 @@ int RstImportFileLibrary(HANDLE printer, LPCWSTR path, DWORD flags, DriverContex
 // moved (also for a rejected header, which moves nothing), 0 on a failure.
 int RstTransferSection(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
 // Printer-level items firstId..lastId of a plain transfer; true when every
-// item of the walk moved.
-BOOL RstTransferPrinterItems(LPCWSTR path, DWORD flags, DriverContext *context, WORD firstId, WORD lastId);
+// item of the walk moved. A write with a buffer appends the lines to it
+// (at *offset) instead of storing each into the file.
+BOOL RstTransferPrinterItems(LPCWSTR path, DWORD flags, DriverContext *context, WORD firstId, WORD lastId,
+                             IniSectionBuffer *buffer = nullptr, uint32_t *offset = nullptr);
+// The export core's write: the section and, after its items, the
+// printer-level items 10001-10434 built in memory and written into the
+// file in one rewrite. The printer-level transfer's result; 0 when the
+// file could not be written (it is then as it was).
+int RstWriteSectionWithPrinterItems(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
+// The item keys a plain export writes into its section, in file order:
+// the items of the section walk, then the printer-level items.
+std::vector<std::u16string> RstPlainExportItemKeys(DriverContext *context);
+// The key names of the printer-level items firstId..lastId that a transfer
+// of these flags walks, appended in id order.
+void RstPrinterItemKeys(DriverContext *context, DWORD flags, WORD firstId, WORD lastId,
+                        std::vector<std::u16string> *keys);
 // The printer-level section "VORNPrnSection" (10001-10434, then 1494-1584).
 BOOL RstTransferPrnSection(LPCWSTR path, DWORD flags, DriverContext *context);
 BOOL RstTransferItemRange(LPCWSTR path, DWORD flags, DriverContext *context, LPCWSTR section, WORD firstId,
@@ -103,3 +119,8 @@ void RstMergeFile(LPCWSTR target, LPCWSTR source, DWORD flags, DriverContext *co
 BOOL RstHasVersion(LPCWSTR path, DriverContext *context);
 // Acceptance hook for a work copy: every copy is accepted.
 int RstFileCheckHook(LPCWSTR path, DriverContext *context);
+
+// False when the section of a file of this driver's own settings-file
+// version lacks any key that a plain export writes into it: the file was
+// cut short. True for another version, a missing file or section.
+bool RstSectionComplete(LPCWSTR path, LPCWSTR section, DriverContext *context);

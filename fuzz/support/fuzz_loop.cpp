@@ -4,13 +4,20 @@
 // the real runs use libFuzzer (see README).
 //
 // Usage: fuzz_<name> <corpus folder or file>... [-seconds=N] [-seed=N]
-//        [-dict=FILE] [-max_len=N]
+//        [-dict=FILE] [-max_len=N] [-timeout=N]
+//
+// With -timeout=N an input that runs longer than N seconds ends the run
+// with a failure, its bytes kept in "timeout-input" of the working folder,
+// as libFuzzer's own -timeout does.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -144,6 +151,45 @@ struct Mutator {
   }
 };
 
+// The input being run, for the alarm to keep when it takes too long.
+const uint8_t *volatile g_input = nullptr;
+volatile size_t g_inputSize = 0;
+volatile unsigned g_timeoutSeconds = 0;
+
+void WriteAll(int fd, const void *data, size_t size) {
+  const char *p = static_cast<const char *>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n <= 0) return;
+    p += n;
+    size -= size_t(n);
+  }
+}
+
+// Only calls that are safe in a signal handler.
+void OnTimeout(int) {
+  static const char kMessage[] = "fuzz loop: an input ran past the timeout; its bytes are in timeout-input\n";
+  WriteAll(2, kMessage, sizeof kMessage - 1);
+  const int fd = ::open("timeout-input", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    WriteAll(fd, g_input, g_inputSize);
+    ::close(fd);
+  }
+  ::_exit(70);
+}
+
+// Runs one input under the timeout; the seconds it took.
+double RunOne(const uint8_t *data, size_t size) {
+  g_input = data;
+  g_inputSize = size;
+  if (g_timeoutSeconds) ::alarm(g_timeoutSeconds);
+  const auto start = std::chrono::steady_clock::now();
+  LLVMFuzzerTestOneInput(data, size);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (g_timeoutSeconds) ::alarm(0);
+  return took;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -161,6 +207,8 @@ int main(int argc, char **argv) {
       seed = std::strtoull(a.c_str() + 6, nullptr, 10);
     } else if (a.rfind("-dict=", 0) == 0) {
       words = ReadDictionary(a.substr(6));
+    } else if (a.rfind("-timeout=", 0) == 0) {
+      g_timeoutSeconds = unsigned(std::strtoul(a.c_str() + 9, nullptr, 10));
     } else if (a.rfind("-max_len=", 0) == 0) {
       maxLength = size_t(std::strtoull(a.c_str() + 9, nullptr, 10));
     } else {
@@ -172,9 +220,11 @@ int main(int argc, char **argv) {
     maxLength = 4096;
     for (const Bytes &s : seeds) maxLength = std::max(maxLength, s.size() + s.size() / 4);
   }
+  if (g_timeoutSeconds) std::signal(SIGALRM, OnTimeout);
   uint64_t runs = 0;
+  double slowest = 0;
   for (const Bytes &s : seeds) {
-    LLVMFuzzerTestOneInput(s.data(), s.size());
+    slowest = std::max(slowest, RunOne(s.data(), s.size()));
     ++runs;
   }
   Mutator m{std::mt19937_64(seed), seeds, words, maxLength};
@@ -185,9 +235,10 @@ int main(int argc, char **argv) {
     // An exact-size heap copy, so that a read past the end is seen.
     std::unique_ptr<uint8_t[]> exact(new uint8_t[input.size() + (input.empty() ? 1 : 0)]);
     if (!input.empty()) std::memcpy(exact.get(), input.data(), input.size());
-    LLVMFuzzerTestOneInput(exact.get(), input.size());
+    slowest = std::max(slowest, RunOne(exact.get(), input.size()));
     ++runs;
   }
-  std::printf("%llu runs over %zu seeds\n", static_cast<unsigned long long>(runs), seeds.size());
+  std::printf("%llu runs over %zu seeds, the slowest input %.2f s\n", static_cast<unsigned long long>(runs),
+              seeds.size(), slowest);
   return 0;
 }

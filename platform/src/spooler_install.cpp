@@ -33,6 +33,8 @@ DWORD SpoolerInstallDriver(const DriverSpec &driver) {
   });
 }
 
+std::vector<WString> SpoolerPrinterNames() { return regstore::Subkeys(spool::Root() + "/printers"); }
+
 DWORD SpoolerInstallPrinter(const PrinterSpec &printer) {
   std::string dir = spool::PrinterDir(printer.name);
   if (dir.empty()) return ERROR_INVALID_PRINTER_NAME;

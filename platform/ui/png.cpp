@@ -1,6 +1,10 @@
 // PNG files of the raster's pixels, written and read by cairo.
 #include <cairo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +12,44 @@
 #include "gdi_internal.h"
 
 namespace plat::ui {
+namespace {
+
+cairo_status_t AppendPng(void *closure, const unsigned char *data, unsigned int length) {
+  static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+bool WriteAll(int fd, const std::string &bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+// A device or a pipe is written directly (renaming over it would replace
+// the device); a regular file is written beside and renamed over, so that
+// a failed write leaves no half file behind. False with errno set.
+bool WriteWhole(const char *path, const std::string &bytes) {
+  struct stat st {};
+  const bool special = ::stat(path, &st) == 0 && !S_ISREG(st.st_mode);
+  if (special && S_ISDIR(st.st_mode)) return errno = EISDIR, false;
+  const std::string target = special ? std::string(path) : std::string(path) + ".part";
+  const int fd = special ? ::open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY)
+                         : ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  int error = errno;
+  if (::close(fd) != 0 && ok) ok = false, error = errno;
+  if (!special && ok && ::rename(target.c_str(), path) != 0) ok = false, error = errno;
+  if (!special && !ok) ::unlink(target.c_str());
+  errno = error;
+  return ok;
+}
+
+}  // namespace
 
 bool WritePng(const PixelBuffer &pixels, const char *path) {
   if (!path || !pixels.bits || pixels.width <= 0 || pixels.height <= 0) return false;
@@ -22,14 +64,10 @@ bool WritePng(const PixelBuffer &pixels, const char *path) {
     for (int x = 0; x < pixels.width; ++x)
       data[y * stride + x] = pixels.bits[y * pixels.stride + x] & 0xFFFFFF;
   cairo_surface_mark_dirty(surface);
-  // Written beside the target and renamed over it: a failed write leaves
-  // no half file behind.
-  const std::string temp = std::string(path) + ".part";
-  const bool ok = cairo_surface_write_to_png(surface, temp.c_str()) == CAIRO_STATUS_SUCCESS &&
-                  std::rename(temp.c_str(), path) == 0;
-  if (!ok) std::remove(temp.c_str());
+  std::string png;
+  const bool encoded = cairo_surface_write_to_png_stream(surface, AppendPng, &png) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
-  return ok;
+  return encoded && WriteWhole(path, png);
 }
 
 bool WritePng(HBITMAP bitmap, const char *path) {

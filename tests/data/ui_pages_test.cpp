@@ -21,44 +21,17 @@
 #include "plat/resource_file.h"
 #include "settings/fixed_tables.h"
 #include "settings/item_store.h"
+#include "ui_data_fixture.h"
 #include "ui_source.h"
 
 namespace {
 
-std::string ReadText(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string DataDir() { return vorntest::ModelSourcePath("data"); }
-
-const uigen::UiSource &Source() {
-  static const uigen::UiSource source = [] {
-    uigen::UiSource s;
-    std::string error;
-    EXPECT_TRUE(uigen::ReadUiSource(DataDir(), s, &error)) << error;
-    return s;
-  }();
-  return source;
-}
-
-const PageRecord *Page(uint16_t id) {
-  for (int i = 0; i < kPageTable.count; ++i)
-    if (kPageTable.rows[i].PageId == id) return &kPageTable.rows[i];
-  return nullptr;
-}
+using namespace uitest;
 
 const ItemControl *Control(const PageRecord *page, uint16_t id) {
   for (int i = 0; page && i < page->ControlCount; ++i)
     if (page->Controls[i].ControlId == id) return &page->Controls[i];
   return nullptr;
-}
-
-uint16_t ItemOfSymbol(int16_t symbol) {
-  const NamedControlRow *row = symbol ? ControlFindById(uint16_t(symbol)) : nullptr;
-  return row ? row->itemId : 0;
 }
 
 // The first page, in table order, that holds a control of the item (the
@@ -81,15 +54,6 @@ const PageRecord *PageOfItem(uint16_t item) {
       return ::testing::AssertionFailure() << name << ": " << error;
   return ::testing::AssertionSuccess();
 }
-
-struct Compiled {
-  MdCompileState *state = nullptr;
-  Compiled() {
-    std::string bytes = ReadText(vorntest::ModelDataFilePath());
-    state = MdCompileBuffer(bytes.data(), uint32_t(bytes.size()), MdDatabaseLookups());
-  }
-  ~Compiled() { MdCompileStateFree(state); }
-};
 
 TEST(UiPagesTest, CommittedTablesEqualTheGeneratorsOutput) {
   for (const auto &[name, text] : uigen::GenerateTables(Source())) {
@@ -385,14 +349,17 @@ TEST(UiPagesTest, StatusListsNameTheirLabelsAndSettings) {
       const uint16_t *row = c->TypeData + 2 + 3 * i;
       EXPECT_TRUE(Source().strings.count(row[0])) << "label " << row[0];
       for (uint16_t s : {row[1], row[2]})
-        if (s) EXPECT_NE(ControlFindById(s), nullptr) << "symbol " << s;
+        if (s) {
+          EXPECT_NE(ControlFindById(s), nullptr) << "symbol " << s;
+        }
     }
   }
   // The summaries are read-only multi-line edits, as the text building expects.
   for (const uigen::PageSpec &page : Source().pages)
     for (const uigen::ControlSpec &c : page.controls)
-      if (c.typeData.size() > 1 && c.typeData[0] == 4 && c.type == 62)
+      if (c.typeData.size() > 1 && c.typeData[0] == 4 && c.type == 62) {
         EXPECT_EQ(c.style & 0x804, 0x804u) << page.id << " " << c.id;
+      }
 }
 
 TEST(UiPagesTest, TheCheckListSwitchesTheServiceFunctions) {
@@ -470,6 +437,7 @@ TEST(UiPagesTest, EveryFixedIdIsBoundToAnOptionOfTheSameSetting) {
     const VocabularyBindingRow &r = kVocabularyBinding[i];
     SCOPED_TRACE(std::to_string(r.kind) + " " + std::to_string(r.id));
     EXPECT_TRUE(seen.insert({r.kind, r.id}).second) << "bound twice";
+    if (r.kind == kBindAlertText) continue;  // a message, not an option
     const OptionValueRow *option = optionRow(r.option);
     ASSERT_NE(option, nullptr) << r.option;
     if (kindItem.count(r.kind)) {

@@ -135,6 +135,50 @@ TEST_F(ExcBlocksTest, UpdatesAndTheirChangeLists) {
   }
 }
 
+// A number outside the keyword's range (COPIES 1-999) never reaches the
+// item: it would wrap to 16 bits. An update keeps the old value and offers
+// it back; a base takes the item's value in place of the one written.
+TEST_F(ExcBlocksTest, NumbersOutsideTheRangeAreRefused) {
+  const std::string base = kRequired + "@PJL SET COPIES = 2\r\n";
+  struct Case {
+    const char *value;
+    bool held;
+  } cases[] = {{"70000", false}, {"65537", false}, {"2147483647", false}, {"99999999999", false},
+               {"1000", false},  {"5000", false},  {"-5", false},         {"0", false},
+               {"-65535", false}, {"999", true},   {"1", true},           {"7", true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_EQ(ExcSetCommandBase(h_, base.c_str(), nullptr), 0);
+    const std::string line = std::string("@PJL SET COPIES = ") + c.value + "\r\n";
+    EXPECT_EQ(ExcUpdateCommand(h_, line.c_str(), nullptr), c.held ? 0 : 1);
+    const std::string kept = c.held ? c.value : "2";
+    char value[kExcTokenBytes];
+    if (!c.held) {
+      ASSERT_TRUE(CmdFindValue(Change().c_str(), "COPIES", value));
+      EXPECT_STREQ(value, "2");
+    }
+    EXPECT_TRUE(CmdFindValue(Base().c_str(), "COPIES", value));
+    EXPECT_EQ(value, kept);
+    EXPECT_EQ(LONG(ItemGetValue(Ctx(), 12)), std::stol(kept));
+
+    // The same value in a base block.
+    ExcFreeExclusive(h_);
+    h_ = ExcGetExclusive(kApiPrinter);
+    ASSERT_NE(h_, nullptr);
+    const LONG before = LONG(ItemGetValue(Ctx(), 12));
+    const std::string written = kRequired + line;
+    EXPECT_EQ(ExcSetCommandBase(h_, written.c_str(), nullptr), c.held ? 0 : 1);
+    const std::string now = c.held ? c.value : std::to_string(before);
+    EXPECT_TRUE(CmdFindValue(Base().c_str(), "COPIES", value));
+    EXPECT_EQ(value, now);
+    EXPECT_EQ(LONG(ItemGetValue(Ctx(), 12)), std::stol(now));
+    if (!c.held) {
+      ASSERT_TRUE(CmdFindValue(Change().c_str(), "COPIES", value));
+      EXPECT_EQ(value, now);
+    }
+  }
+}
+
 // Stapling on a fitted finisher holds and drags the output tray and the
 // collation along: the change list names them, the base carries all three.
 TEST_F(ExcBlocksTest, UpdateThatDragsOtherSettings) {

@@ -111,8 +111,29 @@ TEST_F(ApiLevelsTest, InitLowersToTheRecordNeverAboveTheRequest) {
   VornApiLevelRecord record{sizeof record, 5};
   EXPECT_EQ(VORNDrvInit(0, &record), 0);
   EXPECT_EQ(VORNDrvInit(h, nullptr), 0);
-  EXPECT_EQ(VORNDrvInit(h + 1000, &record), 1);  // the level is process-wide
+  EXPECT_EQ(VORNDrvInit(h, &record), 1);  // the level is process-wide
   EXPECT_EQ(ApiGetLevel(), 5);
+}
+
+// An id that was never issued or was disabled acts as 0: it must not move
+// the level every open handle works at.
+TEST_F(ApiLevelsTest, InitOnAStaleIdChangesNothing) {
+  SetApiKey(u"VORNAPIVer", u"18");
+  DrvApiHandle live = Enable();
+  DrvApiHandle gone = Enable();
+  ASSERT_NE(live, 0u);
+  ASSERT_NE(gone, 0u);
+  VornApiLevelRecord full{sizeof full, 18};
+  ASSERT_EQ(VORNDrvInit(live, &full), 1);
+  ASSERT_EQ(VORNDrvDisable(gone), 1);
+  ASSERT_EQ(VORNDrvGetCaps(live, 0, nullptr), 64);
+  VornApiLevelRecord low{sizeof low, 5};
+  for (DrvApiHandle stale : {gone, live + gone + 1000, DrvApiHandle(0xFFFFFFFFu)}) {
+    SCOPED_TRACE(stale);
+    EXPECT_EQ(VORNDrvInit(stale, &low), 0);
+    EXPECT_EQ(ApiGetLevel(), 18);
+    EXPECT_EQ(VORNDrvGetCaps(live, 0, nullptr), 64);
+  }
 }
 
 TEST_F(ApiLevelsTest, LastErrorIsKeptFromLevelNine) {

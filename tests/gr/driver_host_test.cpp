@@ -167,16 +167,20 @@ TEST_F(DeviceToolTest, TheDemoPrintersDeviceOnAFreshMachine) {
       << out;
   EXPECT_NE(out.find("resolution      600 x 600 dpi"), std::string::npos) << out;
 
-  const char *refused[][2] = {
-      {"device --set noSuchKey=1", "'noSuchKey'"},
-      {"device --set dmCopies=two", "'two' is not a number"},
-      {"device --printer \"No Such Printer\"", "No Such Printer"},
-      {"device --bogus", "'--bogus'"},
+  const struct {
+    const char *args;
+    int exit;  // 2: a command line it cannot take
+    const char *says;
+  } refused[] = {
+      {"device --set noSuchKey=1", 1, "'noSuchKey'"},
+      {"device --set dmCopies=two", 1, "'two' is not a number"},
+      {"device --printer \"No Such Printer\"", 1, "No Such Printer"},
+      {"device --bogus", 2, "'--bogus'"},
   };
   for (const auto &c : refused) {
     out.clear();
-    EXPECT_EQ(vorntest::RunVorn(c[0], &out), 1) << c[0];
-    EXPECT_NE(out.find(c[1]), std::string::npos) << c[0] << "\n" << out;
+    EXPECT_EQ(vorntest::RunVorn(c.args, &out), c.exit) << c.args;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
   }
 }
 

@@ -119,19 +119,23 @@ TEST_F(PrintToolTest, AScenesSettingsPagesAndErrors) {
 
   const std::string bad = Root() + "/bad.scene";
   std::ofstream(bad) << "page\nbox 1 2\n";
-  const char *refused[][2] = {
-      {"print --scene BAD", "bad.scene:2: unknown statement \"box\""},
-      {"print --scene /nonexistent.scene", "/nonexistent.scene: cannot be read"},
-      {"print --set dmCopies=two", "'two' is not a number"},
-      {"print --printer \"No Such Printer\"", "No Such Printer"},
-      {"print --bogus", "'--bogus'"},
+  const struct {
+    const char *args;
+    int exit;  // 2: a command line it cannot take
+    const char *says;
+  } refused[] = {
+      {"print --scene BAD", 1, "bad.scene:2: unknown statement \"box\""},
+      {"print --scene /nonexistent.scene", 1, "--scene /nonexistent.scene: No such file or directory"},
+      {"print --set dmCopies=two", 1, "'two' is not a number"},
+      {"print --printer \"No Such Printer\"", 1, "No Such Printer"},
+      {"print --bogus", 2, "'--bogus'"},
   };
   for (const auto &c : refused) {
-    std::string args = c[0];
+    std::string args = c.args;
     if (const size_t at = args.find("BAD"); at != std::string::npos) args.replace(at, 3, bad);
     out.clear();
-    EXPECT_EQ(vorntest::RunVorn(args, &out), 1) << args << "\n" << out;
-    EXPECT_NE(out.find(c[1]), std::string::npos) << args << "\n" << out;
+    EXPECT_EQ(vorntest::RunVorn(args, &out), c.exit) << args << "\n" << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << args << "\n" << out;
   }
 }
 
@@ -161,7 +165,8 @@ TEST_F(PrintToolTest, AScenesShapes) {
   std::ofstream(scene) << "page\nbrush pattern missing.pbm\nrect 1 1 5 5\nfill\n";
   out.clear();
   EXPECT_EQ(vorntest::RunVorn("print --scene " + scene + " --out " + job, &out), 1);
-  EXPECT_NE(out.find("missing.pbm: cannot be read"), std::string::npos) << out;
+  // Named by the scene's line that chose the pattern, with the reason.
+  EXPECT_NE(out.find(scene + ":2: " + Root() + "/missing.pbm: No such file or directory"), std::string::npos) << out;
 }
 
 size_t Count(const std::string &text, const std::string &what) {

@@ -98,6 +98,80 @@ TEST_F(FileDialogTest, PatternsFoldersAndSeveralFiles) {
   EXPECT_EQ(o.nFileOffset, 12);
 }
 
+// A hook that presses OK itself from another button: sent or posted, the
+// OK runs the default handling, which closes the dialog with the name.
+// With g_okMeansSave the first OK is taken for the Save button, which
+// presses OK again (the settings-file dialog's way).
+bool g_postOk = false, g_okMeansSave = false, g_saving = false;
+UINT_PTR PressOkHook(HWND d, UINT m, WPARAM wp, LPARAM) {
+  if (m == WM_COMMAND && LOWORD(wp) == 5001) {
+    g_trace->Add("save");
+    g_saving = true;
+    if (g_postOk) PostMessageW(d, WM_COMMAND, IDOK, 0);
+    else SendMessageW(d, WM_COMMAND, IDOK, 0);
+    return TRUE;
+  }
+  if (m == WM_COMMAND && LOWORD(wp) == IDOK) {
+    g_trace->Add("ok");
+    if (g_okMeansSave && !g_saving) {
+      SendMessageW(d, WM_COMMAND, 5001, 0);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+TEST_F(FileDialogTest, AHookThatSendsOkPressesOk) {
+  HMODULE lib = LoadResources("filedlg2.dll",
+                              "[dialog 4002]\ncaption\tSettings file\nsize\t300 200\n"
+                              "control\tEDIT\t1152\t0x50810080\t10 10 150 22\n"
+                              "control\tLISTBOX\t1121\t0x50A10001\t10 40 150 100\n"
+                              "control\tBUTTON\t5001\t0x50010000\t200 70 75 23\tSave\n"
+                              "control\tBUTTON\t1\t0x50010001\t200 10 75 23\tOK\n"
+                              "control\tBUTTON\t2\t0x50010000\t200 40 75 23\tCancel\n");
+  // {posted, OK pressed first, script, trace}
+  const struct {
+    bool post, okFirst;
+    const char *press, *trace;
+  } cases[] = {
+      {false, false, "click #5001", "save, ok"},
+      {true, false, "click #5001", "save, ok"},
+      {false, true, "ok", "ok, save, ok"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.trace);
+    g_postOk = c.post;
+    g_okMeansSave = c.okFirst;
+    g_saving = false;
+    trace_.lines.clear();
+    OPENFILENAMEW o = Ofn(OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_PATHMUSTEXIST);
+    o.hInstance = lib;
+    o.lpTemplateName = MAKEINTRESOURCEW(4002);
+    o.lpfnHook = PressOkHook;
+    Script(std::string("click #1152\nkey ctrl+a\ntype \"b\"\n") + c.press);
+    ASSERT_TRUE(GetSaveFileNameW(&o));
+    EXPECT_EQ(trace_.Joined(), c.trace);
+    EXPECT_EQ(WStringView(file_), u"C:\\Data\\b.rst");
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+  }
+}
+
+TEST_F(FileDialogTest, ShortNamesComeBackSeparatedByOneBlank) {
+  // {typed, returned}: the folder, then each name with the default
+  // extension, one blank apart however many were typed.
+  const std::pair<const char16_t *, const char16_t *> cases[] = {
+      {u"a  b", u"C:\\Data a.rst b.rst"},
+      {u"  a b.rst   c.txt ", u"C:\\Data a.rst b.rst c.txt"},
+  };
+  for (const auto &[typed, returned] : cases) {
+    OPENFILENAMEW o = Ofn(OFN_ENABLETEMPLATE | OFN_ALLOWMULTISELECT | OFN_NOLONGNAMES | OFN_HIDEREADONLY);
+    Script("click #1152\nkey ctrl+a\ntype \"" + plat::WideToUtf8(typed) + "\"\nok");
+    ASSERT_TRUE(GetOpenFileNameW(&o));
+    EXPECT_EQ(WStringView(file_), returned);
+    EXPECT_EQ(o.nFileOffset, 8);
+  }
+}
+
 TEST_F(FileDialogTest, CancelAndFailuresAnswerZero) {
   OPENFILENAMEW o = Ofn(OFN_ENABLETEMPLATE);
   Script("cancel");

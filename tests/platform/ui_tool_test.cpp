@@ -61,7 +61,7 @@ TEST_F(PropsTemplateToolTest, ErrorsNameTheFileAndLineOrTheArgument) {
   const Case cases[] = {
       {"props template " + bad + " 5", 1, bad + ":3: bad dialog line"},
       {"props template " + bad + " 0", 2, "bad dialog id '0'"},
-      {"props template " + Root() + "/missing.txt 5", 1, "cannot read"},
+      {"props template " + Root() + "/missing.txt 5", 1, Root() + "/missing.txt: No such file or directory"},
       {"props template " + bad, 2, "usage: vorn props template"},
   };
   for (const Case &c : cases) {

@@ -175,6 +175,42 @@ TEST_F(DevmodeMerge, NoDevmodeRevalidatesTheOwn) {
   EXPECT_EQ(Own()->dmCopies, 1);
 }
 
+// A TrueType option of 0 or less, which the field check passes, comes out
+// as the public validation's default (3); the options the model lists stay.
+TEST_F(DevmodeMerge, TrueTypeOptionOfZeroOrLessTakesTheDefault) {
+  struct Case {
+    SHORT given, merged;
+  } cases[] = {{0, 3}, {-1, 3}, {-32768, 3}, {1, 1}, {2, 2}, {3, 3}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.given);
+    std::vector<BYTE> caller = Caller();
+    Dm(caller)->dmTTOption = c.given;
+    Dm(caller)->dmFields |= DM_TTOPTION;
+    EXPECT_EQ(DmMerge(context, caller.data(), 0x2220000A), 1);
+    EXPECT_EQ(Own()->dmTTOption, c.merged);
+    EXPECT_NE(Own()->dmFields & DM_TTOPTION, 0u);
+  }
+}
+
+// Fields whose dmFields bits are clear are taken from the context as they
+// stand, which a damaged settings file can have left at 0: a merge without
+// a devmode (as after an import) gives them the validated defaults.
+TEST_F(DevmodeMerge, FieldsOutsideEveryRangeTakeTheValidatedDefaults) {
+  Own()->dmPaperSize = 0;
+  Own()->dmPaperLength = 0;
+  Own()->dmPaperWidth = 0;
+  Own()->dmTTOption = -1;
+  Own()->dmFields = 0x80000000u;
+  EXPECT_EQ(DmMerge(context, nullptr, 0x10000008), 1);
+  EXPECT_EQ(Own()->dmPaperSize, 9);
+  EXPECT_EQ(Own()->dmTTOption, 3);
+  EXPECT_EQ(Own()->dmFields & (DM_PAPERSIZE | DM_TTOPTION), DWORD(DM_PAPERSIZE | DM_TTOPTION));
+  // A paper the model has is left as it is.
+  Own()->dmPaperSize = 8;
+  EXPECT_EQ(DmMerge(context, nullptr, 0x10000008), 1);
+  EXPECT_EQ(Own()->dmPaperSize, 8);
+}
+
 TEST_F(DevmodeMerge, MergeLeavesNoRejectedPrivateValue) {
   std::vector<BYTE> caller = Caller();
   for (size_t i = kDmPublicSize + sizeof(DmPrivateHeader); i < kDmPublicSize + 800; ++i) caller[i] = BYTE(i * 37);

@@ -122,6 +122,65 @@ TEST_F(PluginListTest, IniIdsAreReadFromIndexZeroAndEmptyKeysAreGaps) {
   }
 }
 
+// The ids as a read of "PluginID<n>" for each index below the count finds
+// them: what the list gives for any file whose count is not absurd.
+std::vector<std::string> IdsByIndex(const char *category) {
+  const std::string file = std::string(kDir) + "\\VORNPLUG.ini";
+  const WString wideFile = plat::W(file), section = plat::W(category);
+  const int count = int(GetPrivateProfileIntW(section.c_str(), u"Count", 0, wideFile.c_str()));
+  std::vector<std::string> ids;
+  for (int i = 0; i < count; ++i) {
+    const WString key = plat::W("PluginID" + std::to_string(i));
+    char16_t id[300] = {};
+    const DWORD n = GetPrivateProfileStringW(section.c_str(), key.c_str(), u"", id, 300, wideFile.c_str());
+    if (n == 0 || n > 250) continue;
+    std::string ansi;
+    for (const char16_t *c = id; *c; ++c) ansi += char(*c);
+    ids.push_back(ansi);
+  }
+  return ids;
+}
+
+TEST_F(PluginListTest, IdsComeFromTheKeysThereAsAReadByIndexFindsThem) {
+  const std::string files[] = {
+      "[iVORNFilter]\r\nCount=3\r\nPluginID0=a\r\nPluginID1=b\r\nPluginID2=c\r\n",
+      // Keys out of order, beyond the count, in other cases, with blanks.
+      "[iVORNFilter]\r\nPluginID2=c\r\nCount=4\r\npluginid0=a\r\nPLUGINID3 = d\r\nPluginID4=e\r\nPluginID1=\r\n",
+      // Leading zeros and signs name no index; the first of two keys wins.
+      "[iVORNFilter]\r\nCount=12\r\nPluginID01=x\r\nPluginID+2=y\r\nPluginID-0=z\r\nPluginID10=j\r\n"
+      "PluginID10=k\r\npluginID11=l\r\nPluginID=m\r\nPluginIDx=n\r\nPluginID0=a\r\n",
+      // Two sections of the name: the first decides, as for any read.
+      "[iVORNFilter]\r\nCount=2\r\nPluginID1=b\r\n[Other]\r\nPluginID0=o\r\n[iVORNFilter]\r\nPluginID0=late\r\n",
+      // A text over 250 characters is left out.
+      ("[iVORNFilter]\r\nCount=3\r\nPluginID0=" + std::string(251, 'x') + "\r\nPluginID2=" + std::string(250, 'y') +
+       "\r\n"),
+      "[iVORNFilter]\r\nCount=-3\r\nPluginID0=a\r\n",
+      "[iVORNFilter]\r\nCount=0x3\r\nPluginID0=a\r\nPluginID2=c\r\n",
+      "[iVORNFilter]\r\nCount=2000\r\nPluginID1999=last\r\nPluginID2000=past\r\nPluginID7=seven\r\n",
+  };
+  for (const std::string &file : files) {
+    SCOPED_TRACE(file);
+    WriteIni(file);
+    const std::vector<std::string> want = IdsByIndex(kCategory);
+    std::vector<std::string> got;
+    if (auto seen = Load())
+      for (const Seen &s : *seen) got.push_back(s.id);
+    EXPECT_EQ(got, want);
+  }
+}
+
+// A count of two thousand million with a few keys lists those keys (and
+// answers at once: a read per index would take hours).
+TEST_F(PluginListTest, AHugeCountListsTheKeysThere) {
+  WriteIni("[iVORNFilter]\r\nCount=2147483647\r\nPluginID2147483646=last\r\nPluginID5=five\r\n"
+           "PluginID2147483647=past\r\nPluginID99999999999=far\r\n");
+  auto seen = Load();
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(seen->size(), 2u);
+  EXPECT_EQ((*seen)[0].id, "five");
+  EXPECT_EQ((*seen)[1].id, "last");
+}
+
 TEST_F(PluginListTest, TextLimitsOfBothSources) {
   const std::string n250(250, 'n'), n251(251, 'n');
   // The registry keeps texts shorter than 252 bytes with their terminator.

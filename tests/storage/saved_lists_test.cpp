@@ -6,7 +6,7 @@
 
 #include "plat/files.h"
 #include "plat/spooler.h"
-#include "printer_fixture.h"
+#include "one_printer_fixture.h"
 #include "settings/change_masks.h"
 #include "settings/driver_context.h"
 #include "settings/ini_access.h"
@@ -27,14 +27,10 @@ constexpr WORD kLanguageId = 169;
 constexpr WORD kWmText = 949;          // a stamp item (wdmWm...)
 constexpr WORD kUserSetName = 947;
 
-class SavedListsTest : public vorntest::PrinterTest {
+class SavedListsTest : public vorntest::OnePrinterTest {
  protected:
   void SetUp() override {
-    PrinterTest::SetUp();
-    ASSERT_TRUE(CreateDirectoryW(u"C:\\_vorn", nullptr));
-    printer_ = InstallPrinter(u"P1");
-    context_ = MakeContext(printer_);
-    ASSERT_NE(context_, nullptr);
+    OnePrinterTest::SetUp();
     ItemSetValue(context_, kLanguageId, 1);  // "us"
   }
   WString Ini() { return WString(GetDriverIniPath(context_)); }
@@ -58,8 +54,6 @@ class SavedListsTest : public vorntest::PrinterTest {
     return text;
   }
 
-  HANDLE printer_ = nullptr;
-  DriverContext *context_ = nullptr;
 };
 
 TEST_F(SavedListsTest, PresetAppendAndClearKeepTheirKeys) {

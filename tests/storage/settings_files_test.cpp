@@ -3,10 +3,13 @@
 // plain export imported into a fresh printer.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "plat/files.h"
-#include "printer_fixture.h"
+#include "plat/spooler.h"
+#include "one_printer_fixture.h"
 #include "settings/change_masks.h"
 #include "settings/driver_context.h"
 #include "settings/ini_access.h"
@@ -24,20 +27,34 @@ constexpr WORD kLanguageId = 169;
 constexpr WORD kTrayLock = 10419;
 constexpr WORD kAuthMode = 10354;
 
-class SettingsFilesTest : public vorntest::PrinterTest {
+class SettingsFilesTest : public vorntest::OnePrinterTest {
  protected:
-  void SetUp() override {
-    PrinterTest::SetUp();
-    ASSERT_TRUE(CreateDirectoryW(u"C:\\_vorn", nullptr));
-    printer_ = InstallPrinter(u"P1");
-    context_ = MakeContext(printer_);
-    ASSERT_NE(context_, nullptr);
-  }
-  // A settings file of this driver with the given header lines and items.
+  // A whole settings file of this driver, as a plain export of the printer
+  // writes it, with the given header lines in place of its own and the
+  // given item lines in place of (or after) the export's.
   void WriteSettings(const std::string &header, const std::string &items) {
-    std::string driver;
-    for (char16_t c : std::u16string(GetDriverNameCached(context_))) driver += char(c);
-    WriteFile(kFile, "[" + driver + "]\r\n" + header + items);
+    ASSERT_EQ(RstSaveSettingsFile(printer_, kFile, 0, context_), 1);
+    std::vector<std::string> lines;
+    std::istringstream text(ReadFile(kFile));
+    for (std::string line; std::getline(text, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (lines.size() > 1 && !line.empty() && line[0] == '[') break;  // the section ends
+      lines.push_back(line);
+    }
+    lines.erase(lines.begin() + 1, lines.begin() + 5);  // the export's four header lines
+    auto put = [&lines](const std::string &line, size_t at) {
+      const std::string key = line.substr(0, line.find('=') + 1);
+      for (std::string &old : lines)
+        if (old.rfind(key, 0) == 0) return void(old = line);
+      lines.insert(lines.begin() + long(at), line);
+    };
+    std::istringstream headerLines(header), itemLines(items);
+    size_t at = 1;
+    for (std::string line; std::getline(headerLines, line);) put(line.substr(0, line.size() - 1), at++);
+    for (std::string line; std::getline(itemLines, line);) put(line.substr(0, line.size() - 1), lines.size());
+    std::string file;
+    for (const std::string &line : lines) file += line + "\r\n";
+    WriteFile(kFile, file);
   }
   std::string Header(int version, int machine, int language) {
     return "RstVersion=" + std::to_string(version) + "\r\nRstMachine=" + std::to_string(machine) +
@@ -46,8 +63,6 @@ class SettingsFilesTest : public vorntest::PrinterTest {
   int Language() { return int(ItemGetValue(context_, kLanguageId)); }
 
   static constexpr char16_t kFile[] = u"C:\\_vorn\\a.rst";
-  HANDLE printer_ = nullptr;
-  DriverContext *context_ = nullptr;
 };
 
 TEST_F(SettingsFilesTest, PlainExportWritesHeaderFirstAndNoSecrets) {
@@ -162,6 +177,32 @@ TEST_F(SettingsFilesTest, PlainImportKeepsWhatIsNotTheFiles) {
   char16_t text[32] = {};
   ItemGetString(context_, ItemFindDescriptor(context_, kJobPassword), text, 32);
   EXPECT_EQ(std::u16string(text), u"");
+}
+
+// A whole file whose every number is the least 32-bit value: the import
+// takes it, and the public fields come out valid, with the defaults of the
+// public validation where the values fit nothing.
+TEST_F(SettingsFilesTest, AFileOfLeastNumbersGivesValidatedDefaults) {
+  WriteSettings(Header(330, 106, Language()), "");
+  std::istringstream text(ReadFile(kFile));
+  std::string file;
+  int lines = 0;
+  for (std::string line; std::getline(text, line); ++lines) {
+    const size_t eq = line.find('=');
+    const std::string value = eq == std::string::npos ? "" : line.substr(eq + 1, line.size() - eq - 2);
+    const bool number = !value.empty() && value.find_first_not_of("-0123456789") == std::string::npos;
+    if (lines > 4 && number) line = line.substr(0, eq + 1) + "-2147483648\r";
+    file += line + "\n";
+  }
+  WriteFile(kFile, file);
+  EXPECT_EQ(RstImportFile(printer_, kFile, 0, context_), 1);
+  EXPECT_EQ(LastImportStatus(context_), 0u);
+  const auto *dm = reinterpret_cast<const DEVMODEW *>(context_->settings);
+  EXPECT_EQ(dm->dmPaperSize, 9);
+  EXPECT_EQ(dm->dmTTOption, 3);
+  EXPECT_EQ(dm->dmCopies, 1);
+  EXPECT_EQ(dm->dmScale, 100);
+  EXPECT_TRUE(dm->dmOrientation == 1 || dm->dmOrientation == 2);
 }
 
 TEST_F(SettingsFilesTest, FiltersSelectTheirItems) {

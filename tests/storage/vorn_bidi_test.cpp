@@ -31,16 +31,18 @@ TEST_F(VornBidi, RefreshesAgainstTheSampleDeviceAndSaysWhereItIsStored) {
 TEST_F(VornBidi, ArgumentErrorsNameTheirArgument) {
   const struct {
     const char *arguments;
+    int exit;  // 2: a command line it cannot take
     const char *message;
   } cases[] = {
-      {"bidi --device x", "--printer NAME is required"},
-      {"bidi --printer \"VORN Demo\" --device /nonexistent/device.txt", "--device /nonexistent/device.txt: cannot be read"},
-      {"bidi --printer Nobody", "--printer Nobody: no such printer"},
-      {"bidi --printer \"VORN Demo\" --fast", "unexpected argument '--fast'"},
+      {"bidi --device x", 2, "--printer NAME is required"},
+      {"bidi --printer \"VORN Demo\" --device /nonexistent/device.txt", 1,
+       "--device /nonexistent/device.txt: No such file or directory"},
+      {"bidi --printer Nobody", 1, "--printer Nobody: no such printer"},
+      {"bidi --printer \"VORN Demo\" --fast", 2, "unexpected argument '--fast'"},
   };
   for (const auto &c : cases) {
     std::string out;
-    EXPECT_EQ(Run(c.arguments, &out), 1) << c.arguments;
+    EXPECT_EQ(Run(c.arguments, &out), c.exit) << c.arguments;
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
   }
 }

@@ -6,14 +6,18 @@
 
 namespace vorntest {
 
-int RunVorn(const std::string &args, std::string *out) {
-  const std::string command = std::string(VORN_BUILD_DIR) + "/bin/vorn " + args + " 2>&1";
-  FILE *pipe = popen(command.c_str(), "r");
+int RunCommand(const std::string &command, std::string *out) {
+  FILE *pipe = popen((command + " 2>&1").c_str(), "r");
   if (!pipe) return -1;
   char buffer[4096];
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out->append(buffer, n);
   const int status = pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunVorn(const std::string &args, std::string *out, const std::string &folder) {
+  const std::string in = folder.empty() ? "" : "cd '" + folder + "' && ";
+  return RunCommand(in + std::string(VORN_BUILD_DIR) + "/bin/vorn " + args, out);
 }
 
 }  // namespace vorntest

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
+#include "plat/files.h"
 #include "plat/spooler.h"
 #include "printer_fixture.h"
 #include "settings/driver_context.h"
+#include "settings/names.h"
+#include "settings/resource_strings.h"
 #include "ui/framework/ui_context.h"
 #include "ui/framework/ui_variants.h"
 
@@ -53,6 +57,14 @@ class UiPrinterTest : public PrinterTest {
     ASSERT_EQ(SetPrinterDataW(printer, value.data(), REG_SZ, reinterpret_cast<BYTE *>(text.data()),
                               DWORD((text.size() + 1) * 2)),
               DWORD(ERROR_SUCCESS));
+  }
+  // Adds strings ("<id>\t<text>" lines) to the printer's installed
+  // language library and has the context load it again.
+  void AddLanguageStrings(const std::string &lines) {
+    std::string host;
+    ASSERT_TRUE(plat::ToHostPath(GetResourceDllPath(context_), host));
+    std::ofstream(host, std::ios::app) << "\n[strings]\n" << lines;
+    ResFreeDlls(context_);
   }
   HANDLE printer_ = nullptr;
   DriverContext *context_ = nullptr;

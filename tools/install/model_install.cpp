@@ -1,10 +1,12 @@
 #include "model_install.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 
+#include "checked_file.h"
+#include "plat/atomic_file.h"
 #include "plat/files.h"
+#include "plat/modules.h"
 #include "plat/handles.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
@@ -43,13 +45,12 @@ constexpr int kModelFileCount = int(sizeof kModelFiles / sizeof kModelFiles[0]);
 
 std::u16string DriverFile(const char16_t *name) { return std::u16string(kModelInstallDriverDirectory) + name; }
 
+// Whole: a process reading the file meanwhile sees the old or the new one.
 bool WriteMachineFile(const std::u16string &target, const std::string &bytes) {
-  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
-  CloseHandle(file);
-  return ok;
+  return plat::RewriteFile(target.c_str(), [&bytes](const std::string *, std::string &replacement) -> DWORD {
+    replacement = bytes;
+    return ERROR_SUCCESS;
+  });
 }
 
 bool CopyComponents(const std::string &folder) {
@@ -57,12 +58,15 @@ bool CopyComponents(const std::string &folder) {
   if (folder.empty() || !std::filesystem::is_directory(folder, error)) return true;
   for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
     if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string name = entry.path().filename().string();
-    if (!WriteMachineFile(DriverFile(std::u16string(name.begin(), name.end()).c_str()), bytes)) return false;
+    if (!plat::ModuleInstallComponent(folder, entry.path().filename().string(), kModelInstallDriverDirectory))
+      return false;
   }
-  return true;
+  return !error;
+}
+
+std::string BuildText(const ModelBuild &build) {
+  return "folder " + build.folder + "\nkind " + (build.sanitized ? "sanitized" : "plain") + "\nfiles " +
+         build.fingerprint + "\nvariant " + (build.colour ? "colour" : "mono") + "\n";
 }
 
 bool InstallFile(const ModelDriverSetup &setup, const ModelFileRow &row) {
@@ -73,6 +77,34 @@ bool InstallFile(const ModelDriverSetup &setup, const ModelFileRow &row) {
 }
 
 }  // namespace
+
+std::string ModelBuildName(const ModelBuild &build) {
+  return std::string(build.sanitized ? "sanitized" : "plain") + " build " + build.folder + " (files " +
+         build.fingerprint + ")";
+}
+
+bool ModelBuildSame(const ModelBuild &a, const ModelBuild &b) {
+  return a.folder == b.folder && a.sanitized == b.sanitized && a.fingerprint == b.fingerprint;
+}
+
+bool ModelInstalledBuild(ModelBuild *build) {
+  std::string host, text, error;
+  if (!plat::ToHostPath(DriverFile(kModelInstallBuildFile).c_str(), host) ||
+      !CheckedReadFile(host, &text, &error, 1u << 16))
+    return false;
+  *build = ModelBuild();
+  bool kind = false, files = false;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const size_t blank = line.find(' ');
+    const std::string key = line.substr(0, blank), value = blank == std::string::npos ? "" : line.substr(blank + 1);
+    if (key == "folder") build->folder = value;
+    if (key == "kind") kind = value == "sanitized" || value == "plain", build->sanitized = value == "sanitized";
+    if (key == "files") files = !value.empty(), build->fingerprint = value;
+    if (key == "variant") build->colour = value == "colour";
+  }
+  return kind && files;
+}
 
 const ModelFileRow *ModelInstallFiles(int *count) {
   if (count) *count = kModelFileCount;
@@ -92,7 +124,10 @@ bool ModelInstallDriver(const ModelDriverSetup &setup) {
   driver.configFile = u"vornui.dll";
   driver.dataFile = setup.dataFileName;
   driver.helpFile = kHelpFile;
-  return plat::SpoolerInstallDriver(driver) == ERROR_SUCCESS;
+  if (plat::SpoolerInstallDriver(driver) != ERROR_SUCCESS) return false;
+  // Last: a refresh cut short leaves the old record, and the next run
+  // refreshes again.
+  return !setup.build || WriteMachineFile(DriverFile(kModelInstallBuildFile), BuildText(*setup.build));
 }
 
 HANDLE ModelInstallPrinter(const char16_t *printerName, DWORD attributes) {

@@ -24,6 +24,26 @@ struct ModelFileRow {
 // Gives a model file's bytes; false when the source does not have it.
 using ModelFileSource = bool (*)(const ModelFileRow &file, std::string *bytes);
 
+// The build whose files a driver directory holds, kept beside them in
+// kModelInstallBuildFile: where the build lies, whether its modules are
+// sanitized (they load only into a process of the same kind), a fingerprint
+// of the files it installs, and whether the data file is the colour variant.
+inline constexpr char16_t kModelInstallBuildFile[] = u"VORNBUILD.txt";
+struct ModelBuild {
+  std::string folder;
+  bool sanitized = false;
+  std::string fingerprint;
+  bool colour = false;
+};
+
+// "sanitized build FOLDER (files FINGERPRINT)", or "plain build ...".
+std::string ModelBuildName(const ModelBuild &build);
+// True when both name the same files of the same kind.
+bool ModelBuildSame(const ModelBuild &a, const ModelBuild &b);
+// The build recorded in the driver directory; false when none is (or the
+// record cannot be read).
+bool ModelInstalledBuild(ModelBuild *build);
+
 struct ModelDriverSetup {
   ModelFileSource source = nullptr;
   // The data file's name in the driver directory; with a text, that text is
@@ -36,6 +56,9 @@ struct ModelDriverSetup {
   // objects) are copied into the driver directory, where the system loads
   // them by name; empty: none.
   std::string componentFolder;
+  // Recorded as the files' build once every file is in place; null: the
+  // record is left as it is.
+  const ModelBuild *build = nullptr;
 };
 
 // The files every installation of the model driver copies, in order.

@@ -19,6 +19,9 @@ struct NetpbmImage {
 // allocated for it.
 constexpr long kNetpbmMaxSide = 20000;
 constexpr long long kNetpbmMaxPixels = 40000000;
+// The largest file that can hold such a picture: three bytes a pixel and
+// room for the header and its comments.
+constexpr size_t kNetpbmMaxFileBytes = size_t(kNetpbmMaxPixels) * 3 + (size_t(1) << 16);
 
 // False with the reason when the bytes are not a whole file of one of the
 // three kinds (a maximum value of 255 only for grey and pixel maps).

@@ -28,7 +28,8 @@
 //                                   counter-clockwise by the angle;
 //                                   SIZE in points, above 0 to 1000
 //   text X Y "..."                  UTF-8 text whose first character's
-//                                   baseline starts at X Y
+//                                   baseline starts at X Y, in the font set
+//                                   last on its page (one must be set)
 //   escape N "data"                 the escape N with the bytes; before the
 //                                   first page, made outside any page
 //

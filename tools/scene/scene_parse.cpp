@@ -115,6 +115,7 @@ bool SceneParse(const std::string &text, Scene *scene, SceneError *error) {
   size_t ops = 0;
   size_t images = 0;
   std::vector<SceneReset> resets;  // waiting for the next page
+  bool pageHasFont = false;        // text draws in the page's last font
   std::istringstream in(text);
   std::string raw;
   for (int line = 1; std::getline(in, raw); ++line) {
@@ -146,6 +147,7 @@ bool SceneParse(const std::string &text, Scene *scene, SceneError *error) {
       if (!args.empty()) return Fail(error, line, "page takes nothing after it");
       if (result.pages.size() >= kMaxPages) return Fail(error, line, "more than 10000 pages");
       result.pages.push_back({line});
+      pageHasFont = false;
       result.pages.back().resets = std::move(resets);
       resets.clear();
     } else if (word == "reset") {
@@ -175,6 +177,8 @@ bool SceneParse(const std::string &text, Scene *scene, SceneError *error) {
       }
       const bool outside = result.pages.empty() && op.kind == SceneOpKind::Escape;
       if (result.pages.empty() && !outside) return Fail(error, line, word + " before the first page");
+      pageHasFont = pageHasFont || op.kind == SceneOpKind::Font;
+      if (op.kind == SceneOpKind::Text && !pageHasFont) return Fail(error, line, "text before any font on its page");
       if (++ops > kMaxOps) return Fail(error, line, "more than 1000000 drawing statements");
       (outside ? result.escapes : result.pages.back().ops).push_back(std::move(op));
     }

@@ -135,16 +135,18 @@ std::string HotSpotRows(const UiSource &src) {
   return o.str();
 }
 
+void HexSection(std::ostringstream &o, const char *kind, uint16_t id, const std::vector<uint8_t> &dib) {
+  o << "\n[" << kind << " " << id << "]\n";
+  static const char kDigits[] = "0123456789ABCDEF";
+  for (size_t i = 0; i < dib.size(); ++i) {
+    o << kDigits[dib[i] >> 4] << kDigits[dib[i] & 15] << ((i % 32 == 31 || i + 1 == dib.size()) ? "\n" : " ");
+  }
+}
+
 std::string Bitmaps(const UiSource &src, int library) {
   std::ostringstream o;
-  for (const auto &[id, dib] : src.art) {
-    if (PictureLibraryOf(id) != library) continue;
-    o << "\n[bitmap " << id << "]\n";
-    static const char kDigits[] = "0123456789ABCDEF";
-    for (size_t i = 0; i < dib.size(); ++i) {
-      o << kDigits[dib[i] >> 4] << kDigits[dib[i] & 15] << ((i % 32 == 31 || i + 1 == dib.size()) ? "\n" : " ");
-    }
-  }
+  for (const auto &[id, dib] : src.art)
+    if (PictureLibraryOf(id) == library) HexSection(o, "bitmap", id, dib);
   return o.str();
 }
 
@@ -175,6 +177,8 @@ std::string GenerateLanguageLibrary(const UiSource &src, const std::string &stri
     }
   }
   o << Bitmaps(src, 0);
+  // The cursors belong to the language library whatever their id.
+  for (const auto &[id, dib] : src.cursors) HexSection(o, "cursor", id, dib);
   return o.str();
 }
 

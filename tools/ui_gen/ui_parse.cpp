@@ -173,6 +173,9 @@ class PageReader {
       }
     }
     if (!havePage) return fault_("no page line");
+    // A control's context help is its page's topic unless its line names another.
+    for (ControlSpec &c : page.controls)
+      if (c.isItem && !c.helpId && page.helpId <= 0xFFFF) c.helpId = uint16_t(page.helpId);
     return true;
   }
 
@@ -521,12 +524,28 @@ bool ReadUiSource(const std::string &dataDir, UiSource &out, std::string *error)
   }
 
   std::error_code ec;
-  std::vector<fs::path> art, pages;
+  std::vector<fs::path> art, pages, cursors;
   for (const auto &e : fs::directory_iterator(ui + "/art", ec))
     if (e.path().extension() == ".bmp") art.push_back(e.path());
   for (const auto &e : fs::directory_iterator(ui + "/pages", ec))
     if (e.path().extension() == ".page") pages.push_back(e.path());
   if (ec) return Fault{error, ui, 0}("cannot list the folder: " + ec.message());
+
+  // A model without cursors of its own has no cursors folder.
+  if (fs::is_directory(ui + "/cursors", ec)) {
+    for (const auto &e : fs::directory_iterator(ui + "/cursors", ec))
+      if (e.path().extension() == ".bmp") cursors.push_back(e.path());
+    if (ec) return Fault{error, ui, 0}("cannot list the cursors: " + ec.message());
+  }
+  ec.clear();
+  for (const fs::path &p : cursors) {
+    int64_t id;
+    Fault fault{error, p.string(), 0};
+    if (!Number(p.stem().string(), 1, 0xFFFF, &id)) return fault("a cursor file is named <cursor id>.bmp");
+    if (!ReadFile(p.string(), text)) return fault("cannot read");
+    if (text.size() < 14 + 40 || text[0] != 'B' || text[1] != 'M') return fault("not a BMP file");
+    out.cursors[uint16_t(id)].assign(text.begin() + 14, text.end());
+  }
 
   for (const fs::path &p : art) {
     int64_t id;

@@ -72,6 +72,7 @@ struct UiSource {
   std::vector<HotSpotSpec> paperSourceSpots;
   std::vector<HotSpotSpec> outputTraySpots;
   std::map<uint16_t, std::vector<uint8_t>> art;  // picture id -> packed DIB
+  std::map<uint16_t, std::vector<uint8_t>> cursors;  // cursor id -> packed DIB (data/ui/cursors)
   std::map<uint16_t, std::string> strings;       // of the language resource library
 };
 

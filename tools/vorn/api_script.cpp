@@ -9,8 +9,25 @@ namespace {
 
 using Words = std::vector<std::string>;
 
+// Bytes that are not printable ASCII as \xHH: a binary script never
+// reaches the terminal raw.
+std::string Printable(const std::string &text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+      continue;
+    }
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02X", unsigned(byte));
+    out += hex;
+  }
+  return out;
+}
+
 bool Error(ApiSession &s, const std::string &message) {
-  std::fprintf(s.out, "error: %s\n", message.c_str());
+  std::fprintf(s.out, "error: %s\n", Printable(message).c_str());
   return false;
 }
 
@@ -284,7 +301,8 @@ bool Run(ApiSession &s, const Words &w) {
   }
   if (verb == "caps") {
     const bool fill = w.size() == 4 && w[3] == "fill";
-    if ((w.size() != 3 && !fill) || !Handle(s, w[1], &h)) return args(2, "caps HANDLE ID [fill]");
+    if (w.size() != 3 && !fill) return args(2, "caps HANDLE ID [fill]");
+    if (!Handle(s, w[1], &h)) return false;
     if (!Number(w[2], &n) || n < 0 || n > 0xFFFFFFFFll)
       return Error(s, "capability id expected, not '" + w[2] + "'");
     return Caps(s, h, uint32_t(n), fill);
@@ -354,7 +372,7 @@ Words Split(const std::string &line) {
 std::string Shown(const std::string &word) {
   bool plain = !word.empty();
   for (char c : word) plain = plain && c != ' ' && c != '"' && static_cast<unsigned char>(c) >= 0x20;
-  if (plain) return word;
+  if (plain) return Printable(word);
   std::string out = "\"";
   for (char c : word) {
     if (c == '\r') {
@@ -367,7 +385,7 @@ std::string Shown(const std::string &word) {
       out += '\\';
       out += c;
     } else {
-      out += c;
+      out += Printable(std::string(1, c));
     }
   }
   return out + "\"";

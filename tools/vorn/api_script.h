@@ -11,6 +11,9 @@
 
 #include "vornexc.h"
 
+// The largest script or block file a script reads.
+inline constexpr size_t kApiScriptMaxBytes = size_t(1) << 20;
+
 // The exports in the order of kVornExcExports, resolved by name.
 struct ApiExports {
   decltype(&VORNDrvCheckAPIVer) checkVer;

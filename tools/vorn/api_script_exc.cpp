@@ -6,11 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "api_script.h"
+#include "checked_file.h"
 
 namespace {
 
@@ -91,16 +89,11 @@ void Fill(ApiSession &s, long forced, Call call, bool text = true) {
 
 // A block file: a regular file of at most 1 MiB (a device or a pipe named
 // by a script would never end).
-std::string ReadFile(const std::string &path, bool *ok) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  *ok = !error && std::filesystem::is_regular_file(path, error) && size <= (1u << 20);
-  if (!*ok) return "";
-  std::ifstream in(path, std::ios::binary);
-  *ok = bool(in);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+std::string ReadFile(const std::string &path, std::string *error) {
+  std::string bytes;
+  if (!CheckedReadFile(path, &bytes, error, kApiScriptMaxBytes)) return "";
+  error->clear();
+  return bytes;
 }
 
 void PrintRecord(ApiSession &s, const uint8_t *r, int32_t size) {
@@ -145,9 +138,9 @@ bool ApiExcCommand(ApiSession &s, const std::vector<std::string> &words, bool *o
     std::string text = w[2];
     const bool none = w[2] == "-";
     if (verb == "base" && !none) {
-      bool read = false;
-      text = ReadFile(w[2], &read);
-      if (!read) return *ok = Error(s, "cannot read " + w[2]), true;
+      std::string why;
+      text = ReadFile(w[2], &why);
+      if (!why.empty()) return *ok = Error(s, "cannot read " + why), true;
     }
     int32_t changeSize = -7;
     const int32_t result = verb == "base" ? s.e.setBase(h, none ? nullptr : text.c_str(), &changeSize)

@@ -6,12 +6,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "api_script.h"
+#include "checked_file.h"
 #include "cmd_api_machine.h"
+#include "demo_printer.h"
 #include "vornexc.h"
 #include "vorn_command.h"
 
@@ -23,7 +24,26 @@ std::string DefaultLibrary() {
   return (self.parent_path().parent_path() / "lib" / "libvornexc.so").string();
 }
 
+// A library of the other kind (sanitized or plain) than this program would
+// fail in the loader with a message about neither.
+constexpr size_t kLibraryMaxBytes = size_t(256) << 20;
+
+bool SameKind(const std::string &path) {
+  std::string bytes, error;
+  if (!CheckedReadFile(path, &bytes, &error, kLibraryMaxBytes)) {
+    std::fprintf(stderr, "vorn api: --lib %s\n", error.c_str());
+    return false;
+  }
+  const bool sanitized = bytes.find("__asan_init") != std::string::npos;
+  const ModelBuild self = VornThisBuild();
+  if (sanitized == self.sanitized) return true;
+  std::fprintf(stderr, "vorn api: --lib %s: a library of a %s build; this program is of the %s and cannot load it\n",
+               path.c_str(), sanitized ? "sanitized" : "plain", ModelBuildName(self).c_str());
+  return false;
+}
+
 bool Load(const std::string &path, ApiSession *session) {
+  if (!SameKind(path)) return false;
   ApiExports *x = &session->x;
   void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
@@ -69,9 +89,10 @@ int VornCmdApi(int argc, char **argv) {
   }
   std::string text = inline_;
   if (!script.empty()) {
-    std::ifstream in(script);
-    if (!in) return std::fprintf(stderr, "vorn api: cannot read %s\n", script.c_str()), 1;
-    text += "\n" + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes, error;
+    if (!CheckedReadFile(script, &bytes, &error, kApiScriptMaxBytes))
+      return std::fprintf(stderr, "vorn api: %s\n", error.c_str()), 1;
+    text += "\n" + bytes;
   } else if (inline_.empty()) {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   }

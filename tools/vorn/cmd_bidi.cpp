@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "../../platform/components/bidi/include/bidi_device.h"
+#include "bidi_device.h"
+#include "bidi_device_internal.h"
+#include "checked_file.h"
 #include "data/item_descriptor.h"
 #include "plat/files.h"
 #include "plat/spooler.h"
@@ -27,11 +28,19 @@
 
 namespace {
 
+// A device description is a few lines of text.
+constexpr size_t kDeviceFileMaxBytes = size_t(1) << 20;
 constexpr WORD kFirstTray = 10111, kLastTray = 10142;  // installed items; then +32 orientation, +64 paper ...
 
 int Fail(const std::string &message) {
   std::fprintf(stderr, "vorn bidi: %s\n", message.c_str());
   return 1;
+}
+
+// A command line the command cannot take.
+int Misuse(const std::string &message) {
+  std::fprintf(stderr, "vorn bidi: %s (see vorn bidi --help)\n", message.c_str());
+  return 2;
 }
 
 std::string Key(DriverContext *context, WORD id) {
@@ -51,12 +60,21 @@ std::string Text(DriverContext *context, WORD id) {
 unsigned long Value(DriverContext *context, WORD id) { return (unsigned long)DWORD(ItemGetValue(context, id)); }
 
 bool InstallDevice(const char *file, std::string *error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    *error = std::string("--device ") + file + ": cannot be read";
+  std::string bytes;
+  if (!CheckedReadFile(file, &bytes, error, kDeviceFileMaxBytes)) {
+    *error = "--device " + *error;
     return false;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The device reads its description at each open: a line it cannot read
+  // would only show as a device that does not answer.
+  BidiDevice device;
+  int badLine = 0;
+  if (!BidiDeviceParse(bytes, &device, &badLine)) {
+    *error = std::string("--device ") + file + ":" + std::to_string(badLine) +
+             ": not a statement of a device description (model, supported, tray, option, memory, memorytype, "
+             "system, emulation, other, raw)";
+    return false;
+  }
   std::string host;
   std::u16string folder(BIDI_DEVICE_FILE);
   folder.resize(folder.rfind(u'\\'));
@@ -118,10 +136,10 @@ int VornCmdBidi(int argc, char **argv) {
     } else if (std::strcmp(argv[i], "--short") == 0) {
       flags = BIDI_REFRESH_SHORT;
     } else {
-      return Fail(std::string("unexpected argument '") + argv[i] + "'");
+      return Misuse(std::string("unexpected argument '") + argv[i] + "'");
     }
   }
-  if (!printerName) return Fail("--printer NAME is required");
+  if (!printerName) return Misuse("--printer NAME is required");
   std::string error;
   if (device && !InstallDevice(device, &error)) return Fail(error);
   HANDLE printer = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_file.h"
 #include "job_decoder.h"
 #include "page_print.h"
 #include "vorn_command.h"
@@ -25,18 +26,17 @@ int Usage(const char *why) {
   return 2;
 }
 
+// The largest job stream read.
+constexpr size_t kMaxJobBytes = size_t(1) << 30;
+
 bool ReadFile(const char *path, std::vector<uint8_t> &data) {
-  FILE *f = std::fopen(path, "rb");
-  if (f == nullptr) {
-    std::fprintf(stderr, "vorn decode: cannot open '%s'\n", path);
+  std::string bytes, error;
+  if (!CheckedReadFile(path, &bytes, &error, kMaxJobBytes)) {
+    std::fprintf(stderr, "vorn decode: %s\n", error.c_str());
     return false;
   }
-  uint8_t buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) data.insert(data.end(), buffer, buffer + n);
-  const bool readFailed = std::ferror(f);
-  std::fclose(f);
-  if (readFailed) std::fprintf(stderr, "vorn decode: cannot read '%s'\n", path);
-  return !readFailed;
+  data.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 bool WritePage(void *context, const PageRaster &page, std::string *note) {
@@ -76,14 +76,15 @@ int VornCmdDecode(int argc, char **argv) {
   if (file == nullptr) return Usage(nullptr);
   if (dpi && dir == nullptr) return Usage("--dpi needs --png");
   std::vector<uint8_t> data;
-  if (!ReadFile(file, data)) return 2;
+  if (!ReadFile(file, data)) return 1;
   if (dir == nullptr) return JobDecode(data.data(), data.size(), Print, nullptr).valid ? 0 : 1;
 
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (!std::filesystem::is_directory(dir)) {
-    std::fprintf(stderr, "vorn decode: cannot make the folder '%s'\n", dir);
-    return 2;
+    std::fprintf(stderr, "vorn decode: --png %s: cannot make the folder (%s)\n", dir,
+                 error ? error.message().c_str() : "a file of that name is in the way");
+    return 1;
   }
   PagePrintOptions options;
   if (dpi) options.dpi = dpi;

@@ -28,6 +28,12 @@ int Fail(const std::string &message) {
   return 1;
 }
 
+// A command line the command cannot take.
+int Misuse(const std::string &message) {
+  std::fprintf(stderr, "vorn device: %s (see vorn device --help)\n", message.c_str());
+  return 2;
+}
+
 // UTF-16 to UTF-8 (the font's face name is not ASCII).
 std::string Utf8(const char16_t *text, size_t capacity) {
   std::string out;
@@ -94,7 +100,7 @@ int VornCmdDevice(int argc, char **argv) {
   bool clamp = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if ((arg == "--printer" || arg == "--set") && i + 1 >= argc) return Fail("argument " + arg + " needs a value");
+    if ((arg == "--printer" || arg == "--set") && i + 1 >= argc) return Misuse("argument " + arg + " needs a value");
     if (arg == "--clamp") {
       clamp = true;
     } else if (arg == "--printer") {
@@ -102,7 +108,7 @@ int VornCmdDevice(int argc, char **argv) {
     } else if (arg == "--set") {
       sets.emplace_back(argv[++i]);
     } else {
-      return Fail("unknown argument '" + arg + "' (use [--printer NAME] [--set KEY=VALUE]... [--clamp])");
+      return Misuse("unknown argument '" + arg + "'");
     }
   }
   HANDLE printer = nullptr;

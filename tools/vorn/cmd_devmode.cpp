@@ -3,11 +3,10 @@
 // merge of a devmode file changes in it.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "checked_file.h"
 #include "data/item_descriptor.h"
 #include "data/settings_layout.h"
 #include "demo_printer.h"
@@ -22,12 +21,20 @@
 namespace {
 
 constexpr DWORD kApplicationMergeFlags = 0x2220000A;
+// A devmode's two sizes are 16-bit: nothing larger is one.
+constexpr size_t kDmMaxFileBytes = 2 * 0xFFFF;
 
 std::string Narrow(const char16_t *text) { return VornAscii(text); }
 
 int Fail(const std::string &message) {
   std::fprintf(stderr, "vorn devmode: %s\n", message.c_str());
   return 1;
+}
+
+// A command line the command cannot take.
+int Misuse(const std::string &message) {
+  std::fprintf(stderr, "vorn devmode: %s (see vorn devmode --help)\n", message.c_str());
+  return 2;
 }
 
 std::string KeyName(DriverContext *context, WORD id) {
@@ -74,9 +81,9 @@ std::vector<ULONG_PTR> Snapshot(DriverContext *context) {
 }
 
 int Merge(DriverContext *context, const char *file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Fail(std::string(file) + ": cannot be read");
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text, error;
+  if (!CheckedReadFile(file, &text, &error, kDmMaxFileBytes)) return Fail("--merge " + error);
+  const std::vector<BYTE> bytes(text.begin(), text.end());
   if (bytes.size() < offsetof(DEVMODEW, dmFields)) {
     return Fail(std::string(file) + ": " + std::to_string(bytes.size()) + " bytes are no devmode header");
   }
@@ -110,16 +117,16 @@ int VornCmdDevmode(int argc, char **argv) {
   const char *mergeFile = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if ((arg == "--printer" || arg == "--merge") && i + 1 >= argc) return Fail("argument " + arg + " needs a value");
+    if ((arg == "--printer" || arg == "--merge") && i + 1 >= argc) return Misuse("argument " + arg + " needs a value");
     if (arg == "--printer") {
       printerName = argv[++i];
     } else if (arg == "--merge") {
       mergeFile = argv[++i];
     } else {
-      return Fail("unknown argument '" + arg + "' (use --printer NAME [--merge FILE])");
+      return Misuse("unknown argument '" + arg + "'");
     }
   }
-  if (!printerName) return Fail("argument --printer NAME is missing");
+  if (!printerName) return Misuse("argument --printer NAME is missing");
   HANDLE printer = nullptr;
   std::string error;
   DriverContext *context = VornOpenContext(printerName, &printer, &error);

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "checked_file.h"
 #include "data/settings_layout.h"
 #include "demo_document.h"
 #include "demo_printer.h"
@@ -52,6 +52,12 @@ int Fail(const std::string &message) {
   return 1;
 }
 
+// A command line the command cannot take.
+int Misuse(const std::string &message) {
+  std::fprintf(stderr, "vorn print: %s (see vorn print --help)\n", message.c_str());
+  return 2;
+}
+
 std::u16string Utf16(const std::string &text) { return SceneUtf16(text); }
 
 void ScenePlayerStarted(void *context, SURFOBJ *surface) {
@@ -68,7 +74,7 @@ int VornCmdPrint(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool valued = arg == "--printer" || arg == "--scene" || arg == "--set" || arg == "--out";
-    if (valued && i + 1 >= argc) return Fail("argument " + arg + " needs a value");
+    if (valued && i + 1 >= argc) return Misuse("argument " + arg + " needs a value");
     if (arg == "--clamp") {
       clamp = true;
     } else if (arg == "--printer") {
@@ -80,33 +86,33 @@ int VornCmdPrint(int argc, char **argv) {
     } else if (arg == "--out") {
       out = argv[++i];
     } else {
-      return Fail("unknown argument '" + arg +
-                  "' (use [--printer NAME] [--scene FILE] [--set KEY=VALUE]... [--clamp] [--out FILE])");
+      return Misuse("unknown argument '" + arg + "'");
     }
   }
 
   std::string text = kDemoScene;
-  if (!sceneFile.empty()) {
-    std::ifstream in(sceneFile, std::ios::binary);
-    if (!in) return Fail(sceneFile + ": cannot be read");
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
-  }
+  std::string unread;
+  if (!sceneFile.empty() && !CheckedReadFile(sceneFile, &text, &unread)) return Fail("--scene " + unread);
+  const std::string sceneName = sceneFile.empty() ? "demo" : sceneFile;
   Scene scene;
   SceneError error;
-  if (!SceneParse(text, &scene, &error)) return Fail(SceneErrorText(sceneFile.empty() ? "demo" : sceneFile, error));
-  for (const SceneSetting &s : scene.settings) sets.insert(sets.begin(), s.key + "=" + s.value);
+  if (!SceneParse(text, &scene, &error)) return Fail(SceneErrorText(sceneName, error));
   SceneImagePlayer images;
-  std::string unread;
   const std::string folder = sceneFile.empty() ? "" : std::filesystem::path(sceneFile).parent_path().string();
   if (sceneFile.empty()) images.held = DemoPictures();
-  if (!SceneImagesLoad(scene, folder, &images, &unread)) return Fail(unread);
+  if (!SceneImagesLoad(scene, folder, &images, &error)) return Fail(SceneErrorText(sceneName, error));
 
   HANDLE printer = nullptr;
   std::string failed;
   DriverContext *context = VornOpenContext(printerName.c_str(), &printer, &failed);
   if (!context) return Fail(failed);
+  // The scene's own settings first, each named by its line; the command
+  // line's after them.
+  for (const SceneSetting &s : scene.settings) {
+    if (VornApplySettings(context, {s.key + "=" + s.value}, &failed, clamp)) continue;
+    VornCloseContext(context, printer);
+    return Fail(SceneErrorText(sceneName, {s.line, failed}));
+  }
   if (!VornApplySettings(context, sets, &failed, clamp)) {
     VornCloseContext(context, printer);
     return Fail(failed);
@@ -122,7 +128,7 @@ int VornCmdPrint(int argc, char **argv) {
       for (const SceneSetting &s : reset.settings) changes.push_back(s.key + "=" + s.value);
       if (!VornApplySettings(context, changes, &failed, clamp)) {
         VornCloseContext(context, printer);
-        return Fail((sceneFile.empty() ? "demo" : sceneFile) + ":" + std::to_string(reset.line) + ": " + failed);
+        return Fail(SceneErrorText(sceneName, {reset.line, failed}));
       }
     }
     if (!scene.pages[page].resets.empty())
@@ -172,7 +178,7 @@ int VornCmdPrint(int argc, char **argv) {
     for (const std::string &line : host.log) std::fprintf(stderr, "  %s\n", line.c_str());
     return Fail(ok ? "the driver refused " + images.refused : "the driver did not print the document");
   }
-  if (!player.error.empty()) return Fail(player.error);
+  if (!player.error.empty()) return Fail(SceneErrorText(sceneName, {player.errorLine, player.error}));
   const auto bytes = std::filesystem::file_size(outPath, ec);
   std::printf("printed %d pages of \"%s\" on \"%s\" -> %s (%llu bytes)\n", report.pagesPrinted,
               scene.document.c_str(), printerName.c_str(), out.c_str(),

@@ -3,13 +3,13 @@
 // page authors. Without a file the template is the model's page of that id
 // from the language library the program carries, and each control is listed
 // with the item it shows.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "checked_file.h"
 #include "data/model_tables.h"
 #include "embedded_files.h"
 #include "plat/dialog.h"
@@ -82,14 +82,11 @@ int Template(int argc, char **argv) {
     for (const EmbeddedFile *f = kEmbeddedFiles; f->name; ++f)
       if (std::strcmp(f->name, file) == 0) text.assign(reinterpret_cast<const char *>(f->bytes), f->size);
   } else {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "vorn props template: cannot read %s\n", file);
+    std::string error;
+    if (!CheckedReadFile(file, &text, &error)) {
+      std::fprintf(stderr, "vorn props template: %s\n", error.c_str());
       return 1;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
   }
   if (!plat::ResourceFileRecognised(text)) {
     std::fprintf(stderr, "%s:1: not a resource file (the first line must be \"VORN-STRINGS 1\")\n", file);
@@ -126,10 +123,12 @@ int Template(int argc, char **argv) {
     std::fprintf(stderr, "vorn props template: dialog %ld of %s cannot be created (unknown control class?)\n", id, file);
     return 1;
   }
+  errno = 0;
   bool ok = plat::ui::Snapshot(d, png);
+  const int why = errno;
   DestroyWindow(d);
   if (!ok) {
-    std::fprintf(stderr, "vorn props template: cannot write %s\n", png);
+    std::fprintf(stderr, "vorn props template: --png %s: %s\n", png, why ? std::strerror(why) : "cannot be written");
     return 1;
   }
   std::printf("picture: %s\n", png);

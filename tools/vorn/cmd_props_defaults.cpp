@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_file.h"
 #include "cmd_props_sub.h"
 #include "demo_printer.h"
 #include "plat/modules.h"
@@ -86,10 +87,10 @@ int Report(std::u16string printer, const char *name, const char *outFile) {
   std::printf("  %-18s %s\n", "dmFormName", plat::WideToUtf8(std::u16string(dm->dmFormName, nameLength)).c_str());
   Field("dmMediaType", long(dm->dmMediaType));
   if (outFile) {
-    std::ofstream out(outFile, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(length <= bytes.size() ? length : bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "vorn props defaults: cannot write %s\n", outFile);
+    std::string error;
+    const std::string data(reinterpret_cast<const char *>(bytes.data()), length <= bytes.size() ? length : bytes.size());
+    if (!CheckedWriteFile(outFile, data, &error)) {
+      std::fprintf(stderr, "vorn props defaults: --out %s\n", error.c_str());
       return 1;
     }
     std::printf("written: %s\n", outFile);

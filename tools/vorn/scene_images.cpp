@@ -1,8 +1,8 @@
 #include "scene_images.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "checked_file.h"
 
 namespace {
 
@@ -29,7 +29,10 @@ bool MakeBitmap(SceneBitmap *b) {
   return true;
 }
 
-std::string Message(const std::string &file, const std::string &why) { return file + ": " + why; }
+bool Refuse(const SceneImage &image, const std::string &why, SceneError *error) {
+  *error = {image.line, why};
+  return false;
+}
 
 }  // namespace
 
@@ -38,25 +41,23 @@ SceneBitmap::~SceneBitmap() {
   if (handle) EngDeleteSurface(handle);
 }
 
-bool SceneImagesLoad(const Scene &scene, const std::string &folder, SceneImagePlayer *player, std::string *error) {
+bool SceneImagesLoad(const Scene &scene, const std::string &folder, SceneImagePlayer *player, SceneError *error) {
   player->pages.clear();
   player->pages.resize(scene.pages.size());
   for (size_t page = 0; page < scene.pages.size(); ++page) {
     for (const SceneImage &image : scene.pages[page].images) {
-      std::vector<uint8_t> bytes;
+      std::string bytes, why;
       if (auto held = player->held.find(image.file); held != player->held.end()) {
-        bytes = held->second;
+        bytes.assign(held->second.begin(), held->second.end());
       } else {
         std::filesystem::path path(image.file);
         if (path.is_relative() && !folder.empty()) path = std::filesystem::path(folder) / path;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return *error = Message(image.file, "cannot be read"), false;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!CheckedReadFile(path.string(), &bytes, &why, kNetpbmMaxFileBytes)) return Refuse(image, why, error);
       }
       auto bitmap = std::make_unique<SceneBitmap>();
-      std::string why;
-      if (!NetpbmRead(bytes.data(), bytes.size(), &bitmap->pixels, &why)) return *error = Message(image.file, why), false;
-      if (!MakeBitmap(bitmap.get())) return *error = Message(image.file, "no bitmap could be made"), false;
+      if (!NetpbmRead(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), &bitmap->pixels, &why))
+        return Refuse(image, image.file + ": " + why, error);
+      if (!MakeBitmap(bitmap.get())) return Refuse(image, image.file + ": no bitmap could be made", error);
       bitmap->where = image;
       player->pages[page].push_back(std::move(bitmap));
     }

@@ -35,8 +35,9 @@ struct SceneImagePlayer {
 };
 
 // Reads every image file of the scene (a relative name from the scene's
-// folder); false with "<file>: <reason>" for the first that cannot be read.
-bool SceneImagesLoad(const Scene &scene, const std::string &folder, SceneImagePlayer *player, std::string *error);
+// folder); false with the image statement's line and "<file>: <reason>"
+// for the first that cannot be read.
+bool SceneImagesLoad(const Scene &scene, const std::string &folder, SceneImagePlayer *player, SceneError *error);
 // Draws image `image` of page `page` inside the clip (a scene player's
 // drawImage; the context is the image player).
 void SceneImageDraw(void *context, SURFOBJ *surface, POINTL bandOrigin, CLIPOBJ *clip, int page, size_t image);

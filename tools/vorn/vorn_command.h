@@ -1,4 +1,5 @@
 // The subcommands of the vorn program, one file each (cmd_<name>.cpp).
+// Every one exits 0 on success, 1 on failure and 2 on misuse.
 #pragma once
 
 struct VornCommand {
@@ -6,6 +7,9 @@ struct VornCommand {
   int (*run)(int argc, char **argv);  // argv[0] is the subcommand's name
   const char *summary;
 };
+
+// The help text of a subcommand (command_help.cpp); null when it has none.
+const char *VornCommandHelp(const char *name);
 
 int VornCmdDecode(int argc, char **argv);
 int VornCmdProps(int argc, char **argv);
@@ -15,4 +19,6 @@ int VornCmdBidi(int argc, char **argv);
 int VornCmdApi(int argc, char **argv);
 int VornCmdDevice(int argc, char **argv);
 int VornCmdPrint(int argc, char **argv);
+int VornCmdPrinters(int argc, char **argv);
+int VornCmdReinstall(int argc, char **argv);
 int VornCmdOptions(int argc, char **argv);

@@ -121,7 +121,7 @@ BOOL DefaultPath(LPWSTR name, DEVMODEW *out) {
     CopyOwn(s.context, out);
     return TRUE;
   }
-  SettingsLock(nullptr);
+  if (!SettingsLock(nullptr)) return FALSE;
   const int setUp = InstInitPrinter(s.printer, out, 0);
   SettingsUnlock(nullptr);
   if (setUp != 1) return FALSE;

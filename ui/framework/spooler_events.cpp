@@ -50,7 +50,7 @@ BOOL AddConnection(LPWSTR name) {
   int setUp = 0;
   {
     SpoolerSetupScope setup;
-    SettingsLock(nullptr);
+    if (!SettingsLock(nullptr)) return FALSE;
     setUp = InstInitPrinter(printer.get(), nullptr, 2);
     SettingsUnlock(nullptr);
   }
@@ -88,7 +88,7 @@ BOOL Initialise(LPWSTR name) {
     return InstStampTime(printer.get(), 1, 0) == 1;
   }
   if (InstBatchHasPrinterSection(printer.get())) return TRUE;
-  SettingsLock(nullptr);
+  if (!SettingsLock(nullptr)) return FALSE;
   const int setUp = InstInitPrinter(printer.get(), nullptr, 1);
   SettingsUnlock(nullptr);
   if (setUp != 1) return FALSE;

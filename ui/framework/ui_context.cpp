@@ -40,7 +40,7 @@ bool RecordPlain(const DriverContext *context) {
   const UiWorkArea *ui = context->work ? context->work->ui : nullptr;
   if (!ui) return true;
   const UiSheetState &sheet = ui->sheet;
-  return !ui->faceBrush && !ui->whiteBrush && !sheet.comPropSheetProc && !sheet.comPropSheetHandle &&
+  return !ui->faceBrush && !ui->whiteBrush && !ui->paintDC && !sheet.comPropSheetProc && !sheet.comPropSheetHandle &&
          !sheet.devmodeIn && !sheet.devmodeOut && !sheet.bidiSnapshot;
 }
 

@@ -22,4 +22,10 @@ struct UiWorkArea {
   DWORD fontTableSaved;
   // The request or sheet the context serves.
   UiSheetState sheet;
+  // While a control's WM_PAINT runs, the DC of that paint (the drawing
+  // routines draw into it instead of a window DC); null otherwise.
+  void *paintDC;
+  // The caption string id of the push button being drawn: 0 "...",
+  // 0xFFFF none.
+  WORD buttonCaptionId;
 };

@@ -88,11 +88,13 @@ bool Line(const std::string &line, BidiDevice *device) {
 
 }  // namespace
 
-bool BidiDeviceParse(const std::string &text, BidiDevice *device) {
+bool BidiDeviceParse(const std::string &text, BidiDevice *device, int *badLine) {
   std::istringstream lines(text);
   std::string line;
-  while (std::getline(lines, line)) {
-    if (!Line(line, device)) return false;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (Line(line, device)) continue;
+    if (badLine) *badLine = number;
+    return false;
   }
   return true;
 }

@@ -26,5 +26,6 @@ struct BidiDevice {
 
 // False when the file is missing or a line cannot be read.
 bool BidiDeviceRead(BidiDevice *device);
-// The same for the file's text.
-bool BidiDeviceParse(const std::string &text, BidiDevice *device);
+// The same for the file's text; *badLine (when given) gets the 1-based
+// line that cannot be read.
+bool BidiDeviceParse(const std::string &text, BidiDevice *device, int *badLine = nullptr);

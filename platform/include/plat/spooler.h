@@ -373,6 +373,8 @@ DWORD SpoolerInstallDriver(const DriverSpec &driver);
 DWORD SpoolerInstallPrinter(const PrinterSpec &printer);
 // Removes the queue with its data and jobs.
 DWORD SpoolerRemovePrinter(LPCWSTR printerName);
+// The names of the installed queues.
+std::vector<WString> SpoolerPrinterNames();
 // Replaces the global default devmode (empty: none).
 DWORD SpoolerSetDefaultDevmode(LPCWSTR printerName, const std::vector<uint8_t> &devmode);
 DWORD SpoolerAddJob(LPCWSTR printerName, const JobSpec &job, DWORD *jobId);

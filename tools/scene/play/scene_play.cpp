@@ -4,11 +4,9 @@
 #include <map>
 #include <memory>
 
-#include "plat/engine_vector.h"
-#include <fstream>
-#include <sstream>
-
+#include "checked_file.h"
 #include "netpbm.h"
+#include "plat/engine_vector.h"
 #include "scene_text_play.h"
 
 namespace {
@@ -64,11 +62,8 @@ void SendEscape(ScenePlayer *player, SURFOBJ *surface, const SceneOp &op) {
 }
 
 bool ReadPicture(const std::string &file, NetpbmImage *image, std::string *why) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return *why = file + ": cannot be read", false;
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  const std::string b = bytes.str();
+  std::string b;
+  if (!CheckedReadFile(file, &b, why, kNetpbmMaxFileBytes)) return false;
   if (!NetpbmRead(reinterpret_cast<const uint8_t *>(b.data()), b.size(), image, why)) return *why = file + ": " + *why, false;
   return true;
 }
@@ -80,6 +75,7 @@ struct Page {
   int dpi;
   POINTL offset;
   int pageIndex;
+  int patternLine = 0;  // of the brush statement that named the pattern
   // Drawing state.
   ULONG colour = 0;
   SceneOpKind brush = SceneOpKind::BrushSolid;
@@ -168,8 +164,12 @@ struct Page {
       NetpbmImage picture;
       std::string why;
       const std::string file = player->folder.empty() || name[0] == '/' ? name : player->folder + "/" + name;
-      if (ReadPicture(file, &picture, &why)) slot->handle = PatternBitmap(picture);
-      else if (player->error.empty()) player->error = why;
+      if (ReadPicture(file, &picture, &why)) {
+        slot->handle = PatternBitmap(picture);
+      } else if (player->error.empty()) {
+        player->error = why;
+        player->errorLine = patternLine;
+      }
     }
     return slot.get();
   }
@@ -307,6 +307,7 @@ struct Page {
       case SceneOpKind::BrushPattern:
         brush = op.kind;
         pattern = op.text;
+        patternLine = op.line;
         break;
       case SceneOpKind::Font: Font(op); break;
       case SceneOpKind::Text: Text(op); break;

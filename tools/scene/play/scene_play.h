@@ -45,7 +45,8 @@ struct ScenePlayer {
   int handedBack = 0;   // calls the driver gave back to the engine (FALSE)
   int failed = 0;       // calls the driver failed hard, or the engine could not draw
   std::vector<ULONG> escapeAnswers;  // what the driver answered each escape, in order
-  std::string error;    // the first picture that could not be read
+  std::string error;    // the first picture or font file that could not be read
+  int errorLine = 0;    // the line of its statement
   // Draws image `image` of page `page` where its statement stands, inside
   // the scene's clip at that point (null: none); images are not drawn
   // without it.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "checked_file.h"
 #include "plat/driver_host.h"
 
 namespace {
@@ -59,6 +60,15 @@ FONTOBJ *SceneTextFont(ScenePlayer *player, const SceneOp &op, int dpi) {
   const std::string key = op.text + '\n' + file + '\n' + std::to_string(size) + (op.bold ? "b" : "") +
                           (op.italic ? "i" : "") + '/' + std::to_string(angle) + '@' + std::to_string(dpi);
   FONTOBJ *&font = player->fonts[key];
+  if (font == nullptr && !file.empty()) {
+    // A font file that cannot be read fails the job, as a picture does,
+    // rather than draw in whatever face the engine finds instead.
+    std::string bytes, why;
+    if (!CheckedReadFile(file, &bytes, &why)) {
+      if (player->error.empty()) player->error = why, player->errorLine = op.line;
+      return nullptr;
+    }
+  }
   if (font == nullptr) {
     plat::EngFaceSpec face;
     face.family = face.face = SceneUtf16(op.text.empty() ? file : op.text);
@@ -72,6 +82,12 @@ FONTOBJ *SceneTextFont(ScenePlayer *player, const SceneOp &op, int dpi) {
     const float c = float(std::cos(turn)) * scale, s = float(std::sin(turn)) * scale;
     const XFORML m{c, -s, s, c, 0, 0};
     font = plat::EngFontCreate(face, m, (op.bold ? FO_SIM_BOLD : 0) | (op.italic ? FO_SIM_ITALIC : 0));
+    // A file the engine cannot take as a face would draw in a stand-in.
+    if (font && !file.empty() && !plat::EngFontIsOutline(font)) {
+      plat::EngFontDelete(font);
+      font = nullptr;
+      if (player->error.empty()) player->error = file + ": not a font file", player->errorLine = op.line;
+    }
   }
   return font;
 }

@@ -1,0 +1,124 @@
+// The help of each subcommand, by its name: the synopsis, the options with
+// their defaults and one example. "vorn help NAME" and "vorn NAME --help"
+// print it.
+#include <cstring>
+
+#include "vorn_command.h"
+
+namespace {
+
+struct CommandHelp {
+  const char *name;
+  const char *text;
+};
+
+const CommandHelp kHelp[] = {
+    {"print",
+     "usage: vorn print [--printer NAME] [--scene FILE] [--set KEY=VALUE]... [--clamp] [--out FILE]\n"
+     "Prints a document through the printer's rendering library into a job stream file.\n"
+     "options:\n"
+     "  --printer NAME   the printer (default \"VORN Demo\", installed on first use)\n"
+     "  --scene FILE     a scene to print (default: the built-in two-page demo document)\n"
+     "  --set KEY=VALUE  a job setting by its key name, as 'vorn options' lists them (repeatable)\n"
+     "  --clamp          take the nearest allowed value of a setting out of range (default: refuse it)\n"
+     "  --out FILE       the job stream file (default job.vjs)\n"
+     "example:\n"
+     "  vorn print --scene doc.scene --set dmCopies=2 --out job.vjs\n"},
+    {"decode",
+     "usage: vorn decode [--png DIR [--dpi N]] FILE\n"
+     "Checks a job stream file and lists its records; with --png draws its pages as the printer prints them.\n"
+     "options:\n"
+     "  --png DIR  write DIR/page-N.png for each page (default: no pictures)\n"
+     "  --dpi N    the pictures' resolution, 1 to 9600 (default 150)\n"
+     "example:\n"
+     "  vorn decode --png out --dpi 300 job.vjs\n"},
+    {"props",
+     "usage: vorn props template [RESOURCE-FILE] DIALOG-ID [--png OUT.png]\n"
+     "       vorn props caps PRINTER\n"
+     "       vorn props defaults PRINTER [--out FILE]\n"
+     "The printer interface: a property page, the device capabilities, the default devmode.\n"
+     "options:\n"
+     "  RESOURCE-FILE  a resource file (default: the model's language library the program carries)\n"
+     "  --png OUT.png  also draw the page into a picture (default: list its controls only)\n"
+     "  --out FILE     also write the default devmode's bytes (default: list its fields only)\n"
+     "example:\n"
+     "  vorn props template 1001 --png page.png\n"},
+    {"devmode",
+     "usage: vorn devmode --printer NAME [--merge FILE]\n"
+     "Lists the printer's default devmode, or what merging a devmode file changes in it.\n"
+     "options:\n"
+     "  --printer NAME  the printer (required)\n"
+     "  --merge FILE    a devmode file to merge as an application does (default: none)\n"
+     "example:\n"
+     "  vorn devmode --printer \"VORN Demo\" --merge dm.bin\n"},
+    {"bidi",
+     "usage: vorn bidi --printer NAME [--device FILE] [--short]\n"
+     "Asks the printer's device and lists the trays, options and memory its answer set.\n"
+     "options:\n"
+     "  --printer NAME  the printer (required)\n"
+     "  --device FILE   the scripted device's description (default: the one already in the machine)\n"
+     "  --short         the short refresh (default: the full one of the property sheet)\n"
+     "example:\n"
+     "  vorn bidi --printer \"VORN Demo\" --device platform/components/bidi/sample_device.txt\n"},
+    {"api",
+     "usage: vorn api [--lib FILE] [-e COMMANDS | SCRIPT]\n"
+     "Loads the application-interface library as an application does and runs commands against it.\n"
+     "options:\n"
+     "  --lib FILE   the library (default: lib/libvornexc.so of this build)\n"
+     "  -e COMMANDS  commands separated by ';' (default: read SCRIPT, or standard input)\n"
+     "example:\n"
+     "  vorn api -e 'setup Office; enable Office; init h1 18; caps h1 0; lasterr h1; disable h1'\n"},
+    {"device",
+     "usage: vorn device [--printer NAME] [--set KEY=VALUE]... [--clamp]\n"
+     "Enables the rendering library's device for a job devmode and lists what the driver reported.\n"
+     "options:\n"
+     "  --printer NAME   the printer (default \"VORN Demo\")\n"
+     "  --set KEY=VALUE  a job setting by its key name, as 'vorn options' lists them (repeatable)\n"
+     "  --clamp          take the nearest allowed value of a setting out of range (default: refuse it)\n"
+     "example:\n"
+     "  vorn device --set dmPrintQuality=300\n"},
+    {"settings",
+     "usage: vorn settings export|import --printer NAME [--flags N] FILE\n"
+     "Writes the printer's settings into a settings file, or imports one and lists what changed.\n"
+     "options:\n"
+     "  --printer NAME  the printer (required)\n"
+     "  --flags N       the export or import flags, 0 to 0xFFFFFFFF (default 0)\n"
+     "  FILE            a host path (./a.rst) or a path of the machine (C:\\_vorn\\a.rst)\n"
+     "example:\n"
+     "  vorn settings export --printer \"VORN Demo\" ./a.rst\n"},
+    {"options",
+     "usage: vorn options [PRINTER]\n"
+     "Lists every setting a job can set: its key name, type, allowed values or range, and default.\n"
+     "options:\n"
+     "  PRINTER  the printer (default \"VORN Demo\")\n"
+     "example:\n"
+     "  vorn options \"VORN Demo\"\n"},
+    {"printers",
+     "usage: vorn printers\n"
+     "Lists the machine root, and each printer with its driver and the build its driver files came from.\n"
+     "options: none\n"
+     "example:\n"
+     "  vorn printers\n"},
+    {"reinstall",
+     "usage: vorn reinstall [PRINTER]\n"
+     "Installs this build's driver files afresh; the printer, its settings and its data stay.\n"
+     "options:\n"
+     "  PRINTER  a printer of the model driver (default \"VORN Demo\", installed when missing)\n"
+     "example:\n"
+     "  vorn reinstall \"VORN Demo\"\n"},
+    {"help",
+     "usage: vorn help [COMMAND]\n"
+     "Lists the commands, or prints one command's help (as 'vorn COMMAND --help').\n"
+     "options:\n"
+     "  COMMAND  the command (default: all of them)\n"
+     "example:\n"
+     "  vorn help print\n"},
+};
+
+}  // namespace
+
+const char *VornCommandHelp(const char *name) {
+  for (const CommandHelp &h : kHelp)
+    if (std::strcmp(h.name, name) == 0) return h.text;
+  return nullptr;
+}
