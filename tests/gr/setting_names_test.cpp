@@ -31,7 +31,7 @@ TEST_F(SettingNamesTest, OptionsListsEachSettingItsTypeChoicesAndDefault) {
       {"options \"No Such Printer\"", "1", "No Such Printer"},
       {"options a b", "2", "'b'"},
       {"options --bogus", "2", "'--bogus'"},
-      {"options --help", "0", "vorn options [PRINTER]"},
+      {"options --help", "0", "usage: vorn options [PRINTER]"},
   };
   for (const auto &c : refused) {
     out.clear();

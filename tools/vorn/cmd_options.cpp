@@ -3,7 +3,6 @@
 // printer's defaults hold now. `print --set` and `device --set` take
 // exactly these.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "demo_printer.h"
@@ -14,17 +13,6 @@
 namespace {
 
 constexpr char kUsage[] = "usage: vorn options [PRINTER]\n";
-
-void Help() {
-  std::printf("%s"
-              "Lists every setting a job can set with --set KEY=VALUE (vorn print, vorn device):\n"
-              "  KEY (TYPE): *CURRENT CHOICE ...      a setting with named choices (a name or its number)\n"
-              "  KEY (TYPE, MIN to MAX): *CURRENT     a number in a range\n"
-              "  KEY (text, at most N characters): *\"CURRENT\"\n"
-              "PRINTER defaults to \"VORN Demo\", installed on first use.\n"
-              "example: vorn options \"VORN Demo\"\n",
-              kUsage);
-}
 
 std::string Line(DriverContext *context, const VornSettingSpec &spec) {
   const std::string current = VornCurrentText(context, spec);
@@ -52,7 +40,6 @@ int VornCmdOptions(int argc, char **argv) {
   std::string printerName = VornAscii(kVornDemoPrinter);
   int named = 0;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) return Help(), 0;
     if (argv[i][0] == '-' || ++named > 1) {
       std::fprintf(stderr, "vorn options: unexpected argument '%s'\n%s", argv[i], kUsage);
       return 2;
