@@ -18,7 +18,8 @@ using CtlInitFn = LONG_PTR (*)(DriverContext *, PageRecord *, ItemControl *);
 using CtlCommandFn = LONG_PTR (*)(DriverContext *, PageRecord *, ItemControl *, WPARAM, LPARAM);
 using CtlMessageFn = LONG_PTR (*)(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM);
 
-// The handlers of the control types: each answers 0 (did nothing).
+// The handlers of the control types; those still stood in for answer 0
+// (did nothing).
 LONG_PTR CtlChoiceNext(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM);
 LONG_PTR CtlCheckKey(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM);
 LONG_PTR CtlRadioKey(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM);
