@@ -68,7 +68,7 @@ void PutHeader(BYTE *r, bool banding, const ImageShape &s, LONG x, LONG y, LONG 
   Put32(r + 32, sourceWidth);
   Put32(r + 36, rows);
   gr::PutRect(r + 40, RECTL{x, y, width, height});
-  if (s.paletteBytes) std::memcpy(r + 56, palette, s.paletteBytes);
+  if (s.paletteBytes && palette) std::memcpy(r + 56, palette, s.paletteBytes);
 }
 
 // One row as it is sent: copied, or turned to grey (one byte per pixel).

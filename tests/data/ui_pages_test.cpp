@@ -385,14 +385,15 @@ TEST(UiPagesTest, StatusListsNameTheirLabelsAndSettings) {
       const uint16_t *row = c->TypeData + 2 + 3 * i;
       EXPECT_TRUE(Source().strings.count(row[0])) << "label " << row[0];
       for (uint16_t s : {row[1], row[2]})
-        if (s) EXPECT_NE(ControlFindById(s), nullptr) << "symbol " << s;
+        if (s) { EXPECT_NE(ControlFindById(s), nullptr) << "symbol " << s; }
     }
   }
   // The summaries are read-only multi-line edits, as the text building expects.
   for (const uigen::PageSpec &page : Source().pages)
     for (const uigen::ControlSpec &c : page.controls)
-      if (c.typeData.size() > 1 && c.typeData[0] == 4 && c.type == 62)
+      if (c.typeData.size() > 1 && c.typeData[0] == 4 && c.type == 62) {
         EXPECT_EQ(c.style & 0x804, 0x804u) << page.id << " " << c.id;
+      }
 }
 
 TEST(UiPagesTest, TheCheckListSwitchesTheServiceFunctions) {

@@ -71,7 +71,7 @@ int VornCmdApi(int argc, char **argv) {
   if (!script.empty()) {
     std::ifstream in(script);
     if (!in) return std::fprintf(stderr, "vorn api: cannot read %s\n", script.c_str()), 1;
-    text += "\n" + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    text.append(1, '\n').append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   } else if (inline_.empty()) {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   }
