@@ -80,7 +80,6 @@ static_assert(sizeof kValueTextTable / sizeof kValueTextTable[0] == 80, "79 rows
 constexpr DWORD kStringMillimetre = 153;
 constexpr DWORD kStringInch = 154;
 constexpr int kUnitNameChars = 16;
-constexpr DWORD kFirstSlotString = 109;
 constexpr DWORD kLengthRangeLast = 13274;  // 13273-13274 length, 13275-13276 width
 constexpr int kMediaNameChars = 256;
 

@@ -118,11 +118,9 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool Encode(Cp cp, const char16_t *s, size_t n, std::string &out, LPCSTR defaultChar, bool *usedDefault,
             bool strict) {
   out.reserve(n);
-  std::string def = "?";
-  if (defaultChar && *defaultChar) {
-    bool two = cp == Cp::k932 && plat::cp932::IsLead(uint8_t(defaultChar[0])) && defaultChar[1];
-    def.assign(defaultChar, two ? 2 : 1);
-  }
+  const bool custom = defaultChar && *defaultChar;
+  const bool two = custom && cp == Cp::k932 && plat::cp932::IsLead(uint8_t(defaultChar[0])) && defaultChar[1];
+  const std::string def = custom ? std::string(defaultChar, two ? 2 : 1) : std::string(1, '?');
   for (size_t i = 0; i < n; ++i) {
     char16_t c = s[i];
     bool pair = IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(s[i + 1]);

@@ -280,7 +280,7 @@ extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
   // under the name "#<ordinal>"; shared objects have none.
   std::string ordinal;
   if (reinterpret_cast<uintptr_t>(procName) < 0x10000) {
-    ordinal = "#" + std::to_string(reinterpret_cast<uintptr_t>(procName));
+    ordinal.assign(1, '#').append(std::to_string(reinterpret_cast<uintptr_t>(procName)));
     procName = ordinal.c_str();
   }
   auto *m = static_cast<Module *>(module);

@@ -140,7 +140,7 @@ bool KeyReadsBack(LPCWSTR key) {
          (trimmed.empty() || (trimmed[0] != u';' && trimmed[0] != u'['));
 }
 
-WString HeaderLine(LPCWSTR section) { return u"[" + WString(section) + u"]"; }
+WString HeaderLine(LPCWSTR section) { return WString(1, u'[').append(section).append(1, u']'); }
 
 // Sets a key (trimmed) of the first section of that name, adding the
 // section or the key where missing; true (there is always a change).

@@ -26,8 +26,6 @@ struct FileDialog {
   BOOL result = FALSE;
 };
 
-bool IsAbsolute(WStringView p) { return (!p.empty() && p[0] == u'\\') || (p.size() > 1 && p[1] == u':'); }
-
 WString Join(const WString &folder, WStringView name) {
   if (name.size() > 1 && name[1] == u':') return WString(name);
   if (!name.empty() && name[0] == u'\\') return folder.substr(0, 2) + WString(name);

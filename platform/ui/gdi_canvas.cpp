@@ -6,7 +6,7 @@
 
 namespace plat::ui::gdi {
 
-Canvas::Canvas(Dc *dc) : dc_(dc) {
+Canvas::Canvas(Dc *dc) {
   if (!dc) return;
   if (dc->type == DcType::Surface) {
     px_ = dc->surface;

@@ -200,7 +200,6 @@ class Canvas {
   uint32_t Colour(COLORREF c) const;
 
  private:
-  Dc *dc_;
   Bitmap *bitmap_ = nullptr;
   bool ok_ = false;
   bool mono_ = false;

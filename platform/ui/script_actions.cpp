@@ -78,7 +78,9 @@ bool ScriptExecute(const ScriptAction &a) {
   auto target = [&]() -> HWND {
     HWND t = ScriptTarget(scope, a.targetId, a.target);
     if (!t)
-      ScriptFail("no control " + (a.targetId >= 0 ? "#" + std::to_string(a.targetId) : "\"" + WideToUtf8(a.target) + "\"") +
+      ScriptFail("no control " +
+                 (a.targetId >= 0 ? std::string(1, '#').append(std::to_string(a.targetId))
+                                  : std::string(1, '"').append(WideToUtf8(a.target)).append(1, '"')) +
                  " in " + DescribeWindow(scope));
     return t;
   };
@@ -183,7 +185,9 @@ bool ScriptExecute(const ScriptAction &a) {
       }
       RECT r{};
       if (index < 0 || !SendMessageW(tab, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r))) {
-        ScriptFail("no page " + (a.text.empty() ? std::to_string(a.value) : "\"" + WideToUtf8(a.text) + "\"") +
+        ScriptFail("no page " +
+                   (a.text.empty() ? std::to_string(a.value)
+                                   : std::string(1, '"').append(WideToUtf8(a.text)).append(1, '"')) +
                    " in " + DescribeWindow(scope));
         return false;
       }

@@ -92,7 +92,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   auto cls = ClassFind(name, instance);
   Window *parentWin = parent ? WindowFind(parent) : nullptr;
   if (!cls || (parent && !parentWin)) {
-    SetLastError(cls ? ERROR_INVALID_HANDLE : 1407 /* class does not exist */);
+    SetLastError(cls ? DWORD(ERROR_INVALID_HANDLE) : DWORD(1407) /* class does not exist */);
     return nullptr;
   }
   auto owned = std::make_unique<Window>();

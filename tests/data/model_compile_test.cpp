@@ -156,7 +156,7 @@ TEST(ModelCompileTest, AConditionWordIsTheFirstControlElseTheFirstOptionValue) {
     } else {
       EXPECT_EQ(word, 0) << name;
     }
-    if (e.value) EXPECT_EQ(value, uint16_t(e.value->valueIndex)) << name;
+    if (e.value) { EXPECT_EQ(value, uint16_t(e.value->valueIndex)) << name; }
   }
 }
 

@@ -175,7 +175,7 @@ TEST_F(ApiDevmodeTest, SnapshotReadsStayInsideTheImage) {
   image[366] = 0xFF;
   ItemRuntimeTable &table = *Ctx()->items;
   for (int i = 0; i < table.count; ++i)
-    if (ItemArea(table.rows[i]) != 0) EXPECT_EQ(ApiSnapshotItemValue(Ctx(), &table.rows[i], image.data()), 0u);
+    if (ItemArea(table.rows[i]) != 0) { EXPECT_EQ(ApiSnapshotItemValue(Ctx(), &table.rows[i], image.data()), 0u); }
 }
 
 TEST_F(ApiDevmodeTest, JobControlValuesComeFromThePlugin) {
@@ -238,7 +238,7 @@ TEST_F(ApiDevmodeTest, PrintNotificationBitCountsFromLevelTen) {
     gCapabilityCalls = 0;
     VORNDrvGetDevmode(handle_, c.mode, nullptr);
     EXPECT_EQ(gCapabilityCalls, c.calls);
-    if (c.calls) EXPECT_EQ(ItemGetValue(Ctx(), 562) + ItemGetValue(Ctx(), 563), 2u);  // both notices supported
+    if (c.calls) { EXPECT_EQ(ItemGetValue(Ctx(), 562) + ItemGetValue(Ctx(), 563), 2u); }  // both notices supported
   }
   plat::ModuleUnregisterInProcess(u"XMPNInf.dll");
 }

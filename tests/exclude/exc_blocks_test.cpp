@@ -278,7 +278,7 @@ TEST_F(ExcBlocksTest, ValueTextsOfEveryKind) {
     char buffer[256];
     EXPECT_EQ(ExcGetCommandValue(h_, c.name, c.filter, sizeof buffer, buffer, &needed), 0);
     EXPECT_EQ(needed, int32_t(c.list.size()));
-    if (needed > 0) EXPECT_EQ(std::string(buffer, size_t(needed)), c.list);
+    if (needed > 0) { EXPECT_EQ(std::string(buffer, size_t(needed)), c.list); }
   }
   // Printer values: the user code only while it is in use, quoted.
   char code[16] = "12\"34";

@@ -102,7 +102,7 @@ TEST_F(ExcReliabilityTest, RefusedCallsLeaveTheHandle) {
     EXPECT_EQ(c.call(), c.result);
     EXPECT_TRUE(StateOf(h_) == before);
     EXPECT_EQ(exc::ExcHandleCount(), handles);
-    if (c.result != 0) EXPECT_EQ(buffer[0], 0x7F);
+    if (c.result != 0) { EXPECT_EQ(buffer[0], 0x7F); }
   }
   // A refused update (malformed line) drops only the pending change list.
   EXPECT_EQ(ExcUpdateCommand(h_, "@PJL SET COPIES = 5\n", nullptr), -1);

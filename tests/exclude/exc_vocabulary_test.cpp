@@ -69,7 +69,7 @@ TEST_F(ExcVocabularyTest, SettingsByNameByItemAndAlias) {
     SCOPED_TRACE(std::string(c.name) + " mask " + std::to_string(c.mask));
     const CmdSettingRow *row = CmdFindSetting(context_, c.name, c.mask);
     EXPECT_EQ(row != nullptr, c.found);
-    if (row) EXPECT_STREQ(row->name, c.name);
+    if (row) { EXPECT_STREQ(row->name, c.name); }
   }
   EXPECT_EQ(CmdFindSetting(context_, nullptr, 7), nullptr);
   ASSERT_NE(CmdFindSettingByItem(119, 1, context_), nullptr);

@@ -66,7 +66,7 @@ TEST_F(ApiSettingsTest, VersionRulesOfSetAndGet) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(DWORD(VORNDrvGetLastError(handle_)), c.error);
     EXPECT_EQ(At(s, 0), c.written);
-    if (c.id == 9) EXPECT_EQ(ItemGetValue(Ctx(), 12), c.copies);
+    if (c.id == 9) { EXPECT_EQ(ItemGetValue(Ctx(), 12), c.copies); }
   }
 }
 
@@ -125,7 +125,7 @@ TEST_F(ApiSettingsTest, RefusalsChangeNothing) {
     // The map is written at the size of the level in force.
     const size_t bytes = c.level < 6 ? 32 : 64;
     EXPECT_EQ(Marked(map, bytes), std::vector<DWORD>{}) << "newer under mode 2 clears it too";
-    if (bytes == 32) EXPECT_EQ(map[32], 0xEE);
+    if (bytes == 32) { EXPECT_EQ(map[32], 0xEE); }
   }
 }
 

@@ -54,7 +54,7 @@ TEST_F(MatchingSettingsTest, UserMacroOnAndOff) {
     EXPECT_EQ(ItemGetValue(Ctx(), kUseUserMacro), c.use);
     EXPECT_EQ(ItemGetValue(Ctx(), kPrintMacro), c.printAfter);
     EXPECT_EQ(ItemGetValue(Ctx(), kBalanceMacro), c.balanceAfter);
-    if (c.result == 0 && c.on) EXPECT_EQ(ItemGetValue(Ctx(), kUserPrintMacro), c.userAfter);
+    if (c.result == 0 && c.on) { EXPECT_EQ(ItemGetValue(Ctx(), kUserPrintMacro), c.userAfter); }
     std::vector<BYTE> out = Structure(1, {});
     ASSERT_EQ(Get(262, out, 1), 32);
     EXPECT_EQ(At(out, 28), c.use);
@@ -224,7 +224,7 @@ TEST_F(MatchingSettingsTest, ColourMatchingFollowsTheCustomSetAndTheCapabilities
     EXPECT_EQ(DWORD(LastError()), c.error);
     std::vector<BYTE> out = Structure(1, {});
     EXPECT_EQ(Get(c.id, out, 1), c.got);
-    if (c.id == 268) EXPECT_EQ(At(out, 4), c.result == 0 ? 1u : 0u);
+    if (c.id == 268) { EXPECT_EQ(At(out, 4), c.result == 0 ? 1u : 0u); }
   }
 }
 

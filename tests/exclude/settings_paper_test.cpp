@@ -75,8 +75,8 @@ TEST_F(ApiSettingsTest, CustomOutputSizeNeedsAStructureThatCarriesIt) {
     std::vector<BYTE> out = Structure(c.version, {});
     EXPECT_EQ(Get(8, out, c.version), c.result);
     EXPECT_EQ(DWORD(VORNDrvGetLastError(handle_)), c.error);
-    if (c.result > 0) EXPECT_EQ(At(out, 8), 1000u);
-    if (c.result > 0) EXPECT_EQ(At(out, 12), 1500u);
+    if (c.result > 0) { EXPECT_EQ(At(out, 8), 1000u); }
+    if (c.result > 0) { EXPECT_EQ(At(out, 12), 1500u); }
   }
   // A version-1 structure cannot ask for it either.
   std::vector<BYTE> one = Structure(1, {{4, 448}});

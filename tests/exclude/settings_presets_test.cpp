@@ -296,7 +296,7 @@ TEST_F(PresetSettingsTest, PageSeparationFollowsTheFeatureWord) {
     EXPECT_EQ(Set(73, in), c.set);
     std::vector<BYTE> out = Structure(1, {{4, 77}});
     EXPECT_EQ(Get(73, out, 1), c.get);
-    if (c.set == 0) EXPECT_EQ(At(out, 4), c.value);
+    if (c.set == 0) { EXPECT_EQ(At(out, 4), c.value); }
   }
 }
 

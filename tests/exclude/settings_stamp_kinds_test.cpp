@@ -149,7 +149,7 @@ TEST_F(StampKindsTest, TheRedTonerUnitPrintsStampsInTheSecondColour) {
     std::vector<BYTE> in = TextStamp(c.version, c.colour, c.twoPlane);
     ApiSetLastError(handle_, 99);
     EXPECT_EQ(Set(16, in), c.result) << "error " << LastError();
-    if (c.result == 0) EXPECT_EQ(At(in, 28), c.colourAfter);
+    if (c.result == 0) { EXPECT_EQ(At(in, 28), c.colourAfter); }
     std::vector<BYTE> got = Structure(3, {}, 420);
     ASSERT_EQ(Get(16, got, 3), 420);
     EXPECT_EQ(At(got, 28), c.colourAfter);

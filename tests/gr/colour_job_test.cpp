@@ -232,7 +232,7 @@ TEST_F(ColourJobTest, TheColourMachinePrintsAColourRequestInColour) {
     ASSERT_FALSE(job.imageFlags.empty()) << job.listing;
     for (uint8_t flags : job.imageFlags) EXPECT_EQ(flags & 0x3F, c.imageFlags) << job.listing;
     EXPECT_EQ(Grey(job.picture), c.greyPicture) << std::hex << job.picture;
-    if (!c.greyPicture) EXPECT_EQ(job.picture, kPictureRgb) << std::hex << job.picture;
+    if (!c.greyPicture) { EXPECT_EQ(job.picture, kPictureRgb) << std::hex << job.picture; }
     EXPECT_EQ(Grey(job.petal), c.greyPetal) << std::hex << job.petal;
     EXPECT_EQ(job.everyPixelGrey, c.kept == 1) << "a monochrome job prints grey, a colour job colour";
   }

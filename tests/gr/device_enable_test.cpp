@@ -123,11 +123,11 @@ TEST_F(DeviceEnableTest, DevicesFromDevmodes) {
     Devmode devmode = JobDevmode([&](DriverContext *context) { c.change(context->settings, context); });
     GrPdev *device = Enable(&devmode);
     ASSERT_NE(device, nullptr) << c.name;
-    if (c.resolution) EXPECT_EQ(device->Resolution, c.resolution) << c.name;
-    if (c.imagePrint >= 0) EXPECT_EQ(device->ImagePrint, c.imagePrint) << c.name;
-    if (c.colorProcess >= 0) EXPECT_EQ(device->ColorProcess, c.colorProcess) << c.name;
-    if (c.jobBinder >= 0) EXPECT_EQ(device->JobBinder, c.jobBinder) << c.name;
-    if (c.colorProcess == 2) EXPECT_EQ(gdi_.cBitsPixel, 24u) << c.name;
+    if (c.resolution) { EXPECT_EQ(device->Resolution, c.resolution) << c.name; }
+    if (c.imagePrint >= 0) { EXPECT_EQ(device->ImagePrint, c.imagePrint) << c.name; }
+    if (c.colorProcess >= 0) { EXPECT_EQ(device->ColorProcess, c.colorProcess) << c.name; }
+    if (c.jobBinder >= 0) { EXPECT_EQ(device->JobBinder, c.jobBinder) << c.name; }
+    if (c.colorProcess == 2) { EXPECT_EQ(gdi_.cBitsPixel, 24u) << c.name; }
   }
 }
 

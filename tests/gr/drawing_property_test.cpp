@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -237,9 +238,10 @@ TEST_F(DrawingPropertyTest, EveryStreamDecodesWithEveryPage) {
       plat::DriverPrintReport report;
       plat::DriverHostPrint(&host, reinterpret_cast<const DEVMODEW *>(devmode.data()), job, &report);
       plat::DriverHostClose(&host);
-      std::ifstream in(plat::SpoolerJobOutputPath(printer_, job.jobId), std::ios::binary);
-      const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      const JobDecodeResult decoded = JobDecode(bytes.data(), bytes.size());
+      std::stringstream whole;  // read in one piece: a byte-wise read is slow in an unoptimised test
+      whole << std::ifstream(plat::SpoolerJobOutputPath(printer_, job.jobId), std::ios::binary).rdbuf();
+      const std::string bytes = whole.str();
+      const JobDecodeResult decoded = JobDecode(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
       EXPECT_TRUE(decoded.valid) << decoded.reason << " at " << decoded.errorOffset;
       EXPECT_EQ(decoded.pages, report.pagesPrinted);
       EXPECT_EQ(report.resets, 1);

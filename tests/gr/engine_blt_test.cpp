@@ -42,7 +42,7 @@ TEST(EngineBlt, ConvertsBetweenFormatsThroughTheTranslation) {
     Bitmap source(3, 2, c.from), target(3, 2, c.to);
     RECTL one{1, 1, 2, 2};
     ASSERT_TRUE(EngEraseSurface(source.so, &one, c.stored)) << c.name;
-    if (c.from == BMF_16BPP) ASSERT_EQ(source.At(1, 1), 0x1Fu) << c.name;  // 5-5-5, blue low
+    if (c.from == BMF_16BPP) { ASSERT_EQ(source.At(1, 1), 0x1Fu) << c.name; }  // 5-5-5, blue low
     RECTL all{0, 0, 3, 2};
     POINTL origin{0, 0};
     ASSERT_TRUE(EngCopyBits(target.so, source.so, nullptr, c.colours, &all, &origin)) << c.name;

@@ -176,7 +176,7 @@ TEST(EngineDrawing, PatternBrushesOfEveryDepthKeepTheirColours) {
     const bool indexed = c.format == BMF_1BPP || c.format == BMF_4BPP || c.format == BMF_8BPP;
     ASSERT_TRUE(EngEraseSurface(pattern.so, &first, indexed ? c.first : c.wantFirst));
     ASSERT_TRUE(EngEraseSurface(pattern.so, &second, indexed ? c.second : c.wantSecond));
-    if (c.format == BMF_16BPP) ASSERT_EQ(pattern.At(0, 0), c.first);  // 5-5-5, blue low
+    if (c.format == BMF_16BPP) { ASSERT_EQ(pattern.At(0, 0), c.first); }  // 5-5-5, blue low
     plat::EngBrushSpec spec;
     spec.solidColor = 0xFFFFFFFF;
     spec.pattern = pattern.handle;

@@ -210,7 +210,7 @@ TEST(GlyphPackTest, RunsAreChosenExactlyAsTheStepsChooseThem) {
     bool ok = false;
     const Bytes got = Pack(in, capacity, &ok);
     ASSERT_EQ(ok, wantLength >= 0) << "round " << round;
-    if (ok) ASSERT_EQ(got, want) << "round " << round;
+    if (ok) { ASSERT_EQ(got, want) << "round " << round; }
   }
 }
 

@@ -244,7 +244,7 @@ TEST_F(HeaderValuesTest, ShippedGroupsComposeOnADefaultContext) {
     std::vector<char> once(size_t(length) + 4);
     ASSERT_EQ(g.write(context, once.data(), length, &written), 0);
     ASSERT_EQ(written, length);
-    if (std::string(g.name) != "JobStart") EXPECT_EQ(std::string(once.data(), size_t(length)), text);
+    if (std::string(g.name) != "JobStart") { EXPECT_EQ(std::string(once.data(), size_t(length)), text); }
     if (length > 0) {
       EXPECT_EQ(g.write(context, once.data(), length - 1, &written), 1);
       EXPECT_EQ(written, length);

@@ -124,12 +124,13 @@ TEST_F(ImagesTest, FormatsPalettesAndGreyRamps) {
     EXPECT_EQ(U32(r, 20), 26u) << c.name;
     EXPECT_EQ(U32(r, 32), 5u) << c.name;   // the source size: the device scales
     EXPECT_EQ(U32(r, 36), 3u) << c.name;
-    if (c.paletteBytes) EXPECT_EQ(r[56] | r[57] << 8 | r[58] << 16, c.firstPalette) << c.name;
+    if (c.paletteBytes) { EXPECT_EQ(r[56] | r[57] << 8 | r[58] << 16, c.firstPalette) << c.name; }
     const uint32_t bits = c.code & 0x0F ? (c.code & 0x0F) == 4 ? 24 : (c.code & 0x0F) == 2 ? 8 : 4 : 1;
     const uint32_t row = (5 * bits + 31) / 32 * 4;
     EXPECT_EQ(r.size(), (56 + c.paletteBytes + 3 * row + 3) & ~3u) << c.name;
-    if (c.format == BMF_24BPP || c.format == BMF_8BPP)  // sent straight from the bitmap's rows
+    if (c.format == BMF_24BPP || c.format == BMF_8BPP) {  // sent straight from the bitmap's rows
       EXPECT_EQ(Bytes(r.end() - 3 * row, r.end()), grtest::Bytes(source.so->pvBits, 3 * row)) << c.name;
+    }
   }
 }
 
@@ -401,7 +402,7 @@ TEST_F(ImagesTest, PatternsAreResampledToThirtyTwoPixels) {
     const LONG row = c.flags & BMF_TOPDOWN ? 0 : 31;
     const BYTE *line = buffer.data() + 96 * row;
     EXPECT_EQ(line[0], 0xFF) << c.w << ": the corner";
-    if (c.tile < 32) EXPECT_EQ(line[3 * c.tile], 0xFF) << c.w << ": the tile repeats";
+    if (c.tile < 32) { EXPECT_EQ(line[3 * c.tile], 0xFF) << c.w << ": the tile repeats"; }
     EXPECT_EQ(line[3 * (c.tile - 1)], 0) << c.w << ": the tile's last pixel is the pattern's last";
     EXPECT_EQ(buffer[96 * (31 - row)], 0) << c.w << ": the other end is not the corner";
   }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -265,8 +266,9 @@ TEST_F(PrintToolTest, SceneImagesStayInsideTheClip) {
     const std::string job = Root() + "/clipped.vjs";
     std::string out;
     ASSERT_EQ(vorntest::RunVorn("print --scene " + scene + set + " --out " + job, &out), 0) << out;
-    std::ifstream in(job, std::ios::binary);
-    const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::stringstream whole;  // read in one piece: a byte-wise read is slow in an unoptimised test
+    whole << std::ifstream(job, std::ios::binary).rdbuf();
+    const std::string stream = whole.str();
     struct Seen {
       std::vector<uint32_t> at;
       const Probe *probes;
@@ -279,7 +281,8 @@ TEST_F(PrintToolTest, SceneImagesStayInsideTheClip) {
       for (size_t i = 0; i < s->count; ++i) s->at.push_back(PageRasterPixel(page, s->probes[i].x, s->probes[i].y));
       return true;
     };
-    const PagePrintResult printed = PagePrint(stream.data(), stream.size(), options, keep, &seen);
+    const PagePrintResult printed =
+        PagePrint(reinterpret_cast<const uint8_t *>(stream.data()), stream.size(), options, keep, &seen);
     ASSERT_TRUE(printed.decode.valid);
     ASSERT_EQ(seen.at.size(), std::size(probes));
     for (size_t i = 0; i < std::size(probes); ++i)

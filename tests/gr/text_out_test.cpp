@@ -100,8 +100,8 @@ TEST_F(TextModeTest, TheFontAndTheJobChooseDeviceTextOrOutlines) {
     EXPECT_EQ((selects[0].flags & kOutlineFlag) ? 4 : 2, c.mode) << c.what;
     EXPECT_EQ((selects[0].flags & 0x10) != 0, c.glyphIndices) << c.what;
     const uint8_t last = records.back().type;
-    if (c.mode == 2) EXPECT_EQ(last, 0x52) << c.what;
-    if (c.mode == 4) EXPECT_TRUE(last == 0x51 && records.back().bytes[2] == 1) << c.what;
+    if (c.mode == 2) { EXPECT_EQ(last, 0x52) << c.what; }
+    if (c.mode == 4) { EXPECT_TRUE(last == 0x51 && records.back().bytes[2] == 1) << c.what; }
     if (!c.suffixName.empty()) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(uniq));

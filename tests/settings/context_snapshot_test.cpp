@@ -306,7 +306,7 @@ TEST_F(ContextSnapshotTest, AWriteToOneContextsRowsNeverShowsInAnother) {
   LONG count = 0;
   const HookModule *library = HookGetModuleTable(&count);
   HookModule hooks[HOOK_MODULE_COUNT];
-  for (LONG i = 0; i < HOOK_MODULE_COUNT; ++i) hooks[i] = library[i];
+  for (LONG i = 0; i < LONG(HOOK_MODULE_COUNT); ++i) hooks[i] = library[i];
   hooks[HOOK_ROW_PRESETS].event = NoteRowAtStart;
   SettingsVariants variants{};
   variants.hookModules = hooks;
@@ -397,7 +397,7 @@ TEST_F(ContextSnapshotTest, NothingBeforeTheLoadMayWriteTheRowsOrBuffers) {
     LONG count = 0;
     const HookModule *library = HookGetModuleTable(&count);
     HookModule rows[HOOK_MODULE_COUNT];
-    for (LONG i = 0; i < HOOK_MODULE_COUNT; ++i) rows[i] = library[i];
+    for (LONG i = 0; i < LONG(HOOK_MODULE_COUNT); ++i) rows[i] = library[i];
     rows[HOOK_ROW_PRESETS].event = c.event;
     SettingsVariants variants{};
     variants.hookModules = rows;

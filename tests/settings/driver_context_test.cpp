@@ -165,7 +165,7 @@ TEST_F(DriverContextTest, PagesShowTheTemplateUntilCopied) {
     PRINTER_INFO_2W info = Info(u"Office");
     DriverContext *c = ContextCreateWith(Handle(7), Handle(7), nullptr, k.mode, 0, 0, &info, &steps);
     ASSERT_NE(c, nullptr);
-    if (k.step == kCopied || k.step == kWritten) ASSERT_NE(GroupFind(c, t->rows[at].PageId), nullptr);
+    if (k.step == kCopied || k.step == kWritten) { ASSERT_NE(GroupFind(c, t->rows[at].PageId), nullptr); }
     if (k.step == kWritten) {
       ItemControl &control = GroupFind(c, t->rows[at].PageId)->Controls[0];
       control.CtlState = uint16_t(control.CtlState ^ 0x3);

@@ -157,7 +157,7 @@ TEST_F(LoadPassKept, EveryChangeAfterAKeptPassIsSeen) {
     }
     Pass(p.context);
     EXPECT_EQ(ItemGetValue(p.context, p.item), 22u) << cases[i].what;
-    if (i == 0) EXPECT_FALSE(plat::ChangeStampsUnchanged(around));
+    if (i == 0) { EXPECT_FALSE(plat::ChangeStampsUnchanged(around)); }
   }
   plat::ChangeStampsFree(around);
 }

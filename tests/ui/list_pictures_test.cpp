@@ -71,7 +71,7 @@ TEST(ListPicturesTest, RowsNameAControlOptionAndPicturesOfTheModel) {
     const OptionValueRow *row = OptionValueFind(keyword->itemId, option);
     ASSERT_NE(row, nullptr);
     for (uint16_t id : {r->pictureId, r->disabledPictureId})
-      if (id) EXPECT_TRUE(pictures.count(id)) << id;
+      if (id) { EXPECT_TRUE(pictures.count(id)) << id; }
   }
 }
 

@@ -55,7 +55,7 @@ void PrintResult(ApiSession &s, long result, DrvApiHandle handle) {
 void PrintMask(ApiSession &s, const uint8_t *mask, long size) {
   std::string ids;
   for (long id = 1; id <= size * 8; ++id)
-    if (mask[(id - 1) / 8] & (0x80 >> ((id - 1) % 8))) ids += " " + std::to_string(id);
+    if (mask[(id - 1) / 8] & (0x80 >> ((id - 1) % 8))) ids.append(1, ' ').append(std::to_string(id));
   std::fprintf(s.out, "setting ids:%s\n", ids.empty() ? " (none)" : ids.c_str());
 }
 
@@ -198,7 +198,7 @@ void PrintSettingFields(ApiSession &s, uint32_t id, const std::vector<uint8_t> &
       line += std::to_string(value);
     } else {
       const char *text = reinterpret_cast<const char *>(structure.data() + field.offset);
-      line += "\"" + std::string(text, strnlen(text, field.width)) + "\"";
+      line.append(1, '"').append(text, strnlen(text, field.width)).append(1, '"');
     }
   }
   std::fprintf(s.out, "%s\n", line.c_str());
@@ -274,7 +274,7 @@ bool Run(ApiSession &s, const Words &w) {
     const int level = name && name[0] ? s.x.checkVer(name) : 0;
     h = s.x.enable(name);
     if (h == 0) return std::fprintf(s.out, "enable failed: 0\n"), true;
-    const std::string label = "h" + std::to_string(s.nextHandle++);
+    const std::string label = std::string(1, 'h').append(std::to_string(s.nextHandle++));
     s.handles[label] = h;
     std::fprintf(s.out, "%s = %u (requested level %d)\n", label.c_str(), h, level);
     return true;
@@ -401,7 +401,7 @@ int ApiScriptRun(ApiSession &s, const std::string &text) {
     command.clear();
     if (words.empty()) return;
     std::string shown;
-    for (const std::string &word : words) shown += (shown.empty() ? "" : " ") + Shown(word);
+    for (const std::string &word : words) shown.append(shown.empty() ? "" : " ").append(Shown(word));
     std::fprintf(s.out, "> %s\n", shown.c_str());
     if (!Run(s, words)) ++failures;
     std::fflush(s.out);

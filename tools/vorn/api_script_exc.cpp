@@ -126,7 +126,7 @@ bool ApiExcCommand(ApiSession &s, const std::vector<std::string> &words, bool *o
     if (!(*ok = args(1, 1, "exc PRINTER|-"))) return true;
     ExcHandle *issued = s.e.getExclusive(nullable);
     if (!issued) return std::fprintf(s.out, "exc failed: null\n"), true;
-    const std::string label = "e" + std::to_string(s.nextExc++);
+    const std::string label = std::string(1, 'e').append(std::to_string(s.nextExc++));
     s.excHandles[label] = issued;
     std::fprintf(s.out, "%s issued\n", label.c_str());
   } else if (verb == "free") {

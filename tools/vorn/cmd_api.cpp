@@ -92,7 +92,7 @@ int VornCmdApi(int argc, char **argv) {
     std::string bytes, error;
     if (!CheckedReadFile(script, &bytes, &error, kApiScriptMaxBytes))
       return std::fprintf(stderr, "vorn api: %s\n", error.c_str()), 1;
-    text += "\n" + bytes;
+    text.append(1, '\n').append(bytes);
   } else if (inline_.empty()) {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   }

@@ -41,7 +41,7 @@ struct UiCapsMerge {
 namespace {
 
 constexpr DWORD kCapsMergeFlags = 0x1000008;
-constexpr WORD kItemPaperSize = 8, kItemDefaultSource = 13, kItemStapleType = 121;
+constexpr WORD kItemPaperSize = 8, kItemStapleType = 121;
 constexpr WORD kItemTrayField = 10111, kItemTrayPaper = 10175;
 constexpr int kTrays = 32;
 constexpr DWORD kBinNameChars = 24, kPaperNameChars = 64;

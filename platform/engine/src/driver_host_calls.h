@@ -14,9 +14,13 @@ namespace hostcalls {
 
 template <typename... Args>
 void Log(DriverHost *host, const char *format, Args... args) {
-  char line[512];
-  std::snprintf(line, sizeof line, format, args...);
-  host->log.emplace_back(line);
+  if constexpr (sizeof...(Args) == 0) {
+    host->log.emplace_back(format);  // a plain line, not a format
+  } else {
+    char line[512];
+    std::snprintf(line, sizeof line, format, args...);
+    host->log.emplace_back(line);
+  }
 }
 
 // The driver's procedure for an engine index, or null.

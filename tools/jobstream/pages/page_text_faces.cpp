@@ -36,7 +36,7 @@ constexpr CodePageName kCodePageNames[] = {
 std::string FaceName(const std::string &bytes) {
   const bool at = !bytes.empty() && bytes[0] == '@';
   for (const CodePageName &n : kCodePageNames)
-    if (bytes.compare(at ? 1 : 0, std::string::npos, n.bytes) == 0) return (at ? "@" : "") + std::string(n.utf8);
+    if (bytes.compare(at ? 1 : 0, std::string::npos, n.bytes) == 0) return std::string(at ? "@" : "").append(n.utf8);
   for (char c : bytes)
     if (static_cast<unsigned char>(c) >= 0x80) return "";
   return bytes;
