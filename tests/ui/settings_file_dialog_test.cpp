@@ -1,0 +1,187 @@
+// The settings-file dialog opened as a sub-dialog, under a script: OK
+// saves, the Save, Load and Delete buttons check the name and carry the
+// action out, and the open dialog's several names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "file_dialog_fixture.h"
+#include "settings/resource_strings.h"
+#include "settings/work_area.h"
+#include "storage/saved_lists.h"
+#include "storage/settings_files.h"
+#include "ui/framework/sheet_services.h"
+#include "ui/framework/ui_context.h"
+#include "ui/framework/ui_work_area.h"
+#include "ui/pages/file_dialog_services.h"
+#include "ui/setup/setup_services.h"
+
+namespace vorntest {
+
+// The sub-dialog's file pages with the texts of their boxes.
+class SettingsFileDialogTest : public FileDialogTest {
+ protected:
+  void SetUp() override {
+    FileDialogTest::SetUp();
+    Remember(u"SaveFilePath", u"C:\\Data");
+    Remember(u"OpenFilePath", u"C:\\Data");
+    Remember(u"RstSavePath", u"C:\\Data");
+    for (const char16_t *good : {u"C:\\Data\\good.rst", u"C:\\Data\\other.rst", u"C:\\Data\\del.rst"})
+      ASSERT_EQ(RstSaveSettingsFile(printer_, good, 0, context_), 1);
+    SetupStandInReset();
+    ExportStandInReset();
+  }
+
+  INT_PTR OpenPage(WORD page, const std::string &script) {
+    std::string error;
+    EXPECT_TRUE(plat::ui::ScriptLoad(script, &error)) << error;
+    const INT_PTR result = SubDialogOpen(context_, 4, page, nullptr);
+    EXPECT_EQ(plat::ui::ScriptPending(), 0u) << script;
+    return result;
+  }
+  // Types the name and presses a button of the dialog.
+  static std::string Press(const std::string &name, int button) {
+    return "click #1152\nkey ctrl+a\ntype \"" + name + "\"\nclick #" + std::to_string(button);
+  }
+  std::u16string Text(WORD id) {
+    WCHAR text[1025] = {};
+    ResGetString(context_, id, text, 1025, FALSE);
+    return text;
+  }
+  std::vector<std::u16string> Texts(const std::vector<WORD> &ids) {
+    std::vector<std::u16string> out;
+    for (WORD id : ids) out.push_back(Text(id));
+    return out;
+  }
+  static std::vector<std::u16string> Shown() {
+    std::vector<std::u16string> out;
+    for (const auto &box : plat::ui::MessageBoxLog()) out.push_back(box.text);
+    return out;
+  }
+};
+
+namespace {
+
+constexpr int kSave = 5001, kLoad = 5002, kDelete = 5003;
+
+TEST_F(SettingsFileDialogTest, OkInTheSettingsFileDialogSaves) {
+  EXPECT_EQ(OpenPage(4002, Choose("fresh")), 1);
+  EXPECT_TRUE(Exists(u"C:\\Data\\fresh.rst"));
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(Calls("RstReadDeviceFile"), std::vector<std::string>{"RstReadDeviceFile(0)"});
+  EXPECT_EQ(std::u16string(UiLastFilePath(context_)), u"C:\\Data\\fresh.rst");
+  EXPECT_EQ(context_->work->dialogAccepted, 1u);
+}
+
+TEST_F(SettingsFileDialogTest, SaveLoadAndDeleteCheckTheNameThenAct) {
+  // {what, typed name, button, script after the button, boxes, result,
+  //  a file that exists afterwards, one that does not ("" none), stand-in
+  //  answers}
+  const struct {
+    const char *what, *name;
+    int button;
+    const char *after;
+    std::vector<WORD> boxes;
+    INT_PTR result;
+    const char16_t *exists, *missing;
+    const char *standIn;
+    int answer;
+  } cases[] = {
+      {"save a new file", "new1", kSave, "", {}, 1, u"C:\\Data\\new1.rst", u"", "", 0},
+      {"save over a file", "good", kSave, "answer ok", {10026}, 1, u"C:\\Data\\good.rst", u"", "", 0},
+      {"keep a file", "good", kSave, "answer cancel\ncancel", {10026}, 0, u"C:\\Data\\good.rst", u"", "", 0},
+      {"another extension", "new2.txt", kSave, "answer ok", {10025}, 1, u"C:\\Data\\new2.rst", u"C:\\Data\\new2.txt", "", 0},
+      {"a folder's name", "bad\\\\", kSave, "cancel", {10024}, 0, u"", u"C:\\Data\\bad.rst", "", 0},
+      {"a read-only file", "good", kSave, "cancel", {374}, 0, u"", u"", "RstIsWritable", 0},
+      {"load", "good", kLoad, "", {}, 1, u"", u"", "", 0},
+      {"load a missing file", "gone", kLoad, "cancel", {10023}, 0, u"", u"", "", 0},
+      {"a badly formed name loads nothing", "x.\\\\y", kLoad, "cancel", {}, 0, u"", u"", "", 0},
+      {"delete", "del", kDelete, "answer ok", {10028}, 1, u"", u"C:\\Data\\del.rst", "", 0},
+      {"delete declined", "other", kDelete, "answer cancel\ncancel", {10028}, 0, u"C:\\Data\\other.rst", u"", "", 0},
+      {"delete a missing file", "gone", kDelete, "cancel", {10027}, 0, u"", u"", "", 0},
+      {"delete a file in use", "other", kDelete, "cancel", {375}, 0, u"C:\\Data\\other.rst", u"", "SettingsFileInUse", 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::ui::DialogLogsReset();
+    ExportStandInReset();
+    SetupStandInReset();
+    if (*c.standIn) ExportStandInAnswer(c.standIn, c.answer);
+    const std::string script = Press(c.name, c.button) + (*c.after ? "\n" + std::string(c.after) : "");
+    EXPECT_EQ(OpenPage(4002, script), c.result);
+    EXPECT_EQ(Shown(), Texts(c.boxes));
+    if (*c.exists) {
+      EXPECT_TRUE(Exists(c.exists));
+    }
+    if (*c.missing) {
+      EXPECT_FALSE(Exists(c.missing));
+    }
+    const bool loaded = c.button == kLoad && c.result == 1;
+    EXPECT_EQ(Calls("PaperChoicesRefresh").size(), loaded ? 1u : 0u);
+    EXPECT_EQ(Calls("StampChoiceReset").size(), loaded ? 1u : 0u);
+    EXPECT_EQ(Calls("ScenarioRemoveExport").size(), c.button == kDelete && c.result == 1 ? 1u : 0u);
+    EXPECT_EQ(Calls("RstReadDeviceFile").size(), c.button == kSave && c.result == 1 ? 1u : 0u);
+  }
+}
+
+TEST_F(SettingsFileDialogTest, TheChoicesAreRefreshedInOrderAfterALoad) {
+  ASSERT_EQ(OpenPage(4002, Press("good", kLoad)), 1);
+  std::vector<std::string> order;
+  for (const std::string &call : ExportStandInLog())
+    if (call.find("Choice") != std::string::npos) order.push_back(call);
+  EXPECT_EQ(order, (std::vector<std::string>{"StampChoiceReset()", "LayoutChoicesRefresh()", "TrayChoicesRefresh()",
+                                             "PresetChoicesRefresh()", "OutputChoicesRefresh()",
+                                             "PaperChoicesRefresh()"}));
+}
+
+TEST_F(SettingsFileDialogTest, ARefusedSaveButtonLeavesOkToCheckAgain) {
+  // Save refused for a read-only file; OK then goes through Save's checks
+  // again rather than saving.
+  ExportStandInAnswer("RstIsWritable", 0);
+  EXPECT_EQ(OpenPage(4002, Press("good", kSave) + "\nok\ncancel"), 0);
+  EXPECT_EQ(Shown(), Texts({374, 374}));
+  EXPECT_TRUE(Calls("RstReadDeviceFile").empty());
+}
+
+TEST_F(SettingsFileDialogTest, TheOpenDialogTriesEachOfSeveralFilesAndRefusesTooMany) {
+  const int presets = PresetGetCount(context_);
+  ASSERT_LT(presets, 15);
+  auto names = [](int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? " " : "") + std::string(i % 2 ? "p1" : "p2");
+    return out;
+  };
+  // {what, typed, boxes, result, loads tried}
+  const struct {
+    const char *what;
+    std::string typed;
+    std::vector<WORD> boxes;
+    INT_PTR result;
+    int tries;
+  } cases[] = {
+      {"two files", "p1 p2", {}, 1, 2},
+      {"one more than the list holds", names(17 - presets), {10049}, 0, 0},
+      {"as many as the list holds", names(16 - presets), {}, 1, 16 - presets},
+      {"a name with a blank is no file", "my file", {10024}, 0, 0},
+      {"a file that is no preset", "p1 good", {}, 0, 2},
+  };
+  // Files of several presets are written as presets.
+  for (const char16_t *preset : {u"C:\\Data\\p1.rst", u"C:\\Data\\p2.rst"})
+    ASSERT_EQ(RstSaveSettingsFile(printer_, preset, 4, context_), 1);
+  WriteFile(u"C:\\Data\\my file.rst", "x");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::ui::DialogLogsReset();
+    SetupStandInReset();
+    ItemSetValue(context_, 12, 3);
+    const std::string close = c.result ? "" : "\ncancel";
+    EXPECT_EQ(OpenPage(4001, Choose(c.typed) + close), c.result);
+    EXPECT_EQ(Shown(), Texts(c.boxes));
+    EXPECT_EQ(SetupStandInCalls("RstLoadSettingsFile"), c.tries);
+    EXPECT_EQ(ItemGetValue(context_, 12), 3u) << "the tried values are put back";
+  }
+}
+
+}  // namespace
+}  // namespace vorntest
