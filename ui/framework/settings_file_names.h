@@ -28,5 +28,6 @@ bool FileNameReplaceExtension(LPWSTR name, DWORD capacity, LPCWSTR extension);
 bool FileNameJoin(LPCWSTR folder, LPCWSTR name, LPWSTR out, DWORD capacity);
 // The folder the folder list 1121 shows: its first entry and every entry
 // up to the selected one, each followed by "\". With `firstOnly` only the
-// first entry (a name starting with "\" is on that drive).
+// first entry (a name starting with "\" is on that drive). Empty and
+// false when it does not fit.
 bool FileDialogFolderPath(HWND dialog, LPWSTR out, DWORD capacity, bool firstOnly = false);
