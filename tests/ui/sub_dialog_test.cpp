@@ -71,7 +71,7 @@ TEST_F(SubDialogTest, CancelPutsBackEveryValueIncludingAcceptedNestedOnes) {
     EXPECT_EQ(SubDialogOpen(context_, 4, 1012, sheet), c.result);
     EXPECT_EQ(ItemGetValue(context_, kItemCopies), c.copies);
     EXPECT_EQ(ItemGetValue(context_, kItemSpoolFolderAll), c.box);
-    EXPECT_EQ(events_, c.events);
+    EXPECT_EQ(SubDialogEnds(), c.events);
     EXPECT_EQ(context_->activePageId, 1002u);
     EXPECT_EQ(plat::ui::ScriptPending(), 0u);
   }
@@ -102,7 +102,7 @@ TEST_F(SubDialogTest, AMissingPageOpensNothingAndPutsTheValuesBack) {
   EXPECT_EQ(SubDialogOpen(context_, 4, 999, calling.sheet), 0);
   EXPECT_EQ(ItemGetValue(context_, kItemCopies), 3u);
   EXPECT_EQ(context_->activePageId, 1002u);
-  EXPECT_TRUE(events_.empty());
+  EXPECT_TRUE(SubDialogEnds().empty());
 }
 
 TEST_F(SubDialogTest, AnAcceptedDialogMarksTheCallingPageChangedButNotForStatusOrAbout) {
@@ -149,7 +149,7 @@ TEST_F(SubDialogTest, TheQualitySheetLeavesOutHiddenPagesAndStartsWhereAsked) {
     events_.clear();
     Script(c.script);
     SubDialogOpen(context_, 4, c.page, calling.sheet);
-    EXPECT_EQ(events_, std::vector<std::string>{c.event});
+    EXPECT_EQ(SubDialogEnds(), std::vector<std::string>{c.event});
     EXPECT_EQ(context_->activePageId, 1002u);
   }
   GroupFind(context_, 1029)->PageSymbol = own;
@@ -177,7 +177,7 @@ TEST_F(SubDialogTest, TheNestedSheetIsCaptionedByItsKind) {
     Script("wait 20\ncancel");
     SubDialogOpen(context_, c.mode, c.page, calling.sheet);
     EXPECT_EQ(caption, c.caption);
-    EXPECT_EQ(events_, std::vector<std::string>{"34 " + std::to_string(c.page)});
+    EXPECT_EQ(SubDialogEnds(), std::vector<std::string>{"34 " + std::to_string(c.page)});
   }
 }
 

@@ -52,12 +52,11 @@ void Load(DriverContext *context, LPCWSTR path) {
 
 }  // namespace
 
-INT_PTR SubDialogRunFile(DriverContext *context, PageRecord *page, HWND parent, HINSTANCE library) {
-  auto *block = static_cast<FileDialogBlock *>(GlobalAlloc(GPTR, sizeof(FileDialogBlock)));
-  if (!block) return 0;
+void FileDialogBlockFill(FileDialogBlock *block, DriverContext *context, const PageRecord *page, HWND owner,
+                         HINSTANCE library, LPOFNHOOKPROC hook) {
   OPENFILENAMEW &ofn = block->ofn;
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = parent;
+  ofn.hwndOwner = owner;
   ofn.hInstance = library;
   ofn.lpstrFilter = block->filter;
   ofn.lpstrFile = block->file;
@@ -67,13 +66,18 @@ INT_PTR SubDialogRunFile(DriverContext *context, PageRecord *page, HWND parent, 
   ofn.nFilterIndex = 1;
   ofn.lpstrDefExt = FileFilterOf(page) + 2;
   ofn.lCustData = reinterpret_cast<LPARAM>(context);
-  ofn.lpfnHook = SettingsFileDialogHook;
+  ofn.lpfnHook = hook;
   ofn.lpTemplateName = MAKEINTRESOURCEW(page->PageId);
   FileDialogInitialDir(context, page, &ofn);
+}
 
+INT_PTR SubDialogRunFile(DriverContext *context, PageRecord *page, HWND parent, HINSTANCE library) {
+  auto *block = static_cast<FileDialogBlock *>(GlobalAlloc(GPTR, sizeof(FileDialogBlock)));
+  if (!block) return 0;
+  FileDialogBlockFill(block, context, page, parent, library, SettingsFileDialogHook);
   UiWorkArea *ui = UiWork(context);
   ui->fileDialogResult = 0;
-  const BOOL chosen = FileDialogRun(context, page, &ofn, block->file);
+  const BOOL chosen = FileDialogRun(context, page, &block->ofn, block->file);
   if (chosen) {
     switch (ui->fileDialogResult) {
       case kFileDialogSave: Save(context, page, block->file, parent); break;

@@ -63,14 +63,7 @@ INT_PTR RunSheet(DriverContext *context, DWORD mode, const PageRecord *opened, H
       continue;
     if (page.PageId == opened->PageId) start = UINT(chosen.size());
     page.PageWindow = nullptr;
-    PROPSHEETPAGEW record{};
-    record.dwSize = sizeof record;
-    record.dwFlags = PSP_HASHELP;
-    record.hInstance = library;
-    record.pszTemplate = MAKEINTRESOURCEW(page.PageId);
-    record.pfnDlgProc = PageDialogEntry;
-    record.lParam = reinterpret_cast<LPARAM>(context);
-    chosen.push_back(record);
+    chosen.push_back(PageSheetRecord(context, library, page.PageId));
   }
   header.nPages = UINT(chosen.size());
   header.nStartPage = start;
