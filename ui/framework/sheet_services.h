@@ -18,7 +18,8 @@ using CtlInitFn = LONG_PTR (*)(DriverContext *, PageRecord *, ItemControl *);
 using CtlCommandFn = LONG_PTR (*)(DriverContext *, PageRecord *, ItemControl *, WPARAM, LPARAM);
 using CtlMessageFn = LONG_PTR (*)(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM);
 
-// The handlers of the control types: each answers 0 (did nothing).
+// The handlers of the control types; those still stood in for answer 0
+// (did nothing).
 LONG_PTR CtlChoiceNext(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM);
 LONG_PTR CtlCheckKey(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM);
 LONG_PTR CtlRadioKey(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM);
@@ -80,6 +81,12 @@ LRESULT CtlMarkIconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 // Value changes: 1 when the change was refused.
 LONG CtlOnValueChange(DriverContext *context, PageRecord *page, ItemControl *control, ULONG_PTR value, int store);
 LONG CtlApplyNodeChange(DriverContext *context, PageRecord *page, const void *keyword, WORD refreshKind);
+// Checks a keyword without a value change (a button before its action):
+// the user's answer to the alert shown, 0 when no alert applies.
+LONG CtlCheckNode(DriverContext *context, PageRecord *page, const void *keyword);
+// One press of a step button: each number control of its kind-5 list moves
+// by its step within its keyword's limits.
+void CtlStepButtonsApply(DriverContext *context, PageRecord *page, ItemControl *control);
 // The user's answer to a deferred conflict message; 0 when none was shown.
 LONG CtlConflictMessage(DriverContext *context, void *alert, HWND owner);
 
