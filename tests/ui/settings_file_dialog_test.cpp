@@ -82,6 +82,40 @@ TEST_F(SettingsFileDialogTest, SaveLoadAndDeleteCheckTheNameThenAct) {
   }
 }
 
+TEST_F(SettingsFileDialogTest, ASaveExportsTheScenarioWhenABackupPathIsMade) {
+  // {backup path made, export written, the calls of the export}
+  const struct {
+    int made, written;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {0, 1, {"ScenarioBackupPath()"}},
+      {1, 1, {"ScenarioBackupPath()", "ScenarioExport()"}},
+      {1, 0, {"ScenarioBackupPath()", "ScenarioExport()", "DeleteFolderOfFile()"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.made) + std::to_string(c.written));
+    ExportStandInReset();
+    ExportStandInAnswer("ScenarioBackupPath", c.made);
+    ExportStandInAnswer("ScenarioExport", c.written);
+    ASSERT_EQ(OpenPage(4002, Press("scenario", kSave)), 1);
+    std::vector<std::string> calls;
+    for (const std::string &call : ExportStandInLog())
+      if (call.rfind("Scenario", 0) == 0 || call.rfind("DeleteFolder", 0) == 0) calls.push_back(call);
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(Exists(u"C:\\Data\\scenario.rsb"), c.made != 0) << "the backup is saved beside the file";
+    EXPECT_TRUE(Exists(u"C:\\Data\\scenario.rst"));
+  }
+}
+
+TEST_F(SettingsFileDialogTest, AFailedSaveOfTheSaveDialogShowsTheSystemsText) {
+  // The save dialog does not ask for the folder; the save then fails.
+  EXPECT_EQ(OpenPage(4009, Choose("C:\\\\Nowhere\\\\x")), 1);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_NE(Shown()[0], u"");
+  EXPECT_TRUE(Calls("RstReadDeviceFile").empty());
+  EXPECT_FALSE(Exists(u"C:\\Nowhere\\x.rst"));
+}
+
 TEST_F(SettingsFileDialogTest, TheChoicesAreRefreshedInOrderAfterALoad) {
   ASSERT_EQ(OpenPage(4002, Press("good", kLoad)), 1);
   std::vector<std::string> order;

@@ -57,7 +57,8 @@ UINT_PTR OnSeveral(const FileHookCall &call, LPCWSTR text) {
   int count = 1;
   for (LPCWSTR p = names; *p; ++p)
     if (*p == u' ') ++count;
-  if (PresetGetCount(call.context) + count > kPresetCapacity) return Refuse(call, kMsgTooManyPresets);
+  if (count > kPresetCapacity || PresetGetCount(call.context) + count > kPresetCapacity)
+    return Refuse(call, kMsgTooManyPresets);
   for (LPWSTR p = names; *p; ++p)
     if (*p == u' ') *p = 0;
   const LPCWSTR end = names + lstrlenW(text);
