@@ -134,7 +134,7 @@ UINT_PTR SettingsFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM
   if (message == WM_HELP || message == WM_CONTEXTMENU) return TRUE;
   if (message != WM_COMMAND) return FALSE;
   DriverContext *context = ContextOf(dialog);
-  if (!context || !context->work) return FALSE;
+  if (!context || !context->work || !UiWork(context)) return FALSE;
   PageRecord *page = GroupFind(context, WORD(context->activePageId));
   if (!page) return FALSE;
   return OnCommand(FileHookCall{dialog, context, page}, wParam, lParam);
