@@ -1,7 +1,10 @@
 // The file dialogs' rules on any typed or chosen name: the extension test
 // reads no character past the name's end (nor past the first that
-// differs), and the folder of a path is a whole prefix of it, terminated,
-// written only inside the buffer it was handed.
+// differs), the folder of a path is a whole prefix of it, terminated,
+// written only inside the buffer it was handed, and the hook's rules
+// (extension added or replaced, folder joined) never write past the 1025
+// or 259 characters they are given, and leave a name that does not fit
+// as it was.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +13,7 @@
 
 #include "data/model_tables.h"
 #include "ui/framework/file_dialog.h"
+#include "ui/framework/settings_file_names.h"
 
 namespace {
 
@@ -20,6 +24,44 @@ const PageRecord *Page(uint16_t id) {
   for (int i = 0; i < kPageTable.count; ++i)
     if (kPageTable.rows[i].PageId == id) return &kPageTable.rows[i];
   return nullptr;
+}
+
+// Terminated inside the first `capacity` characters, nothing written
+// behind them.
+size_t CheckedLength(const std::vector<char16_t> &buffer, size_t capacity) {
+  size_t n = 0;
+  while (n < capacity && buffer[n]) ++n;
+  if (n >= capacity) std::abort();
+  for (size_t i = capacity; i < buffer.size(); ++i)
+    if (buffer[i] != kGuard) std::abort();
+  return n;
+}
+
+// The hook's rules within the text buffer (1025) and the path limit (259).
+void HookRules(const char16_t *name, size_t length) {
+  static const char16_t *const kFolders[] = {u"C:\\Data\\", u"", u"C:\\"};
+  for (size_t capacity : {size_t(kFileDialogTextChars), size_t(kFileNamePathLimit)}) {
+    std::vector<char16_t> text(capacity + 8, kGuard);
+    if (length >= capacity) continue;
+    std::copy(name, name + length + 1, text.begin());
+    const bool added = FileNameAddExtension(text.data(), DWORD(capacity), u"rst");
+    const size_t n = CheckedLength(text, capacity);
+    if (!added && (n != length || std::memcmp(text.data(), name, length * sizeof(char16_t)) != 0)) std::abort();
+    if (added && n < length) std::abort();
+    FileNameReplaceExtension(text.data(), DWORD(capacity), u"qpo");
+    CheckedLength(text, capacity);
+    FileNameIsPattern(text.data());
+    FileNameIsWellFormed(text.data());
+    for (const char16_t *folder : kFolders) {
+      std::vector<char16_t> joined(capacity + 8, kGuard);
+      joined[0] = 0;
+      if (FileNameJoin(folder, name, joined.data(), DWORD(capacity))) {
+        if (CheckedLength(joined, capacity) < length) std::abort();
+      } else if (joined[0] != 0) {
+        std::abort();  // a refused join leaves the buffer as it was
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -53,5 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // Whole or cut at a backslash (a drive root keeping it); empty only when
   // it does not fit or the name starts with one.
   if (n > 0 && n < length && name[n] != u'\\' && !(n == 3 && name[2] == u'\\')) std::abort();
+  HookRules(name.get(), length);
   return 0;
 }

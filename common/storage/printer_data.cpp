@@ -30,6 +30,8 @@ BOOL PrnDataSetTyped(HANDLE printer, LPCVOID data, DWORD size, DWORD type, LPCWS
   if (!valueName) return FALSE;
   DWORD rc = SetPrinterDataW(printer, const_cast<LPWSTR>(valueName), type,
                              static_cast<LPBYTE>(const_cast<void *>(data)), size);
+  // The refusal's code stays the last error, for the caller to show.
+  if (rc != ERROR_SUCCESS) SetLastError(rc);
   return rc == ERROR_SUCCESS ? TRUE : FALSE;
 }
 

@@ -64,7 +64,13 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 }
 
 BOOL WinHelpW(HWND window, LPCWSTR helpFile, UINT command, ULONG_PTR data) {
-  HelpCallAdd(HelpCallRecord{"WinHelp", window, helpFile ? helpFile : u"", command, data});
+  HelpCallRecord call{"WinHelp", window, helpFile ? helpFile : u"", command, data, {}};
+  if ((command == HELP_WM_HELP || command == HELP_CONTEXTMENU) && data) {
+    // Up to its zero pair, at most 64 pairs.
+    const auto *ids = reinterpret_cast<const DWORD *>(data);
+    for (int i = 0; i < 128 && (ids[i] || ids[i + 1]); i += 2) call.helpIds.insert(call.helpIds.end(), {ids[i], ids[i + 1]});
+  }
+  HelpCallAdd(call);
   return TRUE;
 }
 

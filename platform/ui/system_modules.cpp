@@ -150,7 +150,7 @@ LONG DllGetVersion(void *record) {
 // ---- hhctrl.ocx ------------------------------------------------------------
 
 HWND HtmlHelpW(HWND window, LPCWSTR file, UINT command, DWORD_PTR data) {
-  HelpCallAdd(HelpCallRecord{"HtmlHelp", window, file && !IS_INTRESOURCE(file) ? file : u"", command, data});
+  HelpCallAdd(HelpCallRecord{"HtmlHelp", window, file && !IS_INTRESOURCE(file) ? file : u"", command, data, {}});
   return nullptr;  // no help window is shown
 }
 

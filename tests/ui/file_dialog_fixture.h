@@ -20,6 +20,7 @@
 #include "settings/paths.h"
 #include "ui/framework/export_services.h"
 #include "ui/framework/file_dialog.h"
+#include "ui/framework/sub_dialog.h"
 #include "ui_printer_fixture.h"
 
 namespace vorntest {
@@ -76,20 +77,7 @@ class FileDialogTest : public UiPrinterTest {
     page_ = GroupFind(context_, pageId);
     ASSERT_NE(page_, nullptr) << pageId;
     block_ = std::make_unique<FileDialogBlock>();
-    OPENFILENAMEW &o = block_->ofn;
-    o.lStructSize = sizeof o;
-    o.hInstance = ResLoadDll(context_);
-    o.lpstrFilter = block_->filter;
-    o.lpstrFile = block_->file;
-    o.nMaxFile = kFileDialogTextChars;
-    o.lpstrInitialDir = block_->folder;
-    o.lpstrTitle = block_->title;
-    o.nFilterIndex = 1;
-    o.lpstrDefExt = FileFilterOf(page_) + 2;
-    o.lCustData = reinterpret_cast<LPARAM>(context_);
-    o.lpfnHook = FileDialogTestHook;
-    o.lpTemplateName = MAKEINTRESOURCEW(pageId);
-    FileDialogInitialDir(context_, page_, &o);
+    FileDialogBlockFill(block_.get(), context_, page_, nullptr, ResLoadDll(context_), FileDialogTestHook);
   }
   BOOL Run(const std::string &script) {
     std::string error;

@@ -10,6 +10,8 @@
 #include "plat/spooler.h"
 #include "storage/registry_access.h"
 #include "ui/framework/item_controls.h"
+#include "ui/framework/ui_context.h"
+#include "ui/framework/ui_work_area.h"
 #include "ui/pages/file_dialog_services.h"
 
 namespace vorntest {
@@ -179,6 +181,7 @@ TEST_F(FileDialogTest, AChosenFileGoesToItsItemTheLastFilePathAndItsKindsFolder)
   };
   for (const auto &c : cases) {
     ExportStandInReset();
+    UiWork(context_)->actionDialogOpen = 1;
     const std::vector<std::u16string> before = AllRemembered();
     Open(c.page);
     ASSERT_TRUE(Run(Choose(c.typed))) << c.page;
@@ -197,7 +200,7 @@ TEST_F(FileDialogTest, AChosenFileGoesToItsItemTheLastFilePathAndItsKindsFolder)
     if (c.page == 4003 || c.page == 4007 || c.page == 4008) {
       EXPECT_EQ(std::u16string(text), c.path);
     }
-    EXPECT_TRUE(Calls("SubDialogEndReset").empty());
+    EXPECT_EQ(UiWork(context_)->actionDialogOpen, 1u) << c.page;  // a chosen file keeps the guard
   }
 }
 
@@ -255,11 +258,14 @@ TEST_F(FileDialogTest, AFailedDialogEndsTheActionDialogGuard) {
   // {what breaks the block}: no template library, a record of another size.
   for (int broken : {0, 1}) {
     ExportStandInReset();
+    UiWork(context_)->actionDialogOpen = 1;
+    UiWork(context_)->actionDialogNode = this;
     Open(4003);
     if (broken == 0) block_->ofn.hInstance = nullptr;
     else block_->ofn.lStructSize = 76;
     EXPECT_FALSE(Run("")) << broken;
-    EXPECT_EQ(Calls("SubDialogEndReset"), std::vector<std::string>{"SubDialogEndReset(0,0,1)"}) << broken;
+    EXPECT_EQ(UiWork(context_)->actionDialogOpen, 0u) << broken;
+    EXPECT_EQ(UiWork(context_)->actionDialogNode, nullptr) << broken;
     EXPECT_TRUE(Calls("UiSetFileNameOffset").empty());
   }
 }

@@ -155,6 +155,9 @@ TEST_F(PageCommandsTest, SavingAPresetStoresItAndPressesOkOnlyForTheSheetsOwnBut
     MSG m{};
     while (PeekMessageW(&m, page, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
     }
+    // The save into the selected preset is confirmed in its own dialog.
+    std::string error;
+    ASSERT_TRUE(plat::ui::ScriptLoad("ok\n", &error)) << error;
     EXPECT_EQ(PageDialogProc(page, WM_COMMAND, c.command, 0), FALSE);
     EXPECT_TRUE(Called("PresetEnsureUserFile(2)"));
     EXPECT_TRUE(Called("PresetSaveNames(2)"));

@@ -111,7 +111,8 @@ class PageFixture : public UiPrinterTest {
   std::map<WORD, WORD> disableStates_;
   int event3Calls_ = 0;
   // Every other event the row saw ("14 <control>" for the page's
-  // right double-click event, else the code).
+  // right double-click event, "34 <page>" and "35 <page>" for a
+  // sub-dialog's end, else the code).
   std::vector<std::string> events_;
 
   HWND window_ = nullptr;
@@ -132,6 +133,8 @@ class PageFixture : public UiPrinterTest {
     if (code == 14 && record) {
       const auto *c = *reinterpret_cast<ItemControl *const *>(static_cast<BYTE *>(record) + sizeof(void *));
       self->events_.push_back("14 " + std::to_string(c ? c->ControlId : 0));
+    } else if ((code == HOOK_EVT_SUBDIALOG_CANCEL || code == HOOK_EVT_SUBDIALOG_OK) && record) {
+      self->events_.push_back(std::to_string(code) + " " + std::to_string(static_cast<PageRecord *>(record)->PageId));
     } else if (code != HOOK_EVT_CONTROL_ENABLE) {
       self->events_.push_back(std::to_string(code));
     }

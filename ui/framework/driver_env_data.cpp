@@ -185,11 +185,14 @@ BOOL HelpFileNameIsBaseName(LPCWSTR name) {
 
 int RegSetHklmValue(LPCWSTR subKey, LPCWSTR valueName, const void *data, DWORD size, DWORD type) {
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
-    return 0;
-  const LSTATUS rc = RegSetValueExW(key, valueName, 0, type, static_cast<const BYTE *>(data), size);
-  RegCloseKey(key);
+  // A refusal leaves its code as the last error, for the caller to show.
+  LSTATUS rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+                               &key, nullptr);
+  if (rc == ERROR_SUCCESS) {
+    rc = RegSetValueExW(key, valueName, 0, type, static_cast<const BYTE *>(data), size);
+    RegCloseKey(key);
+  }
+  if (rc != ERROR_SUCCESS) SetLastError(DWORD(rc));
   return rc == ERROR_SUCCESS ? 1 : 0;
 }
 

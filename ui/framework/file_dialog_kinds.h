@@ -10,6 +10,8 @@ constexpr WORD kCtlPictureFile = 2341;  // the picture file's text
 constexpr WORD kCtlOptionFile = 2586;   // the option file in use
 constexpr WORD kItemOptionFileSave = 973;    // wdmOvlPath
 constexpr WORD kItemSpoolFolderAll = 1135;   // wdmSpoolDirectoryAll
+// The value of the folder for intermediate files (driver key or printer).
+constexpr char16_t kSpoolFolderValue[] = u"SpoolDirectory";
 
 struct FileDialogKind {
   DWORD flag;           // the page flag that makes the kind

@@ -27,7 +27,6 @@ constexpr DWORD kFlagsSettingsFile = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENA
 constexpr DWORD kFlagsOther = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
 static_assert(kFlagsOpenSeveral == 0x40264 && kFlagsSettingsFile == 0x864 && kFlagsOther == 0x64);
 
-constexpr char16_t kSpoolFolderValue[] = u"SpoolDirectory";
 constexpr DWORD kTextBytes = kFileDialogTextChars * sizeof(WCHAR);
 
 // The block's texts, which the record names as constant for the dialog.

@@ -13,6 +13,17 @@
 #include "ui/framework/ui_context.h"
 #include "ui/framework/ui_work_area.h"
 
+PROPSHEETPAGEW PageSheetRecord(DriverContext *context, HINSTANCE library, WORD pageId) {
+  PROPSHEETPAGEW record{};
+  record.dwSize = sizeof record;
+  record.dwFlags = PSP_HASHELP;
+  record.hInstance = library;
+  record.pszTemplate = MAKEINTRESOURCEW(pageId);
+  record.pfnDlgProc = PageDialogEntry;
+  record.lParam = reinterpret_cast<LPARAM>(context);
+  return record;
+}
+
 LONG PageCreateSheets(DriverContext *context, DWORD sheetMask) {
   UiSheetState *sheet = UiSheet(context);
   if (!sheet || !sheet->comPropSheetProc || !sheet->comPropSheetHandle) return 0;
@@ -25,13 +36,7 @@ LONG PageCreateSheets(DriverContext *context, DWORD sheetMask) {
     const PageRecord &page = pages[i];
     if (!(page.PageFlags & 0xFFFF & sheetMask)) continue;
     if (MdEvalSymbolCond(context, WORD(page.PageSymbol)) != 0) continue;
-    PROPSHEETPAGEW record{};
-    record.dwSize = sizeof record;
-    record.dwFlags = PSP_HASHELP;
-    record.hInstance = library;
-    record.pszTemplate = MAKEINTRESOURCEW(page.PageId);
-    record.pfnDlgProc = PageDialogEntry;
-    record.lParam = reinterpret_cast<LPARAM>(context);
+    const PROPSHEETPAGEW record = PageSheetRecord(context, library, page.PageId);
     HPROPSHEETPAGE handle = CreatePropertySheetPageW(&record);
     if (!handle) continue;
     if (sheet->comPropSheetProc(sheet->comPropSheetHandle, CPSFUNC_ADD_HPROPSHEETPAGE,

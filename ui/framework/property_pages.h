@@ -26,6 +26,9 @@ constexpr DWORD kSheetDevice = 2;
 // One page per page row of the sheet that the model does not hide, each
 // handed to the host; the count the host took (0 on failure).
 LONG PageCreateSheets(DriverContext *context, DWORD sheetMask);
+// The record of one page of a sheet: the page's template of the library,
+// PageDialogEntry with the context, and help.
+PROPSHEETPAGEW PageSheetRecord(DriverContext *context, HINSTANCE library, WORD pageId);
 // The common property-sheet host's answer; -1 when it cannot be found.
 LONG PageCallCommonUI(HWND owner, PFNPROPSHEETUI sheet, LPARAM parameter, DWORD *result);
 // The component library for the sheet's thread: a negative error when it

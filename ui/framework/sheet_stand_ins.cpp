@@ -73,9 +73,6 @@ LONG CtlCheckNode(DriverContext *, PageRecord *, const void *) { return ExportSt
 LONG CtlApplyNodeChange(DriverContext *, PageRecord *, const void *, WORD) { return 0; }
 LONG CtlConflictMessage(DriverContext *, void *, HWND) { return 0; }
 
-INT_PTR SubDialogOpen(DriverContext *, DWORD, WORD, HWND) { return 0; }
-void ContextHelpShow(HWND, HWND, UINT) {}
-
 void TipShow(DriverContext *, ItemControl *, HWND, int, int, int) {}
 void TipHide(DriverContext *, ItemControl *, HWND, int, int) {}
 void TipPaint(DriverContext *) {}

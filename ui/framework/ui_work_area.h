@@ -65,4 +65,10 @@ struct UiWorkArea {
   // The selected preset's name and comment, ANSI.
   char presetName[37];
   char presetComment[513];
+  // Sub-dialogs: the button chosen in the settings-file dialog (0, or 5001
+  // save, 5002 load, 5003 delete), and the guard that keeps one keyword's
+  // action dialog from opening twice (its keyword node).
+  DWORD fileDialogResult;
+  DWORD actionDialogOpen;
+  const void *actionDialogNode;
 };

@@ -22,6 +22,10 @@ void PresetChoicesRefresh(DriverContext *context);
 void TrayChoicesRefresh(DriverContext *context);
 void PaperChoicesRefresh(DriverContext *context);
 void OutputChoicesRefresh(DriverContext *context);
+// The watermark choice emptied and filled again.
+void StampChoiceReset(DriverContext *context);
+// 1 when a preset or quality set still refers to the settings file.
+int SettingsFileInUse(DriverContext *context, LPCWSTR path);
 
 // The index of the preset whose stored name is the name (the preferred
 // index wins among equals); -1 when none.

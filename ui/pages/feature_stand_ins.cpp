@@ -16,6 +16,12 @@ void PresetChoicesRefresh(DriverContext *) { ExportStandInRecord("PresetChoicesR
 void TrayChoicesRefresh(DriverContext *) { ExportStandInRecord("TrayChoicesRefresh"); }
 void PaperChoicesRefresh(DriverContext *) { ExportStandInRecord("PaperChoicesRefresh"); }
 void OutputChoicesRefresh(DriverContext *) { ExportStandInRecord("OutputChoicesRefresh"); }
+void StampChoiceReset(DriverContext *) { ExportStandInRecord("StampChoiceReset"); }
+
+int SettingsFileInUse(DriverContext *, LPCWSTR) {
+  ExportStandInRecord("SettingsFileInUse");
+  return ExportStandInAnswerOf("SettingsFileInUse", 0);
+}
 
 int PresetFindByName(DriverContext *, LPCWSTR, int preferred) {
   ExportStandInRecord("PresetFindByName", {preferred});

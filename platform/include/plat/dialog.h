@@ -101,6 +101,9 @@ struct HelpCallRecord {
   std::u16string file;
   UINT command = 0;
   ULONG_PTR data = 0;
+  // WinHelp's help array ({control id, help id} pairs up to the zero pair)
+  // of HELP_WM_HELP and HELP_CONTEXTMENU, copied.
+  std::vector<DWORD> helpIds;
 };
 const std::vector<HelpCallRecord> &HelpCalls();
 void HelpCallAdd(const HelpCallRecord &call);

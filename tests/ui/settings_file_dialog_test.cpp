@@ -1,0 +1,178 @@
+// The settings-file dialog opened as a sub-dialog, under a script: OK
+// saves, the Save, Load and Delete buttons check the name and carry the
+// action out, and the open dialog's several names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings_file_dialog_fixture.h"
+#include "settings/resource_strings.h"
+#include "settings/work_area.h"
+#include "storage/saved_lists.h"
+#include "storage/settings_files.h"
+#include "ui/framework/sheet_services.h"
+#include "ui/framework/ui_context.h"
+#include "ui/framework/ui_work_area.h"
+#include "ui/pages/file_dialog_services.h"
+#include "ui/setup/setup_services.h"
+
+namespace vorntest {
+namespace {
+
+constexpr int kSave = 5001, kLoad = 5002, kDelete = 5003;
+
+TEST_F(SettingsFileDialogTest, OkInTheSettingsFileDialogSaves) {
+  EXPECT_EQ(OpenPage(4002, Choose("fresh")), 1);
+  EXPECT_TRUE(Exists(u"C:\\Data\\fresh.rst"));
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(Calls("RstReadDeviceFile"), std::vector<std::string>{"RstReadDeviceFile(0)"});
+  EXPECT_EQ(std::u16string(UiLastFilePath(context_)), u"C:\\Data\\fresh.rst");
+  EXPECT_EQ(context_->work->dialogAccepted, 1u);
+}
+
+TEST_F(SettingsFileDialogTest, SaveLoadAndDeleteCheckTheNameThenAct) {
+  // {what, typed name, button, script after the button, boxes, result,
+  //  a file that exists afterwards, one that does not ("" none), stand-in
+  //  answers}
+  const struct {
+    const char *what, *name;
+    int button;
+    const char *after;
+    std::vector<WORD> boxes;
+    INT_PTR result;
+    const char16_t *exists, *missing;
+    const char *standIn;
+    int answer;
+  } cases[] = {
+      {"save a new file", "new1", kSave, "", {}, 1, u"C:\\Data\\new1.rst", u"", "", 0},
+      {"save over a file", "good", kSave, "answer ok", {10026}, 1, u"C:\\Data\\good.rst", u"", "", 0},
+      {"keep a file", "good", kSave, "answer cancel\ncancel", {10026}, 0, u"C:\\Data\\good.rst", u"", "", 0},
+      {"another extension", "new2.txt", kSave, "answer ok", {10025}, 1, u"C:\\Data\\new2.rst", u"C:\\Data\\new2.txt", "", 0},
+      {"a folder's name", "bad\\\\", kSave, "cancel", {10024}, 0, u"", u"C:\\Data\\bad.rst", "", 0},
+      {"a read-only file", "good", kSave, "cancel", {374}, 0, u"", u"", "RstIsWritable", 0},
+      {"load", "good", kLoad, "", {}, 1, u"", u"", "", 0},
+      {"load a missing file", "gone", kLoad, "cancel", {10023}, 0, u"", u"", "", 0},
+      {"a badly formed name loads nothing", "x.\\\\y", kLoad, "cancel", {}, 0, u"", u"", "", 0},
+      {"delete", "del", kDelete, "answer ok", {10028}, 1, u"", u"C:\\Data\\del.rst", "", 0},
+      {"delete declined", "other", kDelete, "answer cancel\ncancel", {10028}, 0, u"C:\\Data\\other.rst", u"", "", 0},
+      {"delete a missing file", "gone", kDelete, "cancel", {10027}, 0, u"", u"", "", 0},
+      {"delete a file in use", "other", kDelete, "cancel", {375}, 0, u"C:\\Data\\other.rst", u"", "SettingsFileInUse", 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::ui::DialogLogsReset();
+    ExportStandInReset();
+    SetupStandInReset();
+    if (*c.standIn) ExportStandInAnswer(c.standIn, c.answer);
+    const std::string script = Press(c.name, c.button) + (*c.after ? "\n" + std::string(c.after) : "");
+    EXPECT_EQ(OpenPage(4002, script), c.result);
+    EXPECT_EQ(Shown(), Texts(c.boxes));
+    if (*c.exists) {
+      EXPECT_TRUE(Exists(c.exists));
+    }
+    if (*c.missing) {
+      EXPECT_FALSE(Exists(c.missing));
+    }
+    const bool loaded = c.button == kLoad && c.result == 1;
+    EXPECT_EQ(Calls("PaperChoicesRefresh").size(), loaded ? 1u : 0u);
+    EXPECT_EQ(Calls("StampChoiceReset").size(), loaded ? 1u : 0u);
+    EXPECT_EQ(Calls("ScenarioRemoveExport").size(), c.button == kDelete && c.result == 1 ? 1u : 0u);
+    EXPECT_EQ(Calls("RstReadDeviceFile").size(), c.button == kSave && c.result == 1 ? 1u : 0u);
+  }
+}
+
+TEST_F(SettingsFileDialogTest, ASaveExportsTheScenarioWhenABackupPathIsMade) {
+  // {backup path made, export written, the calls of the export}
+  const struct {
+    int made, written;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {0, 1, {"ScenarioBackupPath()"}},
+      {1, 1, {"ScenarioBackupPath()", "ScenarioExport()"}},
+      {1, 0, {"ScenarioBackupPath()", "ScenarioExport()", "DeleteFolderOfFile()"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.made) + std::to_string(c.written));
+    ExportStandInReset();
+    ExportStandInAnswer("ScenarioBackupPath", c.made);
+    ExportStandInAnswer("ScenarioExport", c.written);
+    ASSERT_EQ(OpenPage(4002, Press("scenario", kSave)), 1);
+    std::vector<std::string> calls;
+    for (const std::string &call : ExportStandInLog())
+      if (call.rfind("Scenario", 0) == 0 || call.rfind("DeleteFolder", 0) == 0) calls.push_back(call);
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(Exists(u"C:\\Data\\scenario.rsb"), c.made != 0) << "the backup is saved beside the file";
+    EXPECT_TRUE(Exists(u"C:\\Data\\scenario.rst"));
+  }
+}
+
+TEST_F(SettingsFileDialogTest, AFailedSaveOfTheSaveDialogShowsTheSystemsText) {
+  // The save dialog does not ask for the folder; the save then fails.
+  EXPECT_EQ(OpenPage(4009, Choose("C:\\\\Nowhere\\\\x")), 1);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_NE(Shown()[0], u"");
+  EXPECT_TRUE(Calls("RstReadDeviceFile").empty());
+  EXPECT_FALSE(Exists(u"C:\\Nowhere\\x.rst"));
+}
+
+TEST_F(SettingsFileDialogTest, TheChoicesAreRefreshedInOrderAfterALoad) {
+  ASSERT_EQ(OpenPage(4002, Press("good", kLoad)), 1);
+  std::vector<std::string> order;
+  for (const std::string &call : ExportStandInLog())
+    if (call.find("Choice") != std::string::npos) order.push_back(call);
+  EXPECT_EQ(order, (std::vector<std::string>{"StampChoiceReset()", "LayoutChoicesRefresh()", "TrayChoicesRefresh()",
+                                             "PresetChoicesRefresh()", "OutputChoicesRefresh()",
+                                             "PaperChoicesRefresh()"}));
+}
+
+TEST_F(SettingsFileDialogTest, ARefusedSaveButtonLeavesOkToCheckAgain) {
+  // Save refused for a read-only file; OK then goes through Save's checks
+  // again rather than saving.
+  ExportStandInAnswer("RstIsWritable", 0);
+  EXPECT_EQ(OpenPage(4002, Press("good", kSave) + "\nok\ncancel"), 0);
+  EXPECT_EQ(Shown(), Texts({374, 374}));
+  EXPECT_TRUE(Calls("RstReadDeviceFile").empty());
+}
+
+TEST_F(SettingsFileDialogTest, TheOpenDialogTriesEachOfSeveralFilesAndRefusesTooMany) {
+  const int presets = PresetGetCount(context_);
+  ASSERT_LT(presets, 15);
+  auto names = [](int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? " " : "") + std::string(i % 2 ? "p1" : "p2");
+    return out;
+  };
+  // {what, typed, boxes, result, loads tried}
+  const struct {
+    const char *what;
+    std::string typed;
+    std::vector<WORD> boxes;
+    INT_PTR result;
+    int tries;
+  } cases[] = {
+      {"two files", "p1 p2", {}, 1, 2},
+      {"one more than the list holds", names(17 - presets), {10049}, 0, 0},
+      {"as many as the list holds", names(16 - presets), {}, 1, 16 - presets},
+      {"a name with a blank is no file", "my file", {10024}, 0, 0},
+      {"a file that is no preset", "p1 good", {}, 0, 2},
+  };
+  // Files of several presets are written as presets.
+  for (const char16_t *preset : {u"C:\\Data\\p1.rst", u"C:\\Data\\p2.rst"})
+    ASSERT_EQ(RstSaveSettingsFile(printer_, preset, 4, context_), 1);
+  WriteFile(u"C:\\Data\\my file.rst", "x");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::ui::DialogLogsReset();
+    SetupStandInReset();
+    ItemSetValue(context_, 12, 3);
+    const std::string close = c.result ? "" : "\ncancel";
+    EXPECT_EQ(OpenPage(4001, Choose(c.typed) + close), c.result);
+    EXPECT_EQ(Shown(), Texts(c.boxes));
+    EXPECT_EQ(SetupStandInCalls("RstLoadSettingsFile"), c.tries);
+    EXPECT_EQ(ItemGetValue(context_, 12), 3u) << "the tried values are put back";
+  }
+}
+
+}  // namespace
+}  // namespace vorntest
