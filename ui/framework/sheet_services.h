@@ -77,10 +77,21 @@ LRESULT CtlButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // The mark beside a disabled or locked control: the procedure it replaced.
 LRESULT CtlMarkIconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Value changes: 1 when the change was refused.
+// The option id of the control's item.
+ULONG_PTR CtlGetValue(DriverContext *context, const ItemControl *control);
+// Value changes: store 1 writes the value first, store 0 checks the value
+// already in the item. 1 when the change was refused (and, with store 1,
+// the previous value put back).
 LONG CtlOnValueChange(DriverContext *context, PageRecord *page, ItemControl *control, ULONG_PTR value, int store);
+LONG CtlStoreAndCheck(DriverContext *context, PageRecord *page, ItemControl *control, ULONG_PTR value);
+// Runs the keyword's rules and the refresh kind; 1 when the rules named a
+// dialog page and it was opened from the page.
 LONG CtlApplyNodeChange(DriverContext *context, PageRecord *page, const void *keyword, WORD refreshKind);
-// The user's answer to a deferred conflict message; 0 when none was shown.
+// Checks a keyword without a value change (buttons before their action):
+// the user's answer to the applying alert, 0 when none applies.
+LONG CtlCheckNode(DriverContext *context, PageRecord *page, const void *keyword);
+// Shows an alert's message box: the user's answer, 0 when the message is
+// not in the message table.
 LONG CtlConflictMessage(DriverContext *context, void *alert, HWND owner);
 
 // Sub-dialogs: the dialog's result, 0 when none was opened.

@@ -2,7 +2,6 @@
 // calls; each answers as its own failure path does. Each goes when its
 // own code lands.
 #include "data/model_tables.h"
-#include "ui/framework/export_services.h"
 #include "ui/framework/page_marks.h"
 #include "ui/framework/sheet_services.h"
 
@@ -80,12 +79,6 @@ LRESULT CtlMarkIconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   return replaced ? CallWindowProcW(replaced, window, message, wParam, lParam)
                   : DefWindowProcW(window, message, wParam, lParam);
 }
-
-LONG CtlOnValueChange(DriverContext *, PageRecord *, ItemControl *, ULONG_PTR, int) {
-  return ExportStandInAnswerOf("CtlOnValueChange", 0);
-}
-LONG CtlApplyNodeChange(DriverContext *, PageRecord *, const void *, WORD) { return 0; }
-LONG CtlConflictMessage(DriverContext *, void *, HWND) { return 0; }
 
 INT_PTR SubDialogOpen(DriverContext *, DWORD, WORD, HWND) { return 0; }
 void ContextHelpShow(HWND, HWND, UINT) {}

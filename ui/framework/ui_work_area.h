@@ -41,6 +41,10 @@ struct UiWorkArea {
   BYTE firstRunOptionDialog;
   WORD lastCommandId;
   DWORD applyInProgress;
+  // The keyword whose action dialog is open: a change inside that dialog
+  // does not open it again (cleared when the dialog closes).
+  DWORD actionDialogOpen;
+  const void *actionDialogNode;
   DWORD deviceSettingsChanged;
   DWORD comInitialized;
   // Chapter names, (wdmChapterMax + 1) x 38 bytes (GlobalAlloc).
