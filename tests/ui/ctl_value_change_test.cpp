@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "data/model_tables.h"
@@ -105,13 +104,6 @@ class CtlValueChangeTest : public PageFixture {
     const std::string call = std::to_string(kMsgValueRefused) + " " + std::to_string(kCheck);
     return std::find(hookCalls_.begin(), hookCalls_.end(), call) != hookCalls_.end();
   }
-  static WORD OptionNamed(const char *name) {
-    for (const OptionValueTable *t : {&kOptionValueTable1, &kOptionValueTable2})
-      for (int i = 0; t->rows && i < t->count; ++i)
-        if (std::strcmp(t->rows[i].name, name) == 0) return WORD(t->rows[i].valueIndex);
-    ADD_FAILURE() << "no option " << name;
-    return 0;
-  }
   LONG Value(WORD item) { return LONG(ItemGetOptionId(context_, item)); }
 
   KeywordRecords k_;
@@ -210,8 +202,8 @@ TEST_F(CtlValueChangeTest, PrintMethodExceptionsGoThroughTheBinding) {
   // this model (chapter paper, resolution) are not exempted.
   const WORD proof = VocabularyBoundOption(kBindPrintMethod, 56);
   const WORD hold = VocabularyBoundOption(kBindPrintMethod, 13360);
-  ASSERT_EQ(proof, OptionNamed("QDMSTORAGE_PROOF"));
-  ASSERT_EQ(hold, OptionNamed("QDMSTORAGE_HOLD"));
+  ASSERT_EQ(proof, OptionIdNamed("QDMSTORAGE_PROOF"));
+  ASSERT_EQ(hold, OptionIdNamed("QDMSTORAGE_HOLD"));
   struct Case {
     const char *name;
     WORD method;
@@ -225,7 +217,7 @@ TEST_F(CtlValueChangeTest, PrintMethodExceptionsGoThroughTheBinding) {
       {"proof, resolution", proof, 12, 1},
       {"hold, the proof method's message", hold, 2, 1},
       {"proof, the hold method's message", proof, 4, 1},
-      {"stored, missing user id", OptionNamed("QDMSTORAGE_STORED"), 2, 1},
+      {"stored, missing user id", OptionIdNamed("QDMSTORAGE_STORED"), 2, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,8 +3,6 @@
 // while a conflict message waits, and the apply with its page check.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "model/model_image.h"
 #include "model/model_queries.h"
 #include "page_fixture.h"
@@ -114,13 +112,6 @@ class ApplyTest : public PageDialogTest {
  protected:
   static constexpr WORD kItemPrintMethod = 209;
   static constexpr WORD kItemLockPrintType = 10424;
-  static WORD OptionNamed(const char *name) {
-    for (const OptionValueTable *t : {&kOptionValueTable1, &kOptionValueTable2})
-      for (int i = 0; t->rows && i < t->count; ++i)
-        if (std::strcmp(t->rows[i].name, name) == 0) return WORD(t->rows[i].valueIndex);
-    ADD_FAILURE() << "no option " << name;
-    return 0;
-  }
   LONG_PTR Apply(HWND page) {
     PSHNOTIFY apply{{GetParent(page), 0, PSN_APPLY}, 1};
     EXPECT_EQ(PageDialogProc(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply)), TRUE);
@@ -153,7 +144,7 @@ TEST_F(ApplyTest, ARefusedPageCheckKeepsThePage) {
   ASSERT_NE(method, nullptr);
   Page(1004)->PageSymbol = int16_t(method->symbol);
   const ULONG_PTR before = ItemGetOptionId(context_, kItemPrintMethod);
-  ItemSetByOptionId(context_, kItemPrintMethod, OptionNamed("QDMSTORAGE_STORED"));
+  ItemSetByOptionId(context_, kItemPrintMethod, OptionIdNamed("QDMSTORAGE_STORED"));
   ItemSetValue(context_, kItemLockPrintType, 1);
   context_->work->dialogAccepted = 0;
   EXPECT_EQ(Apply(page), PSNRET_INVALID_NOCHANGEPAGE);
