@@ -58,7 +58,7 @@ LONG CtlConflictMessage(DriverContext *context, void *alertRecord, HWND window) 
   LPWSTR text = context->work->textBuffer;
   static_assert(sizeof(context->work->textBuffer) / sizeof(WCHAR) >= kTextCapacity);
   ResGetString(context, row->relatedId, text, kTextCapacity, FALSE);
-  PostMessageW(window, WM_PAINT, 0, 0);
+  if (window) PostMessageW(window, WM_PAINT, 0, 0);
   return MessageBoxW(window, text, shownCaption, UINT(alert->buttons) | UINT(alert->icon));
 }
 
