@@ -7,7 +7,8 @@
 //     settings are as they were at the last creation in this process;
 //   - the first creation in a process: nothing kept by the platform and no
 //     model image listed. Its counter "x_read" is the ratio to one plain
-//     read-and-parse of the files such a creation opens (kFirstCreationFiles):
+//     read-and-parse of the files such a creation opens (kFirstCreationFiles
+//     and the model cache):
 //     each is opened, read whole and closed once, and parsed the way a
 //     competent reader of its format would parse it, with no more work than
 //     the format needs:
@@ -18,7 +19,9 @@
 //         keys and values, views into the buffer kept in a vector;
 //       - the driver data file, of which the creation needs only its
 //         FileVersion statement: read until that statement is found;
-//       - the model cache: read only (it is binary and used as read).
+//       - the model cache: read whole and relocated, with every check on
+//         its bytes (the model library's own load: no reader of that
+//         format may take less care, the file being outside input).
 //     The list is that of a traced first creation; a missing file stops the
 //     benchmark with an error, so the list cannot silently fall out of step
 //     with the machine layout. "x_read_all" keeps the earlier, looser
@@ -47,7 +50,9 @@
 #include "data/item_descriptor.h"
 #include "data/model_constants.h"
 #include "data/settings_layout.h"
+#include "model/model_image.h"
 #include "model/model_image_cache.h"
+#include "plat/memory.h"
 #include "plat/machine.h"
 #include "settings/context_cache.h"
 #include "settings/context_snapshot.h"
@@ -102,7 +107,7 @@ double ReadAllFilesNanoseconds() {
 }
 
 // How the reference parses each file a first creation opens.
-enum class FileForm { kStoreKey, kIni, kDataFileVersion, kBinary };
+enum class FileForm { kStoreKey, kIni, kDataFileVersion };
 
 struct NeededFile {
   const char *path;  // under the machine root
@@ -116,7 +121,6 @@ constexpr NeededFile kFirstCreationFiles[] = {
     {"spooler/printers/bench printer/key.dat", FileForm::kStoreKey},
     {"spooler/printers/bench printer/data/printerdriverdata/key.dat", FileForm::kStoreKey},
     {"spooler/drivers/kesso 6340 vorn/key.dat", FileForm::kStoreKey},
-    {"c/Windows/System32/spool/drivers/x64/3/KT5AE100.BCS", FileForm::kBinary},
     {"c/Windows/System32/spool/drivers/x64/3/KT5AE100.VRD", FileForm::kDataFileVersion},
     {"c/Windows/System32/spool/drivers/x64/3/KT5AE172.ini", FileForm::kIni},
 };
@@ -228,7 +232,6 @@ bool ReadAndParse(const std::string &path, FileForm form, std::string &bytes, st
     case FileForm::kStoreKey: return ParseStoreKey(b, values) && !values.empty();
     case FileForm::kIni: ParseIni(b, entries); return !entries.empty();
     case FileForm::kDataFileVersion: return found;
-    case FileForm::kBinary: return have > 0;
   }
   return false;
 }
@@ -260,6 +263,29 @@ double ReadNeededFilesNanoseconds() {
     benchmark::DoNotOptimize(version.data());
   }
   return (ThreadNanoseconds() - start) / kRounds;
+}
+
+// Nanoseconds of one load of the printer's model cache (read and checked
+// relocation); negative when it cannot be loaded.
+double CacheLoadNanoseconds(HANDLE printer) {
+  char16_t *dataFile = MdDataFilePath(printer);
+  if (dataFile == nullptr) return -1;
+  auto load = [&] {
+    uint64_t size = 0;
+    ModelImage *image = MdImageMapCache(dataFile, &size);
+    const bool ok = image != nullptr && MdImageRelocate(image, size);
+    MdImageFree(image);
+    return ok;
+  };
+  double nanoseconds = -1;
+  if (load()) {
+    constexpr int kRounds = 50;
+    const double start = ThreadNanoseconds();
+    for (int r = 0; r < kRounds; ++r) benchmark::DoNotOptimize(load());
+    nanoseconds = (ThreadNanoseconds() - start) / kRounds;
+  }
+  GlobalFree(dataFile);
+  return nanoseconds;
 }
 
 constexpr size_t kContextBytes = kItemCount * (sizeof(ItemRuntimeDescriptor) + sizeof(ItemExtension)) +
@@ -328,8 +354,12 @@ void BM_ContextCreateFirstInProcess(benchmark::State &state) {
     benchmark::DoNotOptimize(c != nullptr);
     ContextDestroy(c, CONTEXT_DISPOSE_NOW);
   }
-  const double reference = ReadNeededFilesNanoseconds();
-  if (reference <= 0) return state.SkipWithError("a file a first creation opens is missing or unreadable");
+  const double files = ReadNeededFilesNanoseconds(), cacheLoad = CacheLoadNanoseconds(printer);
+  if (files <= 0) return state.SkipWithError("a file a first creation opens is missing or unreadable");
+  if (cacheLoad <= 0) return state.SkipWithError("the model cache could not be loaded");
+  const double reference = files + cacheLoad;
+  state.counters["files_us"] = files / 1e3;
+  state.counters["cache_load_us"] = cacheLoad / 1e3;
   double perCreate = total / double(state.iterations());
   state.counters["ours_us"] = perCreate / 1e3;
   state.counters["read_us"] = reference / 1e3;

@@ -74,6 +74,17 @@ struct StepTypeData {
 };
 static_assert(sizeof(StepTypeData) == 16);
 
+// Kind-9 type data of a two-line button: its two texts, and whether a line
+// separates them.
+struct TwoLineTypeData {
+  uint16_t kind;  // 9
+  uint16_t firstStringId;
+  uint16_t secondStringId;
+  uint16_t reserved;
+  uint32_t separator;  // non-zero: a line between the texts
+};
+static_assert(sizeof(TwoLineTypeData) == 12 && offsetof(TwoLineTypeData, separator) == 8);
+
 // Kind-6 type data of a tab control: the controls of each tab.
 struct TabPageRow {
   uint16_t reserved;

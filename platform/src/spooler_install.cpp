@@ -106,6 +106,7 @@ DWORD SpoolerSetDefaultDevmode(LPCWSTR printerName, const std::vector<uint8_t> &
 DWORD SpoolerAddJob(LPCWSTR printerName, const JobSpec &job, DWORD *jobId) {
   std::string dir = spool::PrinterDir(printerName ? printerName : u"");
   if (dir.empty() || !regstore::Exists(dir)) return ERROR_INVALID_PRINTER_NAME;
+  spool::PurgeJobs(dir);
   std::string root = spool::Root();
   DWORD rc = regstore::Ensure(root, u"", nullptr);
   DWORD id = 0;
@@ -140,6 +141,7 @@ DWORD SpoolerAddJob(LPCWSTR printerName, const JobSpec &job, DWORD *jobId) {
     regstore::Put(k, u"Submitted", REG_BINARY, &now, sizeof now);
     if (!job.devmode.empty()) regstore::Put(k, u"DevMode", REG_BINARY, job.devmode.data(), job.devmode.size());
     if (!job.outputFile.empty()) spool::PutText(k, spool::kJobOutputFile, Utf8ToWide(job.outputFile));
+    spool::PutJobWriter(k);
     return ERROR_SUCCESS;
   });
   if (rc == ERROR_SUCCESS && jobId) *jobId = id;

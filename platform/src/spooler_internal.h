@@ -57,6 +57,11 @@ std::string DriverDir(WStringView name);
 inline std::string DataDir(const std::string &printerDir) { return printerDir + "/data"; }
 inline std::string JobsDir(const std::string &printerDir) { return printerDir + "/jobs"; }
 std::string JobKeyName(DWORD jobId);
+// The job's writer is this process (spooler_jobs.cpp).
+void PutJobWriter(regstore::Key &job);
+// Drops the records of the printer's jobs whose output is complete or whose
+// writer is gone, as a spooler's job list forgets them (when a job is added).
+void PurgeJobs(const std::string &printerDir);
 
 WString Text(const regstore::Key &key, WStringView name);
 DWORD Number(const regstore::Key &key, WStringView name, DWORD fallback = 0);

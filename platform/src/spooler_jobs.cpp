@@ -1,12 +1,47 @@
-// Job information.
+// Job information, and the life of a job's record: it stays while its
+// writer is at work and goes once the output is complete or the writing
+// process is gone (a killed print leaves no record behind for ever).
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "spooler_internal.h"
 
 using namespace plat;
 
 namespace {
+
+constexpr char16_t kWriter[] = u"Writer";
+constexpr char16_t kWriterStart[] = u"Writer Start";
+
+// The start time of a process (clock ticks since boot), 0 when there is no
+// such process. With the id it names one process even after ids wrap.
+uint64_t ProcessStart(DWORD pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!in || !std::getline(in, stat)) return 0;
+  // The command name in parentheses may hold blanks: count after its end.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  uint64_t start = 0;
+  for (int n = 3; n <= 22 && fields >> field; ++n)
+    if (n == 22) start = std::strtoull(field.c_str(), nullptr, 10);
+  return start;
+}
+
+bool WriterGone(const regstore::Key &job) {
+  const regstore::Value *started = regstore::Find(job, kWriterStart);
+  if (!started || started->data.size() != sizeof(uint64_t)) return false;  // a record without a writer
+  uint64_t start = 0;
+  std::memcpy(&start, started->data.data(), sizeof start);
+  return ProcessStart(spool::Number(job, kWriter)) != start;
+}
 
 // Fills the fields that levels 1 and 2 share (same names, other offsets).
 template <typename Info>
@@ -69,6 +104,35 @@ extern "C" BOOL GetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE buffer,
   const std::vector<uint8_t> &sd = spool::PrinterSecurityDescriptor();
   b.Bytes(offsetof(JOB_INFO_2W, pSecurityDescriptor), sd.data(), sd.size());
   return b.Deliver(buffer, size, needed);
+}
+
+void spool::PutJobWriter(regstore::Key &job) {
+  const DWORD pid = DWORD(getpid());
+  const uint64_t start = ProcessStart(pid);
+  spool::PutNumber(job, kWriter, pid);
+  regstore::Put(job, kWriterStart, REG_BINARY, &start, sizeof start);
+}
+
+void spool::PurgeJobs(const std::string &printerDir) {
+  const std::string jobs = spool::JobsDir(printerDir);
+  for (const WString &name : regstore::Subkeys(jobs)) {
+    const std::string dir = jobs + '/' + regstore::EncodeName(name);
+    regstore::Key job;
+    if (regstore::Read(dir, job) != ERROR_SUCCESS) continue;
+    if ((spool::Number(job, u"Status") & JOB_STATUS_COMPLETE) || WriterGone(job)) regstore::RemoveTree(dir);
+  }
+}
+
+BOOL plat::SpoolerJobOutputComplete(HANDLE printer, DWORD jobId) {
+  spool::PrinterHandle *h = spool::FromHandle(printer);
+  if (!h) return FALSE;
+  const std::string dir = spool::JobsDir(h->dir) + '/' + spool::JobKeyName(jobId);
+  if (jobId == 0 || !regstore::Exists(dir)) return spool::Fail(ERROR_INVALID_PARAMETER);
+  const DWORD rc = regstore::Update(dir, [](regstore::Key &k) -> DWORD {
+    spool::PutNumber(k, u"Status", spool::Number(k, u"Status") | JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
+    return ERROR_SUCCESS;
+  });
+  return rc == ERROR_SUCCESS ? TRUE : spool::Fail(rc);
 }
 
 std::string plat::SpoolerJobOutputPath(HANDLE printer, DWORD jobId) {

@@ -106,6 +106,7 @@ struct Printed {
   std::vector<uint8_t> imageFlags;  // byte 2 of each image record
   WORD resolution = 0;
   uint32_t petal = 0, picture = 0;  // page pixels at the shapes' centres
+  bool everyPixelGrey = false;      // of the printed page
 };
 
 bool Grey(uint32_t rgb) { return (rgb >> 16 & 0xFF) == (rgb >> 8 & 0xFF) && (rgb >> 8 & 0xFF) == (rgb & 0xFF); }
@@ -185,6 +186,9 @@ class ColourJobTest : public vorntest::PrinterTest {
           p->petal = PageRasterPixel(page, kPetalCentre / step, kPetalCentre / step);
           const LONG middle = kPictureSide / 2;
           p->picture = PageRasterPixel(page, (kPictureLeft + middle) / step, (kPictureTop + middle) / step);
+          p->everyPixelGrey = true;
+          for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x) p->everyPixelGrey &= Grey(PageRasterPixel(page, x, y));
           return true;
         },
         &out);
@@ -207,8 +211,9 @@ TEST_F(ColourJobTest, TheColourMachinePrintsAColourRequestInColour) {
     bool greyPicture, greyPetal;
   } cases[] = {
       // Vectors: the picture goes out as 8-bit grey without palette, or as
-      // its 24 bits; the petal keeps its colour either way.
-      {false, 1, 1, "@PJL SET COLORSELECT = MONO", 0x20 | 0x10 | 2, true, false},
+      // its 24 bits; the petal keeps its colour in the records, which a
+      // monochrome job prints as grey.
+      {false, 1, 1, "@PJL SET COLORSELECT = MONO", 0x20 | 0x10 | 2, true, true},
       {false, 2, 2, "@PJL SET COLORSELECT = COLOR", 0x20 | 4, false, false},
       // Bands: one-bit bitmaps without palette, or 24-bit ones.
       {true, 1, 1, "@PJL SET COLORSELECT = MONO", 0x20 | 0, true, true},
@@ -229,6 +234,7 @@ TEST_F(ColourJobTest, TheColourMachinePrintsAColourRequestInColour) {
     EXPECT_EQ(Grey(job.picture), c.greyPicture) << std::hex << job.picture;
     if (!c.greyPicture) EXPECT_EQ(job.picture, kPictureRgb) << std::hex << job.picture;
     EXPECT_EQ(Grey(job.petal), c.greyPetal) << std::hex << job.petal;
+    EXPECT_EQ(job.everyPixelGrey, c.kept == 1) << "a monochrome job prints grey, a colour job colour";
   }
 }
 
@@ -251,6 +257,7 @@ TEST_F(ColourJobTest, TheMonochromeMachineTurnsAColourRequestIntoItsOwnChoice) {
     EXPECT_EQ(jobs.back().machineColour, 0u);
     EXPECT_NE(jobs.back().listing.find("@PJL SET COLORSELECT = MONO"), std::string::npos) << jobs.back().listing;
     EXPECT_TRUE(Grey(jobs.back().picture)) << std::hex << jobs.back().picture;
+    EXPECT_TRUE(jobs.back().everyPixelGrey);
   }
   plat::MachineSetLocalTime(std::nullopt);
   ASSERT_EQ(jobs.size(), 2u);

@@ -155,10 +155,16 @@ TEST_F(DeviceToolTest, TheDemoPrintersDeviceOnAFreshMachine) {
   out.clear();
   ASSERT_EQ(vorntest::RunVorn("device --set dmPrintQuality=300", &out), 0) << out;
   EXPECT_NE(out.find("resolution      300 x 300 dpi"), std::string::npos) << out;
-  // A value the model refuses is corrected, and said so.
+  // A value the model refuses is refused with what the setting takes; with
+  // --clamp it is corrected, and said so.
   out.clear();
-  ASSERT_EQ(vorntest::RunVorn("device --set dmPrintQuality=333", &out), 0) << out;
-  EXPECT_NE(out.find("--set dmPrintQuality=333: the model takes 600"), std::string::npos) << out;
+  ASSERT_EQ(vorntest::RunVorn("device --set dmPrintQuality=333", &out), 1) << out;
+  EXPECT_NE(out.find("--set dmPrintQuality=333: dmPrintQuality takes 300, 600, 1200"), std::string::npos) << out;
+  out.clear();
+  ASSERT_EQ(vorntest::RunVorn("device --clamp --set dmPrintQuality=333", &out), 0) << out;
+  EXPECT_NE(out.find("--set dmPrintQuality=333: dmPrintQuality takes 300, 600, 1200; the model takes 600"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("resolution      600 x 600 dpi"), std::string::npos) << out;
 
   const struct {

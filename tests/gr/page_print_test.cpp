@@ -125,7 +125,13 @@ class PagePrintTest : public GrDeviceTest {
     for (const auto &s : spans)
       for (LONG v : s) wide ? gr::Put32(p, uint32_t(v)), p += 4 : (gr::Put16(p, uint16_t(v)), p += 2);
   }
-  std::vector<uint8_t> Stream() { return Flushed(); }
+  // The records behind an empty job start, as a job begins.
+  std::vector<uint8_t> Stream() {
+    std::vector<uint8_t> stream = {0xF3, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> &records = Flushed();
+    stream.insert(stream.end(), records.begin(), records.end());
+    return stream;
+  }
 };
 
 TEST_F(PagePrintTest, PagesTakeTheirSizeFromThePageStartScaledToTheResolution) {

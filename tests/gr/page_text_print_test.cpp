@@ -89,7 +89,13 @@ class PageTextPrintTest : public GrDeviceTest {
     const FontDescription f = Font(face, 40, 0, 5);
     ASSERT_NE(GrPutBitmapFontSelect(B(), &f), nullptr);
   }
-  std::vector<uint8_t> Stream() { return Flushed(); }
+  // The records behind an empty job start, as a job begins.
+  std::vector<uint8_t> Stream() {
+    std::vector<uint8_t> stream = {0xF3, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> &records = Flushed();
+    stream.insert(stream.end(), records.begin(), records.end());
+    return stream;
+  }
 };
 
 // NimbusSans-Bold at an em of 200 pixels: its ascender (1070 of 1000) puts

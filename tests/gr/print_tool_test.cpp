@@ -3,6 +3,7 @@
 // into the job's file, and the file decodes as a valid two-page job.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,22 +19,60 @@ using PrintToolTest = vorntest::MachineTest;
 
 TEST_F(PrintToolTest, TheDemoDocumentPrintsAndDecodes) {
   const std::string job = Root() + "/demo/job.vjs";
+  std::filesystem::create_directories(Root() + "/demo");
   std::string out;
   ASSERT_EQ(vorntest::RunVorn("print --out " + job, &out), 0) << out;
   EXPECT_EQ(out.rfind("printed 2 pages of \"VORN demo document\" on \"VORN Demo\" -> " + job + " (", 0), 0u) << out;
-  // The first page's shapes reach the driver, and its picture is written
-  // beside the job.
-  EXPECT_NE(out.find("\n6 drawing calls: "), std::string::npos) << out;
+  // Both pages' shapes and text reach the driver; the pictures stay in
+  // memory, none is left beside the job.
+  EXPECT_NE(out.find("\n14 drawing calls: "), std::string::npos) << out;
   EXPECT_NE(out.find(", 0 failed"), std::string::npos) << out;
-  EXPECT_TRUE(std::ifstream(Root() + "/demo/vorn-demo-picture.ppm").good());
+  EXPECT_NE(out.find("\ndevice resets: 1\n"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(Root() + "/demo/vorn-demo-picture.ppm"));
   out.clear();
   ASSERT_EQ(vorntest::RunVorn("decode " + job, &out), 0) << out;
   // The picture follows the engine's drawing of the dashed line, in a
-  // records element of its own: 12 elements.
+  // records element of its own; the reset starts the job again before the
+  // landscape second page, with its faces, turned line, clip and picture:
+  // 13 elements.
   for (const char *line : {"@PJL SET VORNDRIVERNAME = \"", "@PJL SET JOBNAME = \"VORN demo document\"",
                            "0xF4 page-start text", "record at", "0x20 image, length 6200: 96 x 64",
-                           "0x61 page end", "\nvalid: 2 pages, 12 elements\n"})
+                           "0x60 page start, length 16: 6818 x 4763 dots", "face \"NimbusRoman-Italic\"",
+                           "face \"NimbusMonoPS-Regular\"", "0x51 character", "0x10 rectangle, length 24: kind 5",
+                           "0x37 clip reset", "0x20 image, length 5240: 72 x 72", "0x61 page end",
+                           "\nvalid: 2 pages, 13 elements\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+
+  // A monochrome job: every pixel of both pages is grey, and both pages
+  // carry ink.
+  std::ifstream in(job, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct Ink {
+    int pages = 0, inked = 0, coloured = 0;
+  } ink;
+  PagePrintOptions options;
+  options.dpi = 30;
+  const PagePrintResult printed = PagePrint(
+      bytes.data(), bytes.size(), options,
+      [](void *c, const PageRaster &page, std::string *) {
+        auto *ink = static_cast<Ink *>(c);
+        ++ink->pages;
+        bool inked = false;
+        for (int y = 0; y < page.height; ++y) {
+          for (int x = 0; x < page.width; ++x) {
+            const uint32_t p = PageRasterPixel(page, x, y);
+            inked |= p != 0xFFFFFF;
+            ink->coloured += (p >> 16 & 0xFF) != (p & 0xFF) || (p >> 8 & 0xFF) != (p & 0xFF);
+          }
+        }
+        ink->inked += inked;
+        return true;
+      },
+      &ink);
+  EXPECT_TRUE(printed.decode.valid);
+  EXPECT_EQ(ink.pages, 2);
+  EXPECT_EQ(ink.inked, 2);
+  EXPECT_EQ(ink.coloured, 0);
 
   // The pages as the printer prints them, as scripts/print-demo draws them.
   out.clear();

@@ -35,7 +35,8 @@ TEST(JobDecoder, ListsElementsTextAndRecords) {
 TEST(JobDecoder, ARecordMaySpanRecordElementsButNotAPageEnd) {
   const Bytes records = Concat({kPageStart, {0x37, 0, 0, 0}, kPageEnd});
   const Bytes a(records.begin(), records.begin() + 10), b(records.begin() + 10, records.end());
-  const Bytes spanning = Concat({Element(0xF0, {}), Element(0xF5, a), Element(0xF5, {}), Element(0xF5, b)});
+  const Bytes spanning =
+      Concat({Element(0xF3, {}), Element(0xF0, {}), Element(0xF5, a), Element(0xF5, {}), Element(0xF5, b)});
   EXPECT_TRUE(Decode(spanning).result.valid) << Decode(spanning).listing;
   const Bytes cut = Concat({Element(0xF0, {}), Element(0xF5, a), Element(0xF1, {}), Element(0xF5, b)});
   const Decoded d = Decode(cut);
@@ -76,8 +77,10 @@ TEST(JobDecoder, RecordRulesNameTheByteAtFault) {
   Bytes glyph(64 + 4, 0);  // packed 8 × 4 glyph
   glyph[0] = 0x53, glyph[4] = 68, glyph[32] = 64, glyph[44] = 8, glyph[48] = 4, glyph[52] = 4, glyph[62] = 2;
   glyph[64] = 0x81, glyph[65] = 0xFF, glyph[66] = 0x00, glyph[67] = 0x81;
-  for (const Bytes &r : {rect, spans, path, image, glyph})
-    EXPECT_TRUE(Decode(OneRecord(r)).result.valid) << Decode(OneRecord(r)).listing;
+  for (const Bytes &r : {rect, spans, path, image, glyph}) {
+    const Bytes job = Concat({Element(0xF3, {}), OneRecord(r)});
+    EXPECT_TRUE(Decode(job).result.valid) << Decode(job).listing;
+  }
 
   auto with = [](Bytes r, std::function<void(Bytes &)> change) {
     change(r);

@@ -13,7 +13,7 @@ namespace {
 using VornHelpTest = vorntest::MachineTest;
 
 const char *const kCommands[] = {"print", "decode", "props", "devmode", "bidi", "api",
-                                 "device", "settings", "printers", "reinstall", "help"};
+                                 "device", "options", "settings", "printers", "reinstall", "help"};
 
 TEST_F(VornHelpTest, EveryCommandHasHelpWithOptionsAndAnExample) {
   for (const char *command : kCommands) {

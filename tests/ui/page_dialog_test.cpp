@@ -223,6 +223,7 @@ TEST_F(PageDialogTest, TheHelpMenuIsOfferedForAControlWithAHelpTopic) {
   ASSERT_NE(page, nullptr);
   auto control = [&](WORD id) { return const_cast<ItemControl *>(GroupFindOptionByKey(context_, Page(1002), id)); };
   control(2007)->HelpId = 123;
+  control(2017)->HelpId = 0;  // the model gives every item control a topic
   struct Case {
     const char *name;
     WORD id;

@@ -29,8 +29,14 @@ struct Error {};
 class Decoder {
  public:
   Decoder(const uint8_t *data, size_t size, JobListingSink sink, void *context, JobRecordSink records,
-          void *recordContext)
-      : data_(data), size_(size), sink_(sink), context_(context), records_(records), recordContext_(recordContext) {}
+          JobTextSink texts, void *recordContext)
+      : data_(data),
+        size_(size),
+        sink_(sink),
+        context_(context),
+        records_(records),
+        texts_(texts),
+        recordContext_(recordContext) {}
 
   JobDecodeResult Run() {
     try {
@@ -55,7 +61,11 @@ class Decoder {
     if (sink_) sink_(context_, text);
   }
 
+  // A job is whole only with its job start first and every page that began
+  // with its page-start text closed by its page-end text: a print killed
+  // between two elements leaves a file whose elements are each sound.
   void Walk() {
+    if (size_ == 0) Fail(0, "the file is empty: a job begins with its job-start text");
     uint64_t at = 0;
     while (at < size_) {
       if (size_ - at < 8) Fail(at, "element header cut short by the end of the file");
@@ -76,13 +86,23 @@ class Decoder {
         if (!pending_.empty())
           Fail(at, "record at byte " + std::to_string(FileOffset(0)) + " continues past the page's records");
         if (h[0] == 0xF4 && inPage_) Fail(at, "page-start text inside a page");
+        if (h[0] == 0xF4 && pageTextAt_)
+          Fail(at, "page-start text before the page-end text of the page at byte " + std::to_string(pageTextAt_ - 1));
         if (h[0] == 0xF1 && inPage_) Fail(at, "page-end text before the page-end record");
-        if (h[0] == 0xF3 || h[0] == 0xF4 || h[0] == 0xF1) Text(payload, length);
+        if (h[0] == 0xF4) pageTextAt_ = at + 1;
+        if (h[0] == 0xF1) pageTextAt_ = 0;
+        if (h[0] == 0xF3 || h[0] == 0xF4 || h[0] == 0xF1) {
+          Text(payload, length);
+          if (texts_) texts_(recordContext_, h[0], data_ + payload, length);
+        }
       }
       at = payload + length;
     }
     if (!pending_.empty()) Fail(size_, "file ends inside the record at byte " + std::to_string(FileOffset(0)));
     if (inPage_) Fail(size_, "file ends inside a page");
+    if (pageTextAt_)
+      Fail(size_, "file ends before the page-end text of the page at byte " + std::to_string(pageTextAt_ - 1));
+    if (data_[0] != 0xF3) Fail(0, "the job does not begin with its job-start text (0xF3)");
   }
 
   static std::string Hex(const char *what, unsigned v) {
@@ -172,12 +192,14 @@ class Decoder {
   JobListingSink sink_;
   void *context_;
   JobRecordSink records_;
+  JobTextSink texts_;
   void *recordContext_;
   JobDecodeResult result_;
   std::vector<uint8_t> pending_;
   std::vector<Segment> segments_;
   uint64_t consumed_ = 0;
   bool inPage_ = false;
+  uint64_t pageTextAt_ = 0;  // 1 + offset of the open page's page-start text
 };
 
 }  // namespace
@@ -190,5 +212,11 @@ JobDecodeResult JobDecode(const uint8_t *data, size_t size, JobListingSink sink,
 JobDecodeResult JobDecodeRecords(const uint8_t *data, size_t size, JobRecordSink records, void *recordContext,
                                  JobListingSink sink, void *context) {
   if (data == nullptr) size = 0;
-  return Decoder(data, size, sink, context, records, recordContext).Run();
+  return Decoder(data, size, sink, context, records, nullptr, recordContext).Run();
+}
+
+JobDecodeResult JobDecodeRecordsAndTexts(const uint8_t *data, size_t size, JobRecordSink records, JobTextSink texts,
+                                         void *recordContext, JobListingSink sink, void *context) {
+  if (data == nullptr) size = 0;
+  return Decoder(data, size, sink, context, records, texts, recordContext).Run();
 }

@@ -22,8 +22,10 @@
 //                                   spent), to a rectangle, or not at all
 //   brush solid | hatch N (0-5) | pattern FILE (binary PBM, PGM or PPM,
 //                                   relative to the scene's folder)
-//   font NAME SIZE [bold] [italic] [file PATH]   the face of later text, by
-//                                   name (bare or quoted) or from a font file;
+//   font NAME SIZE [bold] [italic] [angle DEGREES] [file PATH]   the face
+//                                   of later text, by name (bare or quoted)
+//                                   or from a font file, its lines turned
+//                                   counter-clockwise by the angle;
 //                                   SIZE in points, above 0 to 1000
 //   text X Y "..."                  UTF-8 text whose first character's
 //                                   baseline starts at X Y, in the font set

@@ -94,10 +94,10 @@ bool IsUtf8(const std::string &s) {
   return true;
 }
 
-// font NAME SIZE [bold] [italic] [file PATH]
+// font NAME SIZE [bold] [italic] [angle DEGREES] [file PATH]
 bool Font(const std::vector<SceneWord> &w, int line, SceneOp *op, SceneError *error) {
   op->kind = SceneOpKind::Font;
-  const char *usage = "font wants NAME SIZE [bold] [italic] [file PATH]";
+  const char *usage = "font wants NAME SIZE [bold] [italic] [angle DEGREES] [file PATH]";
   if (w.size() < 2 || w[0].text.empty()) return Fail(error, line, usage);
   op->text = w[0].text;
   double size;
@@ -107,6 +107,13 @@ bool Font(const std::vector<SceneWord> &w, int line, SceneOp *op, SceneError *er
   size_t i = 2;
   if (i < w.size() && !w[i].quoted && w[i].text == "bold") op->bold = true, ++i;
   if (i < w.size() && !w[i].quoted && w[i].text == "italic") op->italic = true, ++i;
+  if (i < w.size() && !w[i].quoted && w[i].text == "angle") {
+    double angle;
+    if (i + 1 >= w.size() || !Number(w[i + 1], &angle)) return Fail(error, line, usage);
+    if (!(angle >= -360 && angle <= 360)) return Fail(error, line, "a font's angle runs from -360 to 360 degrees");
+    op->numbers.push_back(angle);
+    i += 2;
+  }
   if (i < w.size() && !w[i].quoted && w[i].text == "file") {
     if (i + 1 >= w.size() || w[i + 1].text.empty()) return Fail(error, line, usage);
     op->file = w[i + 1].text;

@@ -1,8 +1,9 @@
-// vorn device [--printer NAME] [--set KEY=VALUE]...: builds the job's
-// devmode through the settings library (each KEY an item's key name, each
-// VALUE a number the model must allow), then loads the printer's rendering library as the engine
-// does, enables a device and its surface for the devmode, and prints what
-// the driver reported and the calls made.
+// vorn device [--printer NAME] [--set KEY=VALUE]... [--clamp]: builds the
+// job's devmode through the settings library (the settings of vorn options,
+// each VALUE one the model allows, or with --clamp its nearest), then loads
+// the printer's rendering library as the engine does, enables a device and
+// its surface for the devmode, and prints what the driver reported and the
+// calls made.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -96,10 +97,13 @@ void PrintReport(const plat::DriverHost &host, const plat::DriverDeviceReport &r
 int VornCmdDevice(int argc, char **argv) {
   std::string printerName = VornAscii(kVornDemoPrinter);
   std::vector<std::string> sets;
+  bool clamp = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if ((arg == "--printer" || arg == "--set") && i + 1 >= argc) return Misuse("argument " + arg + " needs a value");
-    if (arg == "--printer") {
+    if (arg == "--clamp") {
+      clamp = true;
+    } else if (arg == "--printer") {
       printerName = argv[++i];
     } else if (arg == "--set") {
       sets.emplace_back(argv[++i]);
@@ -112,7 +116,7 @@ int VornCmdDevice(int argc, char **argv) {
   DriverContext *context = VornOpenContext(printerName.c_str(), &printer, &error);
   if (!context) return Fail(error);
   std::string failed;
-  if (!VornApplySettings(context, sets, &failed)) {
+  if (!VornApplySettings(context, sets, &failed, clamp)) {
     VornCloseContext(context, printer);
     return Fail(failed);
   }

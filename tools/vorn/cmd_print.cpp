@@ -1,8 +1,14 @@
-// vorn print [--printer NAME] [--scene FILE] [--set KEY=VALUE]... [--out FILE]:
-// prints the embedded two-page document, or the scene, through the
-// printer's rendering library as the engine drives it, into a spooler job
-// whose output is the file, and says what it printed.
+// vorn print [--printer NAME] [--scene FILE] [--set KEY=VALUE]... [--clamp]
+// [--out FILE]: prints the embedded two-page document, or the scene, through
+// the printer's rendering library as the engine drives it, into a spooler
+// job whose output is the file, and says what it printed.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +16,7 @@
 
 #include "checked_file.h"
 #include "data/settings_layout.h"
+#include "demo_document.h"
 #include "demo_printer.h"
 #include "plat/driver_print.h"
 #include "plat/spooler.h"
@@ -23,61 +30,21 @@
 
 namespace {
 
-// The demo document: shapes, pens, a hatch brush, a picture and a line of
-// text on the first page, an empty second page.
-constexpr char kDemoPicture[] = "vorn-demo-picture.ppm";
-constexpr char kDemoScene[] =
-    "# The demo document: two pages.\n"
-    "document \"VORN demo document\"\n"
-    "page\n"
-    "color 30 90 200\n"
-    "rect 72 72 200 120\n"
-    "fill\n"
-    "color 200 40 40\n"
-    "moveto 320 72\n"
-    "curveto 420 40 520 160 420 200\n"
-    "curveto 360 220 300 160 320 72\n"
-    "closepath\n"
-    "fill winding\n"
-    "color 0 0 0\n"
-    "linewidth 3\n"
-    "dash 12 6\n"
-    "moveto 72 240\n"
-    "lineto 520 240\n"
-    "stroke\n"
-    "dash\n"
-    "color 20 140 60\n"
-    "brush hatch 5\n"
-    "rect 72 270 200 100\n"
-    "fill\n"
-    "brush solid\n"
-    "color 240 180 20\n"
-    "rect 320 270 200 100\n"
-    "fillstroke\n"
-    "image 72 400 288 192 vorn-demo-picture.ppm\n"
-    "color 0 0 0\n"
-    "font NimbusRoman-Regular 14\n"
-    "text 72 640 \"The VORN demo document: shapes, pens, a hatch, a picture and this line.\"\n"
-    "page\n";
-
-// The demo's picture, written beside the job: a binary PPM of colour
-// bands over a grey ramp.
-bool WriteDemoPicture(const std::filesystem::path &file) {
-  constexpr int kWidth = 96, kHeight = 64;
-  std::string data = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const unsigned char grey = static_cast<unsigned char>(x * 255 / (kWidth - 1));
-      const int band = y / (kHeight / 4);
-      const unsigned char pixel[3] = {band == 0 ? static_cast<unsigned char>(255) : grey,
-                                      band == 1 ? static_cast<unsigned char>(255) : grey,
-                                      band == 2 ? static_cast<unsigned char>(255) : grey};
-      data.append(reinterpret_cast<const char *>(pixel), 3);
-    }
-  }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(data.data(), std::streamsize(data.size()));
-  return bool(out);
+// The job's file must open for writing before the driver writes into it: a
+// folder, a missing folder or a file the user may not write is named with
+// the system's reason instead of ending in the driver. A file is emptied,
+// as the job replaces it. After a failed print, `probe` asks it to take a
+// byte, which names a full device or disk.
+bool OutputWritable(const std::filesystem::path &path, bool probe, std::string *why) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return *why = std::strerror(errno), false;
+  struct stat facts {};
+  bool ok = fstat(fd, &facts) == 0;
+  if (ok && probe) ok = write(fd, "", 1) == 1;
+  else if (ok && S_ISREG(facts.st_mode)) ok = ftruncate(fd, 0) == 0;
+  if (!ok) *why = std::strerror(errno);
+  close(fd);
+  return ok;
 }
 
 int Fail(const std::string &message) {
@@ -103,11 +70,14 @@ int VornCmdPrint(int argc, char **argv) {
   std::string printerName = VornAscii(kVornDemoPrinter);
   std::string sceneFile, out = "job.vjs";
   std::vector<std::string> sets;
+  bool clamp = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool valued = arg == "--printer" || arg == "--scene" || arg == "--set" || arg == "--out";
     if (valued && i + 1 >= argc) return Misuse("argument " + arg + " needs a value");
-    if (arg == "--printer") {
+    if (arg == "--clamp") {
+      clamp = true;
+    } else if (arg == "--printer") {
       printerName = argv[++i];
     } else if (arg == "--scene") {
       sceneFile = argv[++i];
@@ -128,15 +98,8 @@ int VornCmdPrint(int argc, char **argv) {
   SceneError error;
   if (!SceneParse(text, &scene, &error)) return Fail(SceneErrorText(sceneName, error));
   SceneImagePlayer images;
-  std::string folder = sceneFile.empty() ? "" : std::filesystem::path(sceneFile).parent_path().string();
-  if (sceneFile.empty()) {
-    // The built-in document's picture lies beside the job it is printed to.
-    std::error_code ec;
-    const std::filesystem::path jobFolder = std::filesystem::absolute(out, ec).parent_path();
-    std::filesystem::create_directories(jobFolder, ec);
-    if (!WriteDemoPicture(jobFolder / kDemoPicture)) return Fail((jobFolder / kDemoPicture).string() + ": cannot be written");
-    folder = jobFolder.string();
-  }
+  const std::string folder = sceneFile.empty() ? "" : std::filesystem::path(sceneFile).parent_path().string();
+  if (sceneFile.empty()) images.held = DemoPictures();
   if (!SceneImagesLoad(scene, folder, &images, &error)) return Fail(SceneErrorText(sceneName, error));
 
   HANDLE printer = nullptr;
@@ -146,11 +109,11 @@ int VornCmdPrint(int argc, char **argv) {
   // The scene's own settings first, each named by its line; the command
   // line's after them.
   for (const SceneSetting &s : scene.settings) {
-    if (VornApplySettings(context, {s.key + "=" + s.value}, &failed)) continue;
+    if (VornApplySettings(context, {s.key + "=" + s.value}, &failed, clamp)) continue;
     VornCloseContext(context, printer);
     return Fail(SceneErrorText(sceneName, {s.line, failed}));
   }
-  if (!VornApplySettings(context, sets, &failed)) {
+  if (!VornApplySettings(context, sets, &failed, clamp)) {
     VornCloseContext(context, printer);
     return Fail(failed);
   }
@@ -163,7 +126,7 @@ int VornCmdPrint(int argc, char **argv) {
     for (const SceneReset &reset : scene.pages[page].resets) {
       std::vector<std::string> changes;
       for (const SceneSetting &s : reset.settings) changes.push_back(s.key + "=" + s.value);
-      if (!VornApplySettings(context, changes, &failed)) {
+      if (!VornApplySettings(context, changes, &failed, clamp)) {
         VornCloseContext(context, printer);
         return Fail(SceneErrorText(sceneName, {reset.line, failed}));
       }
@@ -175,7 +138,10 @@ int VornCmdPrint(int argc, char **argv) {
 
   std::error_code ec;
   const std::filesystem::path outPath = std::filesystem::absolute(out, ec);
-  if (outPath.has_parent_path()) std::filesystem::create_directories(outPath.parent_path(), ec);
+  if (std::string why; !OutputWritable(outPath, false, &why)) {
+    ClosePrinter(printer);
+    return Fail("--out " + out + ": " + why);
+  }
   plat::JobSpec spec;
   spec.document = Utf16(scene.document);
   spec.outputFile = outPath.string();
@@ -207,6 +173,7 @@ int VornCmdPrint(int argc, char **argv) {
   plat::DriverHostClose(&host);
   ScenePlayRelease(&player);  // the job's fonts
   ClosePrinter(printer);
+  if (std::string why; !ok && !OutputWritable(outPath, true, &why)) return Fail("--out " + out + ": " + why);
   if (!ok || !images.refused.empty()) {
     for (const std::string &line : host.log) std::fprintf(stderr, "  %s\n", line.c_str());
     return Fail(ok ? "the driver refused " + images.refused : "the driver did not print the document");

@@ -10,6 +10,7 @@
 #include "plat/modules.h"
 #include "plat/printer_ui.h"
 #include "plat/wstr.h"
+#include "storage/saved_lists.h"
 
 namespace {
 
@@ -62,9 +63,19 @@ int Report(const std::u16string &printer, const char *name) {
   Ask(printer, DC_PAPERSIZE, sizes.data());
   Ask(printer, DC_PAPERNAMES, names.data());
   std::printf("papers: %d\n", papers);
-  for (int i = 0; i < papers; ++i)
-    std::printf("  %5u  %-32s %6.1f x %6.1f mm\n", ids[size_t(i)], Text(&names[size_t(i) * 64], 64).c_str(),
-                sizes[size_t(i) * 2] / 10.0, sizes[size_t(i) * 2 + 1] / 10.0);
+  for (int i = 0; i < papers; ++i) {
+    const WORD id = ids[size_t(i)];
+    const std::string paper = Text(&names[size_t(i) * 64], 64);
+    // The user paper sizes keep their slots in the list while no size is
+    // saved in them: the driver answers no name and no size for such a slot.
+    if (paper.empty() && IsFreeSizePaperRange(id)) {
+      std::printf("  %5u  %-32s (empty: no user paper size saved in this slot)\n", id,
+                  ("user size " + std::to_string(FreeSizeSlotFromPaperId(id, nullptr) + 1)).c_str());
+      continue;
+    }
+    std::printf("  %5u  %-32s %6.1f x %6.1f mm\n", id, paper.c_str(), sizes[size_t(i) * 2] / 10.0,
+                sizes[size_t(i) * 2 + 1] / 10.0);
+  }
   const int bins = Ask(printer, DC_BINS);
   std::printf("bins: %d\n", bins < 0 ? 0 : bins);
   if (bins > 0) {

@@ -47,21 +47,6 @@ int Usage(bool document) {
   return 2;
 }
 
-int Help(bool document) {
-  if (document)
-    std::printf("vorn props document PRINTER --script FILE [--set KEY=VALUE]... [--png DIR] [--devmode FILE]\n"
-                "  Opens the document sheet on the queue's devmode (changed by each --set) and runs the\n"
-                "  script as the user: it prints each action, each message box and each setting the sheet\n"
-                "  changed (changed: KEY OLD -> NEW), writes DIR/page-N.png for each page shown and the\n"
-                "  sheet's devmode into FILE, and ends with \"DrvDocumentProperties answered N\".\n");
-  else
-    std::printf("vorn props device PRINTER --script FILE [--png DIR]\n"
-                "  Opens the device sheet through PrinterProperties and runs the script as the user; it\n"
-                "  prints each action and message box, writes DIR/page-N.png for each page shown and ends\n"
-                "  with \"PrinterProperties answered TRUE|FALSE\".\n");
-  return 0;
-}
-
 // Queues the script's actions, with a snapshot of the page after the sheet
 // opens and after each change of page; lines[i] is the line of action i.
 bool QueueScript(const Options &o, std::vector<int> &lines) {
@@ -221,7 +206,6 @@ int Parse(bool document, int argc, char **argv) {
   Options o;
   o.document = document;
   for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--help") == 0) return Help(document);
   if (argc < 2 || argv[1][0] == '-') return Usage(document);
   o.printer = argv[1];
   for (int i = 2; i < argc; ++i) {

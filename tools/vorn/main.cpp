@@ -10,13 +10,14 @@
 namespace {
 
 const VornCommand kCommands[] = {
-    {"print", VornCmdPrint, "print [--printer NAME] [--scene FILE] [--set KEY=VALUE]... [--out FILE]: print a document through the driver"},
+    {"print", VornCmdPrint, "print [--printer NAME] [--scene FILE] [--set KEY=VALUE]... [--clamp] [--out FILE]: print a document through the driver"},
     {"decode", VornCmdDecode, "decode [--png DIR [--dpi N]] FILE: check a job stream, list it, and draw its pages as PNG"},
     {"props", VornCmdProps, "props template FILE ID [--png OUT] | caps PRINTER | defaults PRINTER [--out FILE]: the printer interface"},
     {"devmode", VornCmdDevmode, "devmode --printer NAME [--merge FILE]: the default devmode, or what a merge changes"},
     {"bidi", VornCmdBidi, "bidi --printer NAME [--device FILE] [--short]: ask the device and show what it set"},
     {"api", VornCmdApi, "api [--lib FILE] [-e COMMANDS | SCRIPT]: call the application interface as an application does"},
-    {"device", VornCmdDevice, "device [--printer NAME] [--set KEY=VALUE]...: enable the rendering library's device for a job devmode"},
+    {"device", VornCmdDevice, "device [--printer NAME] [--set KEY=VALUE]... [--clamp]: enable the rendering library's device for a job devmode"},
+    {"options", VornCmdOptions, "options [PRINTER]: every setting a job can set by key name, what it takes and holds"},
     {"settings", VornCmdSettings, "settings export|import --printer NAME [--flags N] FILE: write or read a settings file"},
     {"printers", VornCmdPrinters, "printers: the machine root and each printer with its driver and the build of its files"},
     {"reinstall", VornCmdReinstall, "reinstall [PRINTER]: install this build's driver files afresh"},

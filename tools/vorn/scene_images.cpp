@@ -46,10 +46,14 @@ bool SceneImagesLoad(const Scene &scene, const std::string &folder, SceneImagePl
   player->pages.resize(scene.pages.size());
   for (size_t page = 0; page < scene.pages.size(); ++page) {
     for (const SceneImage &image : scene.pages[page].images) {
-      std::filesystem::path path(image.file);
-      if (path.is_relative() && !folder.empty()) path = std::filesystem::path(folder) / path;
       std::string bytes, why;
-      if (!CheckedReadFile(path.string(), &bytes, &why, kNetpbmMaxFileBytes)) return Refuse(image, why, error);
+      if (auto held = player->held.find(image.file); held != player->held.end()) {
+        bytes.assign(held->second.begin(), held->second.end());
+      } else {
+        std::filesystem::path path(image.file);
+        if (path.is_relative() && !folder.empty()) path = std::filesystem::path(folder) / path;
+        if (!CheckedReadFile(path.string(), &bytes, &why, kNetpbmMaxFileBytes)) return Refuse(image, why, error);
+      }
       auto bitmap = std::make_unique<SceneBitmap>();
       if (!NetpbmRead(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), &bitmap->pixels, &why))
         return Refuse(image, image.file + ": " + why, error);

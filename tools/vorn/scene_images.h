@@ -3,6 +3,7 @@
 // (or on each band of it) through the driver's stretching transfer.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct SceneBitmap {
 };
 
 struct SceneImagePlayer {
+  // Pictures the program holds in memory, by the name the scene gives
+  // them; taken before a file of that name.
+  std::map<std::string, std::vector<uint8_t>> held;
   std::vector<std::vector<std::unique_ptr<SceneBitmap>>> pages;
   plat::DriverHost *host = nullptr;
   const plat::DriverPrintReport *report = nullptr;

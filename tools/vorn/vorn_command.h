@@ -22,3 +22,4 @@ int VornCmdPrint(int argc, char **argv);
 int VornCmdPrinters(int argc, char **argv);
 int VornCmdReinstall(int argc, char **argv);
 int VornCmdSetup(int argc, char **argv);
+int VornCmdOptions(int argc, char **argv);

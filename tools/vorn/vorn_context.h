@@ -18,9 +18,10 @@ std::u16string VornWide(const char *text);
 DriverContext *VornOpenContext(const char *printerName, HANDLE *printer, std::string *error);
 void VornCloseContext(DriverContext *context, HANDLE printer);
 
-// The id of the item with that key name, 0 when none has it.
-WORD VornItemByKeyName(DriverContext *context, const std::string &key);
-// Each KEY=VALUE written into the item and checked against the model, which
-// corrects a value it refuses (a line says so); the device's merge derives
-// the items that follow from it. False with the reason in error.
-bool VornApplySettings(DriverContext *context, const std::vector<std::string> &sets, std::string *error);
+// Each KEY=VALUE (a setting of `vorn options`) written into the item and
+// checked against the model; the device's merge derives the items that
+// follow from it. A value the model refuses fails (false, the reason and
+// what the setting takes in error) unless clamp is set: then the model's
+// nearest value is written and a line says so.
+bool VornApplySettings(DriverContext *context, const std::vector<std::string> &sets, std::string *error,
+                       bool clamp = false);

@@ -3,6 +3,7 @@
 
 namespace {
 thread_local std::vector<PictureDrawCall> t_calls;
+thread_local std::vector<IconShowCall> t_icons;
 }  // namespace
 
 int UiDrawPictureThemed(DriverContext *, PageRecord *, ItemControl *, HDC, const RECT *rect, int x, int y,
@@ -12,4 +13,10 @@ int UiDrawPictureThemed(DriverContext *, PageRecord *, ItemControl *, HDC, const
 }
 
 const std::vector<PictureDrawCall> &PictureDrawCalls() { return t_calls; }
-void PictureDrawCallsReset() { t_calls.clear(); }
+void PictureDrawCallsReset() {
+  t_calls.clear();
+  t_icons.clear();
+}
+
+void UiShowIconInWindow(DriverContext *, HWND window, ULONG_PTR id) { t_icons.push_back({window, id}); }
+const std::vector<IconShowCall> &IconShowCalls() { return t_icons; }

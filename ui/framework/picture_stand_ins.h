@@ -25,3 +25,12 @@ struct PictureDrawCall {
 // The calls since the last reset, on this thread.
 const std::vector<PictureDrawCall> &PictureDrawCalls();
 void PictureDrawCallsReset();
+
+// Draws the icon with that id at the window's top-left corner. Here:
+// records the call (the reset above clears these too).
+void UiShowIconInWindow(DriverContext *context, HWND window, ULONG_PTR id);
+struct IconShowCall {
+  HWND window;
+  ULONG_PTR id;
+};
+const std::vector<IconShowCall> &IconShowCalls();

@@ -18,7 +18,8 @@ using CtlInitFn = LONG_PTR (*)(DriverContext *, PageRecord *, ItemControl *);
 using CtlCommandFn = LONG_PTR (*)(DriverContext *, PageRecord *, ItemControl *, WPARAM, LPARAM);
 using CtlMessageFn = LONG_PTR (*)(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM);
 
-// The handlers of the control types: each answers 0 (did nothing).
+// The handlers of the control types; those still stood in for answer 0
+// (did nothing).
 LONG_PTR CtlChoiceNext(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM);
 LONG_PTR CtlCheckKey(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM);
 LONG_PTR CtlRadioKey(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM);
@@ -87,9 +88,12 @@ LONG CtlStoreAndCheck(DriverContext *context, PageRecord *page, ItemControl *con
 // Runs the keyword's rules and the refresh kind; 1 when the rules named a
 // dialog page and it was opened from the page.
 LONG CtlApplyNodeChange(DriverContext *context, PageRecord *page, const void *keyword, WORD refreshKind);
-// Checks a keyword without a value change (buttons before their action):
-// the user's answer to the applying alert, 0 when none applies.
+// Checks a keyword without a value change (a button before its action):
+// the user's answer to the alert shown, 0 when no alert applies.
 LONG CtlCheckNode(DriverContext *context, PageRecord *page, const void *keyword);
+// One press of a step button: each number control of its kind-5 list moves
+// by its step within its keyword's limits.
+void CtlStepButtonsApply(DriverContext *context, PageRecord *page, ItemControl *control);
 // Shows an alert's message box: the user's answer, 0 when the message is
 // not in the message table.
 LONG CtlConflictMessage(DriverContext *context, void *alert, HWND owner);

@@ -15,10 +15,6 @@ WNDPROC SavedProcOf(HWND window) {
 }  // namespace
 
 LONG_PTR CtlChoiceNext(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
-LONG_PTR CtlCheckKey(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
-LONG_PTR CtlRadioKey(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
-LONG_PTR CtlButtonInit(DriverContext *, PageRecord *, ItemControl *) { return 0; }
-LONG_PTR CtlTwoLineButtonInit(DriverContext *, PageRecord *, ItemControl *) { return 0; }
 LONG_PTR CtlListInit(DriverContext *, PageRecord *, ItemControl *) { return 0; }
 LONG_PTR CtlComboInit(DriverContext *, PageRecord *, ItemControl *) { return 0; }
 LONG_PTR CtlDrawnListInit(DriverContext *, PageRecord *, ItemControl *) { return 0; }
@@ -30,11 +26,7 @@ LONG_PTR CtlSliderInit(DriverContext *, PageRecord *, ItemControl *) { return 0;
 LONG_PTR CtlTrackbarInit(DriverContext *, PageRecord *, ItemControl *) { return 0; }
 LONG_PTR CtlTabInit(DriverContext *, PageRecord *, ItemControl *) { return 0; }
 LONG_PTR CtlTreeInit(DriverContext *, PageRecord *, ItemControl *) { return 0; }
-LONG_PTR CtlTextRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
 LONG_PTR CtlPictureRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
-LONG_PTR CtlIconRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
-LONG_PTR CtlCheckRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
-LONG_PTR CtlRadioRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
 LONG_PTR CtlListRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
 LONG_PTR CtlComboRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
 LONG_PTR CtlDrawnComboRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
@@ -44,15 +36,11 @@ LONG_PTR CtlSpinRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0
 LONG_PTR CtlScrollBarRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
 LONG_PTR CtlSliderRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
 LONG_PTR CtlTrackbarRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
-LONG_PTR CtlButtonCommand(DriverContext *, PageRecord *, ItemControl *, WPARAM, LPARAM) { return 0; }
-LONG_PTR CtlCheckCommand(DriverContext *, PageRecord *, ItemControl *, WPARAM, LPARAM) { return 0; }
-LONG_PTR CtlRadioCommand(DriverContext *, PageRecord *, ItemControl *, WPARAM, LPARAM) { return 0; }
 LONG_PTR CtlListCommand(DriverContext *, PageRecord *, ItemControl *, WPARAM, LPARAM) { return 0; }
 LONG_PTR CtlComboCommand(DriverContext *, PageRecord *, ItemControl *, WPARAM, LPARAM) { return 0; }
 LONG_PTR CtlPresetListCommand(DriverContext *, PageRecord *, ItemControl *, WPARAM, LPARAM) { return 0; }
 LONG_PTR CtlTextEditCommand(DriverContext *, PageRecord *, ItemControl *, WPARAM, LPARAM) { return 0; }
 LONG_PTR CtlNumberEditCommand(DriverContext *, PageRecord *, ItemControl *, WPARAM, LPARAM) { return 0; }
-LONG_PTR CtlButtonMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
 LONG_PTR CtlDrawnListMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
 LONG_PTR CtlDrawnComboMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
 LONG_PTR CtlCheckListMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
@@ -67,11 +55,6 @@ LONG_PTR CtlTreeMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WPAR
 LRESULT CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC saved = SavedProcOf(window);
   return saved ? CallWindowProcW(saved, window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT CtlButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!GetWindowLongPtrW(window, GWLP_USERDATA)) return 0;
-  return CtlWindowProc(window, message, wParam, lParam);
 }
 
 LRESULT CtlMarkIconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -21,6 +21,7 @@ constexpr char kComponent[] = "Kt5ac124";
 
 struct Document {
   FILE *file;
+  HANDLE printer;
   DWORD jobId;
   // The switches as last asked, and the stamp they were asked at.
   uint64_t switchStamp;
@@ -73,7 +74,7 @@ HANDLE Start(const char *name, HANDLE printer, DWORD jobId) {
   // A page is tens of kilobytes in many small writes: one system call a
   // page instead of one every 4 KB.
   std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
-  auto *doc = new Document{file, jobId, 0, false, false};
+  auto *doc = new Document{file, printer, jobId, 0, false, false};
   CheckSwitches(doc, true);
   return doc;
 }
@@ -115,7 +116,10 @@ EXPORT BOOL DrvSplEndPage(HANDLE spool) {
 EXPORT BOOL DrvSplEndDoc(HANDLE spool) {
   Log("EndDoc");
   auto *doc = static_cast<Document *>(spool);
-  return doc && std::fflush(doc->file) == 0;
+  if (!doc || std::fflush(doc->file) != 0) return FALSE;
+  // All of the output is there: the spooler may forget the job.
+  plat::SpoolerJobOutputComplete(doc->printer, doc->jobId);
+  return TRUE;
 }
 
 EXPORT void DrvSplClose(HANDLE spool) {

@@ -382,5 +382,11 @@ DWORD SpoolerAddJob(LPCWSTR printerName, const JobSpec &job, DWORD *jobId);
 // job of that printer; empty (and the last error set) when there is none.
 // The file itself is made by whoever writes the job.
 std::string SpoolerJobOutputPath(HANDLE printer, DWORD jobId);
+// The writer of the job's output (the output library) has written all of
+// it: the job is complete and leaves the queue's job list when the next job
+// is added (until then its output can still be found). A job whose writing
+// process is gone leaves it the same way. FALSE (ERROR_INVALID_PARAMETER)
+// for no such job.
+BOOL SpoolerJobOutputComplete(HANDLE printer, DWORD jobId);
 
 }  // namespace plat

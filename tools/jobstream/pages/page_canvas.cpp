@@ -215,11 +215,19 @@ void PutPixel(Canvas &c, long x, long y, uint32_t colour) {
   if (x < c.clipBox.x0 || x >= c.clipBox.x1 || y < c.clipBox.y0 || y >= c.clipBox.y1) return;
   if (c.clipData && c.clipData[y * c.clipStride + x] == 0) return;
   uint32_t *d = reinterpret_cast<uint32_t *>(c.pageData + y * c.pageStride) + x;
+  if (c.grey) colour = DeviceGrey(colour);
   switch (c.rop) {
     case 0xEE: *d = (*d | colour) & 0xFFFFFF; break;   // source OR destination
     case 0x88: *d = (*d & colour) & 0xFFFFFF; break;   // source AND destination
     default: *d = colour & 0xFFFFFF; break;            // copy, and every other code
   }
+}
+
+uint32_t DeviceGrey(uint32_t colour) {
+  // The luminance weights the engine's halftoning uses.
+  const uint32_t r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF;
+  const uint32_t level = (299 * r + 587 * g + 114 * b + 500) / 1000;
+  return level << 16 | level << 8 | level;
 }
 
 void CountRop(Canvas &c) {

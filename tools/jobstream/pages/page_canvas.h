@@ -41,6 +41,7 @@ struct Canvas {
   Box clipBox;                       // the clip's box (the page without a clip)
   uint8_t rop = 0xCC;
   int otherRops = 0;
+  bool grey = false;                 // a monochrome job: every colour prints as its grey
 };
 
 // Makes the rasters of a page of width × height output pixels; false when
@@ -73,6 +74,8 @@ void FillBits(Canvas &canvas, double x, double y, const uint8_t *bits, uint64_t 
 // Puts one output pixel of the page through the clip and the raster
 // operation.
 void PutPixel(Canvas &canvas, long x, long y, uint32_t colour);
+// The grey level a monochrome device prints for a colour, as 0xRRGGBB.
+uint32_t DeviceGrey(uint32_t colour);
 // Counts a drawing whose raster operation is drawn as copy.
 void CountRop(Canvas &canvas);
 

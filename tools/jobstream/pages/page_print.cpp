@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "page_walk.h"
 #include "record_rules.h"
@@ -25,6 +26,7 @@ struct Printer {
   Canvas canvas;
   std::unique_ptr<PageState> state;
   TextFaces *faces = nullptr;  // the job's
+  bool mono = false;           // the job start's colour selection, for the pages after it
 
   void Line(const std::string &text) {
     if (listing) listing(listingContext, text);
@@ -47,6 +49,7 @@ struct Printer {
                     " pixels and " + std::to_string(kPageSideBound) + " a side");
     if (!CanvasOpen(canvas, long(w), long(h), double(dpi) / double(xRes), double(dpi) / double(yRes)))
       return Refuse(page + " not drawn: no room for " + size);
+    canvas.grey = mono;
     state = std::make_unique<PageState>();
     state->text.faces = faces;
     open = true;
@@ -94,6 +97,19 @@ struct Printer {
     open = false;
   }
 
+  // A job start's "@PJL SET COLORSELECT = MONO" line makes the device print
+  // grey; any other selection prints colour.
+  static void Text(void *context, uint8_t type, const uint8_t *text, uint64_t length) {
+    if (type != 0xF3) return;
+    static constexpr std::string_view kKey = "@PJL SET COLORSELECT = ";
+    const std::string_view all(reinterpret_cast<const char *>(text), size_t(length));
+    for (size_t at = all.find(kKey); at != std::string_view::npos; at = all.find(kKey, at + 1)) {
+      if (at != 0 && all[at - 1] != '\n') continue;
+      const std::string_view value = all.substr(at + kKey.size());
+      static_cast<Printer *>(context)->mono = value.substr(0, value.find_first_of("\r\n")) == "MONO";
+    }
+  }
+
   static void Record(void *context, const uint8_t *r, uint64_t length) {
     auto *p = static_cast<Printer *>(context);
     if (r[0] == 0x60) return p->Start(r);
@@ -115,7 +131,8 @@ PagePrintResult PagePrint(const uint8_t *data, size_t size, const PagePrintOptio
   printer.listing = listing;
   printer.listingContext = listingContext;
   printer.faces = TextFacesNew();
-  printer.result.decode = JobDecodeRecords(data, size, Printer::Record, &printer, listing, listingContext);
+  printer.result.decode =
+      JobDecodeRecordsAndTexts(data, size, Printer::Record, Printer::Text, &printer, listing, listingContext);
   printer.Close();  // a page the stream broke off
   TextFacesDelete(printer.faces);
   return printer.result;

@@ -1,5 +1,6 @@
 #include "scene_text_play.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "checked_file.h"
@@ -10,6 +11,7 @@ namespace {
 constexpr ULONG kIndexTextOut = 23;
 constexpr MIX kCopy = 0x0D0D;
 constexpr USHORT kBold = 700, kRegular = 400;
+constexpr double kPi = 3.14159265358979323846;
 
 using TextOutFn = BOOL (*)(SURFOBJ *, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *, BRUSHOBJ *,
                            POINTL *, MIX);
@@ -51,11 +53,12 @@ std::u16string SceneUtf16(const std::string &utf8) {
 FONTOBJ *SceneTextFont(ScenePlayer *player, const SceneOp &op, int dpi) {
   if (player == nullptr || op.numbers.empty() || (op.text.empty() && op.file.empty())) return nullptr;
   const double size = op.numbers[0];
+  const double angle = op.numbers.size() > 1 ? op.numbers[1] : 0;
   const std::string file = op.file.empty() || op.file[0] == '/' || player->folder.empty()
                                ? op.file
                                : player->folder + "/" + op.file;
   const std::string key = op.text + '\n' + file + '\n' + std::to_string(size) + (op.bold ? "b" : "") +
-                          (op.italic ? "i" : "") + '@' + std::to_string(dpi);
+                          (op.italic ? "i" : "") + '/' + std::to_string(angle) + '@' + std::to_string(dpi);
   FONTOBJ *&font = player->fonts[key];
   if (font == nullptr && !file.empty()) {
     // A font file that cannot be read fails the job, as a picture does,
@@ -74,7 +77,10 @@ FONTOBJ *SceneTextFont(ScenePlayer *player, const SceneOp &op, int dpi) {
     face.weight = op.bold ? kBold : kRegular;
     face.italic = op.italic;
     const float scale = float(size * dpi / 72.0 / face.unitsPerEm);
-    const XFORML m{scale, 0, 0, scale, 0, 0};
+    // Turned counter-clockwise on the page, whose y axis points down.
+    const double turn = angle * kPi / 180;
+    const float c = float(std::cos(turn)) * scale, s = float(std::sin(turn)) * scale;
+    const XFORML m{c, -s, s, c, 0, 0};
     font = plat::EngFontCreate(face, m, (op.bold ? FO_SIM_BOLD : 0) | (op.italic ? FO_SIM_ITALIC : 0));
     // A file the engine cannot take as a face would draw in a stand-in.
     if (font && !file.empty() && !plat::EngFontIsOutline(font)) {
