@@ -3,6 +3,8 @@
 // while a conflict message waits, and the apply with its page check.
 #include <gtest/gtest.h>
 
+#include "model/model_image.h"
+#include "model/model_queries.h"
 #include "page_fixture.h"
 #include "plat/propsheet.h"
 #include "settings/change_masks.h"
@@ -108,6 +110,8 @@ TEST_F(PageDialogTest, OkWhileAConflictMessageWaitsKeepsTheDialogOpen) {
 
 class ApplyTest : public PageDialogTest {
  protected:
+  static constexpr WORD kItemPrintMethod = 209;
+  static constexpr WORD kItemLockPrintType = 10424;
   LONG_PTR Apply(HWND page) {
     PSHNOTIFY apply{{GetParent(page), 0, PSN_APPLY}, 1};
     EXPECT_EQ(PageDialogProc(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply)), TRUE);
@@ -131,15 +135,24 @@ TEST_F(ApplyTest, TheSheetWideApplyRunsOnlyOnTheFirstPageInitialised) {
 }
 
 TEST_F(ApplyTest, ARefusedPageCheckKeepsThePage) {
-  // The finisher page has a keyword of its own, which the check asks.
+  // The finisher page has a keyword of its own, which the check asks; here
+  // the print method's, whose first alert refuses the stored method while
+  // the administrator locks the print type.
   HWND page = OpenModelPage(1004, {}, PageDialogProc);
   ASSERT_NE(page, nullptr);
-  ExportStandInAnswer("CtlOnValueChange", 1);
+  const MdImKeyword *method = MdFindKeyword(kItemPrintMethod, context_);
+  ASSERT_NE(method, nullptr);
+  Page(1004)->PageSymbol = int16_t(method->symbol);
+  const ULONG_PTR before = ItemGetOptionId(context_, kItemPrintMethod);
+  ItemSetByOptionId(context_, kItemPrintMethod, OptionIdNamed("QDMSTORAGE_STORED"));
+  ItemSetValue(context_, kItemLockPrintType, 1);
   context_->work->dialogAccepted = 0;
   EXPECT_EQ(Apply(page), PSNRET_INVALID_NOCHANGEPAGE);
   EXPECT_EQ(UiSheet(context_)->sheetApplied, 0u);
   EXPECT_EQ(context_->work->dialogAccepted, 0u) << "put back as it was";
-  ExportStandInAnswer("CtlOnValueChange", 0);
+  EXPECT_FALSE(plat::ui::MessageBoxLog().empty()) << "the alert was shown";
+  ItemSetValue(context_, kItemLockPrintType, 0);
+  ItemSetByOptionId(context_, kItemPrintMethod, before);
   EXPECT_EQ(Apply(page), PSNRET_NOERROR);
 }
 

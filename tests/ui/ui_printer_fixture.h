@@ -36,6 +36,15 @@ inline void BindPageControls(DriverContext *context) {
   }
 }
 
+// The option id of a value of the option-value tables, by its name.
+inline WORD OptionIdNamed(const char *name) {
+  for (const OptionValueTable *t : {&kOptionValueTable1, &kOptionValueTable2})
+    for (int i = 0; t->rows && i < t->count; ++i)
+      if (std::string(t->rows[i].name) == name) return WORD(t->rows[i].valueIndex);
+  ADD_FAILURE() << "no option " << name;
+  return 0;
+}
+
 // A context made by the settings library's builder.
 class ModelContextTest : public PrinterTest {
  protected:

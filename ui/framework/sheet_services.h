@@ -78,8 +78,15 @@ LRESULT CtlButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // The mark beside a disabled or locked control: the procedure it replaced.
 LRESULT CtlMarkIconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Value changes: 1 when the change was refused.
+// The option id of the control's item.
+ULONG_PTR CtlGetValue(DriverContext *context, const ItemControl *control);
+// Value changes: store 1 writes the value first, store 0 checks the value
+// already in the item. 1 when the change was refused (and, with store 1,
+// the previous value put back).
 LONG CtlOnValueChange(DriverContext *context, PageRecord *page, ItemControl *control, ULONG_PTR value, int store);
+LONG CtlStoreAndCheck(DriverContext *context, PageRecord *page, ItemControl *control, ULONG_PTR value);
+// Runs the keyword's rules and the refresh kind; 1 when the rules named a
+// dialog page and it was opened from the page.
 LONG CtlApplyNodeChange(DriverContext *context, PageRecord *page, const void *keyword, WORD refreshKind);
 // Checks a keyword without a value change (a button before its action):
 // the user's answer to the alert shown, 0 when no alert applies.
@@ -87,7 +94,8 @@ LONG CtlCheckNode(DriverContext *context, PageRecord *page, const void *keyword)
 // One press of a step button: each number control of its kind-5 list moves
 // by its step within its keyword's limits.
 void CtlStepButtonsApply(DriverContext *context, PageRecord *page, ItemControl *control);
-// The user's answer to a deferred conflict message; 0 when none was shown.
+// Shows an alert's message box: the user's answer, 0 when the message is
+// not in the message table.
 LONG CtlConflictMessage(DriverContext *context, void *alert, HWND owner);
 
 // Sub-dialogs: the dialog's result, 0 when none was opened.

@@ -2,7 +2,6 @@
 // calls; each answers as its own failure path does. Each goes when its
 // own code lands.
 #include "data/model_tables.h"
-#include "ui/framework/export_services.h"
 #include "ui/framework/page_marks.h"
 #include "ui/framework/sheet_services.h"
 
@@ -64,14 +63,6 @@ LRESULT CtlMarkIconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
                   : DefWindowProcW(window, message, wParam, lParam);
 }
 
-// Stores what it is asked to store and checks nothing.
-LONG CtlOnValueChange(DriverContext *context, PageRecord *, ItemControl *control, ULONG_PTR value, int store) {
-  if (store) ItemSetByControl(context, control, value);
-  return ExportStandInAnswerOf("CtlOnValueChange", 0);
-}
-LONG CtlCheckNode(DriverContext *, PageRecord *, const void *) { return ExportStandInAnswerOf("CtlCheckNode", 0); }
-LONG CtlApplyNodeChange(DriverContext *, PageRecord *, const void *, WORD) { return 0; }
-LONG CtlConflictMessage(DriverContext *, void *, HWND) { return 0; }
 
 void TipShow(DriverContext *, ItemControl *, HWND, int, int, int) {}
 void TipHide(DriverContext *, ItemControl *, HWND, int, int) {}

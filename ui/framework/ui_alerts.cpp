@@ -26,6 +26,11 @@ const void *LockCondition(const MdImExclusive *data, WORD optionId) {
 
 }  // namespace
 
+const MdImAlertEntry *UiKeywordAlerts(const MdImKeyword *keyword) {
+  const MdImExclusive *data = OptionDataOf(keyword);
+  return data ? MdPtr<const MdImAlertEntry>(data->alerts) : nullptr;
+}
+
 const MdImAlertEntry *UiAlertFirstTrue(const MdImAlertEntry *first, DriverContext *context) {
   for (const MdImAlertEntry *e = first; e; e = MdPtr<const MdImAlertEntry>(e->next))
     if (MdEvalExpr(MdPtr<const void>(e->judge), context)) return e;

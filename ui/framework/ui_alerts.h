@@ -9,6 +9,8 @@ struct MdImAlertEntry;
 struct MdImExclusive;
 struct MdImKeyword;
 
+// The keyword's alert list; null when it has none.
+const MdImAlertEntry *UiKeywordAlerts(const MdImKeyword *keyword);
 // The first alert of the list whose condition holds; null when none.
 const MdImAlertEntry *UiAlertFirstTrue(const MdImAlertEntry *first, DriverContext *context);
 // Runs the rules of the alert's answer with the code, then puts the focus

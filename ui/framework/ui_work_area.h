@@ -41,6 +41,10 @@ struct UiWorkArea {
   BYTE firstRunOptionDialog;
   WORD lastCommandId;
   DWORD applyInProgress;
+  // The keyword whose action dialog is open: a change inside that dialog
+  // does not open it again (cleared when the dialog closes).
+  DWORD actionDialogOpen;
+  const void *actionDialogNode;
   DWORD deviceSettingsChanged;
   DWORD comInitialized;
   // Chapter names, (wdmChapterMax + 1) x 38 bytes (GlobalAlloc).
@@ -66,9 +70,6 @@ struct UiWorkArea {
   char presetName[37];
   char presetComment[513];
   // Sub-dialogs: the button chosen in the settings-file dialog (0, or 5001
-  // save, 5002 load, 5003 delete), and the guard that keeps one keyword's
-  // action dialog from opening twice (its keyword node).
+  // save, 5002 load, 5003 delete).
   DWORD fileDialogResult;
-  DWORD actionDialogOpen;
-  const void *actionDialogNode;
 };
