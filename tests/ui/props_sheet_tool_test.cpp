@@ -55,6 +55,18 @@ TEST_F(PropsSheetToolTest, ASettingGivenOnTheCommandLineReachesTheSheetsDevmode)
   EXPECT_EQ(bytes[86] | bytes[87] << 8, 3) << "dmCopies";
 }
 
+TEST_F(PropsSheetToolTest, TheAlertExampleShowsTheBoxAndKeepsWhatTheUserKept) {
+  std::string out;
+  ASSERT_EQ(RunVorn("props document \"VORN Demo\" --script " VORN_SOURCE_DIR "/tools/examples/alert.sheet", &out), 0)
+      << out;
+  EXPECT_NE(out.find("box: \"VORN Demo\" \"Scaling cannot be combined with several pages per sheet."), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("-> 2\n"), std::string::npos) << "the box answered Cancel\n" << out;
+  EXPECT_NE(out.find("changed: qdmFuncSelectNup 0 -> 1\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("changed: qdmFuncSelectScale"), std::string::npos) << "Zoom stays off\n" << out;
+  EXPECT_NE(out.find("DrvDocumentProperties answered 1\n"), std::string::npos) << out;
+}
+
 TEST_F(PropsSheetToolTest, AnswersExitCodesAndFailingLines) {
   struct Case {
     const char *name;
