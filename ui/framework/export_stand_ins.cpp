@@ -1,8 +1,10 @@
 // Stand-ins for the services of export_services.h.
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "plat/spooler.h"
 #include "settings/driver_context.h"
@@ -16,7 +18,9 @@ namespace {
 struct Recorder {
   std::mutex lock;
   std::vector<std::string> calls;
-  std::map<std::string, int> answers;
+  std::map<std::string, int, std::less<>> answers;
+  // Most runs set no answer: the hot paths then skip the lock and the map.
+  std::atomic<bool> anyAnswer{false};
 };
 
 Recorder &Rec() {
@@ -39,8 +43,9 @@ void Record(const char *name, std::initializer_list<long long> args = {}) {
 }
 
 int Answer(const char *name, int fallback) {
+  if (!Rec().anyAnswer.load(std::memory_order_acquire)) return fallback;
   std::lock_guard<std::mutex> hold(Rec().lock);
-  auto it = Rec().answers.find(name);
+  auto it = Rec().answers.find(std::string_view(name));
   return it == Rec().answers.end() ? fallback : it->second;
 }
 
@@ -55,11 +60,13 @@ void ExportStandInReset() {
   std::lock_guard<std::mutex> hold(Rec().lock);
   Rec().calls.clear();
   Rec().answers.clear();
+  Rec().anyAnswer.store(false, std::memory_order_release);
 }
 
 void ExportStandInAnswer(const char *name, int answer) {
   std::lock_guard<std::mutex> hold(Rec().lock);
   Rec().answers[name] = answer;
+  Rec().anyAnswer.store(true, std::memory_order_release);
 }
 
 void ExportStandInRecord(const char *name, std::initializer_list<long long> args) { Record(name, args); }
