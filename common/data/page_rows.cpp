@@ -21,6 +21,7 @@ const ItemControl kControls1001[] = {
     {10053, 2011, 43, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputTrayID
     {0, 2034, 21, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {9302, 3010, 21, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_UTILITY
+    {9305, 2004, 21, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_SETTINGS_FILE
 };
 
 // 1002 QMD_IDD_BASIC
@@ -773,7 +774,7 @@ const ItemControl kControls4032[] = {
 
 // PageId, PageSymbol, PageFlags, PageName, PageHelpId, Controls, -, ControlCount, PageWindow, PageModal
 const PageRecord kRows[] = {
-    {1001, 9101, 0x1, "QMD_IDD_PRESET", 20101, const_cast<ItemControl *>(kControls1001), 0, 11, nullptr, 0},
+    {1001, 9101, 0x1, "QMD_IDD_PRESET", 20101, const_cast<ItemControl *>(kControls1001), 0, 12, nullptr, 0},
     {1002, 9102, 0x11, "QMD_IDD_BASIC", 22001, const_cast<ItemControl *>(kControls1002), 0, 20, nullptr, 0},
     {1003, 9103, 0x11, "QMD_IDD_EDIT", 22101, const_cast<ItemControl *>(kControls1003), 0, 35, nullptr, 0},
     {1004, 9104, 0x11, "QMD_IDD_FINISH", 22201, const_cast<ItemControl *>(kControls1004), 0, 25, nullptr, 0},

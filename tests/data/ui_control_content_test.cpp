@@ -139,7 +139,7 @@ TEST(UiControlContentTest, DialogButtonsOpenTheirDialogs) {
   // {control, the dialog its keyword opens}
   const std::map<uint16_t, uint16_t> expected = {
       {2002, 1007}, {2037, 1007}, {2079, 1007}, {2096, 1007}, {2114, 1007}, {2714, 1007},
-      {2922, 1007}, {3114, 1007}, {3010, 4023}, {2505, 1013}, {2142, 4001}};
+      {2922, 1007}, {3114, 1007}, {3010, 4023}, {2505, 1013}, {2142, 4001}, {2004, 4002}};
   std::set<uint16_t> opened;
   for (int p = 0; p < kPageTable.count; ++p) {
     const PageRecord &page = kPageTable.rows[p];

@@ -23,6 +23,7 @@ TEST_F(DialogButtonsTest, RulesEndInTheDialogsPage) {
       {"QMD_IDC_BUTTON_UTILITY", 4023},
       {"QMD_IDC_BUTTON_UNIT", 1013},
       {"QMD_IDC_BUTTON_PRESET_LOAD", 4001},
+      {"QMD_IDC_BUTTON_SETTINGS_FILE", 4002},
   };
   for (const auto &[name, page] : buttons) {
     const NamedControlRow *row = ControlFindByName(name);

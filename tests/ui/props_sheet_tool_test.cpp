@@ -67,6 +67,20 @@ TEST_F(PropsSheetToolTest, TheAlertExampleShowsTheBoxAndKeepsWhatTheUserKept) {
   EXPECT_NE(out.find("DrvDocumentProperties answered 1\n"), std::string::npos) << out;
 }
 
+TEST_F(PropsSheetToolTest, TheSettingsFileExampleSavesAndLoadsBackThroughTheDialog) {
+  std::string out;
+  ASSERT_EQ(
+      RunVorn("props document \"VORN Demo\" --script " VORN_SOURCE_DIR "/tools/examples/settings-file.sheet", &out),
+      0)
+      << out;
+  EXPECT_EQ(out.find("box:"), std::string::npos) << "neither the save nor the load complained\n" << out;
+  std::ifstream saved(Root() + "/c/Windows/Temp/layout.rst");
+  const std::string file((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_NE(file.find("\nqdmFuncSelectNup=1\r\n"), std::string::npos) << "saved while pages per sheet was on\n" << file;
+  EXPECT_NE(out.find("changed: qdmFuncSelectNup 0 -> 1\n"), std::string::npos) << "the load put it back on\n" << out;
+  EXPECT_NE(out.find("DrvDocumentProperties answered 1\n"), std::string::npos) << out;
+}
+
 TEST_F(PropsSheetToolTest, AnswersExitCodesAndFailingLines) {
   struct Case {
     const char *name;
