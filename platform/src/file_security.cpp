@@ -157,7 +157,7 @@ std::string SidText(PSID sid) {
   for (int i = 0; i < s[1]; ++i) {
     DWORD sub;
     std::memcpy(&sub, s + 8 + 4 * i, sizeof sub);
-    text += "-" + std::to_string(sub);
+    text.append(1, '-').append(std::to_string(sub));
   }
   return text;
 }

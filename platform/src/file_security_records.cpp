@@ -72,8 +72,9 @@ std::vector<std::string> Fields(const std::string &line) {
 void RecordRequest(LPCWSTR winPath, const SecurityRequest &request, DWORD outcome, unsigned mode,
                    const std::string &group) {
   std::string owner = request.owner;
-  std::string aces = request.nullDacl ? "null" : AcesText(request.aces);
-  if (!request.daclSet) aces = "-";
+  std::string aces = !request.daclSet   ? std::string(1, '-')
+                     : request.nullDacl ? std::string("null")
+                                        : AcesText(request.aces);
   char tail[48];
   std::snprintf(tail, sizeof tail, "|%u|%o|", unsigned(outcome), mode);
   const std::string line = PathKey(winPath) + "|" + std::to_string(request.information) + "|" + owner + "|" +

@@ -103,7 +103,9 @@ void PrintChanges(const Options &o, const std::vector<BYTE> &before, const std::
       if (ItemTypeIsAnsi(type) || ItemTypeIsWide(type)) {
         char16_t text[1025] = {};
         ItemGetString(context, &d, text, 1025);
-        out.push_back("\"" + plat::WideToUtf8(text) + "\"");
+        std::string quoted(1, '"');
+        quoted.append(plat::WideToUtf8(text)).append(1, '"');
+        out.push_back(std::move(quoted));
       } else if (ItemTypeIsBlock(type)) {
         out.emplace_back();
       } else {

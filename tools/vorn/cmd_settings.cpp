@@ -138,9 +138,13 @@ int Export(HANDLE printer, DriverContext *context, const SettingsPath &target, D
   SetLastError(ERROR_SUCCESS);
   if (!RstSaveSettingsFile(printer, path.c_str(), flags, context)) {
     const DWORD why = GetLastError();
-    return Fail(Shown(target) + ": the export failed" + (why ? ": " + Reason(why) : "") + " (the file is as it was)");
+    std::string message = Shown(target);
+    message.append(": the export failed");
+    if (why) message.append(": ").append(Reason(why));
+    return Fail(message.append(" (the file is as it was)"));
   }
-  std::string header = "[" + Ascii(section.c_str()) + "]\n";
+  std::string header(1, '[');
+  header.append(Ascii(section.c_str())).append("]\n");
   for (const char16_t *key : {u"RstVersion", u"RstMachine", u"RstLanguage", u"RstOSKind"}) {
     char16_t value[64];
     IniGetString(section.c_str(), key, u"\x01", value, 64, path.c_str());
