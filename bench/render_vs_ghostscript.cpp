@@ -111,7 +111,8 @@ Figures Ours(const Scene &scene, bool bitmapText, bool colour, const fs::path &d
   DriverContext *context = VornOpenContext("VORN Demo", &printer, &f.error);
   if (context == nullptr) return f;
   std::vector<std::string> sets = {"dmPrintQuality=600"};
-  if (!colour) sets.push_back("dmColor=2");
+  // The monochrome machine takes no colour request (its job is the same
+  // either way), so it is printed with its default.
   // On the demo model the text-bitmap switch counts only with the service
   // function that allows it.
   if (bitmapText) sets.insert(sets.end(), {"qdmQualityFuncTextBitmap=1", "qdmHiddenFunc26=1"});
