@@ -41,6 +41,16 @@ class SetupFilesTest : public SetupTest {
     RegCloseKey(key);
     return rc == ERROR_SUCCESS ? std::u16string(text) : u"<none>";
   }
+  // Starts a case with the value gone from the driver's key and the printer.
+  void ForgetValue(LPCWSTR registryName, LPCWSTR printerDataName) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\TAVEN\\VornDrv", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+      RegDeleteValueW(key, registryName);
+      RegCloseKey(key);
+    }
+    WString name = printerDataName;
+    DeletePrinterDataW(printer_, name.data());
+  }
 };
 
 constexpr ULONGLONG kOld = 130000000000000000ull, kNew = 131000000000000000ull;
@@ -135,13 +145,8 @@ TEST_F(SetupFilesTest, WorkDirectoryKeysByPrefixFolderAndQueue) {
   const WString ini = u"C:\\w\\KT5AE172.ini";
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\TAVEN\\VornDrv", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-      RegDeleteValueW(key, u"_VORNDirectory");
-      RegCloseKey(key);
-    }
+    ForgetValue(u"_VORNDirectory", u"_VORNDirectoryClient");
     WString client = u"_VORNDirectoryClient";
-    DeletePrinterDataW(printer_, client.data());
     WriteFile(ini, std::string("[Setup Printer]\r\n") + c.keys + "Other=1\r\n");
     EXPECT_EQ(InstWorkDirKeys(printer_, u"Setup Printer", ini.c_str()), 1);
     EXPECT_EQ(Registry(u"_VORNDirectory"), c.registry);
@@ -186,13 +191,8 @@ TEST_F(SetupFilesTest, SpoolDirectoryGoesToPrinterDataOrMachineWide) {
   const WString ini = u"C:\\w\\VORN.ini";
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\TAVEN\\VornDrv", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-      RegDeleteValueW(key, u"SpoolDirectory");
-      RegCloseKey(key);
-    }
+    ForgetValue(u"SpoolDirectory", u"SpoolDirectory");
     WString spool = u"SpoolDirectory";
-    DeletePrinterDataW(printer_, spool.data());
     WriteFile(ini, std::string("[Setup Printer]\r\n") + c.keys);
     EXPECT_EQ(InstSpoolDirectory(ini.c_str(), u"Setup Printer", context_), 1);
     EXPECT_EQ(Registry(u"SpoolDirectory"), c.registry);
