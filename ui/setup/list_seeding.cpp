@@ -2,9 +2,14 @@
 // the shipped defaults INI.
 #include "ui/setup/list_seeding.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "data/model_constants.h"
 #include "model/hook_modules.h"
 #include "plat/files.h"
+#include "plat/profile_ini.h"
 #include "plat/wstr.h"
 #include "settings/driver_context.h"
 #include "settings/hook_dispatch.h"
@@ -32,25 +37,83 @@ constexpr LPCWSTR kModelKeys[] = {u"RstVersion", u"bIsBIDISupportForVORNModel", 
 bool Empty(LPCWSTR text) { return !text || !text[0]; }
 
 // One key from the shipped file to the settings INI; an empty value is
-// written empty unless skipEmpty.
-void CopyKey(LPCWSTR section, LPCWSTR key, LPCWSTR from, LPCWSTR to, bool skipEmpty = false) {
+// written empty.
+void CopyKey(LPCWSTR section, LPCWSTR key, LPCWSTR from, LPCWSTR to) {
   if (Empty(key)) return;
   WCHAR value[kPathCapacity];
   IniGetString(section, key, u"", value, kPathCapacity, from);
-  if (skipEmpty && !value[0]) return;
   IniWriteString(section, key, value, to);
 }
 
+// The keys of one section of the settings INI changed in memory and
+// written back at once: one rewrite of the file per entry, not per key.
+// Keys the edit does not name stay as they were.
+class SectionEdit {
+ public:
+  SectionEdit(LPCWSTR section, LPCWSTR file) : section_(section), file_(file) {
+    std::vector<WCHAR> buffer(kSectionChars);
+    const DWORD n = GetPrivateProfileSectionW(section, buffer.data(), kSectionChars, file);
+    // A section that fills the buffer was cut: its keys go one by one.
+    whole_ = n + 2 < kSectionChars;
+    for (DWORD at = 0; at < n && buffer[at];) {
+      const std::u16string line(buffer.data() + at);
+      at += DWORD(line.size()) + 1;
+      const size_t eq = line.find(u'=');
+      if (eq == std::u16string::npos) continue;
+      lines_.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    }
+  }
+  void Set(LPCWSTR key, LPCWSTR value) {
+    changed_.emplace_back(key, value);
+    for (auto &line : lines_) {
+      if (lstrcmpiW(line.first.c_str(), key) == 0) {
+        line.second = value;
+        return;
+      }
+    }
+    lines_.emplace_back(key, value);
+  }
+  void Write() const {
+    if (!whole_) {
+      for (const auto &line : changed_) IniWriteString(section_, line.first.c_str(), line.second.c_str(), file_);
+      return;
+    }
+    std::u16string text;
+    for (const auto &line : lines_) {
+      text += line.first + u"=" + line.second;
+      text += u'\0';
+    }
+    text += u'\0';
+    WritePrivateProfileSectionW(section_, text.c_str(), file_);
+  }
+
+ private:
+  static constexpr DWORD kSectionChars = 32767;
+  LPCWSTR section_;
+  LPCWSTR file_;
+  bool whole_ = false;
+  std::vector<std::pair<std::u16string, std::u16string>> lines_, changed_;
+};
+
 // The count of a list in the language section and the keys of each entry.
-void CopyList(DriverContext *context, LPCWSTR lang, LPCWSTR countKey, LPWSTR (*format)(LPWSTR, int, DriverContext *),
-              const WORD *items, int itemCount, LPCWSTR from, LPCWSTR to) {
-  const int count = UserListBound(int(IniGetInt(lang, countKey, 0, from)));
+void CopyList(DriverContext *context, LPCWSTR lang, LPCWSTR countKey, int limit,
+              LPWSTR (*format)(LPWSTR, int, DriverContext *), const WORD *items, int itemCount, LPCWSTR from,
+              LPCWSTR to) {
+  const int count = UserListBound(int(IniGetInt(lang, countKey, 0, from)), limit);
   IniWriteInt(to, lang, count, countKey);
-  WCHAR section[LIST_KEY_CHARS];
+  WCHAR section[LIST_KEY_CHARS], value[kPathCapacity];
   for (int n = 0; n < count; ++n) {
     format(section, n, context);
-    CopyKey(section, u"RstVersion", from, to, true);
-    for (int k = 0; k < itemCount; ++k) CopyKey(section, ItemGetKeyName(context, items[k]), from, to);
+    SectionEdit edit(section, to);
+    IniGetString(section, u"RstVersion", u"", value, kPathCapacity, from);
+    if (value[0]) edit.Set(u"RstVersion", value);
+    for (int k = 0; k < itemCount; ++k) {
+      LPCWSTR key = ItemGetKeyName(context, items[k]);
+      if (Empty(key)) continue;
+      IniGetString(section, key, u"", value, kPathCapacity, from);
+      edit.Set(key, value);  // an empty value is written empty
+    }
+    edit.Write();
   }
 }
 
@@ -131,9 +194,9 @@ int InstCarryOverLists(LPCWSTR settingsIni, LPCWSTR shippedIni, DriverContext *c
     HookBroadcastEvent(context, HOOK_EVT_LISTS_CARRY_OVER, &event);
     return 1;
   }
-  CopyList(context, lang, u"FreeSizeCount", FreeSizeSection, kFreeSizeItems, kFreeSizeItemCount, shippedIni,
+  CopyList(context, lang, u"FreeSizeCount", kFreeSizeListLimit, FreeSizeSection, kFreeSizeItems, kFreeSizeItemCount, shippedIni,
            settingsIni);
-  CopyList(context, lang, u"StampCount", StampSection, kStampItems, kStampItemCount, shippedIni, settingsIni);
+  CopyList(context, lang, u"StampCount", kStampListLimit, StampSection, kStampItems, kStampItemCount, shippedIni, settingsIni);
   HookBroadcastEvent(context, HOOK_EVT_LISTS_CARRY_OVER, &event);
   for (LPCWSTR key : kModelKeys) CopyKey(lang, key, shippedIni, settingsIni);
   return 1;
@@ -163,16 +226,21 @@ int InstApplyDefaultRstFreeSizes(LPCWSTR settingsIni, LPCWSTR shippedIni, Driver
   if (!rst[0]) return 0;
   SettingsMakeFullPath(rst, context);
 
-  const int count = UserListBound(int(IniGetInt(lang, u"FreeSizeCount", 0, shippedIni)));
+  const int count = UserListBound(int(IniGetInt(lang, u"FreeSizeCount", 0, shippedIni)), kFreeSizeListLimit);
   WCHAR section[LIST_KEY_CHARS], value[kPathCapacity];
   for (int n = 0; n < count; ++n) {
     FreeSizeFormatSection(section, n, context);
+    SectionEdit edit(section, settingsIni);
+    bool changed = false;
     for (WORD item : kFreeSizeItems) {
       LPCWSTR key = ItemGetKeyName(context, item);
       if (Empty(key)) continue;
       IniGetString(section, key, u"", value, kPathCapacity, rst);
-      if (value[0]) IniWriteString(section, key, value, settingsIni);
+      if (!value[0]) continue;
+      edit.Set(key, value);
+      changed = true;
     }
+    if (changed) edit.Write();
   }
   WriteKeepingTime(shippedIni, u"BatchInstallDone", u"BatchInstallDone", u"1");
   return 1;
@@ -239,8 +307,8 @@ int InstSeedUserLists(DriverContext *context) {
     HistoryPop(context, TRUE);
   }
 
-  int c = UserListBound(StampGetCount(context));
-  const int d = UserListBound(StampDefaultCount(context));
+  int c = UserListBound(StampGetCount(context), kStampListLimit);
+  const int d = UserListBound(StampDefaultCount(context), kStampListLimit);
   bool repair = c <= 0;
   for (int n = 0; !repair && n < c; ++n) repair = StampIncomplete(context, n, ini);
   if (repair) {

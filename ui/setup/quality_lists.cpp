@@ -112,7 +112,7 @@ void QualityListReadNameAt(DriverContext *context, int n) {
 void QualityRefreshAll(DriverContext *context) {
   if (!context) return;
   HistoryPush(context);
-  const int count = UserListBound(QualityGetCount(context));
+  const int count = UserListBound(QualityGetCount(context), kQualityListLimit);
   for (int n = 0; n < count; ++n) {
     QualityListLoadRsq(context, n);
     QualityListLoad(context, n);

@@ -31,7 +31,7 @@ int LoadFileSection(DriverContext *context, LPCWSTR file, LPCWSTR section, DWORD
 
 int StampDeleteAt(DriverContext *context, int n) {
   if (!context) return 0;
-  const int count = UserListBound(StampGetCount(context));
+  const int count = UserListBound(StampGetCount(context), kStampListLimit);
   // A stamp that is not there: deleting would drop the last one or write a
   // negative count.
   if (n < 0 || n >= count) return 0;
@@ -50,7 +50,7 @@ int StampDeleteAt(DriverContext *context, int n) {
 void StampRefreshAll(DriverContext *context) {
   if (!context) return;
   HistoryPush(context);
-  const int count = UserListBound(StampGetCount(context));
+  const int count = UserListBound(StampGetCount(context), kStampListLimit);
   for (int n = 0; n < count; ++n) {
     StampLoad(context, n);
     StampSave(context, n);

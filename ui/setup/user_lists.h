@@ -12,11 +12,15 @@
 
 struct DriverContext;
 
-// Counts read from an INI are followed only this far: stamps are numbered
-// below the application's stamp slot (256), and no list holds more.
-constexpr int kUserListLimit = 256;
+// The most entries each list holds. A count read from an INI is followed
+// only this far: a count anyone could have written must not drive a loop
+// of file rewrites.
+constexpr int kPresetListLimit = 16;
+constexpr int kQualityListLimit = 8;
+constexpr int kStampListLimit = 32;
+constexpr int kFreeSizeListLimit = 10;
 // A count as a loop may follow it: negative counts nothing.
-constexpr int UserListBound(int count) { return count < 0 ? 0 : count > kUserListLimit ? kUserListLimit : count; }
+constexpr int UserListBound(int count, int limit) { return count < 0 ? 0 : count > limit ? limit : count; }
 
 // A settings file that a list entry may have written into it: an absolute
 // path without "." or ".." folders inside the settings directory or the

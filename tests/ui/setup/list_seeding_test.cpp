@@ -93,7 +93,7 @@ TEST_F(ListSeedingTest, CarryOverByMajorVersion) {
     std::remove(host.c_str());
     if (c.settings) {
       WriteFile(ini_, std::string(c.settings) + "FreeSizeCount=1\r\nStampCount=4\r\n" + FreeSize(0, 7777) +
-                          Stamp(0, 1, "Mine") + Stamp(3, 1, "Mine3"));
+                          Stamp(0, 1, "Mine") + Stamp(3, 1, "Mine3") + "[FreeSize1us]\r\nNote=mine\r\n");
     }
     const std::vector<BYTE> before = Settings();
     ASSERT_EQ(InstCarryOverLists(ini_.c_str(), shipped_.c_str(), context_), 1);
@@ -106,6 +106,10 @@ TEST_F(ListSeedingTest, CarryOverByMajorVersion) {
       EXPECT_EQ(Get(u"us", u"StampCount"), u"2");
       EXPECT_EQ(Get(u"FreeSize0us", u"wdmFreeSizeWidth"), u"5000");
       EXPECT_EQ(Get(u"FreeSize1us", u"wdmFreeSizeWidth"), u"5001");
+      // Keys of no item stay.
+      if (c.settings) {
+        EXPECT_EQ(Get(u"FreeSize1us", u"Note"), u"mine");
+      }
       EXPECT_EQ(Get(u"FreeSize2us", u"wdmFreeSizeWidth"), u"<absent>");
       EXPECT_EQ(Get(u"Stamp0us", u"wdmWmChar"), u"Shipped0");
       EXPECT_EQ(Get(u"Stamp1us", u"wdmWMFuncSelectOrder"), u"1");
