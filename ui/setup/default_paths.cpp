@@ -12,6 +12,7 @@
 #include "storage/printer_data.h"
 #include "storage/saved_lists.h"
 #include "ui/framework/driver_env.h"
+#include "ui/setup/ini_section_edit.h"
 #include "ui/setup/setup_services.h"
 
 const DefaultPathKey kDefaultPathKeys[kDefaultPathKeyCount] = {
@@ -81,20 +82,23 @@ int SettingsWriteDefaultPaths(DriverContext *context, int mode, LPCWSTR text) {
   if (Empty(lang) || Empty(source)) return 0;
 
   WCHAR key[64], value[kPathCapacity];
+  // The printer's keys are written together: one rewrite of the INI.
+  SectionEdit edit(section, ini);
   for (const DefaultPathKey &row : kDefaultPathKeys) {
     if (row.kind == 0) {
       KeyWithSuffix(key, row);
       IniGetString(lang, key, u"", value, kPathCapacity, source);
       // A refresh fills only what the model leaves empty: keys with a
       // shipped value keep the user's.
-      if (mode == DEFAULT_PATHS_INSTALL || !value[0]) IniWriteString(section, row.key, value, ini);
+      if (mode == DEFAULT_PATHS_INSTALL || !value[0]) edit.Set(row.key, value);
     } else if (row.kind == 2) {
       DWORD flag = 0;
       const bool on = mode == DEFAULT_PATHS_REFRESH ||
                       (PrnDataGet(context->printer, &flag, sizeof flag, u"PresetRefresh") && flag != 0);
-      IniWriteString(section, row.key, on ? u"1" : u"0", ini);
+      edit.Set(row.key, on ? u"1" : u"0");
     }
   }
+  edit.Write();
   ItemsStoreAreas3And1(context->printer, context);
   return 1;
 }

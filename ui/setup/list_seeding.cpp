@@ -2,14 +2,9 @@
 // the shipped defaults INI.
 #include "ui/setup/list_seeding.h"
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "data/model_constants.h"
 #include "model/hook_modules.h"
 #include "plat/files.h"
-#include "plat/profile_ini.h"
 #include "plat/wstr.h"
 #include "settings/driver_context.h"
 #include "settings/hook_dispatch.h"
@@ -20,6 +15,7 @@
 #include "settings/settings_history.h"
 #include "storage/saved_lists.h"
 #include "ui/setup/default_paths.h"
+#include "ui/setup/ini_section_edit.h"
 #include "ui/setup/user_lists.h"
 
 const WORD kFreeSizeItems[kFreeSizeItemCount] = {935, 936, 937, 938, 939};
@@ -44,56 +40,6 @@ void CopyKey(LPCWSTR section, LPCWSTR key, LPCWSTR from, LPCWSTR to) {
   IniGetString(section, key, u"", value, kPathCapacity, from);
   IniWriteString(section, key, value, to);
 }
-
-// The keys of one section of the settings INI changed in memory and
-// written back at once: one rewrite of the file per entry, not per key.
-// Keys the edit does not name stay as they were.
-class SectionEdit {
- public:
-  SectionEdit(LPCWSTR section, LPCWSTR file) : section_(section), file_(file) {
-    std::vector<WCHAR> buffer(kSectionChars);
-    const DWORD n = GetPrivateProfileSectionW(section, buffer.data(), kSectionChars, file);
-    // A section that fills the buffer was cut: its keys go one by one.
-    whole_ = n + 2 < kSectionChars;
-    for (DWORD at = 0; at < n && buffer[at];) {
-      const std::u16string line(buffer.data() + at);
-      at += DWORD(line.size()) + 1;
-      const size_t eq = line.find(u'=');
-      if (eq == std::u16string::npos) continue;
-      lines_.emplace_back(line.substr(0, eq), line.substr(eq + 1));
-    }
-  }
-  void Set(LPCWSTR key, LPCWSTR value) {
-    changed_.emplace_back(key, value);
-    for (auto &line : lines_) {
-      if (lstrcmpiW(line.first.c_str(), key) == 0) {
-        line.second = value;
-        return;
-      }
-    }
-    lines_.emplace_back(key, value);
-  }
-  void Write() const {
-    if (!whole_) {
-      for (const auto &line : changed_) IniWriteString(section_, line.first.c_str(), line.second.c_str(), file_);
-      return;
-    }
-    std::u16string text;
-    for (const auto &line : lines_) {
-      text += line.first + u"=" + line.second;
-      text += u'\0';
-    }
-    text += u'\0';
-    WritePrivateProfileSectionW(section_, text.c_str(), file_);
-  }
-
- private:
-  static constexpr DWORD kSectionChars = 32767;
-  LPCWSTR section_;
-  LPCWSTR file_;
-  bool whole_ = false;
-  std::vector<std::pair<std::u16string, std::u16string>> lines_, changed_;
-};
 
 // The count of a list in the language section and the keys of each entry.
 void CopyList(DriverContext *context, LPCWSTR lang, LPCWSTR countKey, int limit,
