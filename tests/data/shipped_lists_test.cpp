@@ -3,7 +3,6 @@
 // its list, every entry the counts promise holds all its keys.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -15,24 +14,7 @@ namespace {
 
 using Ini = std::map<std::string, std::map<std::string, std::string>>;
 
-Ini ReadShipped() {
-  Ini ini;
-  std::ifstream in(vorntest::ModelSourcePath("data/KT5AE172.ini"));
-  EXPECT_TRUE(in);
-  std::string line, section;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == ';') continue;
-    if (line[0] == '[') {
-      section = line.substr(1, line.find(']') - 1);
-      continue;
-    }
-    const size_t eq = line.find('=');
-    EXPECT_NE(eq, std::string::npos) << line;
-    if (eq != std::string::npos) ini[section][line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return ini;
-}
+Ini ReadShipped() { return vorntest::ReadSourceIni("data/KT5AE172.ini"); }
 
 std::string KeyOf(uint32_t id) {
   const int row = ItemRowOfId(id);

@@ -192,10 +192,25 @@ int InstApplyDefaultRstFreeSizes(LPCWSTR settingsIni, LPCWSTR shippedIni, Driver
   return 1;
 }
 
-int FreeSizeDefaultCount(DriverContext *context) {
+namespace {
+
+// A number of the language section of the shipped defaults.
+int ShippedLangInt(DriverContext *context, LPCWSTR key) {
   WCHAR lang[LIST_KEY_CHARS];
   lstrcpynW(lang, SettingsLangSection(context), LIST_KEY_CHARS);
-  const int count = int(IniGetInt(lang, u"FreeSizeCount", 0, GetCommonIniPath(context)));
+  return int(IniGetInt(lang, key, 0, GetCommonIniPath(context)));
+}
+
+int LoadShippedSection(DriverContext *context, LPCWSTR section, DWORD flags) {
+  WCHAR shipped[kPathCapacity];
+  lstrcpynW(shipped, GetCommonIniPath(context), kPathCapacity);
+  return LoadFileSection(context, shipped, section, flags);
+}
+
+}  // namespace
+
+int FreeSizeDefaultCount(DriverContext *context) {
+  const int count = ShippedLangInt(context, u"FreeSizeCount");
   return count == kFreeSizeDefaultSlots ? count : 0;
 }
 
@@ -206,9 +221,7 @@ void FreeSizeSetCount(DriverContext *context, int n) {
 int FreeSizeLoadDefault(DriverContext *context, LPCWSTR section) {
   if (!context) return 0;
   for (int k = 0; k < 3; ++k) ItemSetValue(context, kFreeSizeItems[k], 0);
-  WCHAR shipped[kPathCapacity];
-  lstrcpynW(shipped, GetCommonIniPath(context), kPathCapacity);
-  return LoadFileSection(context, shipped, section, LIST_CLASS_FREE_SIZE);
+  return LoadShippedSection(context, section, LIST_CLASS_FREE_SIZE);
 }
 
 int FreeSizeLoadDefaultAt(DriverContext *context, int n) {
@@ -216,17 +229,10 @@ int FreeSizeLoadDefaultAt(DriverContext *context, int n) {
   return FreeSizeLoadDefault(context, FreeSizeFormatSection(section, n, context));
 }
 
-int StampDefaultCount(DriverContext *context) {
-  WCHAR lang[LIST_KEY_CHARS];
-  lstrcpynW(lang, SettingsLangSection(context), LIST_KEY_CHARS);
-  return int(IniGetInt(lang, u"StampCount", 0, GetCommonIniPath(context)));
-}
+int StampDefaultCount(DriverContext *context) { return ShippedLangInt(context, u"StampCount"); }
 
 int StampLoadDefault(DriverContext *context, LPCWSTR section) {
-  if (!context) return 0;
-  WCHAR shipped[kPathCapacity];
-  lstrcpynW(shipped, GetCommonIniPath(context), kPathCapacity);
-  return LoadFileSection(context, shipped, section, LIST_CLASS_STAMP);
+  return context ? LoadShippedSection(context, section, LIST_CLASS_STAMP) : 0;
 }
 
 int StampLoadDefaultAt(DriverContext *context, int n) {
