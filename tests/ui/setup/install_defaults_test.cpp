@@ -37,6 +37,13 @@ class InstallDefaultsTest : public UiPrinterTest {
   void WriteIni(const std::string &section) {
     WriteFile(Ini(), "[Ui Test Printer]\r\n" + section);
   }
+  // The file with the printer's keys given, or no file (null).
+  void StartIni(const char *section) {
+    std::string host;
+    ASSERT_TRUE(plat::ToHostPath(Ini().c_str(), host));
+    std::remove(host.c_str());
+    if (section) WriteIni(section);
+  }
   int Key(const char16_t *key, int absent = -99) {
     return int(GetPrivateProfileIntW(kUiTestPrinter, key, absent, Ini().c_str()));
   }
@@ -123,10 +130,7 @@ TEST_F(InstallDefaultsTest, ByCountryCodeAndHelpFileLanguage) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    std::string host;
-    ASSERT_TRUE(plat::ToHostPath(Ini().c_str(), host));
-    std::remove(host.c_str());
-    if (c.ini) WriteIni(c.ini);
+    StartIni(c.ini);
     SetLocale(c.lcid, c.country);
     SetHelpFile(c.helpFile ? c.helpFile : u"");
     ASSERT_EQ(InstDefaultsApply(nullptr, context_), 1);
@@ -222,10 +226,7 @@ TEST_F(InstallDefaultsTest, SheetsApplyWaitingKeysAndOtherwiseTakeTheLanguage) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    std::string host;
-    ASSERT_TRUE(plat::ToHostPath(Ini().c_str(), host));
-    std::remove(host.c_str());
-    if (c.ini) WriteIni(c.ini);
+    StartIni(c.ini);
     ItemSetValue(context_, kLanguage, 2);
     UiInstallDefaults(context_);
     EXPECT_EQ(ItemGetValue(context_, kLanguage), c.language);
