@@ -22,7 +22,6 @@ namespace {
 
 constexpr WORD kPageSaveSettings = 4009;
 constexpr DWORD kSaveScenarioFlags = 0x10000;
-constexpr DWORD kScenarioPathChars = 260;  // 520 bytes
 
 void Save(DriverContext *context, const PageRecord *page, LPCWSTR path, HWND parent) {
   WCHAR backup[kScenarioPathChars] = {};
@@ -83,7 +82,7 @@ INT_PTR SubDialogRunFile(DriverContext *context, PageRecord *page, HWND parent, 
       case kFileDialogSave: Save(context, page, block->file, parent); break;
       case kFileDialogLoad: Load(context, block->file); break;
       case kFileDialogDelete:
-        if (DeleteFileW(block->file)) ScenarioRemoveExport(block->file);
+        if (DeleteFileW(block->file)) ScenarioRemoveExport(block->file, context);
         break;
     }
   }
