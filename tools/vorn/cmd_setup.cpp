@@ -1,7 +1,8 @@
-// vorn setup state PRINTER | workdir PRINTER [--reset]: the printer's work
-// directory with the owner and rights asked for it and what the disk holds,
-// its printer data by name, type and size, and the reset of the work
-// directory's rights with what it changed.
+// vorn setup state PRINTER | workdir PRINTER [--reset] | export PRINTER FILE:
+// the printer's work directory with the owner and rights asked for it and
+// what the disk holds, its printer data by name, type and size, the reset of
+// the work directory's rights with what it changed, and a save with its
+// scenario-install package (cmd_setup_export.cpp).
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -18,13 +19,16 @@
 #include "ui/setup/work_dir.h"
 #include "vorn_command.h"
 #include "vorn_context.h"
+#include "vorn_setup.h"
 
-namespace {
-
-int Misuse(const std::string &message) {
+int VornSetupMisuse(const std::string &message) {
   std::fprintf(stderr, "vorn setup: %s\n%s", message.c_str(), VornCommandHelp("setup"));
   return 2;
 }
+
+namespace {
+
+int Misuse(const std::string &message) { return VornSetupMisuse(message); }
 
 int Fail(const std::string &message) {
   std::fprintf(stderr, "vorn setup: %s\n", message.c_str());
@@ -160,11 +164,14 @@ int VornCmdSetup(int argc, char **argv) {
   if (argc < 3) return Misuse("a command and a printer are needed");
   const std::string what = argv[1];
   bool reset = false;
+  const char *file = nullptr;
   for (int i = 3; i < argc; ++i) {
     if (what == "workdir" && std::strcmp(argv[i], "--reset") == 0) reset = true;
+    else if (what == "export" && !file && argv[i][0] != '-') file = argv[i];
     else return Misuse(std::string("unknown argument '") + argv[i] + "'");
   }
-  if (what != "state" && what != "workdir") return Misuse("unknown command '" + what + "'");
+  if (what != "state" && what != "workdir" && what != "export") return Misuse("unknown command '" + what + "'");
+  if (what == "export" && !file) return Misuse("export needs a settings file");
   HANDLE printer = nullptr;
   std::string error;
   DriverContext *context = VornOpenContext(argv[2], &printer, &error);
@@ -172,7 +179,9 @@ int VornCmdSetup(int argc, char **argv) {
   if (!context) return Fail(error.rfind("--printer ", 0) == 0 ? error.substr(10) : error);
   WCHAR folder[kPathCapacity] = {};
   int result = 0;
-  if (GetWorkDirectoryFor(folder, kPathCapacity, printer) == 0) {
+  if (what == "export") {
+    result = VornSetupExport(printer, context, file);
+  } else if (GetWorkDirectoryFor(folder, kPathCapacity, printer) == 0) {
     result = Fail(std::string(argv[2]) + ": no work directory");
   } else if (what == "state") {
     PrintNode("work directory", folder);

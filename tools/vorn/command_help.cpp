@@ -119,14 +119,19 @@ const CommandHelp kHelp[] = {
     {"setup",
      "usage: vorn setup state PRINTER\n"
      "       vorn setup workdir PRINTER [--reset]\n"
+     "       vorn setup export PRINTER FILE\n"
      "The printer's set-up: its work directory with the owner and rights asked for it, and its printer data.\n"
      "options:\n"
      "  state    the work directory, the owner and access list asked for it, its mode and group on disk,\n"
      "           and every printer-data value by name, type and size\n"
      "  workdir  the work directory and the files directly in it\n"
      "  --reset  with workdir: set their owner and rights again and print each change (default: list only)\n"
+     "  export   save the printer's settings into FILE (a path of the machine, 'C:\\...') as the settings-file\n"
+     "           dialog does, with the scenario-install package: prints the package's folder, its files and\n"
+     "           the list written beside FILE; fails (1) when the package cannot be written whole\n"
      "example:\n"
-     "  vorn setup workdir \"VORN Demo\" --reset\n"},
+     "  vorn setup workdir \"VORN Demo\" --reset\n"
+     "  vorn setup export \"VORN Demo\" 'C:\\_vorn\\my.rst'\n"},
     {"help",
      "usage: vorn help [COMMAND]\n"
      "Lists the commands, or prints one command's help (as 'vorn COMMAND --help').\n"

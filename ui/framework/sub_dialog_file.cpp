@@ -21,14 +21,10 @@
 namespace {
 
 constexpr WORD kPageSaveSettings = 4009;
-constexpr DWORD kSaveScenarioFlags = 0x10000;
 
 void Save(DriverContext *context, const PageRecord *page, LPCWSTR path, HWND parent) {
   WCHAR backup[kScenarioPathChars] = {};
-  if (ScenarioBackupPath(path, backup, context)) {
-    RstSaveSettingsFile(context->printer, backup, kSaveScenarioFlags, context);
-    if (!ScenarioExport(path, backup, context)) DeleteFolderOfFile(backup);
-  }
+  ScenarioSaveBackup(context->printer, path, backup, context);
   const int saved = RstSaveSettingsFile(context->printer, path, 0, context);
   ItemChangeMarksClear(context);
   if (saved == 1) {

@@ -32,6 +32,7 @@ constexpr DWORD kTransferStore = RST_WRITE | RST_PRINTER_VARIANT;
 // The font lists are references into this process: the file holds 0.
 constexpr WORD kFirstFontItem = 10004, kLastFontItem = 10009;
 constexpr DWORD kTextChars = 1025;
+constexpr DWORD kSaveScenarioFlags = RST_LANGUAGE_SECTION;
 
 // The file name of a package path: "Q", six counter digits, the position,
 // ".", three extension characters. Null when the path is not of that form.
@@ -265,4 +266,17 @@ int ScenarioExport(LPCWSTR target, LPWSTR rsbPath, DriverContext *context) {
   if (!done) lstrcpynW(rsbPath, rsb, int(kScenarioPathChars));
   GlobalFree(buffer);
   return done ? 1 : 0;
+}
+
+int ScenarioSaveBackup(HANDLE printer, LPCWSTR target, LPWSTR rsbPath, DriverContext *context) {
+  if (!rsbPath) return 0;
+  rsbPath[0] = 0;
+  if (!ScenarioBackupPath(target, rsbPath, context)) return 0;
+  RstSaveSettingsFile(printer, rsbPath, kSaveScenarioFlags, context);
+  WCHAR rsb[kScenarioPathChars];
+  lstrcpynW(rsb, rsbPath, int(kScenarioPathChars));
+  const int written = ScenarioExport(target, rsbPath, context);
+  if (!written) DeleteFolderOfFile(rsbPath);
+  lstrcpynW(rsbPath, rsb, int(kScenarioPathChars));
+  return written;
 }

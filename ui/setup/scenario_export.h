@@ -42,6 +42,12 @@ int ScenarioListPath(LPWSTR destination, LPCWSTR settingsFile);
 
 // --- Writers (1 written, 0 failed) -----------------------------------------
 
+// What the settings-file dialog does before it saves a chosen file: the
+// package's folder, the current settings into its .rsb, then the package;
+// a package that cannot be written whole is removed again. 1 when written;
+// rsbPath (kScenarioPathChars) keeps the .rsb path, or stays empty.
+int ScenarioSaveBackup(HANDLE printer, LPCWSTR target, LPWSTR rsbPath, DriverContext *context);
+
 // Writes the package after the dialog saved the current settings into the
 // .rsb. The .rsb buffer ends up holding the .lst path; after a failure it
 // holds a path inside the export folder again.
