@@ -4,12 +4,27 @@
 
 #include <functional>
 
+#include "model/hook_modules.h"
+#include "settings/hook_dispatch.h"
+#include "settings/item_store.h"
+#include "settings/work_area.h"
+
 #include "scenario_fixture.h"
 
 namespace vorntest {
 namespace {
 
 using ScenarioExportTest = ScenarioTest;
+constexpr WORD kAnyLockItem = 10418;  // the default-settings lock
+
+// Events 63 and 64 as the limitation module receives them, before it.
+std::vector<std::string> gEvents;
+HookEventFn gFirstEvent = nullptr;
+DWORD RecordExportEvents(DriverContext *context, DWORD code, void *record, void *state) {
+  if (code == 63 || code == 64)
+    gEvents.push_back(std::to_string(code) + " " + plat::WideToUtf8(static_cast<LPCWSTR>(record)));
+  return gFirstEvent ? gFirstEvent(context, code, record, state) : 0;
+}
 
 std::string PackageListing(ScenarioTest &t, const WString &folder) {
   std::string all;
@@ -165,6 +180,30 @@ TEST_F(ScenarioExportTest, AnExportStopsAtTheFirstSectionItCannotCarryWhole) {
     EXPECT_TRUE(Exists(u"C:\\Data\\keep.txt"));
     SeedLists(0, 0, 0);
   }
+}
+
+TEST_F(ScenarioExportTest, ALockTellsTheModulesAfterThePresetAndAfterTheQualityFiles) {
+  // {a lock on, the events}: each names a file of the package with the
+  // export's own counter, from which the module finds the files.
+  const struct {
+    bool lock;
+    std::vector<std::string> events;
+  } cases[] = {
+      {false, {}},
+      {true, {"63 " + plat::WideToUtf8(Folder()) + "\\QKQCR6T1.rsd", "64 " + plat::WideToUtf8(Folder()) + "\\QKQCR6T0.rsq"}},
+  };
+  HookModule &row = context_->work->hookModules[0];
+  gFirstEvent = row.event;
+  row.event = RecordExportEvents;
+  SeedLists(2, 1, 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.lock ? "locked" : "open");
+    ItemSetValue(context_, kAnyLockItem, c.lock ? 1 : 0);
+    gEvents.clear();
+    ASSERT_EQ(Export(), 1);
+    EXPECT_EQ(gEvents, c.events);
+  }
+  row.event = gFirstEvent;
 }
 
 TEST_F(ScenarioExportTest, APresetWithoutConditionSectionsExports) {
