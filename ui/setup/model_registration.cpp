@@ -69,6 +69,23 @@ bool Differs(Registration &r, LPCWSTR model, DriverContext *context) {
          lstrcmpiW(r.version32, r.version) != 0;
 }
 
+// Models1, Models2 ... until the first without the driver: 0 when even
+// Models1 has none (or no memory), else 1. Nothing is done for a model
+// while the resource library's name is empty.
+int EachListedModel(DriverContext *context, void (*each)(Registration &, LPCWSTR, DriverContext *)) {
+  Block block;
+  if (!context || !block.r) return 0;
+  Registration &r = *block.r;
+  for (int i = 1;; ++i) {
+    LPCWSTR model = ListedModel(r, i, context);
+    if (!model[0]) return i == 1 ? 0 : 1;
+    if (!ResourceLibrary(context)[0]) continue;
+    WCHAR name[kModelNameChars];
+    lstrcpynW(name, model, int(kModelNameChars));
+    each(r, name, context);
+  }
+}
+
 }  // namespace
 
 LPCWSTR SkipLeadingBlanks(LPCWSTR text) {
@@ -96,18 +113,10 @@ int InstReadModelRegistration(LPCWSTR model, LPWSTR loadDll, DWORD loadDllSize, 
 }
 
 int InstRegisterModels(DriverContext *context) {
-  Block block;
-  if (!context || !block.r) return 0;
-  Registration &r = *block.r;
-  for (int i = 1;; ++i) {
-    LPCWSTR model = ListedModel(r, i, context);
-    if (!model[0]) return i == 1 ? 0 : 1;
-    if (!ResourceLibrary(context)[0]) continue;
-    WCHAR name[kModelNameChars];
-    lstrcpynW(name, model, int(kModelNameChars));
-    IniGetString(name, u"ResDll", u"", r.shippedResDll, kValueChars, GetCommonIniPath(context));
-    Register(r, name, r.shippedResDll, context);
-  }
+  return EachListedModel(context, [](Registration &r, LPCWSTR model, DriverContext *c) {
+    IniGetString(model, u"ResDll", u"", r.shippedResDll, kValueChars, GetCommonIniPath(c));
+    Register(r, model, r.shippedResDll, c);
+  });
 }
 
 int InstRegisterModel(DriverContext *context) {
@@ -123,17 +132,9 @@ int InstRegisterModel(DriverContext *context) {
 }
 
 int InstCheckModelsRegistration(DriverContext *context) {
-  Block block;
-  if (!context || !block.r) return 0;
-  Registration &r = *block.r;
-  for (int i = 1;; ++i) {
-    LPCWSTR model = ListedModel(r, i, context);
-    if (!model[0]) return i == 1 ? 0 : 1;
-    if (!ResourceLibrary(context)[0]) continue;
-    WCHAR name[kModelNameChars];
-    lstrcpynW(name, model, int(kModelNameChars));
-    if (Differs(r, name, context)) InstRegisterModel(context);
-  }
+  return EachListedModel(context, [](Registration &r, LPCWSTR model, DriverContext *c) {
+    if (Differs(r, model, c)) InstRegisterModel(c);
+  });
 }
 
 int InstCheckModelRegistration(DriverContext *context) {

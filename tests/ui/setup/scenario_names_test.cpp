@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../ui_printer_fixture.h"
+#include "scenario_fixture.h"
 #include "plat/machine.h"
 #include "plat/wstr.h"
 #include "settings/paths.h"
@@ -14,11 +14,7 @@
 namespace vorntest {
 namespace {
 
-SYSTEMTIME At(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
-  SYSTEMTIME t{};
-  t.wYear = year, t.wMonth = month, t.wDay = day, t.wHour = hour, t.wMinute = minute, t.wSecond = second;
-  return t;
-}
+constexpr auto At = ScenarioClock;
 
 std::string Counter(DWORD value) {
   WCHAR digits[7];
@@ -96,19 +92,7 @@ TEST(ScenarioNames, TheListNameReplacesTheWholeExtension) {
   EXPECT_EQ(WString(list), u"");
 }
 
-class ScenarioPathTest : public UiPrinterTest {
- protected:
-  void SetUp() override {
-    UiPrinterTest::SetUp();
-    plat::MachineSetLocalTime(At(2009, 1, 2, 3, 4, 5));
-    ASSERT_NE(GetWorkDirectory(work_, kScenarioPathChars, context_), 0u);
-  }
-  void TearDown() override {
-    plat::MachineSetLocalTime(std::nullopt);
-    UiPrinterTest::TearDown();
-  }
-  WCHAR work_[kScenarioPathChars] = {};
-};
+using ScenarioPathTest = ScenarioTest;
 
 TEST_F(ScenarioPathTest, TheBackupPathIsTheRsbOfAFolderNamedByTimeAndBaseName) {
   WCHAR rsb[kScenarioPathChars] = {};
