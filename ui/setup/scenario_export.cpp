@@ -271,7 +271,11 @@ int ScenarioExport(LPCWSTR target, LPWSTR rsbPath, DriverContext *context) {
 int ScenarioSaveBackup(HANDLE printer, LPCWSTR target, LPWSTR rsbPath, DriverContext *context) {
   if (!rsbPath) return 0;
   rsbPath[0] = 0;
-  if (!ScenarioBackupPath(target, rsbPath, context)) return 0;
+  if (!ScenarioBackupPath(target, rsbPath, context)) {
+    // Nothing is kept of a package whose folders could not all be made.
+    if (rsbPath[0]) DeleteFolderOfFile(rsbPath);
+    return 0;
+  }
   RstSaveSettingsFile(printer, rsbPath, kSaveScenarioFlags, context);
   WCHAR rsb[kScenarioPathChars];
   lstrcpynW(rsb, rsbPath, int(kScenarioPathChars));
