@@ -69,11 +69,10 @@ void FormatKey(LPWSTR key, const char *format, DWORD number) {
 int Count(int value) { return value > 0 ? value : 0; }
 
 // "%sysdir%" followed by the file name of each list entry.
-bool WriteFileNames(LPCWSTR rsb, LPWSTR names, LPCWSTR lang, const char *countKey, const char *fileKey, int count,
+bool WriteFileNames(LPCWSTR rsb, LPWSTR names, LPCWSTR lang, LPCWSTR countKey, const char *fileKey, int count,
                     LPCWSTR extension) {
   WCHAR key[40];
-  FormatKey(key, countKey, 0);
-  if (!WriteNumber(lang, key, count, rsb)) return false;
+  if (!WriteNumber(lang, countKey, count, rsb)) return false;
   for (DWORD i = 1; i <= DWORD(count) && i <= kLastFileNumber; ++i) {
     if (!SetPosition(names, ScenarioPositionChar(int(i - 1)), extension)) return false;
     WCHAR value[kScenarioPathChars] = u"%sysdir%";
@@ -175,9 +174,9 @@ int ScenarioWriteDefaultRst(LPWSTR rsbPath, LPWSTR buffer, LPCWSTR target, Drive
   WCHAR names[kScenarioPathChars];
   lstrcpynW(names, rsbPath, int(kScenarioPathChars));
   const int presets = Count(PresetGetCount(context)), qualities = Count(QualityGetCount(context));
-  if (!WriteFileNames(rsbPath, names, lang, "NumDeficonfiles", "Deficonfiles%u", presets, u"rsd")) return 0;
+  if (!WriteFileNames(rsbPath, names, lang, u"NumDeficonfiles", "Deficonfiles%u", presets, u"rsd")) return 0;
   ScenarioNameIncrement(PackageName(names) + 1);
-  if (!WriteFileNames(rsbPath, names, lang, "NumDefqualityfiles", "Defqualityfiles%u", qualities, u"rsq"))
+  if (!WriteFileNames(rsbPath, names, lang, u"NumDefqualityfiles", "Defqualityfiles%u", qualities, u"rsq"))
     return 0;
   if (!WriteHeader(rsbPath, lang, context) || !WritePrinterItems(rsbPath, lang, context)) return 0;
   if (!WriteNumber(lang, u"FreeSizeCount", FREE_SIZE_SLOTS, rsbPath) ||
