@@ -291,10 +291,14 @@ TEST(ModelSettingsTest, CommandGroupsNameKeywordsAndCommandStrings) {
   EXPECT_NE(groups["JobStart"].find("QMD_qdmFuncSelectChapter"), std::string::npos);
 }
 
-TEST(ModelSettingsTest, ShippedDefaultsNameTheModelOfEveryDriver) {
-  std::ifstream in(vorntest::ModelSourcePath("data/KT5AE172.ini"));
-  ASSERT_TRUE(in);
-  std::map<std::string, std::map<std::string, std::string>> ini;
+using ShippedIni = std::map<std::string, std::map<std::string, std::string>>;
+
+// A shipped INI of data/ by section and key; every line that is not a
+// comment, a section or "key=value" fails the test.
+ShippedIni ReadShippedIni(const std::string &name) {
+  std::ifstream in(vorntest::ModelSourcePath("data/" + name));
+  EXPECT_TRUE(in) << name;
+  ShippedIni ini;
   std::string line, section;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -304,9 +308,14 @@ TEST(ModelSettingsTest, ShippedDefaultsNameTheModelOfEveryDriver) {
       continue;
     }
     size_t eq = line.find('=');
-    ASSERT_NE(eq, std::string::npos) << line;
-    ini[section][line.substr(0, eq)] = line.substr(eq + 1);
+    EXPECT_NE(eq, std::string::npos) << name << ": " << line;
+    if (eq != std::string::npos) ini[section][line.substr(0, eq)] = line.substr(eq + 1);
   }
+  return ini;
+}
+
+TEST(ModelSettingsTest, ShippedDefaultsNameTheModelOfEveryDriver) {
+  ShippedIni ini = ReadShippedIni("KT5AE172.ini");
   for (int i = 0; i < kDriverNameTable.count; ++i) {
     std::string name;
     for (const char16_t *p = kDriverNameTable.rows[i].name; *p; ++p) name += char(*p);
@@ -329,6 +338,27 @@ TEST(ModelSettingsTest, ShippedDefaultsNameTheModelOfEveryDriver) {
     EXPECT_GE(length, 6992);
     EXPECT_LE(length, 28346);
   }
+}
+
+TEST(ModelSettingsTest, EveryListedModelHasItsInstallFilesAndTheInstallCommandIsBuilt) {
+  ShippedIni shipped = ReadShippedIni("KT5AE172.ini"), install = ReadShippedIni("KTINST.INI");
+  std::set<std::string> models;
+  for (const char *list : {"Models", "Models1", "Models2"})
+    for (const auto &entry : shipped[list]) models.insert(entry.second);
+  for (const std::string &model : models) {
+    EXPECT_FALSE(install[model]["LoadDll32"].empty()) << model;
+    EXPECT_EQ(install[model]["Version32"], "7.66") << model << ": the driver's version";
+  }
+  EXPECT_EQ(install.size(), models.size()) << "no section for a model the driver does not serve";
+  // The command is the program the build puts among the components.
+  auto &expand = shipped["Expand File"];
+  EXPECT_EQ(expand["SystemDirfiles"], "0");
+  EXPECT_EQ(expand["DriverDirfiles"], "1");
+  EXPECT_EQ(expand["DriverDir1"], "VORNEXP.EXE");
+  std::ifstream build(vorntest::ModelSourcePath("platform/components/expandprobe/CMakeLists.txt"));
+  std::stringstream text;
+  text << build.rdbuf();
+  EXPECT_NE(text.str().find("OUTPUT_NAME \"VORNEXP.EXE\""), std::string::npos);
 }
 
 }  // namespace
