@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../ui_printer_fixture.h"
+#include "model_printer.h"
 #include "plat/profile_ini.h"
 #include "plat/wstr.h"
 #include "ui/framework/driver_env.h"
@@ -108,6 +109,17 @@ TEST_F(ModelRegistrationTest, ARecordedEntryIsWrittenAgainOnlyWhenItDiffersBeyon
       << "a listed model is compared with the model's resource library";
   WriteFile(common_, "");
   EXPECT_EQ(InstCheckModelRegistration(context_), 0) << "no model at all";
+}
+
+TEST_F(ModelRegistrationTest, TheShippedFilesRegisterTheModelOfTheModelDriver) {
+  HANDLE printer = OpenModelPrinter();
+  ASSERT_NE(printer, nullptr);
+  DriverContext *context = UiContextOpen(printer, printer, nullptr, 0, UI_KIND_SHEET);
+  ASSERT_NE(context, nullptr);
+  DeleteFileW(kRegistry);
+  EXPECT_EQ(InstCheckModelRegistration(context), 1);
+  EXPECT_EQ(Registered(), "[QL 7340] LoadDll=KT5AE140.DLL ResDll=QL730d64.dll Version=7.66\n");
+  UiContextClose(context, UI_RELEASE_NOW);
 }
 
 }  // namespace
