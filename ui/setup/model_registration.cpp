@@ -86,6 +86,20 @@ int EachListedModel(DriverContext *context, void (*each)(Registration &, LPCWSTR
   }
 }
 
+// The model under the driver name in "Models": 0 when there is none (or no
+// memory), else 1, with nothing done while the resource library's name is
+// empty.
+int WithSingleModel(DriverContext *context, void (*each)(Registration &, LPCWSTR, DriverContext *)) {
+  Block block;
+  if (!context || !block.r) return 0;
+  LPCWSTR model = SkipLeadingBlanks(GetModelNameFromIni(context));
+  if (!model[0]) return 0;
+  WCHAR name[kModelNameChars];
+  lstrcpynW(name, model, int(kModelNameChars));
+  if (ResourceLibrary(context)[0]) each(*block.r, name, context);
+  return 1;
+}
+
 }  // namespace
 
 LPCWSTR SkipLeadingBlanks(LPCWSTR text) {
@@ -121,14 +135,9 @@ int InstRegisterModels(DriverContext *context) {
 
 int InstRegisterModel(DriverContext *context) {
   if (InstRegisterModels(context)) return 1;
-  Block block;
-  if (!context || !block.r) return 0;
-  LPCWSTR model = SkipLeadingBlanks(GetModelNameFromIni(context));
-  if (!model[0]) return 0;
-  WCHAR name[kModelNameChars];
-  lstrcpynW(name, model, int(kModelNameChars));
-  if (ResourceLibrary(context)[0]) Register(*block.r, name, ResourceLibrary(context), context);
-  return 1;
+  return WithSingleModel(context, [](Registration &r, LPCWSTR model, DriverContext *c) {
+    Register(r, model, ResourceLibrary(c), c);
+  });
 }
 
 int InstCheckModelsRegistration(DriverContext *context) {
@@ -139,12 +148,7 @@ int InstCheckModelsRegistration(DriverContext *context) {
 
 int InstCheckModelRegistration(DriverContext *context) {
   if (InstCheckModelsRegistration(context)) return 1;
-  Block block;
-  if (!context || !block.r) return 0;
-  LPCWSTR model = SkipLeadingBlanks(GetModelNameFromIni(context));
-  if (!model[0]) return 0;
-  WCHAR name[kModelNameChars];
-  lstrcpynW(name, model, int(kModelNameChars));
-  if (ResourceLibrary(context)[0] && Differs(*block.r, name, context)) InstRegisterModel(context);
-  return 1;
+  return WithSingleModel(context, [](Registration &r, LPCWSTR model, DriverContext *c) {
+    if (Differs(r, model, c)) InstRegisterModel(c);
+  });
 }
