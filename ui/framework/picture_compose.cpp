@@ -48,32 +48,36 @@ void PictureCompose(DriverContext *context, PageRecord *page, ItemControl *contr
     BitBlt(work.dc, 0, 0, rw, rh, dc, rect.left, rect.top, SRCCOPY);
   } else {
     PatBlt(work.dc, 0, 0, rw, rh, BLACKNESS);
-    if (PictureIndexed(source)) {
-      // The mask: the transparent colour black, the rest white. The picture's
-      // transparent pixels become black, to be ORed over the background.
-      const COLORREF key = PictureTransparentColour(source);
+    // The mask: the transparent colour black, the rest white; a picture
+    // without a colour table to mask is opaque. The picture's transparent
+    // pixels become black, to be ORed over the background.
+    const bool indexed = PictureIndexed(source);
+    const COLORREF key = indexed ? PictureTransparentColour(source) : 0;
+    if (indexed) {
       PictureBitsTo(work.dc, px, py, source, PictureMaskInfo(source, key, RGB(0, 0, 0), RGB(255, 255, 255)));
       BitBlt(picture.dc, 0, 0, w, h, work.dc, px, py, SRCAND);
-      // The background where the mask is black and around the picture.
-      HBITMAP theme = (flags & kPicTransparent)
-                          ? nullptr
-                          : PictureThemeBackground(context, page, control, dc, rect, noTheme);
-      if (flags & kPicTransparent) {
-        PatBlt(work.dc, 0, 0, rw, rh, DSTINVERT);
-        BitBlt(work.dc, 0, 0, rw, rh, dc, rect.left, rect.top, SRCAND);
-      } else if (theme) {
-        WorkDc themed(dc, theme, rw, rh);
-        PatBlt(work.dc, 0, 0, rw, rh, DSTINVERT);
-        if (themed.ok()) BitBlt(work.dc, 0, 0, rw, rh, themed.dc, 0, 0, SRCAND);
-      } else {
-        const RECT all{0, 0, rw, rh};
-        HBRUSH face = CreateSolidBrush(ui->faceColor);
-        FillRect(work.dc, &all, face);
-        DeleteObject(face);
-        PictureBitsTo(work.dc, px, py, source, PictureMaskInfo(source, key, ui->faceColor, RGB(0, 0, 0)));
-      }
-      if (theme) DeleteObject(theme);
+    } else {
+      PatBlt(work.dc, px, py, w, h, WHITENESS);
     }
+    // The background where the mask is black and around the picture.
+    HBITMAP theme =
+        (flags & kPicTransparent) ? nullptr : PictureThemeBackground(context, page, control, dc, rect, noTheme);
+    if (flags & kPicTransparent) {
+      PatBlt(work.dc, 0, 0, rw, rh, DSTINVERT);
+      BitBlt(work.dc, 0, 0, rw, rh, dc, rect.left, rect.top, SRCAND);
+    } else if (theme) {
+      WorkDc themed(dc, theme, rw, rh);
+      PatBlt(work.dc, 0, 0, rw, rh, DSTINVERT);
+      if (themed.ok()) BitBlt(work.dc, 0, 0, rw, rh, themed.dc, 0, 0, SRCAND);
+    } else {
+      const RECT all{0, 0, rw, rh};
+      HBRUSH face = CreateSolidBrush(ui->faceColor);
+      FillRect(work.dc, &all, face);
+      DeleteObject(face);
+      if (indexed) PictureBitsTo(work.dc, px, py, source, PictureMaskInfo(source, key, ui->faceColor, RGB(0, 0, 0)));
+      else PatBlt(work.dc, px, py, w, h, BLACKNESS);
+    }
+    if (theme) DeleteObject(theme);
   }
   BitBlt(work.dc, px, py, w, h, picture.dc, 0, 0, CombineRop(flags));
   BitBlt(dc, rect.left, rect.top, rw, rh, work.dc, 0, 0, SRCCOPY);
