@@ -8,6 +8,7 @@
 #include "plat/modules.h"
 #include "plat/resource_file.h"
 #include "plat/resources.h"
+#include "plat/window.h"
 
 namespace {
 
@@ -175,6 +176,45 @@ TEST(ResourceFileParseTest, HugeDimensionsDoNotOverflowTheRowCheck) {
   std::memcpy(&b[4], &w, 4);
   std::memcpy(&b[8], &h, 4);
   EXPECT_EQ(plat::PackedDibCheck(b.data(), b.size()), 0u);
+}
+
+TEST_F(ResourceFileTest, PicturesComeOutAsTheirPackedBytesAndAsBitmaps) {
+  const std::vector<uint8_t> numbered = Dib(3, 2, 8, 2), named = Dib(2, -2, 32);
+  HMODULE m = Load("VORN-STRINGS 1\n[bitmap 7447]\n" + Hex(numbered) + "[bitmap \"Preview\"]\n" + Hex(named) +
+                   "[icon 5]\n" + Hex(numbered));
+  ASSERT_NE(m, nullptr) << plat::ResourceLastError();
+  const struct {
+    LPCWSTR name;
+    const std::vector<uint8_t> *bytes;
+    LONG width, height;
+  } cases[] = {{MAKEINTRESOURCEW(7447), &numbered, 3, 2}, {u"#7447", &numbered, 3, 2}, {u"preview", &named, 2, 2}};
+  for (const auto &c : cases) {
+    HRSRC found = FindResourceW(m, c.name, RT_BITMAP);
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(SizeofResource(m, found), c.bytes->size());
+    const auto *bytes = static_cast<const uint8_t *>(LockResource(LoadResource(m, found)));
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + c.bytes->size()), *c.bytes);
+    HBITMAP bitmap = LoadBitmapW(m, c.name);
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP b{};
+    GetObjectW(bitmap, sizeof b, &b);
+    EXPECT_EQ(b.bmWidth, c.width);
+    EXPECT_EQ(b.bmHeight, c.height);
+    DeleteObject(bitmap);
+  }
+  // Only pictures are found, and only those there are.
+  SetLastError(0);
+  EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(5), MAKEINTRESOURCEW(3)), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_TYPE_NOT_FOUND));
+  EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(5), RT_BITMAP), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
+  EXPECT_EQ(LoadBitmapW(m, u"Other"), nullptr);
+  EXPECT_EQ(LoadBitmapW(nullptr, MAKEINTRESOURCEW(7447)), nullptr);
+  EXPECT_EQ(SizeofResource(m, nullptr), 0u);
+  EXPECT_EQ(LoadResource(m, nullptr), nullptr);
+  EXPECT_NE(LoadIconW(m, MAKEINTRESOURCEW(5)), nullptr);
+  EXPECT_EQ(LoadIconW(m, MAKEINTRESOURCEW(6)), nullptr);
+  FreeLibrary(m);
 }
 
 int Fifteen() { return 15; }
