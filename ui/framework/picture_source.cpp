@@ -2,6 +2,7 @@
 // tables its masks and adjusted copies are drawn with.
 #include "ui/framework/picture_source.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "plat/dib_check.h"
@@ -39,11 +40,14 @@ const RGBQUAD *Table(const PictureSource &s) {
 
 // Header and colour table in aligned storage, the header cut to 40 bytes.
 std::vector<uint32_t> InfoCopy(const PictureSource &s) {
-  std::vector<uint32_t> info(10 + size_t(s.colourCount));
-  std::memcpy(info.data(), s.dib, 40);
-  reinterpret_cast<BITMAPINFOHEADER *>(info.data())->biSize = 40;
-  reinterpret_cast<BITMAPINFOHEADER *>(info.data())->biClrUsed = DWORD(s.colourCount);
-  std::memcpy(info.data() + 10, Table(s), size_t(s.colourCount) * 4);
+  const size_t entries = s.colourCount > 0 ? size_t(s.colourCount) : 0;
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, s.dib, sizeof header);
+  header.biSize = sizeof header;
+  header.biClrUsed = DWORD(entries);
+  std::vector<uint32_t> info(sizeof header / 4 + entries);
+  std::copy_n(reinterpret_cast<const uint32_t *>(&header), sizeof header / 4, info.begin());
+  std::memcpy(info.data() + sizeof header / 4, Table(s), entries * 4);
   return info;
 }
 
