@@ -217,6 +217,37 @@ TEST_F(ResourceFileTest, PicturesComeOutAsTheirPackedBytesAndAsBitmaps) {
   FreeLibrary(m);
 }
 
+TEST(BmpFileCheckTest, TheFileMustHoldOffsetAndPixelsWithoutWrapping) {
+  // A file header before a 2 x 2 24-bit DIB (16 bytes of pixels).
+  auto file = [](uint32_t offset) {
+    std::vector<uint8_t> b(14, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    std::memcpy(&b[10], &offset, 4);
+    const std::vector<uint8_t> dib = Dib(2, 2, 24);
+    b.insert(b.end(), dib.begin(), dib.end());
+    return b;
+  };
+  const struct {
+    uint32_t offset;
+    uint64_t fileSize;
+    bool taken;
+  } cases[] = {
+      {54, 70, true},           {54, 69, false},          {60, 76, true},     {53, 70, false},
+      {0xFFFFFFF8u, 70, false}, {0xFFFFFFF0u, 0xFFFFFFFFull, false}, {0xFFFFFFF0u, 0x100000000ull, true},
+      {0, 70, false},
+  };
+  for (const auto &c : cases) {
+    const std::vector<uint8_t> b = file(c.offset);
+    plat::BmpFileLayout layout;
+    EXPECT_EQ(plat::BmpFileCheck(b.data(), 54, c.fileSize, &layout), c.taken) << c.offset << " " << c.fileSize;
+    if (c.taken) {
+      EXPECT_EQ(layout.pixelOffset, c.offset);
+      EXPECT_EQ(layout.pixelBytes, 16u);
+    }
+  }
+}
+
 int Fifteen() { return 15; }
 
 TEST_F(ResourceFileTest, OrdinalsFindInProcessExportsByNumber) {

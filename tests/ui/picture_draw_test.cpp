@@ -282,5 +282,20 @@ TEST_F(PictureDrawTest, TheOneShotSwitchDrawsTheNextPictureAdjustedOverWhatIsThe
   Ui().paintDC = nullptr;
 }
 
+TEST_F(PictureDrawTest, APreviewNeverDrawnAndABufferNeverCopiedOutAreFreedWithTheContext) {
+  HBITMAP preview = CreateBitmap(2, 2, 1, 32, nullptr);
+  Ui().previewBitmap = preview;
+  UiOffscreenBegin(context_);
+  Draw(6103, 0);
+  auto *buffer = static_cast<HDC>(Ui().offscreenDC);
+  ASSERT_NE(buffer, nullptr);
+  UiPicturesRelease(context_);  // as the context's release does
+  EXPECT_EQ(GetObjectType(preview), 0u);
+  EXPECT_EQ(GetObjectType(buffer), 0u);
+  EXPECT_EQ(Ui().previewBitmap, nullptr);
+  EXPECT_EQ(Ui().offscreenDC, nullptr);
+  EXPECT_EQ(Ui().offscreenPending, 0u);
+}
+
 }  // namespace
 }  // namespace vorntest
