@@ -219,13 +219,13 @@ TEST_F(ResourceFileTest, PicturesComeOutAsTheirPackedBytesAndAsBitmaps) {
 
 TEST(BmpFileCheckTest, TheFileMustHoldOffsetAndPixelsWithoutWrapping) {
   // A file header before a 2 x 2 24-bit DIB (16 bytes of pixels).
-  auto file = [](uint32_t offset) {
-    std::vector<uint8_t> b(14, 0);
+  const std::vector<uint8_t> dib = Dib(2, 2, 24);
+  auto file = [&dib](uint32_t offset) {
+    std::vector<uint8_t> b = dib;
+    b.insert(b.begin(), 14, 0);
     b[0] = 'B';
     b[1] = 'M';
     std::memcpy(&b[10], &offset, 4);
-    const std::vector<uint8_t> dib = Dib(2, 2, 24);
-    b.insert(b.end(), dib.begin(), dib.end());
     return b;
   };
   const struct {
