@@ -267,7 +267,13 @@ BOOL SetCursorPos(int x, int y);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+// An icon of a resource library ([icon <id>], its image drawn opaque);
+// one handle per module and id, never destroyed by the caller. Null for
+// the system's own icons.
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
+// A picture of a resource library by number or name, as a bitmap of the
+// display's kind; null (ERROR_RESOURCE_NAME_NOT_FOUND) when there is none.
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 
 BOOL InvalidateRect(HWND window, const RECT *rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT *rect);
