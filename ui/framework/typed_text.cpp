@@ -115,19 +115,24 @@ int CtlTextKeyFilter(DriverContext *context, const ItemControl *control, WCHAR c
   return accepted;
 }
 
+int CtlTextPasteAccepts(LPCWSTR text, int selStart, int selEnd, DWORD itemBytes) {
+  if (selStart < selEnd) return 1;
+  int length = 0;
+  while (text && text[length]) ++length;
+  return UiAnsiBytes(text, length) >= (itemBytes ? itemBytes - 1 : 0) ? 0 : 1;
+}
+
 int CtlTextPasteAllowed(DriverContext *context, const ItemControl *control) {
   const ItemRuntimeDescriptor *item = ControlItem(context, control);
   HWND window = control ? static_cast<HWND>(control->Window) : nullptr;
   if (!item || !StringRecordOf(control) || !window || !context->work) return 1;
   DWORD start = 0, end = 0;
   SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  if (start < end) return 1;
   WCHAR *text = context->work->textBuffer;
-  const int length = GetWindowTextW(window, text, int(kTextChars));
-  const DWORD bytes = UiAnsiBytes(text, length);
+  GetWindowTextW(window, text, int(kTextChars));
+  const int accepted = CtlTextPasteAccepts(text, int(start), int(end), ItemSize(*item));
   explicit_bzero(text, sizeof(context->work->textBuffer));
-  const DWORD size = ItemSize(*item);
-  return bytes >= (size ? size - 1 : 0) ? 0 : 1;
+  return accepted;
 }
 
 int UiCutTextToItemBytes(LPWSTR text, DWORD itemBytes) {

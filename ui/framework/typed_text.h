@@ -33,8 +33,11 @@ int CtlTextKeyAccepts(LPCWSTR text, int selStart, int selEnd, WCHAR character, D
 // text keyword (any other control takes every character).
 int CtlTextKeyFilter(DriverContext *context, const ItemControl *control, WCHAR character);
 
-// 0 when a paste into the type-61 edit must be refused: nothing selected
-// and its text already fills the item (itemBytes - 1 ANSI bytes).
+// 0 when a paste must be refused: nothing selected and the text already
+// fills the item (itemBytes - 1 ANSI bytes).
+int CtlTextPasteAccepts(LPCWSTR text, int selStart, int selEnd, DWORD itemBytes);
+// The same for the edit window of a type-61 control with an item and a
+// text keyword (any other control takes every paste).
 int CtlTextPasteAllowed(DriverContext *context, const ItemControl *control);
 
 // ANSI bytes of the text in the machine's code page.
