@@ -16,7 +16,7 @@
 namespace vorntest {
 
 struct NumericSpec {
-  int16_t unit;      // string id of the unit text, 0 none
+  uint16_t unit;     // string id of the unit text, 0 none
   int16_t maxChars;
   int16_t scale;
   int16_t pageSize;
@@ -29,7 +29,7 @@ class ValueKeywords {
  public:
   const MdImKeyword *Numeric(const NumericSpec &spec) {
     MdImNumeric &r = numerics_.emplace_back();
-    r = MdImNumeric{spec.unit, spec.maxChars, spec.scale, spec.pageSize, 0, 0, 0, spec.minimum, spec.maximum};
+    r = MdImNumeric{int16_t(spec.unit), spec.maxChars, spec.scale, spec.pageSize, 0, 0, 0, spec.minimum, spec.maximum};
     return Keyword(8, &r);
   }
   const MdImKeyword *String(WORD length, WORD charClass, WORD display) {

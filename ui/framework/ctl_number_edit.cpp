@@ -131,7 +131,12 @@ bool LengthRefused(DriverContext *context, const ItemRuntimeDescriptor *item, LP
   const LONG integer = UiParseNumber(text, 0, context);
   const LONG limit = IsDisplayUnitMillimetre(context) ? kMillimetreIntegerLimit : kInchIntegerLimit;
   if (integer > limit || integer < -limit) return true;
-  const LONG typed = ItemSetDisplayLength(context, 0, UiParseNumber(text, LengthScale(context), context));
+  // The integer part alone lets decimals carry an inch length past 32 bits.
+  const LONG display = UiParseNumber(text, LengthScale(context), context);
+  const LONG largest =
+      DisplayLimitMaximum(IsDisplayUnitMillimetre(context) ? UNIT_TENTH_MM : UNIT_HUNDREDTH_INCH, INT32_MAX);
+  if (display > largest || display < -largest) return true;
+  const LONG typed = ItemSetDisplayLength(context, 0, display);
   const uint32_t type = ItemType(*item);
   if (type == kItemTypeI16 && typed > 32767) return true;
   if (type == kItemTypeU16 && typed > 65535) return true;
