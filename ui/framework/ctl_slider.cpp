@@ -202,8 +202,8 @@ LONG_PTR CtlSliderMessage(DriverContext *context, PageRecord *page, ItemControl 
     case SB_LINERIGHT: position += steps.line; break;
     case SB_PAGELEFT: position -= steps.page; break;
     case SB_PAGERIGHT: position += steps.page; break;
-    case SB_TOP: position -= 1; break;
-    case SB_BOTTOM: position += 1; break;
+    case SB_LEFT: position -= 1; break;
+    case SB_RIGHT: position += 1; break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: position = SHORT(HIWORD(DWORD(wParam))); break;
     default: break;
