@@ -61,11 +61,7 @@ DWORD Bytes(const std::u16string &text) { return UiAnsiBytes(text.c_str(), int(t
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   vornfuzz::MachineSetUp();
-  if (const char *acp = std::getenv("VORN_FUZZ_ACP")) {
-    plat::MachineProfile profile = plat::MachineGet();
-    profile.ansiCodePage = UINT(std::strtoul(acp, nullptr, 10));
-    if (!plat::MachineSave(profile) || GetACP() != profile.ansiCodePage) std::abort();
-  }
+  vornfuzz::CodePageFromEnvironment();
   return 0;
 }
 

@@ -20,19 +20,12 @@
 
 namespace {
 
-constexpr uint16_t kStringKeywordType = 0x10;
 constexpr WORD kSummaryKind = 4;
 constexpr DWORD kFileNameLimitFlag = 0x400000;
 constexpr DWORD kKeepSpacesFlag = 0x800000;
 constexpr WORD kFileNameChars = 260;
 constexpr WORD kPasswordDisplay = 0x100;
 constexpr int kTextChars = 1025;
-
-const MdImString *StringRecordOf(const ItemControl *control) {
-  const auto *keyword = static_cast<const MdImKeyword *>(control->Node);
-  if (!keyword || (keyword->type & 0xFF) != kStringKeywordType || !keyword->options) return nullptr;
-  return MdPtr<const MdImString>(keyword->options);
-}
 
 // The item bound to the control when it lives in a storage area.
 ItemRuntimeDescriptor *StoredItem(DriverContext *context, const ItemControl *control) {
@@ -87,7 +80,7 @@ LONG_PTR CtlTextEditInit(DriverContext *context, PageRecord *, ItemControl *cont
   const ItemRuntimeDescriptor *item = ControlItem(context, control);
   HWND window = item ? static_cast<HWND>(control->Window) : nullptr;
   if (!window) return 0;
-  if (const MdImString *record = StringRecordOf(control)) {
+  if (const MdImString *record = CtlTextRecord(control)) {
     WORD limit = record->length;
     if (limit > kFileNameChars && (control->CtlFlags & kFileNameLimitFlag)) limit = kFileNameChars;
     SendMessageW(window, EM_LIMITTEXT, limit, 0);

@@ -35,12 +35,6 @@ uint64_t AddDigit(uint64_t magnitude, WCHAR digit) {
   return magnitude > kMagnitudeLimit ? kMagnitudeLimit : magnitude;
 }
 
-const MdImString *StringRecordOf(const ItemControl *control) {
-  const auto *keyword = control ? static_cast<const MdImKeyword *>(control->Node) : nullptr;
-  if (!keyword || (keyword->type & 0xFF) != kStringKeywordType || !keyword->options) return nullptr;
-  return MdPtr<const MdImString>(keyword->options);
-}
-
 // The code units of the character at a terminated text's position (a
 // surrogate pair is one character).
 int CharacterUnits(LPCWSTR text, int at) {
@@ -49,6 +43,12 @@ int CharacterUnits(LPCWSTR text, int at) {
 }
 
 }  // namespace
+
+const MdImString *CtlTextRecord(const ItemControl *control) {
+  const auto *keyword = control ? static_cast<const MdImKeyword *>(control->Node) : nullptr;
+  if (!keyword || (keyword->type & 0xFF) != kStringKeywordType || !keyword->options) return nullptr;
+  return MdPtr<const MdImString>(keyword->options);
+}
 
 LONG UiParseNumber(LPCWSTR text, DWORD scale, DriverContext *context) {
   if (!text) return 0;
@@ -99,7 +99,7 @@ int CtlTextKeyAccepts(LPCWSTR text, int selStart, int selEnd, WCHAR character, D
 
 int CtlTextKeyFilter(DriverContext *context, const ItemControl *control, WCHAR character) {
   const ItemRuntimeDescriptor *item = ControlItem(context, control);
-  const MdImString *record = StringRecordOf(control);
+  const MdImString *record = CtlTextRecord(control);
   HWND window = control ? static_cast<HWND>(control->Window) : nullptr;
   if (!item || !record || !window || !context->work) return 1;
   const BOOL lettersDigits = (record->charClass & kLettersDigitsClass) ? TRUE : FALSE;
@@ -125,7 +125,7 @@ int CtlTextPasteAccepts(LPCWSTR text, int selStart, int selEnd, DWORD itemBytes)
 int CtlTextPasteAllowed(DriverContext *context, const ItemControl *control) {
   const ItemRuntimeDescriptor *item = ControlItem(context, control);
   HWND window = control ? static_cast<HWND>(control->Window) : nullptr;
-  if (!item || !StringRecordOf(control) || !window || !context->work) return 1;
+  if (!item || !CtlTextRecord(control) || !window || !context->work) return 1;
   DWORD start = 0, end = 0;
   SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   WCHAR *text = context->work->textBuffer;

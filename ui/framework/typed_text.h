@@ -10,6 +10,11 @@
 
 struct DriverContext;
 struct ItemControl;
+struct MdImString;
+
+// The string record of a text control's keyword; null when its keyword is
+// none or not a string keyword.
+const MdImString *CtlTextRecord(const ItemControl *control);
 
 // A number as the edits show it, scaled: scale 10 reads one decimal, 100
 // two, 0 or 1 none. The decimal separator is ',' in the decimal-comma
