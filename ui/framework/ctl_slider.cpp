@@ -113,6 +113,7 @@ BOOL CtlSliderMirrored(DriverContext *context, const ItemControl *control) {
 LONG_PTR CtlSliderInit(DriverContext *, PageRecord *, ItemControl *control) {
   HWND window = WindowOf(control);
   if (!window) return 0;
+  // The page is filled in but not set: the maximum must stay reachable.
   SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE, kSliderMinimum, kSliderMaximum, UINT(kSliderPage), 0, 0};
   if (const MdImNumeric *record = MdNumericOfNode(control->Node)) {
     info.nMin = record->minimum;
