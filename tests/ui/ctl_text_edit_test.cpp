@@ -9,6 +9,7 @@
 #include "settings/work_area.h"
 #include "ui/framework/control_types.h"
 #include "ui/framework/item_change_marks.h"
+#include "ui/framework/typed_text.h"
 #include "value_control_fixture.h"
 
 namespace vorntest {
@@ -18,6 +19,7 @@ constexpr UINT kEdit = 3001, kMulti = 3002;
 constexpr WORD kMergeFileName = 10205;  // ANSI, 65 bytes
 constexpr WORD kUserId = 10202;         // ANSI, 9 bytes
 constexpr WORD kFormName = 10020;       // wide, 64 bytes
+constexpr WORD kQcomMark = 10720;       // ANSI, 8 bytes
 constexpr DWORD kFileNameLimit = 0x400000, kKeepSpaces = 0x800000;
 
 class CtlTextEditTest : public ValueControlFixture {
@@ -135,6 +137,36 @@ TEST_F(CtlTextEditTest, LeavingTrimsSpacesUnlessTheControlKeepsThem) {
     EXPECT_EQ(Text(kEdit), c.after);
     EXPECT_TRUE(ScratchWiped());
   }
+}
+
+TEST_F(CtlTextEditTest, TheFiltersReadTheEditsTextAndSelectionAndWipeThem) {
+  ValueKeywords keywords;
+  struct Case {
+    const char *name;
+    WORD charClass;
+    int selStart, selEnd;
+    char16_t character;
+    bool typed, pasted;
+  };
+  const Case cases[] = {
+      {"a full edit", 1, 7, 7, u'h', false, false},
+      {"a full edit with a selection", 1, 2, 4, u'h', true, true},
+      {"backspace", 1, 7, 7, 8, true, false},
+      {"letters and digits only", 2, 2, 4, u'-', false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Bind(kEdit, kQcomMark, keywords.String(7, c.charClass, 0));
+    SetWindowTextW(Win(kEdit), u"abcdefg");
+    SendMessageW(Win(kEdit), EM_SETSEL, WPARAM(c.selStart), LPARAM(c.selEnd));
+    EXPECT_EQ(CtlTextKeyFilter(context_, &Ctl(kEdit), c.character), c.typed ? 1 : 0);
+    EXPECT_EQ(CtlTextPasteAllowed(context_, &Ctl(kEdit)), c.pasted ? 1 : 0);
+    EXPECT_TRUE(ScratchWiped());
+  }
+  // Without a text keyword every character and paste passes.
+  Bind(kEdit, kQcomMark, nullptr);
+  EXPECT_EQ(CtlTextKeyFilter(context_, &Ctl(kEdit), u'h'), 1);
+  EXPECT_EQ(CtlTextPasteAllowed(context_, &Ctl(kEdit)), 1);
 }
 
 TEST_F(CtlTextEditTest, ControlsWithoutAnItemOrWithASummaryAreLeftAlone) {
