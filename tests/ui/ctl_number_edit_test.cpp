@@ -14,6 +14,7 @@ namespace {
 
 constexpr UINT kNumber = 3001;
 constexpr WORD kCopies = 10012;          // I16
+constexpr WORD kBrightness = 10138;      // I8
 constexpr WORD kMarginOdd = 10098;       // I16
 constexpr WORD kScaleH = 10089;          // U16
 constexpr WORD kPositionVer = 10701;     // I16, may be negative
@@ -150,6 +151,27 @@ TEST_F(CtlNumberEditTest, TypingStoresTheNumberAndReportsItAsTyped) {
   Ctl(kNumber).CtlState = 1;  // hidden
   EXPECT_EQ(Type(u"13"), 0);
   EXPECT_EQ(Value(kNumber), 12);
+}
+
+TEST_F(CtlNumberEditTest, ANumberTheItemCannotHoldIsTakenBack) {
+  struct Case {
+    WORD symbol;
+    const char16_t *typed;
+    bool refused;
+  };
+  const Case cases[] = {
+      {kBrightness, u"127", false}, {kBrightness, u"128", true}, {kCopies, u"32767", false},
+      {kCopies, u"32768", true},    {kScaleH, u"65535", false},  {kScaleH, u"65536", true},
+      {kFreeSizeLength, u"4294967", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.symbol << " " << UiParseNumber(c.typed, 1, context_));
+    Bind(kNumber, c.symbol, keywords_.Numeric({0, 12, 1, 1, 0, 100}));
+    SetValue(kNumber, 1);
+    EXPECT_EQ(Type(c.typed), c.refused ? 0 : 1);
+    EXPECT_EQ(BackspacePosted(), c.refused);
+    EXPECT_EQ(Value(kNumber), c.refused ? 1 : UiParseNumber(c.typed, 1, context_)) << "kept even beyond its range";
+  }
 }
 
 struct LengthCase {

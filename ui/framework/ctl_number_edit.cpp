@@ -143,6 +143,18 @@ bool LengthRefused(DriverContext *context, const ItemRuntimeDescriptor *item, LP
   return typed < 0 && !NumbersAllowNegative(context);
 }
 
+// Whether a number fits the item's own type; a wider one would be stored
+// cut to the item's bytes.
+bool FitsItem(const ItemRuntimeDescriptor *item, LONG value) {
+  switch (ItemType(*item)) {
+    case kItemTypeI8: return value >= INT8_MIN && value <= INT8_MAX;
+    case kItemTypeU8: return value >= 0 && value <= UINT8_MAX;
+    case kItemTypeI16: return value >= INT16_MIN && value <= INT16_MAX;
+    case kItemTypeU16: return value >= 0 && value <= UINT16_MAX;
+    default: return true;
+  }
+}
+
 }  // namespace
 
 LONG_PTR CtlNumberEditInit(DriverContext *context, PageRecord *, ItemControl *control) {
@@ -219,6 +231,10 @@ LONG_PTR CtlNumberEditCommand(DriverContext *context, PageRecord *, ItemControl 
     if (asTyped == ItemGetDisplayLength(context, 0, value)) return 0;
   } else {
     asTyped = UiParseNumber(text, NumberScale(record), context);
+    if (!FitsItem(item, asTyped)) {
+      PostMessageW(window, WM_CHAR, 8, 0);
+      return 0;
+    }
   }
   const LONG typed = TypedValue(context, control, record, text);
   if (typed == value) return 0;
