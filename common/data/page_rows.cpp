@@ -66,8 +66,8 @@ const ItemControl kControls1003[] = {
     {0, 2092, 21, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {0, 2406, 21, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {0, 2407, 21, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {10098, 2470, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginOdd
-    {10096, 2602, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginX
+    {10098, 2470, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginOdd
+    {10096, 2602, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginX
     {10079, 2928, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectCopyProtect
     {10056, 3304, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13803, 10421},  // QMD_qdmFuncSelectNup
     {10093, 3305, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmNUPLine
@@ -76,11 +76,11 @@ const ItemControl kControls1003[] = {
     {10680, 3308, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBookLayout
     {10117, 3309, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmWmKind
     {10067, 3310, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmFuncSelectMargin
-    {10099, 3311, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginEven
+    {10099, 3311, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginEven
     {10095, 3312, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftDir
-    {10097, 3313, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginY
-    {10691, 3314, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginInside
-    {10692, 3315, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginOutside
+    {10097, 3313, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginY
+    {10691, 3314, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginInside
+    {10692, 3315, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginOutside
     {10100, 3316, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFuncSelectDate
     {10101, 3317, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFuncSelectPage
     {10102, 3318, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFuncSelectString
@@ -293,18 +293,18 @@ const ItemControl kControls1017[] = {
     {10935, 2365, 61, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeName
     {10938, 2217, 43, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeTray
     {0, 2227, 21, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {10937, 2220, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
-    {10937, 2221, 23, 0, 23901, 0, 0, 2220, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
-    {10937, 2392, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
-    {10937, 2393, 23, 0, 23901, 0, 0, 2392, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
-    {10937, 2400, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
-    {10937, 2401, 23, 0, 23901, 0, 0, 2400, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
-    {10936, 2224, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
-    {10936, 2225, 23, 0, 23901, 0, 0, 2224, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
-    {10936, 2394, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
-    {10936, 2395, 23, 0, 23901, 0, 0, 2394, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
-    {10936, 2398, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
-    {10936, 2399, 23, 0, 23901, 0, 0, 2398, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10937, 2220, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2221, 23, 0, 23901, 0, 0, 2220, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2392, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2393, 23, 0, 23901, 0, 0, 2392, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2400, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2401, 23, 0, 23901, 0, 0, 2400, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10936, 2224, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2225, 23, 0, 23901, 0, 0, 2224, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2394, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2395, 23, 0, 23901, 0, 0, 2394, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2398, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2399, 23, 0, 23901, 0, 0, 2398, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
 };
 
 // 1019 QMD_IDD_DIALOG_PRINTTYPE
@@ -372,10 +372,10 @@ const ItemControl kControls1023[] = {
 const ItemControl kControls1024[] = {
     {0, 2357, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {9303, 2505, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_UNIT
-    {10099, 2352, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginEven
-    {10097, 2355, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginY
-    {10691, 2396, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginInside
-    {10692, 2605, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginOutside
+    {10099, 2352, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginEven
+    {10097, 2355, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginY
+    {10691, 2396, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginInside
+    {10692, 2605, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginOutside
     {0, 3199, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {10116, 2649, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFontPoint
     {11008, 2647, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_wdmHFFont
@@ -518,24 +518,24 @@ const ItemControl kControls1040[] = {
 
 // 1041 QMD_IDD_DIALOG_FREESIZE_INPUT
 const ItemControl kControls1041[] = {
-    {10341, 2682, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
-    {10341, 2685, 23, 0, 0, 0, 0, 2682, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
-    {10341, 2683, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
-    {10341, 2686, 23, 0, 0, 0, 0, 2683, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
-    {10341, 2684, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
-    {10341, 2687, 23, 0, 0, 0, 0, 2684, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
-    {10340, 2689, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
-    {10340, 2692, 23, 0, 0, 0, 0, 2689, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
-    {10340, 2690, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
-    {10340, 2693, 23, 0, 0, 0, 0, 2690, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
-    {10340, 2691, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
-    {10340, 2694, 23, 0, 0, 0, 0, 2691, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10341, 2682, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2685, 23, 0, 0, 0, 0, 2682, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2683, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2686, 23, 0, 0, 0, 0, 2683, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2684, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2687, 23, 0, 0, 0, 0, 2684, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10340, 2689, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2692, 23, 0, 0, 0, 0, 2689, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2690, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2693, 23, 0, 0, 0, 0, 2690, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2691, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2694, 23, 0, 0, 0, 0, 2691, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
     {10342, 2697, 43, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeTray
     {10343, 2701, 41, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeOrient
     {10343, 2702, 41, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeOrient
     {0, 2704, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {10344, 3436, 63, 0, 0, 0, 0, 0, 0, 4, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeWidth
-    {10345, 3437, 63, 0, 0, 0, 0, 0, 0, 4, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeLength
+    {10344, 3436, 63, 0, 0, 0, 0, 0, 0, 4, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeWidth
+    {10345, 3437, 63, 0, 0, 0, 0, 0, 0, 4, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeLength
     {10347, 3438, 43, 0, 0, 0, 0, 0, 0, 4, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeOrient
     {11048, 3439, 43, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmInputFreeSizeType
 };
