@@ -10,7 +10,6 @@
 #include "settings/units.h"
 #include "ui/framework/control_types.h"
 #include "ui/framework/ctl_scroll.h"
-#include "ui/framework/offscreen_stand_ins.h"
 #include "ui/framework/picture_stand_ins.h"
 #include "value_control_fixture.h"
 
@@ -34,7 +33,6 @@ class CtlScrollControlsTest : public ValueControlFixture {
                     {u"msctls_trackbar32", kTrack, 0, 10, 110, 200, 30, 85}});
     Ctl(kSpin).BuddyId = kEdit;
     PictureDrawCallsReset();
-    OffscreenCallsReset();
   }
   void TearDown() override {
     plat::ui::SetDisplayBits(32);
@@ -212,7 +210,7 @@ TEST_F(CtlScrollControlsTest, SliderAndScrollBarTakeTheWholeRangeAndEnableTheirA
   EXPECT_EQ(Position(kBar), 150);
 }
 
-TEST_F(CtlScrollControlsTest, TheTrackPictureIsDrawnOnlyWithAPictureAndWithoutAPalette) {
+TEST_F(CtlScrollControlsTest, TheTrackPictureIsDrawnOnlyWithAPictureAndARange) {
   static const WORD noPicture[] = {3, 1, 10, 0};
   static const WORD withPicture[] = {3, 1, 10, kTrackPicture};
   struct Case {
@@ -225,7 +223,6 @@ TEST_F(CtlScrollControlsTest, TheTrackPictureIsDrawnOnlyWithAPictureAndWithoutAP
   const Case cases[] = {
       {"a picture", withPicture, 32, 0, 100, true},
       {"no picture", noPicture, 32, 0, 100, false},
-      {"a 256-colour display", withPicture, 8, 0, 100, false},
       {"an empty range", withPicture, 32, 5, 5, false},
   };
   for (const Case &c : cases) {
@@ -235,17 +232,14 @@ TEST_F(CtlScrollControlsTest, TheTrackPictureIsDrawnOnlyWithAPictureAndWithoutAP
     Ctl(kSlider).TypeData = c.data;
     Init(kSlider);
     PictureDrawCallsReset();
-    OffscreenCallsReset();
     CtlSliderPaintNormal(context_, &page_, &Ctl(kSlider));
     ASSERT_EQ(PictureDrawCalls().size(), c.drawn ? 1u : 0u);
-    EXPECT_EQ(OffscreenCallsSeen().ends, c.drawn ? 1 : 0);
     if (!c.drawn) continue;
     const int arrow = UiArrowWidth();
     const RECT track{arrow, 0, 200 - arrow, 20};
     EXPECT_EQ(PictureDrawCalls()[0].picture, kTrackPicture);
     EXPECT_EQ(PictureDrawCalls()[0].flags, 2u);
     EXPECT_TRUE(EqualRect(&PictureDrawCalls()[0].rect, &track));
-    EXPECT_TRUE(EqualRect(&OffscreenCallsSeen().lastRect, &track));
   }
 }
 

@@ -17,7 +17,7 @@
 #include "settings/item_store.h"
 #include "ui/framework/ctl_scroll.h"
 #include "ui/framework/item_controls.h"
-#include "ui/framework/offscreen_stand_ins.h"
+#include "ui/framework/picture_draw.h"
 #include "ui/framework/page_refresh.h"
 #include "ui/framework/paint_dc.h"
 #include "ui/framework/picture_stand_ins.h"
