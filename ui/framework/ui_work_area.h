@@ -54,6 +54,11 @@ struct UiWorkArea {
   void *cursor8001;
   void *cursor3;
   DWORD faceColor;
+  // The colour adjustment of the next pictures drawn (lightness, contrast,
+  // saturation, red, green, blue; 50 = no change) and the one-shot switch
+  // that draws the next picture adjusted.
+  DWORD colorAdjust[6];
+  DWORD adjustOnce;
   // The context-help menu of HTML-help mode and the window it was shown for.
   void *helpMenu;
   void *helpMenuTarget;
