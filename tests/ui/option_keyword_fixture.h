@@ -50,7 +50,7 @@ class OptionKeyword {
   // the value check is refused without a box.
   void RefuseEveryChange() {
     alert_.judge = MdRef(kTrue);
-    alert_.messageId = 0xFFF0;
+    alert_.messageId = 99;
     alert_.buttons = 1;  // OK/Cancel
     exclusive_.alerts = MdRef(&alert_);
   }
