@@ -5,11 +5,11 @@
 #include "data/model_tables.h"
 #include "plat/controls.h"
 #include "plat/gdi.h"
+#include "settings/driver_context.h"
+#include "settings/work_area.h"
 #include "ui/framework/ctl_choice_entry.h"
 #include "ui/framework/list_pictures.h"
 #include "ui/framework/sheet_services.h"
-#include "settings/driver_context.h"
-#include "settings/work_area.h"
 
 namespace {
 
