@@ -10,6 +10,7 @@
 #include "model/condition_evaluator.h"
 #include "model/hook_modules.h"
 #include "option_keyword_fixture.h"
+#include "memory_canvas.h"
 #include "page_fixture.h"
 #include "plat/controls.h"
 #include "plat/dialog.h"
@@ -198,11 +199,8 @@ TEST_F(CtlComboTest, TheDrawnComboMarksGreyOptionsAndShowsListPictures) {
       {"a combo that does not mark: no picture", kComboId, kNotMarking, kA6, true, {}},
       {"the list-picture table's entry", 2937, nullptr, 13137, false, {7447}},
   };
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 20);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  const MemoryCanvas canvas(100, 20);
+  HDC dc = canvas.dc();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const OptionKeyword keyword(1, {{c.option, false, c.disabledOption}});
@@ -220,9 +218,6 @@ TEST_F(CtlComboTest, TheDrawnComboMarksGreyOptionsAndShowsListPictures) {
     EXPECT_EQ(pictures, c.pictures);
     EXPECT_EQ(Ui().paintDC, nullptr);
   }
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/condition_evaluator.h"
 #include "option_keyword_fixture.h"
+#include "memory_canvas.h"
 #include "page_fixture.h"
 #include "plat/controls.h"
 #include "plat/dialog.h"
@@ -38,16 +40,11 @@ class CtlListTest : public PageFixture {
     ASSERT_EQ(MdEvalStackInit(context_), 0);
     AddLanguageStrings("60401\tNot with stapling.\n");
     ItemSetByOptionId(context_, kPaperSizeItem, kA4);
-    HDC screen = GetDC(nullptr);
-    dc_ = CreateCompatibleDC(screen);
-    bitmap_ = CreateCompatibleBitmap(screen, 200, 20);
-    ReleaseDC(nullptr, screen);
-    old_ = SelectObject(dc_, bitmap_);
+    canvas_ = std::make_unique<MemoryCanvas>(200, 20);
+    dc_ = canvas_->dc();
   }
   void TearDown() override {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
+    canvas_.reset();
     PageFixture::TearDown();
   }
   ItemControl &List(WORD type, const OptionKeyword &keyword) {
@@ -83,9 +80,8 @@ class CtlListTest : public PageFixture {
     return ids;
   }
   ULONG_PTR Paper() { return ItemGetOptionId(context_, kPaperSizeItem); }
+  std::unique_ptr<MemoryCanvas> canvas_;
   HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
 };
 
 TEST_F(CtlListTest, EntriesAreTheShownOptionsAndTheValueIsSelected) {

@@ -4,12 +4,14 @@
 // overlay anchors.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "model/condition_evaluator.h"
 #include "model/hook_modules.h"
 #include "plat/gdi.h"
 #include "option_keyword_fixture.h"
+#include "memory_canvas.h"
 #include "page_fixture.h"
 #include "settings/item_store.h"
 #include "ui/framework/control_types.h"
@@ -35,16 +37,11 @@ class CtlPictureTest : public PageFixture {
     MakePage(1002, {{u"STATIC", kPictureId, 0, 10, 10, 150, 110, 2}});
     BindItem(context_, Ctl(kPictureId), kPaperSizeSymbol);
     PictureDrawCallsReset();
-    HDC screen = GetDC(nullptr);
-    dc_ = CreateCompatibleDC(screen);
-    bitmap_ = CreateCompatibleBitmap(screen, 200, 200);
-    ReleaseDC(nullptr, screen);
-    old_ = SelectObject(dc_, bitmap_);
+    canvas_ = std::make_unique<MemoryCanvas>(200, 200);
+    dc_ = canvas_->dc();
   }
   void TearDown() override {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
+    canvas_.reset();
     PageFixture::TearDown();
   }
   ItemControl &Picture() { return Ctl(kPictureId); }
@@ -55,9 +52,8 @@ class CtlPictureTest : public PageFixture {
     return ids;
   }
 
+  std::unique_ptr<MemoryCanvas> canvas_;
   HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
   // Event 56's answer (0xFFFF: none), and what the hooks saw.
   LONGLONG densityAnswer_ = 0xFFFF;
   std::vector<WORD> density_;

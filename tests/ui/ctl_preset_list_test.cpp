@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/settings_layout.h"
 #include "model/condition_evaluator.h"
 #include "option_keyword_fixture.h"
+#include "memory_canvas.h"
 #include "page_fixture.h"
 #include "plat/controls.h"
 #include "plat/dialog.h"
@@ -41,17 +43,12 @@ class CtlPresetListTest : public PageFixture {
     ASSERT_EQ(MdEvalStackInit(context_), 0);
     hooks_ = HookModule{0, this, nullptr, nullptr, &CtlPresetListTest::Events};
     context_->work->hookModules = &hooks_;
-    HDC screen = GetDC(nullptr);
-    dc_ = CreateCompatibleDC(screen);
-    bitmap_ = CreateCompatibleBitmap(screen, 108, 107);
-    ReleaseDC(nullptr, screen);
-    old_ = SelectObject(dc_, bitmap_);
+    canvas_ = std::make_unique<MemoryCanvas>(108, 107);
+    dc_ = canvas_->dc();
     ItemSetByOptionId(context_, kPresetItem, kNone);
   }
   void TearDown() override {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
+    canvas_.reset();
     PageFixture::TearDown();
   }
   // The presets the printer lists, made `count` by adding or none removed.
@@ -100,9 +97,8 @@ class CtlPresetListTest : public PageFixture {
   // What a preset's rules would do: event 47 (its keyword's change applied)
   // changes the copies.
   int applied_ = 0;
+  std::unique_ptr<MemoryCanvas> canvas_;
   HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
 
  private:
   static DWORD Events(DriverContext *context, DWORD code, void *, void *state) {

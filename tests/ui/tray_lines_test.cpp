@@ -4,9 +4,11 @@
 // look-up of a control's tray in the table.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "memory_canvas.h"
 #include "page_fixture.h"
 #include "plat/gdi.h"
 #include "settings/context_pages.h"
@@ -27,18 +29,13 @@ class TrayLinesTest : public PageFixture {
   void SetUp() override {
     PageFixture::SetUp();
     BindPageControls(context_);
-    HDC screen = GetDC(nullptr);
-    dc_ = CreateCompatibleDC(screen);
-    bitmap_ = CreateCompatibleBitmap(screen, kW, kH);
-    ReleaseDC(nullptr, screen);
-    old_ = SelectObject(dc_, bitmap_);
+    canvas_ = std::make_unique<MemoryCanvas>(kW, kH);
+    dc_ = canvas_->dc();
     Ui().paintDC = dc_;
   }
   void TearDown() override {
     Ui().paintDC = nullptr;
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
+    canvas_.reset();
     PageFixture::TearDown();
   }
   void Page(WORD pageId) {
@@ -66,9 +63,8 @@ class TrayLinesTest : public PageFixture {
         if (GetPixel(dc_, x, y) != face) columns.insert(x);
     return columns;
   }
+  std::unique_ptr<MemoryCanvas> canvas_;
   HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
 };
 
 TEST_F(TrayLinesTest, TheOrientationPictureFollowsFeedTypeAndTrayOrientation) {

@@ -48,8 +48,10 @@ bool CtlChoiceRefuse(DriverContext *context, const ItemControl *control, WORD op
   return true;
 }
 
-void CtlDrawEntry(DriverContext *context, PageRecord *page, ItemControl *control, const DRAWITEMSTRUCT &item,
-                  LPCWSTR text, WORD picture, COLORREF textColour) {
+namespace {
+
+void DrawEntry(DriverContext *context, PageRecord *page, ItemControl *control, const DRAWITEMSTRUCT &item,
+               LPCWSTR text, WORD picture, COLORREF textColour) {
   HDC dc = item.hDC;
   const RECT &box = item.rcItem;
   const int height = box.bottom - box.top;
@@ -70,6 +72,21 @@ void CtlDrawEntry(DriverContext *context, PageRecord *page, ItemControl *control
     ExtTextOutW(dc, box.left, y, ETO_CLIPPED | ETO_OPAQUE, &box, text, UINT(length), nullptr);
   }
   SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+}
+
+}  // namespace
+
+void CtlDrawChoiceEntry(DriverContext *context, PageRecord *page, ItemControl *control, const DRAWITEMSTRUCT &item,
+                        LPCWSTR text, WORD picture) {
+  WORD mark = 0;
+  if (CtlChoiceMarks(control, &mark) && mark && CtlOptionDisabled(context, control, WORD(item.itemData))) {
+    DrawEntry(context, page, control, item, text, mark, GetSysColor(COLOR_GRAYTEXT));
+    return;
+  }
+  const int colour = CtlIsDisabled(control)                ? COLOR_GRAYTEXT
+                     : (item.itemState & ODS_SELECTED) != 0 ? COLOR_HIGHLIGHTTEXT
+                                                            : COLOR_MENUTEXT;
+  DrawEntry(context, page, control, item, text, picture, GetSysColor(colour));
 }
 
 void CtlDrawEntryFocus(const DRAWITEMSTRUCT &item) {

@@ -27,12 +27,14 @@ bool CtlIsDisabled(const ItemControl *control);
 // refused (true). Otherwise false and nothing shown.
 bool CtlChoiceRefuse(DriverContext *context, const ItemControl *control, WORD optionId, HWND owner);
 
-// One entry's text, clipped and opaque, vertically centred in the entry:
-// with a picture, the picture in a square of the entry's height at the left
-// and the text after it; without, the text at the left edge. The text
-// colour is reset to the menu-text colour afterwards.
-void CtlDrawEntry(DriverContext *context, PageRecord *page, ItemControl *control, const DRAWITEMSTRUCT &item,
-                  LPCWSTR text, WORD picture, COLORREF textColour);
+// One entry's text, clipped and opaque, vertically centred in the entry.
+// An option a condition disables, of a control that marks them, is drawn in
+// grey after its mark picture; otherwise the text is drawn in the colour of
+// the control's and the entry's state, after `picture` (0: none) when
+// given. A picture stands in a square of the entry's height at the left.
+// The text colour is reset to the menu-text colour afterwards.
+void CtlDrawChoiceEntry(DriverContext *context, PageRecord *page, ItemControl *control, const DRAWITEMSTRUCT &item,
+                        LPCWSTR text, WORD picture);
 // The focus rectangle when the action or the state asks for it.
 void CtlDrawEntryFocus(const DRAWITEMSTRUCT &item);
 // The list's entry text into a buffer of `capacity` characters; empty when

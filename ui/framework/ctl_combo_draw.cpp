@@ -46,16 +46,7 @@ void DrawEntry(DriverContext *context, PageRecord *page, ItemControl *control, c
   LPWSTR text = context && context->work ? context->work->textBuffer : local;
   CtlEntryText(static_cast<HWND>(control->Window), true, item.itemID, text, kEntryChars);
 
-  const WORD option = WORD(item.itemData);
-  WORD mark = 0;
-  if (CtlChoiceMarks(control, &mark) && mark && CtlOptionDisabled(context, control, option)) {
-    CtlDrawEntry(context, page, control, item, text, mark, GetSysColor(COLOR_GRAYTEXT));
-  } else {
-    const COLORREF colour = disabled   ? GetSysColor(COLOR_GRAYTEXT)
-                            : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                       : GetSysColor(COLOR_MENUTEXT);
-    CtlDrawEntry(context, page, control, item, text, ListPictureFor(control, option), colour);
-  }
+  CtlDrawChoiceEntry(context, page, control, item, text, ListPictureFor(control, WORD(item.itemData)));
   SetBkColor(dc, oldBackground);
 }
 

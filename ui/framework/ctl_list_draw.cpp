@@ -75,15 +75,7 @@ void DrawListEntry(DriverContext *context, PageRecord *page, ItemControl *contro
   LPWSTR text = TextBuffer(context, local);
   ResGetString(context, option, text, kEntryChars, TRUE);
   const COLORREF oldBackground = SetBkColor(dc, fill);
-  WORD mark = 0;
-  if (CtlChoiceMarks(control, &mark) && mark && CtlOptionDisabled(context, control, option)) {
-    CtlDrawEntry(context, page, control, item, text, mark, GetSysColor(COLOR_GRAYTEXT));
-  } else {
-    const COLORREF colour = disabled   ? GetSysColor(COLOR_GRAYTEXT)
-                            : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                       : GetSysColor(COLOR_MENUTEXT);
-    CtlDrawEntry(context, page, control, item, text, 0, colour);
-  }
+  CtlDrawChoiceEntry(context, page, control, item, text, 0);
   SetBkColor(dc, oldBackground);
 }
 
