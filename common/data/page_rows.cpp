@@ -10,7 +10,7 @@ namespace {
 
 // 1001 QMD_IDD_PRESET
 const ItemControl kControls1001[] = {
-    {10037, 2001, 50, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
+    {10037, 2001, 50, 0, 20101, 0, 0, 2039, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
     {10013, 2007, 43, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13801, 10419},  // QMD_dmDefaultSource
     {10008, 2017, 43, 0, 20101, 0, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmPaperSize
     {10046, 2023, 43, 0, 20101, 0, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutPaperSize
@@ -26,6 +26,7 @@ const ItemControl kControls1001[] = {
 
 // 1002 QMD_IDD_BASIC
 const uint16_t kData1002_2039[] = {8, 10008, 10965, 10007, 10056, 10091, 10058, 10094, 10063, 10121, 10062, 10120, 10117, 10118, 0};
+const uint16_t kData1002_2064[] = {4, 0, 1, 0, 7005};
 const ItemControl kControls1002[] = {
     {11585, 2039, 2, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1002_2039, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BASIC_BMP_PRINTER
     {10037, 2036, 43, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
@@ -34,7 +35,7 @@ const ItemControl kControls1002[] = {
     {0, 2038, 21, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x2000000, 0, 0, nullptr, 0, 0, 0},  // -
     {10013, 2007, 43, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13801, 10419},  // QMD_dmDefaultSource
     {10008, 2017, 43, 0, 22001, 0, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmPaperSize
-    {10054, 2064, 43, 0, 22001, 0, 13822, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13802, 10420},  // QMD_qdmMediaType
+    {10054, 2064, 43, 0, 22001, 0, 13822, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1002_2064, 0x0, 0, 0, nullptr, 0, 13802, 10420},  // QMD_qdmMediaType
     {10053, 2066, 43, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputTrayID
     {10209, 2041, 43, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x100000, 0, 0, nullptr, 0, 13805, 10424},  // QMD_qdmPrnMethod
     {10046, 2053, 43, 0, 22001, 0, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutPaperSize
@@ -89,8 +90,9 @@ const ItemControl kControls1003[] = {
 };
 
 // 1004 QMD_IDD_FINISH
+const uint16_t kData1004_2100[] = {4, 0, 1, 0, 7005};
 const ItemControl kControls1004[] = {
-    {10121, 2100, 47, 0, 22201, 0, 13823, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x8010000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmStapleType
+    {10121, 2100, 47, 0, 22201, 0, 13823, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1004_2100, 0x8010000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmStapleType
     {10120, 2102, 47, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x8020000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPunchType
     {10511, 2895, 47, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x9000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFoldType
     {10037, 2095, 43, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
@@ -165,7 +167,7 @@ const ItemControl kControls1006[] = {
 // 1007 QMD_IDD_MAINTENANCE
 const uint16_t kData1007_2148[] = {4, 99, 1001, 0, 10013, 1002, 0, 10054, 1003, 0, 10053, 1004, 0, 10209, 253, 10055, 10087, 1006, 0, 10090, 1007, 0, 10089, 1008, 0, 10089, 1009, 10065, 0, 1010, 0, 10125, 1011, 0, 10124, 1145, 0, 10404, 1015, 10064, 0, 1016, 0, 10123, 1017, 0, 10122, 1145, 0, 10406, 1126, 10066, 0, 1127, 0, 10127, 1128, 0, 10126, 1145, 0, 10405, 1129, 10069, 0, 1145, 0, 10407, 254, 10056, 0, 1201, 0, 10091, 1201, 0, 10974, 1020, 10093, 0, 255, 10058, 10975, 256, 10060, 0, 1021, 0, 10118, 1022, 0, 10949, 1023, 0, 10965, 1024, 0, 10971, 1025, 0, 10958, 1026, 0, 10967, 1027, 0, 10957, 1028, 0, 10966, 1029, 0, 10964, 1030, 0, 10959, 1031, 10960, 0, 1032, 10955, 0, 1033, 10961, 0, 13075, 11127, 0, 1021, 0, 10118, 1030, 0, 10959, 1034, 0, 10972, 1031, 10960, 0, 1032, 10955, 0, 1033, 10961, 0, 13076, 11127, 0, 1035, 0, 10118, 1036, 10955, 0, 1033, 10961, 0, 258, 10067, 0, 1037, 0, 0, 1038, 0, 10115, 1039, 0, 10116, 1040, 10100, 0, 1043, 0, 10108, 1044, 0, 10109, 1041, 10101, 0, 1043, 0, 10110, 1044, 0, 10111, 1042, 10102, 0, 1043, 0, 10112, 1044, 0, 10113, 1045, 0, 0, 1046, 0, 10095, 1047, 0, 10096, 1048, 0, 10096, 1049, 0, 10097, 1050, 0, 10097, 1051, 0, 0, 1052, 0, 10098, 1053, 0, 10099, 13077, 10103, 0, 13163, 10079, 0, 13164, 0, 10513, 13167, 10516, 11139, 13166, 10514, 0, 13179, 10515, 0, 13168, 0, 10524, 13169, 0, 10525, 13170, 0, 10526, 13173, 0, 10523, 13171, 0, 10527, 13172, 0, 10528, 13178, 0, 10529, 13176, 10519, 0, 13177, 10520, 0, 13174, 10517, 0, 13175, 10518, 0, 257, 10061, 0, 259, 10063, 10977, 260, 10062, 10976, 1054, 10183, 0, 1055, 10184, 0, 1056, 10187, 0, 13040, 10389, 0, 1057, 10193, 0};
 const ItemControl kControls1007[] = {
-    {11586, 2139, 50, 0, 20201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_MAINTENANCE_ICONLIST
+    {11586, 2139, 50, 0, 20201, 0, 0, 2039, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_MAINTENANCE_ICONLIST
     {0, 2140, 21, 0, 20201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {0, 2141, 21, 0, 20201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {9304, 2142, 21, 0, 20201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_PRESET_LOAD

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "plat/dialog.h"
 #include "plat/memory.h"
 #include "window_internal.h"
 
@@ -125,7 +126,10 @@ int GetSystemMetrics(int index) {
   return 0;
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+BOOL MessageBeep(UINT type) {
+  plat::ui::BeepAdd(type);
+  return TRUE;
+}
 
 BOOL OpenClipboard(HWND) {
   if (g_clipboard.open) return FALSE;

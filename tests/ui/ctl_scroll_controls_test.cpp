@@ -10,7 +10,7 @@
 #include "settings/units.h"
 #include "ui/framework/control_types.h"
 #include "ui/framework/ctl_scroll.h"
-#include "ui/framework/picture_stand_ins.h"
+#include "ui/framework/picture_call_log.h"
 #include "value_control_fixture.h"
 
 namespace vorntest {

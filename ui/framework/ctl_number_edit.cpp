@@ -179,7 +179,7 @@ LONG_PTR CtlNumberEditRefresh(DriverContext *context, PageRecord *, ItemControl 
   LPWSTR text = context->work->textBuffer;
   int textLength = ReadText(window, text, kTextChars);
   // A new display unit rewrites the edit in that unit.
-  if (length && (ItemChangeMarks(ItemFindDescriptor(context, kItemDisplayUnit)) & 1)) text[0] = 0, textLength = 0;
+  if (length && (ItemChangeMarks(context, ItemFindDescriptor(context, kItemDisplayUnit)) & 1)) text[0] = 0, textLength = 0;
   const LONG typed = TypedValue(context, control, record, text);
   const LONGLONG answer = AskHooks(context, kEventShownValue, control);
   LONG current = answer ? ItemSetDisplayLength(context, 0, LONG(answer)) : ValueOf(context, item);
@@ -187,7 +187,7 @@ LONG_PTR CtlNumberEditRefresh(DriverContext *context, PageRecord *, ItemControl 
   if (length && !IsDisplayUnitMillimetre(context) && AskHooks(context, kEventInchCompare, control))
     same = UiParseNumber(text, 100, context) == ItemGetDisplayLength(context, 0, ValueOf(context, item));
   const bool focused = GetFocus() == window;
-  const bool marked = (ItemChangeMarks(item) & 1) != 0;
+  const bool marked = (ItemChangeMarks(context, item) & 1) != 0;
   if (!((textLength == 0 && !focused) || (marked && !focused) || (current != typed && !same))) return 0;
   if (length && record && textLength == 0 && !(control->CtlState & kHiddenMask)) {
     const LONG value = ValueOf(context, item);

@@ -20,7 +20,6 @@
 #include "ui/framework/picture_draw.h"
 #include "ui/framework/page_refresh.h"
 #include "ui/framework/paint_dc.h"
-#include "ui/framework/picture_stand_ins.h"
 #include "ui/framework/sheet_services.h"
 
 namespace {

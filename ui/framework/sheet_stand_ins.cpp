@@ -14,22 +14,6 @@ WNDPROC SavedProcOf(HWND window) {
 
 }  // namespace
 
-LONG_PTR CtlChoiceNext(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
-LONG_PTR CtlListInit(DriverContext *, PageRecord *, ItemControl *) { return 0; }
-LONG_PTR CtlComboInit(DriverContext *, PageRecord *, ItemControl *) { return 0; }
-LONG_PTR CtlDrawnListInit(DriverContext *, PageRecord *, ItemControl *) { return 0; }
-LONG_PTR CtlPresetListInit(DriverContext *, PageRecord *, ItemControl *) { return 0; }
-LONG_PTR CtlPictureRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
-LONG_PTR CtlListRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
-LONG_PTR CtlComboRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
-LONG_PTR CtlDrawnComboRefresh(DriverContext *, PageRecord *, ItemControl *) { return 0; }
-LONG_PTR CtlListCommand(DriverContext *, PageRecord *, ItemControl *, WPARAM, LPARAM) { return 0; }
-LONG_PTR CtlComboCommand(DriverContext *, PageRecord *, ItemControl *, WPARAM, LPARAM) { return 0; }
-LONG_PTR CtlPresetListCommand(DriverContext *, PageRecord *, ItemControl *, WPARAM, LPARAM) { return 0; }
-LONG_PTR CtlDrawnListMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
-LONG_PTR CtlDrawnComboMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
-LONG_PTR CtlCheckListMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
-LONG_PTR CtlPresetListMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
 
 LRESULT CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC saved = SavedProcOf(window);
