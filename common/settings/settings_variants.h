@@ -50,6 +50,9 @@ struct SettingsVariants {
   // The entries of a font substitution table written to printer data
   // (FontsStoreTable ends here; flags as FontsWriteTableEntries).
   int (*fontTableWrite)(HANDLE printer, const BYTE *records, DWORD count, DWORD flags);
+  // One device query of BidiRefresh (flags as BidiRefresh's; uiState its
+  // owner window).
+  int (*deviceQuery)(DWORD flags, void *uiState, DriverContext *context);
 };
 
 // The table in force: the library's operations where none was installed.

@@ -85,6 +85,8 @@ BOOL BidiIsSupportedForModel(DriverContext *context);
 
 BOOL BidiProbeDll(DriverContext *context, DWORD flags);
 int BidiQueryDevice(DWORD osKind, DWORD flags, DriverContext *context);
+// The settings library's query under BidiRefresh: no window is shown.
+int BidiQueryDeviceQuiet(DWORD flags, void *uiState, DriverContext *context);
 int BidiApplyFullAnswer(const BidiApiTable *table, HANDLE device, void **answer, DriverContext *context);
 int BidiApplyShortAnswer(const BidiApiTable *table, HANDLE device, void **answer, DriverContext *context);
 int BidiApplyOptions(const BidiApiTable *table, void *answer, DriverContext *context);

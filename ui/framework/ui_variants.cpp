@@ -7,6 +7,7 @@
 #include "ui/framework/ui_library_variants.h"
 #include "ui/framework/ui_defaults.h"
 #include "ui/framework/ui_rules.h"
+#include "ui/setup/bidi_ui.h"
 #include "ui/setup/device_settings.h"
 
 namespace {
@@ -17,6 +18,8 @@ constexpr SettingsVariants kUiVariants = {
     DmRecordEnvironment,
     // The set-up's own writer of font substitution tables.
     nullptr, nullptr, nullptr, nullptr, UiFontsWriteTableEntries,
+    // The device query with the please-wait window of a sheet's refresh.
+    BidiQueryPrinterWithUi,
 };
 
 }  // namespace
