@@ -159,6 +159,8 @@ int VornCmdSetup(int argc, char **argv) {
   }
   if (argc < 3) return Misuse("a command and a printer are needed");
   const std::string what = argv[1];
+  if (what == "query") return VornSetupQuery(argc, argv);
+  if (what == "sync") return VornSetupSync(argc, argv);
   bool reset = false;
   for (int i = 3; i < argc; ++i) {
     if (what == "workdir" && std::strcmp(argv[i], "--reset") == 0) reset = true;

@@ -25,6 +25,7 @@ namespace {
 
 constexpr DWORD kValueChars = 1025;
 constexpr int kMaxPresets = 16, kMaxQualitySets = 8;
+constexpr int kMaxStamps = 32;  // the stamp list's length
 constexpr DWORD kImportPreset = 0x8004, kImportQuality = 16;
 
 constexpr WORD kFreeSizeItems[] = {935, 936, 937, 938, 939};
@@ -46,10 +47,20 @@ void Format(LPWSTR out, const char *format, int n) {
   out[i] = 0;
 }
 
+bool SameText(LPCWSTR a, LPCWSTR b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+// Each write rewrites the whole file: a key that already holds the value
+// is left alone.
 void CopyKey(const Inis &inis, LPCWSTR fromSection, LPCWSTR toSection, LPCWSTR key, bool skipEmpty, LPWSTR value) {
   if (!key || !key[0]) return;
   IniGetString(fromSection, key, u"", value, kValueChars, inis.from);
   if (skipEmpty && !value[0]) return;
+  WCHAR held[kValueChars];
+  IniGetString(toSection, key, u"\x01", held, kValueChars, inis.to);
+  if (SameText(held, value)) return;
   IniWriteString(toSection, key, value, inis.to);
 }
 
@@ -144,7 +155,7 @@ int MgmtApplyServerIni(MgmtApiTable *table, DriverContext *context) {
   if (!value) return 0;
   const Inis inis{downloaded, local};
   CopyLanguageList(context, inis, u"FreeSizeCount", FREE_SIZE_SLOTS, kFreeSizeItems, 5, FreeSizeFormatSection, value);
-  CopyLanguageList(context, inis, u"StampCount", int(STAMP_UNNUMBERED), kStampItems, 27, StampFormatSection, value);
+  CopyLanguageList(context, inis, u"StampCount", kMaxStamps, kStampItems, 27, StampFormatSection, value);
   static const char *const kPresetKeys[] = {"PresetList%d", "PresetList%dName", "PresetList%dComment"};
   static const char *const kQualityKeys[] = {"QualityList%d", "QualityList%dName"};
   MergeList(context, inis, table->serverPrinterWide, work, "Count", kMaxPresets, kPresetKeys, 3, value);
