@@ -8,7 +8,10 @@
 
 #include "bidi_fixture.h"
 #include "data/item_descriptor.h"
+#include "plat/dialog.h"
+#include "plat/modules.h"
 #include "plat/spooler.h"
+#include "plat/window.h"
 #include "settings/driver_context.h"
 #include "settings/ini_access.h"
 #include "settings/item_store.h"
@@ -24,6 +27,37 @@
 namespace {
 
 using vorntest::BidiTest;
+
+// A bidi library that answers the probe and, at the query's open, notes
+// whether the please-wait window (captioned with the printer's name) is up.
+struct WindowWatch {
+  static int opens;
+  static bool windowSeen;
+  static BOOL Open(LPCWSTR printer, HANDLE *device, DWORD *supported) {
+    *device = nullptr;
+    *supported = 1;
+    if (++opens == 1) {
+      *device = reinterpret_cast<HANDLE>(1);
+      return TRUE;
+    }
+    windowSeen = FindWindowW(nullptr, printer) != nullptr;
+    return FALSE;
+  }
+  static void Close(HANDLE) {}
+  static BOOL Init(void *memory) {
+    auto *table = static_cast<BidiApiTable *>(memory);
+    table->open = Open;
+    table->close = Close;
+    table->request = [](HANDLE, void **, DWORD, DWORD *) -> BOOL { return FALSE; };
+    table->propertyRequest = [](HANDLE, void **, WORD, DWORD) -> BOOL { return FALSE; };
+    table->modelName = [](HANDLE, DWORD, LPWSTR, DWORD) -> BOOL { return FALSE; };
+    table->getData = [](void *, DWORD, void *, DWORD, DWORD *) -> LONG { return -1; };
+    table->getProperty = [](void *, DWORD, DWORD, void *, DWORD, DWORD *) -> BOOL { return FALSE; };
+    return TRUE;
+  }
+};
+int WindowWatch::opens = 0;
+bool WindowWatch::windowSeen = false;
 
 constexpr WORD kMemoryType = 10013, kSystemVersion = 10271, kEmulationVersion = 10272, kOther = 10274,
                kCoverDefTray = 10276, kMpDefTray = 10277, kChapterDefTray1 = 10278, kReverseDefTray = 10288;
@@ -325,6 +359,53 @@ TEST_F(BidiUiTest, HookEventsCarryTheirRecords) {
   EXPECT_EQ(HookBidiRefresh(context_, nullptr), 1);
   EXPECT_EQ(Counts().requests, 2u);
   ExpectReleased();
+}
+
+TEST_F(BidiUiTest, TheWaitWindowAndTheWarningSayTheirStrings) {
+  HWND wait = BidiWaitDialogOpen(context_, nullptr);
+  ASSERT_NE(wait, nullptr);
+  char16_t text[256] = {};
+  GetDlgItemTextW(wait, 5005, text, 256);
+  EXPECT_EQ(std::u16string(text), u"Getting the printer's configuration. Please wait...");
+  BidiWaitDialogClose(nullptr, wait);
+  EXPECT_FALSE(IsWindow(wait));
+  plat::ui::DialogLogsReset();
+  BidiShowQueryMessage(context_, nullptr);
+  ASSERT_EQ(plat::ui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(plat::ui::MessageBoxLog()[0].text.rfind(u"The printer's configuration could not be read.", 0), 0u);
+  EXPECT_EQ(plat::ui::MessageBoxLog()[0].caption, u"P1");
+}
+
+// A sheet's refresh shows the please-wait window around the query through
+// the interface's variant; the silent refresh and the settings library's
+// own query show none.
+TEST_F(BidiUiTest, ThePleaseWaitWindowIsUpDuringASheetsQueryOnly) {
+  const std::u16string library = GetDriverDirFilePath(context_, BIDI_LIBRARY);
+  const plat::ModuleExport exports[] = {{BIDI_INIT_EXPORT, reinterpret_cast<FARPROC>(WindowWatch::Init)}};
+  ASSERT_TRUE(plat::ModuleRegisterInProcess(library.c_str(), exports, 1));
+  struct Case {
+    const char *name;
+    bool uiVariants;
+    DWORD flags;
+    bool window;
+  };
+  const Case cases[] = {
+      {"a sheet's refresh", true, BIDI_REFRESH_UI, true},
+      {"the silent refresh", true, BIDI_REFRESH_SILENT, false},
+      {"the settings library's query", false, BIDI_REFRESH_UI, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.uiVariants) UiVariantsInstall();
+    WindowWatch::opens = 0;
+    WindowWatch::windowSeen = false;
+    EXPECT_EQ(BidiRefresh(context_, nullptr, c.flags), 0);
+    EXPECT_EQ(WindowWatch::opens, 2);
+    EXPECT_EQ(WindowWatch::windowSeen, c.window);
+    EXPECT_EQ(FindWindowW(nullptr, GetPrinterNameCached(context_)), nullptr);
+    UiVariantsRemove();
+  }
+  plat::ModuleUnregisterInProcess(library.c_str());
 }
 
 }  // namespace
