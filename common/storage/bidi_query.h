@@ -78,6 +78,9 @@ BOOL BidiStoredSwitchOn(DriverContext *context);
 // 1 when a stored result or a new query says the device answers.
 int BidiEnsureResult(DriverContext *context, BOOL refreshAllowed);
 int BidiMarkResultBySupport(DriverContext *context);
+// Both version items (system, emulation) to zero bytes: what a failed
+// query leaves.
+void BidiClearVersions(DriverContext *context);
 BOOL BidiIsSupported(DriverContext *context);
 BOOL BidiIsSupportedForModel(DriverContext *context);
 

@@ -82,11 +82,13 @@ int BidiRefresh(DriverContext *context, void *uiState, DWORD flags) {
   } else {
     DmSetBiDirect(context, 0);
   }
-  if (result == 0) {
-    ClearItemBytes(context, kItemSystemVersion);
-    ClearItemBytes(context, kItemEmulationVersion);
-  }
+  if (result == 0) BidiClearVersions(context);
   return result;
+}
+
+void BidiClearVersions(DriverContext *context) {
+  ClearItemBytes(context, kItemSystemVersion);
+  ClearItemBytes(context, kItemEmulationVersion);
 }
 
 int BidiRefreshWithUi(DriverContext *context, void *uiState) {

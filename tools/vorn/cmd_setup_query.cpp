@@ -19,20 +19,11 @@
 #include "ui/framework/export_services.h"
 #include "ui/framework/ui_variants.h"
 #include "ui/setup/bidi_ui.h"
+#include "cmd_setup.h"
 #include "vorn_command.h"
 #include "vorn_context.h"
 
 namespace {
-
-int Misuse(const std::string &message) {
-  std::fprintf(stderr, "vorn setup: %s\n%s", message.c_str(), VornCommandHelp("setup"));
-  return 2;
-}
-
-int Fail(const std::string &message) {
-  std::fprintf(stderr, "vorn setup: %s\n", message.c_str());
-  return 1;
-}
 
 // What BidiRefreshOnOpen is about to do, in its order.
 const char *Decision(DriverContext *context) {
@@ -82,13 +73,13 @@ int VornSetupQuery(int argc, char **argv) {
   const char *device = nullptr;
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc) device = argv[++i];
-    else return Misuse(std::string("unknown argument '") + argv[i] + "'");
+    else return SetupMisuse(std::string("unknown argument '") + argv[i] + "'");
   }
   std::string error;
-  if (device && !VornInstallBidiDevice(device, &error)) return Fail(error);
+  if (device && !VornInstallBidiDevice(device, &error)) return SetupFail(error);
   HANDLE printer = nullptr;
   DriverContext *context = VornOpenContext(argv[2], &printer, &error);
-  if (!context) return Fail(error.rfind("--printer ", 0) == 0 ? error.substr(10) : error);
+  if (!context) return SetupFail(SetupPrinterError(error));
   // The sheet's own query shows its please-wait window.
   UiVariantsInstall();
   std::printf("decision: %s\n", Decision(context));

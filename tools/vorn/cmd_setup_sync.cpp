@@ -22,22 +22,13 @@
 #include "storage/bidi_switches.h"
 #include "ui/framework/export_services.h"
 #include "ui/setup/mgmt_sync.h"
+#include "cmd_setup.h"
 #include "vorn_command.h"
 #include "vorn_context.h"
 
 namespace {
 
 constexpr size_t kServerFileMaxBytes = size_t(4) << 20;
-
-int Misuse(const std::string &message) {
-  std::fprintf(stderr, "vorn setup: %s\n%s", message.c_str(), VornCommandHelp("setup"));
-  return 2;
-}
-
-int Fail(const std::string &message) {
-  std::fprintf(stderr, "vorn setup: %s\n", message.c_str());
-  return 1;
-}
 
 std::string ReadMachineLog() {
   std::string host;
@@ -126,39 +117,39 @@ int VornSetupSync(int argc, char **argv) {
   const char *serverFile = nullptr;
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--server") == 0 && i + 1 < argc) serverFile = argv[++i];
-    else return Misuse(std::string("unknown argument '") + argv[i] + "'");
+    else return SetupMisuse(std::string("unknown argument '") + argv[i] + "'");
   }
-  if (!serverFile) return Misuse("sync needs --server FILE");
+  if (!serverFile) return SetupMisuse("sync needs --server FILE");
   std::string bytes, error;
-  if (!CheckedReadFile(serverFile, &bytes, &error, kServerFileMaxBytes)) return Fail("--server " + error);
+  if (!CheckedReadFile(serverFile, &bytes, &error, kServerFileMaxBytes)) return SetupFail("--server " + error);
   MgmtServer server;
   int badLine = 0;
   if (!MgmtServerParse(bytes, &server, &badLine)) {
-    return Fail(std::string("--server ") + serverFile + ":" + std::to_string(badLine) +
+    return SetupFail(std::string("--server ") + serverFile + ":" + std::to_string(badLine) +
                 ": not a statement of a server description (type, os, printer, info, data, devmode, file ... end, "
                 "emptyfile)");
   }
   if (!PutMachineFile(MGMT_SERVER_FILE, bytes) || !PutMachineFile(MGMT_SERVER_LOG, ""))
-    return Fail("the server description cannot be placed in the machine");
+    return SetupFail("the server description cannot be placed in the machine");
 
   // The printer (the demo printer installed when missing) before the
   // machine turns into a terminal server for this run only.
   HANDLE printer = nullptr;
   DriverContext *context = VornOpenContext(argv[2], &printer, &error);
-  if (!context) return Fail(error.rfind("--printer ", 0) == 0 ? error.substr(10) : error);
+  if (!context) return SetupFail(SetupPrinterError(error));
   VornCloseContext(context, printer);
   const plat::MachineProfile saved = plat::MachineGet();
   plat::MachineProfile terminal = saved;
   terminal.productType = VER_NT_SERVER;
   terminal.terminalServer = true;
-  if (!plat::MachineSave(terminal)) return Fail("the machine cannot be made a terminal server");
+  if (!plat::MachineSave(terminal)) return SetupFail("the machine cannot be made a terminal server");
   OsQueryReset();
   context = VornOpenContext(argv[2], &printer, &error);
   int result = 1;
   if (!context) {
-    result = Fail(error.rfind("--printer ", 0) == 0 ? error.substr(10) : error);
+    result = SetupFail(SetupPrinterError(error));
   } else if (!PrepareMachine(context, &error)) {
-    result = Fail(error);
+    result = SetupFail(error);
   } else {
     // A fresh install: the queue is not connected yet.
     DeletePrinterDataW(printer, const_cast<LPWSTR>(u"DurnelConnection"));

@@ -28,6 +28,3 @@ int VornCmdOptions(int argc, char **argv);
 // Places a device description (a file of the host) where the scripted bidi
 // library reads it; false with "--device FILE..." and the reason.
 bool VornInstallBidiDevice(const char *file, std::string *error);
-// vorn setup query and vorn setup sync (argv[1] is "query" or "sync").
-int VornSetupQuery(int argc, char **argv);
-int VornSetupSync(int argc, char **argv);

@@ -7,10 +7,8 @@
 #include "model/hook_modules.h"
 #include "settings/driver_context.h"
 #include "settings/hook_dispatch.h"
-#include "settings/item_store.h"
 #include "settings/spooler_query.h"
 #include "settings/state_flags.h"
-#include "data/item_descriptor.h"
 #include "storage/bidi_query.h"
 #include "storage/bidi_switches.h"
 #include "ui/framework/export_services.h"
@@ -19,14 +17,6 @@
 namespace {
 
 constexpr DWORD kEventForceQuery = 65;
-constexpr WORD kItemSystemVersion = 10271;     // qdmSystemVersion
-constexpr WORD kItemEmulationVersion = 10272;  // qdmEmulationVersion
-
-void ClearItem(DriverContext *context, WORD itemId) {
-  const ItemRuntimeDescriptor *d = ItemFindDescriptor(context, itemId);
-  BYTE *bytes = d ? ItemCurrentAddress(context, d) : nullptr;
-  if (bytes) std::memset(bytes, 0, ItemSize(*d));
-}
 
 }  // namespace
 
@@ -92,9 +82,6 @@ int BidiRefreshVersions(DriverContext *context, HWND owner) {
     result = BidiQueryPrinter(BIDI_REFRESH_SHORT, context);
     BidiWaitDialogClose(owner, dialog);
   }
-  if (result == 0) {
-    ClearItem(context, kItemSystemVersion);
-    ClearItem(context, kItemEmulationVersion);
-  }
+  if (result == 0) BidiClearVersions(context);
   return result;
 }

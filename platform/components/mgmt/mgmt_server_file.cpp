@@ -2,45 +2,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "description_words.h"
 #include "mgmt_server.h"
 #include "plat/files.h"
 
 namespace {
 
+using description::Hex;
+using description::Number;
+using description::Rest;
+
 // A description is a few files of text; anything larger is not one.
 constexpr size_t kMaxBytes = size_t(4) << 20;
 constexpr uint32_t kMaxDevmode = 64 * 1024;
-
-bool Number(std::istringstream &in, uint32_t *value) {
-  long long v = 0;
-  if (!(in >> v) || v < 0 || v > 0xFFFFFFFFLL) return false;
-  *value = uint32_t(v);
-  return true;
-}
-
-std::string Rest(std::istringstream &in) {
-  std::string text;
-  std::getline(in >> std::ws, text);
-  while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool Hex(const std::string &text, std::vector<uint8_t> *bytes) {
-  if (text.size() % 2) return false;
-  for (size_t i = 0; i < text.size(); i += 2) {
-    const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
-    if (high < 0 || low < 0) return false;
-    bytes->push_back(uint8_t(high << 4 | low));
-  }
-  return true;
-}
 
 std::string Upper(std::string text) {
   for (char &c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
