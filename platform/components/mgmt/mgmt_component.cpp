@@ -22,7 +22,14 @@ struct Connection {
 
 bool Fails(const std::string &entry) { return plat::ComponentShouldFail(MGMT_SERVER_COMPONENT, "fail-" + entry); }
 
-std::string Quote(LPCSTR text) { return text ? "\"" + std::string(text) + "\"" : "null"; }
+// Built by appending: g++ 12 sees a false overlap in "\"" + text.
+std::string Quote(LPCSTR text) {
+  if (!text) return "null";
+  std::string out(1, '"');
+  out.append(text);
+  out.push_back('"');
+  return out;
+}
 
 std::string Quote(LPCWSTR text) {
   if (!text) return "null";
