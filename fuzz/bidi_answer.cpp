@@ -1,6 +1,8 @@
 // A device answering with any sizes, counts, codes and texts: the parse of
 // a full or short answer writes nothing past an item, and a full answer it
-// refuses leaves storage area 2 byte for byte as it was.
+// refuses leaves storage area 2 byte for byte as it was. The kind-15
+// sub-kinds may refuse their size query with "access denied" while still
+// telling a size, and the kind-15 request may fail or be "already set".
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,8 @@ struct Part {
   std::vector<uint8_t> bytes;
 };
 std::map<uint32_t, Part> g_data, g_properties;
+std::map<uint32_t, bool> g_denied;  // size query refused, size told
+uint8_t g_mode = 0;
 
 constexpr uint32_t kKinds[] = {1, 20, 21, 23, 2, 11, 8, 80};
 constexpr uint32_t kProperties[] = {258, 2, 259};
@@ -43,15 +47,28 @@ BOOL GetProperty(void *, DWORD, DWORD id, void *buffer, DWORD size, DWORD *neede
   *needed = 0;
   auto it = g_properties.find(id);
   if (it == g_properties.end()) return FALSE;
-  return Deliver(it->second, buffer, size, needed) != -1 && it->second.count != 0;
+  const bool delivered = Deliver(it->second, buffer, size, needed) != -1 && it->second.count != 0;
+  if (!buffer && g_denied[id]) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return delivered;
 }
 
-BOOL PropertyRequest(HANDLE, void **, WORD, DWORD) { return TRUE; }
+// Mode bits 2 and 4: the kind-15 request fails, as "already set" or not.
+BOOL PropertyRequest(HANDLE, void **, WORD, DWORD) {
+  if (g_mode & 2) {
+    SetLastError(g_mode & 4 ? ERROR_SEM_IS_SET : ERROR_GEN_FAILURE);
+    return FALSE;
+  }
+  return TRUE;
+}
 
 // Records: selector byte, count byte (signed), length byte, bytes.
 void Split(const uint8_t *data, size_t size) {
   g_data.clear();
   g_properties.clear();
+  g_denied.clear();
   size_t at = 0;
   while (at + 3 <= size) {
     const uint8_t selector = data[at];
@@ -63,6 +80,7 @@ void Split(const uint8_t *data, size_t size) {
     at += length;
     if (selector & 0x80) {
       g_properties[kProperties[selector % 3]] = part;
+      g_denied[kProperties[selector % 3]] = (selector & 0x40) != 0;
     } else {
       g_data[kKinds[selector % 8]] = part;
     }
@@ -79,6 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   DriverContext *context = vornfuzz::ModelContext();
   const uint8_t mode = vornfuzz::TakeByte(data, size);
+  g_mode = mode;
   Split(data, size);
   BidiApiTable table{};
   table.propertyRequest = PropertyRequest;

@@ -10,6 +10,7 @@
 #include "settings/driver_context.h"
 #include "settings/paper_setters.h"
 #include "settings/resource_strings.h"
+#include "storage/bidi_query.h"
 #include "storage/item_persistence.h"
 #include "storage/saved_lists.h"
 #include "storage/settings_files.h"
@@ -36,6 +37,7 @@ constexpr SettingsVariants kLibraryVariants = {
     nullptr,  // the library's hook table
     FontsWriteTableEntries,
     QualityListExport,
+    BidiQueryDeviceQuiet,
 };
 
 // Installed once at load time, read by every thread afterwards.
@@ -74,6 +76,7 @@ void SettingsVariantsInstall(const SettingsVariants *variants) {
   Keep(merged.hookModules, variants->hookModules);
   Keep(merged.fontTableWrite, variants->fontTableWrite);
   Keep(merged.qualityListSaveKey, variants->qualityListSaveKey);
+  Keep(merged.deviceQuery, variants->deviceQuery);
   gCurrent.store(&kLibraryVariants, std::memory_order_release);
   gInstalled = merged;
   gCurrent.store(&gInstalled, std::memory_order_release);

@@ -53,6 +53,9 @@ struct SettingsVariants {
   // The quality items saved into the file of a list key (QualityListSave
   // ends here).
   int (*qualityListSaveKey)(DriverContext *context, LPCWSTR key);
+  // One device query of BidiRefresh (flags as BidiRefresh's; uiState its
+  // owner window).
+  int (*deviceQuery)(DWORD flags, void *uiState, DriverContext *context);
 };
 
 // The table in force: the library's operations where none was installed.

@@ -124,3 +124,5 @@ int BidiQueryDevice(DWORD, DWORD flags, DriverContext *context) {
   SessionEnd(&session);
   return result;
 }
+
+int BidiQueryDeviceQuiet(DWORD flags, void *, DriverContext *context) { return BidiQueryDevice(0, flags, context); }

@@ -78,6 +78,9 @@ BOOL BidiStoredSwitchOn(DriverContext *context);
 // 1 when a stored result or a new query says the device answers.
 int BidiEnsureResult(DriverContext *context, BOOL refreshAllowed);
 int BidiMarkResultBySupport(DriverContext *context);
+// Both version items (system, emulation) to zero bytes: what a failed
+// query leaves.
+void BidiClearVersions(DriverContext *context);
 BOOL BidiIsSupported(DriverContext *context);
 BOOL BidiIsSupportedForModel(DriverContext *context);
 
@@ -85,6 +88,8 @@ BOOL BidiIsSupportedForModel(DriverContext *context);
 
 BOOL BidiProbeDll(DriverContext *context, DWORD flags);
 int BidiQueryDevice(DWORD osKind, DWORD flags, DriverContext *context);
+// The settings library's query under BidiRefresh: no window is shown.
+int BidiQueryDeviceQuiet(DWORD flags, void *uiState, DriverContext *context);
 int BidiApplyFullAnswer(const BidiApiTable *table, HANDLE device, void **answer, DriverContext *context);
 int BidiApplyShortAnswer(const BidiApiTable *table, HANDLE device, void **answer, DriverContext *context);
 int BidiApplyOptions(const BidiApiTable *table, void *answer, DriverContext *context);

@@ -9,6 +9,7 @@
 #include "settings/item_store.h"
 #include "settings/names.h"
 #include "settings/spooler_query.h"
+#include "settings/settings_variants.h"
 #include "settings/state_flags.h"
 #include "storage/bidi_query.h"
 #include "storage/bidi_switches.h"
@@ -63,7 +64,7 @@ int BidiMarkResultBySupport(DriverContext *context) {
   return 1;
 }
 
-int BidiRefresh(DriverContext *context, void *, DWORD flags) {
+int BidiRefresh(DriverContext *context, void *uiState, DWORD flags) {
   if (!context || !context->settings) return 0;
   if ((BuildFeatureEnabled(0) || BuildFeatureEnabled(7)) && MgmtConnectionState(context) == 1) return 1;
   if (!BidiIsSupported(context)) {
@@ -72,7 +73,7 @@ int BidiRefresh(DriverContext *context, void *, DWORD flags) {
   }
   int result = 0;
   if (PrnIsBidiEnabled(context) && BidiProbeDll(context, flags)) {
-    if (BidiQueryDevice(0, flags, context)) {
+    if (SettingsVariantsGet().deviceQuery(flags, uiState, context)) {
       RememberAnswer(context);
       result = 1;
     } else {
@@ -81,11 +82,13 @@ int BidiRefresh(DriverContext *context, void *, DWORD flags) {
   } else {
     DmSetBiDirect(context, 0);
   }
-  if (result == 0) {
-    ClearItemBytes(context, kItemSystemVersion);
-    ClearItemBytes(context, kItemEmulationVersion);
-  }
+  if (result == 0) BidiClearVersions(context);
   return result;
+}
+
+void BidiClearVersions(DriverContext *context) {
+  ClearItemBytes(context, kItemSystemVersion);
+  ClearItemBytes(context, kItemEmulationVersion);
 }
 
 int BidiRefreshWithUi(DriverContext *context, void *uiState) {

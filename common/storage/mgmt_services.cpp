@@ -19,6 +19,13 @@ bool ToAnsi(LPCWSTR text, char *destination) {
 
 }  // namespace
 
+const char *const kMgmtEntryNames[MGMT_ENTRY_COUNT] = {
+    "XMRegFileGetSize", "XMRegFileGetData",  "XMGetPrinterData",        "XMGetPrinterDataSize",
+    "XMDevmode",        "XMDevmodeSize",     "XMSetDevmode",            "XMSaveDevmodeClear",
+    "XMGetDataFile",    "XMPrintConfigDisConnect", "XMPrintConfigConnect", "XMPrintConfigConnectEx",
+    "XMSaveInformationClear", "XMClientOSType", "XMGetServerType",
+};
+
 int PrnDataReadRemote(HANDLE printer, LPCWSTR valueName, DWORD *type, void *buffer, DWORD size, DWORD *needed,
                       DWORD localType, MgmtApiTable *remote) {
   if (!remote || !remote->getPrinterDataSize || !remote->getPrinterData || !valueName || !buffer || !size) return 0;

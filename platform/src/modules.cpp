@@ -31,6 +31,7 @@ struct Module {
   const ModuleExport *exports = nullptr;
   size_t exportCount = 0;
   std::shared_ptr<const ResourceTable> strings;  // kept per version of the file
+  std::string switches;  // a component with failure switches set when it was loaded
 };
 
 struct InProcess {
@@ -154,6 +155,10 @@ Module *OpenFile(const WString &full, const ModuleFile &file, const std::string 
   m->dl = ::dlopen(file.real.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!m->dl) return nullptr;
   m->hostPath = file.real;
+  // Tests may hide an export of a component: "missing-<name>".
+  WString base = m->winPath.substr(m->winPath.rfind(u'\\') + 1);
+  base = base.substr(0, base.find(u'.'));
+  if (ComponentHasSwitches(WideToUtf8(base))) m->switches = WideToUtf8(base);
   return m.release();
 }
 
@@ -285,6 +290,8 @@ extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
   }
   auto *m = static_cast<Module *>(module);
   FARPROC proc = !ordinal.empty() && m->dl ? nullptr : plat::Lookup(m, procName);
+  if (proc && !m->switches.empty() && plat::ComponentShouldFail(m->switches, std::string("missing-") + procName))
+    proc = nullptr;
   if (!proc) SetLastError(ERROR_PROC_NOT_FOUND);
   return proc;
 }

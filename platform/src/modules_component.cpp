@@ -72,6 +72,13 @@ bool ComponentShouldFail(std::string_view component, std::string_view point) {
   return StatNoted(SwitchPath(component, point), &st) == 0;
 }
 
+bool ComponentHasSwitches(std::string_view component) {
+  if (!PlainName(component)) return false;
+  std::error_code ec;
+  const std::string folder = MachineRoot() + "/component-failures/" + std::string(component);
+  return std::filesystem::is_directory(folder, ec) && !std::filesystem::is_empty(folder, ec);
+}
+
 uint64_t ComponentFailureStamp() { return g_failureStamp.load(); }
 
 }  // namespace plat

@@ -9,6 +9,9 @@
 #include "data/item_descriptor.h"
 #include "settings/devmode_items.h"
 #include "settings/devmode_merge.h"
+#include "plat/files.h"
+#include "settings/ini_access.h"
+#include "settings/names.h"
 #include "ui/framework/common_block.h"
 #include "ui/framework/incoming_devmode.h"
 #include "ui/framework/sheet_state.h"
@@ -168,9 +171,13 @@ TEST_F(CommonBlockTest, CommandsResetAndRefresh) {
   std::vector<BYTE> dm = Request({}, QCOM_CMD_DEFAULTS);
   EXPECT_EQ(ItemIn(dm, dmi::Copies), 1);
   EXPECT_TRUE(ExportStandInLog().empty());
+  // The device command refreshes silently: a model without bidi answers at
+  // once; a queue that cannot be asked fails the import.
+  const std::u16string ini = GetDriverIniPath(context_), language = GetLanguageCodeCached(context_);
+  ASSERT_TRUE(plat::CreateDirectories(ini.substr(0, ini.rfind(u'\\')).c_str()));
+  IniWriteString(language.c_str(), u"bIsBIDISupportForVORN", u"0", ini.c_str());
   dm = Request({}, QCOM_CMD_DEVICE);
-  EXPECT_TRUE(Called("BidiRefreshSilent()"));
-  ExportStandInAnswer("BidiRefreshSilent", 0);
+  IniWriteString(language.c_str(), u"bIsBIDISupportForVORN", u"1", ini.c_str());
   std::vector<BYTE> failing = Own();
   failing[kMember] = QCOM_CMD_DEFAULTS_AND_DEVICE;
   failing[kMember + 1] = QCOM_VALID;

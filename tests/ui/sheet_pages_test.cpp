@@ -5,11 +5,14 @@
 
 #include "page_fixture.h"
 #include "plat/com.h"
+#include "plat/files.h"
 #include "plat/printer_ui.h"
 #include "plat/propsheet.h"
 #include "settings/change_masks.h"
 #include "settings/devmode_layout.h"
+#include "settings/ini_access.h"
 #include "settings/item_store.h"
+#include "settings/names.h"
 #include "settings/resource_strings.h"
 #include "sheet_fixture.h"
 #include "ui/framework/doc_props.h"
@@ -153,10 +156,21 @@ TEST_F(FirstUseTest, CancellingTheFirstOpenWithDefaultTraysStillWritesTheSetting
   DWORD on = 1;
   ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"BidiFlag"), REG_DWORD, reinterpret_cast<BYTE *>(&on), 4),
             DWORD(ERROR_SUCCESS));
+  // Where the tray defaults leave their mark: the chapter tray's key.
+  DriverContext *context = Open();
+  ASSERT_NE(context, nullptr);
+  const WString key = ItemGetKeyName(context, 1023), ini = GetDriverIniPath(context),
+                section = GetIniSectionName(context);
+  ContextRelease(context);
+  ASSERT_TRUE(plat::CreateDirectories(ini.substr(0, ini.rfind(u'\\')).c_str()));
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     ExportStandInReset();
-    ExportStandInAnswer("BidiExFlagIsOn", c.exFlag);
+    DWORD exFlag = DWORD(c.exFlag);
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"BidiExFlag"), REG_BINARY,
+                              reinterpret_cast<BYTE *>(&exFlag), 4),
+              DWORD(ERROR_SUCCESS));
+    IniWriteString(section.c_str(), key.c_str(), nullptr, ini.c_str());
     std::vector<BYTE> in = DefaultDevmode();
     Dm(in)->dmCopies = 4;
     Dm(in)->dmFields |= DM_COPIES;
@@ -169,8 +183,12 @@ TEST_F(FirstUseTest, CancellingTheFirstOpenWithDefaultTraysStillWritesTheSetting
     if (c.written) {
       EXPECT_EQ(Dm(out)->dmCopies, 4);
     }
-    EXPECT_EQ(Called("BidiSetExFlagOn()"), c.flagSet);
-    EXPECT_EQ(Called("BidiApplyTrayDefaults()"), c.exFlag == 0);
+    DWORD stored = 0, type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"BidiExFlag"), &type, reinterpret_cast<BYTE *>(&stored),
+                              4, &needed),
+              DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(stored, c.flagSet || c.exFlag ? 1u : 0u);
+    EXPECT_EQ(IniGetInt(section.c_str(), key.c_str(), -1, ini.c_str()) != UINT(-1), c.exFlag == 0);
   }
 }
 

@@ -175,8 +175,8 @@ TEST_F(SpoolerEventsTest, DefaultDevmodePaths) {
   LONG size = LONG(DmTotalSize());
   EXPECT_TRUE(UiConvertDevMode(name.data(), nullptr, Dm(out), &size, 4));
   EXPECT_EQ(Rights(), (std::vector<ACCESS_MASK>{0x20008, 0xF000C}));
-  EXPECT_EQ(ExportStandInLog(), (std::vector<std::string>{"InstBatchIsDone()", "InstInitPrinter(0,1)",
-                                                          "SyncFetchDevmode()", "InstStampTime(1,2)"}));
+  EXPECT_EQ(ExportStandInLog(),
+            (std::vector<std::string>{"InstBatchIsDone()", "InstInitPrinter(0,1)", "InstStampTime(1,2)"}));
   EXPECT_FALSE(SpoolerSetupActive());
   // A queue set up before, with its devmode: the defaults as they are.
   std::vector<uint8_t> queue(DmTotalSize(), 0);

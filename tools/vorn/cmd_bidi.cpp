@@ -59,33 +59,6 @@ std::string Text(DriverContext *context, WORD id) {
 
 unsigned long Value(DriverContext *context, WORD id) { return (unsigned long)DWORD(ItemGetValue(context, id)); }
 
-bool InstallDevice(const char *file, std::string *error) {
-  std::string bytes;
-  if (!CheckedReadFile(file, &bytes, error, kDeviceFileMaxBytes)) {
-    *error = "--device " + *error;
-    return false;
-  }
-  // The device reads its description at each open: a line it cannot read
-  // would only show as a device that does not answer.
-  BidiDevice device;
-  int badLine = 0;
-  if (!BidiDeviceParse(bytes, &device, &badLine)) {
-    *error = std::string("--device ") + file + ":" + std::to_string(badLine) +
-             ": not a statement of a device description (model, supported, tray, option, memory, memorytype, "
-             "system, emulation, other, raw)";
-    return false;
-  }
-  std::string host;
-  std::u16string folder(BIDI_DEVICE_FILE);
-  folder.resize(folder.rfind(u'\\'));
-  if (!plat::CreateDirectories(folder.c_str()) || !plat::ToHostPath(BIDI_DEVICE_FILE, host)) {
-    *error = "the device description cannot be placed in the machine";
-    return false;
-  }
-  std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
-  return true;
-}
-
 void PrintResult(DriverContext *context) {
   std::printf("trays\n");
   for (WORD id = kFirstTray; id <= kLastTray; ++id) {
@@ -124,6 +97,33 @@ void PrintStore(DriverContext *context, HANDLE printer) {
 
 }  // namespace
 
+bool VornInstallBidiDevice(const char *file, std::string *error) {
+  std::string bytes;
+  if (!CheckedReadFile(file, &bytes, error, kDeviceFileMaxBytes)) {
+    *error = "--device " + *error;
+    return false;
+  }
+  // The device reads its description at each open: a line it cannot read
+  // would only show as a device that does not answer.
+  BidiDevice device;
+  int badLine = 0;
+  if (!BidiDeviceParse(bytes, &device, &badLine)) {
+    *error = std::string("--device ") + file + ":" + std::to_string(badLine) +
+             ": not a statement of a device description (model, supported, tray, option, memory, memorytype, "
+             "system, emulation, other, raw)";
+    return false;
+  }
+  std::string host;
+  std::u16string folder(BIDI_DEVICE_FILE);
+  folder.resize(folder.rfind(u'\\'));
+  if (!plat::CreateDirectories(folder.c_str()) || !plat::ToHostPath(BIDI_DEVICE_FILE, host)) {
+    *error = "the device description cannot be placed in the machine";
+    return false;
+  }
+  std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
+  return true;
+}
+
 int VornCmdBidi(int argc, char **argv) {
   const char *printerName = nullptr;
   const char *device = nullptr;
@@ -141,7 +141,7 @@ int VornCmdBidi(int argc, char **argv) {
   }
   if (!printerName) return Misuse("--printer NAME is required");
   std::string error;
-  if (device && !InstallDevice(device, &error)) return Fail(error);
+  if (device && !VornInstallBidiDevice(device, &error)) return Fail(error);
   HANDLE printer = nullptr;
   DriverContext *context = VornOpenContext(printerName, &printer, &error);
   if (!context) return Fail(error);

@@ -18,23 +18,14 @@
 #include "settings/driver_context.h"
 #include "settings/paths.h"
 #include "ui/setup/work_dir.h"
+#include "cmd_setup.h"
 #include "vorn_command.h"
 #include "vorn_context.h"
-#include "vorn_setup.h"
-
-int VornSetupMisuse(const std::string &message) {
-  std::fprintf(stderr, "vorn setup: %s\n%s", message.c_str(), VornCommandHelp("setup"));
-  return 2;
-}
 
 namespace {
 
-int Misuse(const std::string &message) { return VornSetupMisuse(message); }
-
-int Fail(const std::string &message) {
-  std::fprintf(stderr, "vorn setup: %s\n", message.c_str());
-  return 1;
-}
+int Misuse(const std::string &message) { return SetupMisuse(message); }
+int Fail(const std::string &message) { return SetupFail(message); }
 
 const char *TypeName(DWORD type) {
   switch (type) {
@@ -157,7 +148,19 @@ int Workdir(HANDLE printer, const WString &folder, bool reset) {
 
 }  // namespace
 
-int VornSetupLists(HANDLE printer, bool reload);
+int SetupMisuse(const std::string &message) {
+  std::fprintf(stderr, "vorn setup: %s\n%s", message.c_str(), VornCommandHelp("setup"));
+  return 2;
+}
+
+int SetupFail(const std::string &message) {
+  std::fprintf(stderr, "vorn setup: %s\n", message.c_str());
+  return 1;
+}
+
+std::string SetupPrinterError(const std::string &error) {
+  return error.rfind("--printer ", 0) == 0 ? error.substr(10) : error;
+}
 
 int VornCmdSetup(int argc, char **argv) {
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
@@ -166,6 +169,8 @@ int VornCmdSetup(int argc, char **argv) {
   }
   if (argc < 3) return Misuse("a command and a printer are needed");
   const std::string what = argv[1];
+  if (what == "query") return VornSetupQuery(argc, argv);
+  if (what == "sync") return VornSetupSync(argc, argv);
   bool reset = false;
   const char *file = nullptr;
   for (int i = 3; i < argc; ++i) {
@@ -180,8 +185,7 @@ int VornCmdSetup(int argc, char **argv) {
   HANDLE printer = nullptr;
   std::string error;
   DriverContext *context = VornOpenContext(argv[2], &printer, &error);
-  // The printer is this command's second word, not an option.
-  if (!context) return Fail(error.rfind("--printer ", 0) == 0 ? error.substr(10) : error);
+  if (!context) return Fail(SetupPrinterError(error));
   WCHAR folder[kPathCapacity] = {};
   int result = 0;
   if (what == "lists") {

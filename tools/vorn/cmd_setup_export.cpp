@@ -15,7 +15,7 @@
 #include "ui/setup/scenario_export.h"
 #include "vorn_command.h"
 #include "vorn_context.h"
-#include "vorn_setup.h"
+#include "cmd_setup.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int VornSetupExport(HANDLE printer, DriverContext *context, const char *file) {
   // the file: a host path must lie inside the machine.
   if (!(target.size() >= 2 && target[1] == u':')) {
     std::u16string inside;
-    if (!plat::FromHostPath(file, inside)) return VornSetupMisuse(std::string(file) + ": not a path of the machine");
+    if (!plat::FromHostPath(file, inside)) return SetupMisuse(std::string(file) + ": not a path of the machine");
     target = inside;
   }
   if (!plat::ToHostPath(target.c_str(), host)) return Fail(std::string(file) + ": not a usable path of the machine");

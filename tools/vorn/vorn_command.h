@@ -23,3 +23,8 @@ int VornCmdPrinters(int argc, char **argv);
 int VornCmdReinstall(int argc, char **argv);
 int VornCmdSetup(int argc, char **argv);
 int VornCmdOptions(int argc, char **argv);
+
+#include <string>
+// Places a device description (a file of the host) where the scripted bidi
+// library reads it; false with "--device FILE..." and the reason.
+bool VornInstallBidiDevice(const char *file, std::string *error);

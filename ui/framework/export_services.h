@@ -28,7 +28,7 @@ struct ItemRuntimeDescriptor;
 // Set-up of a queue and its install state.
 int InstUpgradeCheck(HANDLE printer, DWORD mode, const PRINTER_INFO_2W *info);
 void InstFollowRename(DriverContext *context);
-void MgmtSyncFromServer(DriverContext *context);
+int MgmtSyncFromServer(DriverContext *context);
 int InstInitPrinter(HANDLE printer, DEVMODEW *devmode, DWORD mode);
 int InstStampTime(HANDLE printer, DWORD installType, DWORD code);
 BOOL InstBatchIsDone(HANDLE printer, DWORD unused);

@@ -77,7 +77,6 @@ int InstUpgradeCheck(HANDLE, DWORD mode, const PRINTER_INFO_2W *) {
   return Answer("InstUpgradeCheck", 1);
 }
 void InstFollowRename(DriverContext *) { Record("InstFollowRename"); }
-void MgmtSyncFromServer(DriverContext *) { Record("MgmtSyncFromServer"); }
 int InstInitPrinter(HANDLE, DEVMODEW *devmode, DWORD mode) {
   Record("InstInitPrinter", {mode, devmode ? 1 : 0});
   return Answer("InstInitPrinter", 1);
@@ -111,33 +110,6 @@ void InstCopyCommonLists(HANDLE, DriverContext *unused, DWORD mode, DriverContex
   Record("InstCopyCommonLists", {unused ? 1 : 0, mode});
 }
 void InstRefreshPresets(DriverContext *, DWORD mode) { Record("InstRefreshPresets", {mode}); }
-int SyncFetchDevmode(DriverContext *, BYTE *, BYTE *serverType) {
-  Record("SyncFetchDevmode");
-  if (serverType) *serverType = 0;
-  return Answer("SyncFetchDevmode", 0);
-}
-
-
-int BidiRefreshSilent(DriverContext *) {
-  Record("BidiRefreshSilent");
-  return Answer("BidiRefreshSilent", 1);
-}
-
-
-int BidiRefreshOnOpen(DriverContext *, HWND owner) {
-  Record("BidiRefreshOnOpen", {owner ? 1 : 0});
-  return Answer("BidiRefreshOnOpen", 1);
-}
-int BidiExFlagIsOn(DriverContext *) {
-  Record("BidiExFlagIsOn");
-  return Answer("BidiExFlagIsOn", 1);
-}
-void BidiApplyTrayDefaults(DriverContext *) { Record("BidiApplyTrayDefaults"); }
-void BidiSetExFlagOn(DriverContext *) { Record("BidiSetExFlagOn"); }
-int HookBidiRefresh(DriverContext *, HWND owner) {
-  Record("HookBidiRefresh", {owner ? 1 : 0});
-  return Answer("HookBidiRefresh", 0);
-}
 void RstWriteDefaultDeviceItems(DriverContext *) { Record("RstWriteDefaultDeviceItems"); }
 
 void PresetSelect(DriverContext *context, int index) {

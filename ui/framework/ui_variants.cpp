@@ -7,6 +7,7 @@
 #include "ui/framework/ui_library_variants.h"
 #include "ui/framework/ui_defaults.h"
 #include "ui/framework/ui_rules.h"
+#include "ui/setup/bidi_ui.h"
 #include "ui/setup/device_settings.h"
 #include "ui/setup/user_lists.h"
 
@@ -20,6 +21,8 @@ constexpr SettingsVariants kUiVariants = {
     nullptr, nullptr, nullptr, nullptr, UiFontsWriteTableEntries,
     // The quality list's save that also records the set's name.
     UiQualityListSaveKey,
+    // The device query with the please-wait window of a sheet's refresh.
+    BidiQueryPrinterWithUi,
 };
 
 }  // namespace

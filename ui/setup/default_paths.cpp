@@ -13,6 +13,7 @@
 #include "storage/saved_lists.h"
 #include "ui/framework/driver_env.h"
 #include "ui/setup/ini_section_edit.h"
+#include "ui/setup/mgmt_sync.h"
 #include "ui/setup/setup_services.h"
 
 const DefaultPathKey kDefaultPathKeys[kDefaultPathKeyCount] = {

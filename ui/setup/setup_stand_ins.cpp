@@ -13,7 +13,7 @@
 
 namespace {
 
-const char *const kNames[] = {"InstBatchIniPath", "InstIsDrvInstSet", "InstMarkDrvInstSet", "RstLoadSettingsFile", "MgmtSyncAtInstall"};
+const char *const kNames[] = {"InstBatchIniPath", "InstIsDrvInstSet", "InstMarkDrvInstSet", "RstLoadSettingsFile"};
 constexpr int kCount = sizeof kNames / sizeof kNames[0];
 std::atomic<int> gCalls[kCount];
 
@@ -65,8 +65,3 @@ int RstLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext
   return RstImportFile(printer, path, flags, context);
 }
 
-
-int MgmtSyncAtInstall(DriverContext *) {
-  Count(4);
-  return 0;
-}

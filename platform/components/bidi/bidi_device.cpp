@@ -200,6 +200,11 @@ BOOL GetProperty(void *answer, DWORD kind, DWORD propertyId, void *buffer, DWORD
     default:
       return FALSE;
   }
+  // A size query the device refuses while still saying the size.
+  if (!buffer && result != -1 && Fails("deny" + std::to_string(propertyId))) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   return result != -1;
 }
 

@@ -4,42 +4,14 @@
 
 #include "bidi_device.h"
 #include "bidi_device_internal.h"
+#include "description_words.h"
 #include "plat/files.h"
 
 namespace {
 
-bool Number(std::istringstream &in, uint32_t *value) {
-  long long v = 0;
-  if (!(in >> v) || v < 0 || v > 0xFFFFFFFFLL) return false;
-  *value = uint32_t(v);
-  return true;
-}
-
-std::string Rest(std::istringstream &in) {
-  std::string text;
-  std::getline(in >> std::ws, text);
-  while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Two hex digits per byte and nothing else: a sign or a "0x" inside a pair
-// is a damaged line, not a byte.
-bool Hex(const std::string &text, std::vector<uint8_t> *bytes) {
-  if (text.size() % 2) return false;
-  for (size_t i = 0; i < text.size(); i += 2) {
-    const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
-    if (high < 0 || low < 0) return false;
-    bytes->push_back(uint8_t(high << 4 | low));
-  }
-  return true;
-}
+using description::Hex;
+using description::Number;
+using description::Rest;
 
 bool Line(const std::string &line, BidiDevice *device) {
   std::istringstream in(line);

@@ -80,6 +80,9 @@ bool ModuleInstallComponent(const std::string &componentsDir, std::string_view f
 // that every process of the machine sees them.
 bool ComponentSetFailure(std::string_view component, std::string_view point, bool fail);
 bool ComponentShouldFail(std::string_view component, std::string_view point);
+// True when any switch of the component is set. A shared object loaded
+// while one is hides each export named by a switch "missing-<export>".
+bool ComponentHasSwitches(std::string_view component);
 // Changes whenever this process sets or clears a switch. A component that
 // asks on every call of a busy path keeps the answers it got until this
 // changes; a switch another process sets is then seen at its next full

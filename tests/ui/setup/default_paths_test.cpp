@@ -11,6 +11,7 @@
 #include "settings/os_query.h"
 #include "settings/paths.h"
 #include "ui/setup/default_paths.h"
+#include "ui/setup/mgmt_sync.h"
 #include "ui/setup/setup_services.h"
 
 namespace vorntest {

@@ -93,6 +93,12 @@ TEST_F(SetupToolTest, ExitCodes) {
       {"setup export \"VORN Demo\" /no/such/place.rst", 2, "/no/such/place.rst: not a path of the machine"},
       {"setup export \"VORN Demo\" 'C:\\_vorn\\noext'", 1, "no package (a name without extension"},
       {"setup export \"VORN Demo\" 'C:\\_vorn\\a.rst' 'C:\\b.rst'", 2, "unknown argument 'C:\\b.rst'"},
+      {"setup sync \"VORN Demo\"", 2, "sync needs --server FILE"},
+      {"setup sync \"VORN Demo\" --server /no/such/file", 1, "--server /no/such/file: No such file or directory"},
+      {"setup sync \"VORN Demo\" --server /tmp", 1, "--server /tmp: "},
+      {"setup query \"VORN Demo\" --bogus", 2, "unknown argument '--bogus'"},
+      {"setup query \"VORN Demo\" --device /no/such/file", 1, "--device /no/such/file"},
+      {"setup query \"No Such Printer\"", 1, "No Such Printer: no such printer"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);
@@ -100,6 +106,37 @@ TEST_F(SetupToolTest, ExitCodes) {
     EXPECT_EQ(RunVorn(c.args, &out), c.code);
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
   }
+}
+
+TEST_F(SetupToolTest, QueryShowsTheOpenTimeDecision) {
+  std::string out;
+  ASSERT_EQ(RunVorn("setup query \"VORN Demo\" --device " VORN_SOURCE_DIR "/platform/components/bidi/sample_device.txt",
+                    &out),
+            0)
+      << out;
+  for (const char *line : {"decision: no answer is stored: the device is asked", "result: 1",
+                           "qdmEmulationVersion        VORN 3.1", "BidiFlag        1             -"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  out.clear();
+  ASSERT_EQ(RunVorn("setup query \"VORN Demo\"", &out), 0) << out;
+  EXPECT_NE(out.find("decision: the answer stored in the printer data is taken"), std::string::npos) << out;
+}
+
+TEST_F(SetupToolTest, SyncWithTheExampleServer) {
+  std::string out;
+  ASSERT_EQ(RunVorn("setup sync \"VORN Demo\" --server " VORN_SOURCE_DIR "/tools/examples/server.txt", &out), 0)
+      << out;
+  for (const char *line :
+       {"install: downloaded", "apply: merged and imported", "XMGetServerType(\"VORN Demo\",520,512) = 18",
+        "XMGetDataFile(18,\"%%Driver%%\\Draft.rsd\",\"%SystemDrive%\\_vorn\\VORN Demo\\Draft.rsd\",20) = 0",
+        "XMSetDevmode(18,\"VORN Demo\",\"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KT5AE130.DLL\"",
+        "    0 C:\\_vorn\\Office.rsd \"Office\" \"Two-sided, stapled\"", "    0 C:\\_vorn\\Fine.rsq \"Fine text\"",
+        "DurnelConnection 1", "DurnelIni 2"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  // The machine is no terminal server afterwards: the printer prints as before.
+  out.clear();
+  ASSERT_EQ(RunVorn("setup state \"VORN Demo\"", &out), 0) << out;
+  EXPECT_NE(out.find("work directory C:\\_vorn"), std::string::npos) << out;
 }
 
 }  // namespace

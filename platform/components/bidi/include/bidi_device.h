@@ -20,6 +20,8 @@
 // table), "open", "unsupported", "model", "request", "request102" (a
 // failed request whose error is ERROR_SEM_IS_SET), "property" (the
 // property request), "data<kind>" and "property<id>" (those reads fail),
+// "deny<id>" (the size query of that property fails with
+// ERROR_ACCESS_DENIED but still reports the size),
 // and "error5", "error10", "error14", "error56" (the last error every
 // failure leaves; else ERROR_GEN_FAILURE).
 #pragma once
