@@ -2,17 +2,7 @@
 // calls; each answers as its own failure path does. Each goes when its
 // own code lands.
 #include "data/model_tables.h"
-#include "ui/framework/page_marks.h"
 #include "ui/framework/sheet_services.h"
-
-namespace {
-
-WNDPROC SavedProcOf(HWND window) {
-  auto *control = reinterpret_cast<ItemControl *>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  return control ? reinterpret_cast<WNDPROC>(control->SavedWndProc) : nullptr;
-}
-
-}  // namespace
 
 LONG_PTR CtlChoiceNext(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
 LONG_PTR CtlListInit(DriverContext *, PageRecord *, ItemControl *) { return 0; }
@@ -51,19 +41,3 @@ LONG_PTR CtlSliderMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WP
 LONG_PTR CtlTrackbarMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
 LONG_PTR CtlTabMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
 LONG_PTR CtlTreeMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM) { return 0; }
-
-LRESULT CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  WNDPROC saved = SavedProcOf(window);
-  return saved ? CallWindowProcW(saved, window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT CtlMarkIconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  WNDPROC replaced = MarkReplacedProc(window);
-  return replaced ? CallWindowProcW(replaced, window, message, wParam, lParam)
-                  : DefWindowProcW(window, message, wParam, lParam);
-}
-
-
-void TipShow(DriverContext *, ItemControl *, HWND, int, int, int) {}
-void TipHide(DriverContext *, ItemControl *, HWND, int, int) {}
-void TipPaint(DriverContext *) {}

@@ -44,7 +44,8 @@ bool RecordPlain(const DriverContext *context) {
   return !ui->faceBrush && !ui->whiteBrush && !ui->paintDC && !ui->capsMerge && !sheet.comPropSheetProc &&
          !sheet.comPropSheetHandle && !sheet.devmodeIn && !sheet.devmodeOut && !sheet.bidiSnapshot &&
          !ui->chapterBuffer && !ui->cursor8000 && !ui->cursor8001 && !ui->cursor3 && !ui->helpMenu &&
-         !ui->helpMenuTarget && !ui->tipWindow && !ui->tipTarget && !ui->tipTimer && !ui->actionDialogNode;
+         !ui->helpMenuTarget && !ui->tipWindow && !ui->tipTarget && !ui->tipTimer && !ui->savedCursor &&
+         !ui->actionDialogNode;
 }
 
 constexpr ContextBuildSteps kUiSteps = {BuildLanguageCode, UiBatchInstallStep, nullptr, nullptr, false, RecordPlain};
