@@ -52,6 +52,17 @@ void PaintFrame(Window &w, PixelBuffer &px) {
   if (in.top > in.left) fill(in.left, in.left, width - in.right, in.top, 0x3C64A0);
 }
 
+// The visible pop-ups owned by the window or by a window inside it (tips,
+// a slider's pressed button), drawn above it as the screen shows them.
+std::vector<HWND> OwnedPopups(HWND root) {
+  std::vector<HWND> out;
+  for (Window *top : TopLevelWindows()) {
+    if (top->handle == root || !(top->style & WS_VISIBLE) || !top->owner) continue;
+    if (top->owner == root || IsChild(root, top->owner)) out.push_back(top->handle);
+  }
+  return out;
+}
+
 }  // namespace
 
 bool Snapshot(HWND window, const std::string &path) {
@@ -65,6 +76,9 @@ bool Snapshot(HWND window, const std::string &path) {
   PaintTarget *old = PaintTargetSet(&target);
   WalkVisible(window, PaintWindow);
   WalkVisible(window, PaintPopups);
+  // Top-level windows come topmost first: the lowest is painted first.
+  const std::vector<HWND> popups = OwnedPopups(window);
+  for (auto it = popups.rbegin(); it != popups.rend(); ++it) WalkVisible(*it, PaintWindow);
   PaintTargetSet(old);
   if ((w = WindowFind(window)) && (w->style & WS_CAPTION) == WS_CAPTION && !w->text.empty()) {
     // The caption text, drawn on the surface through an ordinary DC.
