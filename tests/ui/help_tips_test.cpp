@@ -54,11 +54,6 @@ class HelpTipsTest : public WindowProcTest {
     PageDialogProc(window_, WM_TIMER, 1, 0);
   }
   void Taskbar(RECT r) {
-    WNDCLASSEXW cls{};
-    cls.cbSize = sizeof cls;
-    cls.lpfnWndProc = DefWindowProcW;
-    cls.lpszClassName = u"Shell_TrayWnd";
-    RegisterClassExW(&cls);
     taskbar_ = CreateWindowExW(0, u"Shell_TrayWnd", u"", WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top,
                                nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(taskbar_, nullptr);
