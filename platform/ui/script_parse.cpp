@@ -115,16 +115,13 @@ bool ScriptParseLine(std::string_view line, ScriptAction *out, std::string *erro
     a.kind = verb == "click" ? K::Click : verb == "dblclick" ? K::DoubleClick : verb == "rclick" ? K::RightClick
                                                                                                  : K::RightDoubleClick;
     if (!Target(s, &a)) return fail("bad target");
-  } else if (verb == "move") {
-    a.kind = K::Move;
+  } else if (verb == "move" || verb == "press") {
+    a.kind = verb == "move" ? K::Move : K::Press;
     if (!Target(s, &a)) return fail("bad target");
     if (!Trim(s).empty()) {
-      if (!Number(Word(s), &a.value) || !Number(Word(s), &a.value2)) return fail("\"move\" takes x and y after the target");
+      if (!Number(Word(s), &a.value) || !Number(Word(s), &a.value2)) return fail("x and y go after the target");
       a.atPoint = true;
     }
-  } else if (verb == "press") {
-    a.kind = K::Press;
-    if (!Target(s, &a)) return fail("bad target");
   } else if (verb == "release") {
     a.kind = K::Release;
     if (!Trim(s).empty() && !Target(s, &a)) return fail("bad target");

@@ -17,7 +17,7 @@
 //                                   those keys are held during the clicks
 //   move <target> [<x> <y>]         the pointer onto the target (its centre, or
 //                                   a point of its client area), no button
-//   press <target>                  the left button pressed on the target and held
+//   press <target> [<x> <y>]        the left button pressed on the target and held
 //   release [<target>]              the left button let go (over the target)
 //   keydown <key> | keyup <key>     a key pressed and held, or let go
 //   hover <target> "<entry text>" | hover <target> data=<n>
