@@ -8,65 +8,32 @@
 
 #include <chrono>
 
-#include "bench_model_printer.h"
+#include "bench_ui_page.h"
 #include "data/model_tables.h"
-#include "plat/dialog.h"
-#include "plat/machine.h"
-#include "plat/resource_file.h"
-#include "plat/ui_script.h"
-#include "settings/context_cache.h"
-#include "settings/driver_context.h"
-#include "settings/resource_strings.h"
 #include "ui/framework/ctl_window_proc.h"
-#include "ui/framework/page_dialog_proc.h"
-#include "ui/framework/page_hooks.h"
-#include "ui/framework/ui_context.h"
 #include "ui/framework/ui_environment.h"
-#include "ui/framework/ui_variants.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr WORD kBasicPage = 1002;
 
-struct OpenPage {
-  DriverContext *context = nullptr;
-  PageRecord *page = nullptr;
+struct OpenPage : bench::ShownPage {
   ItemControl *picture = nullptr;
-  HWND window = nullptr;
 };
 
 bool Open(OpenPage &open) {
-  HANDLE printer = bench::PrepareModelMachine();
-  if (!printer) return false;
-  plat::MachineSetTick(1000);
-  UiVariantsInstall();
-  open.context = UiContextOpen(printer, printer, nullptr, 0, UI_KIND_SHEET);
-  if (!open.context) return false;
-  int count = 0;
-  PageRecord *pages = UiPages(open.context, &count);
-  for (int i = 0; i < count; ++i)
-    if (pages[i].PageId == kBasicPage) open.page = &pages[i];
-  const plat::DialogTemplate *t =
-      open.page ? plat::ResourceDialog(ResLoadDll(open.context), MAKEINTRESOURCEW(kBasicPage)) : nullptr;
-  if (!t) return false;
-  plat::DialogTemplate shown = *t;
-  shown.style = (shown.style | WS_VISIBLE) & ~WS_CHILD;
-  open.context->activePageId = kBasicPage;
-  open.window = plat::ui::DialogCreateIndirect(shown, ResLoadDll(open.context), nullptr, PageDialogProc,
-                                               reinterpret_cast<LPARAM>(open.context));
-  plat::ui::ScriptPump();
-  for (int i = 0; open.window && i < open.page->ControlCount; ++i)
+  const bool shown = bench::ShowPage(open, [](PageRecord *pages, int count) -> PageRecord * {
+    for (int i = 0; i < count; ++i)
+      if (pages[i].PageId == kBasicPage) return &pages[i];
+    return nullptr;
+  });
+  for (int i = 0; shown && i < open.page->ControlCount; ++i)
     if (open.page->Controls[i].ControlId == kPrinterPicture) open.picture = &open.page->Controls[i];
   return open.picture && open.picture->Window;
 }
 
-void Close(OpenPage &open) {
-  if (open.window) DestroyWindow(open.window);
-  if (open.context) UiContextClose(open.context, UI_RELEASE_NOW);
-  ContextCachePurge(TRUE);
-  UiVariantsRemove();
-}
+void Close(OpenPage &open) { bench::ClosePage(open); }
 
 void Floor(const OpenPage &open, POINT screen, POINT relative, LPARAM lParam) {
   benchmark::DoNotOptimize(CtlHookChain(open.context, open.page, open.picture, WM_NCHITTEST, 0, lParam));
