@@ -49,7 +49,9 @@ bool Covered(const PageRecord *page, const ItemControl *control, POINT p) {
     GetWindowRect(c, &r);
     if (Inside(r, p) && !IsItemWindow(page, c)) return true;
   }
-  for (const ItemControl *c = control + 1; c < page->Controls + page->ControlCount; ++c) {
+  const ItemControl *end = page->Controls + page->ControlCount;
+  if (control < page->Controls || control >= end) return false;  // not of this page's table
+  for (const ItemControl *c = control + 1; c < end; ++c) {
     if (c->Type == kTabType || CtlHidden(c) || !c->Window) continue;
     RECT r{};
     GetWindowRect(static_cast<HWND>(c->Window), &r);
