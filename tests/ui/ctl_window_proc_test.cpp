@@ -19,6 +19,14 @@ namespace {
 
 constexpr WORD kItemLanguage = 169;
 
+// The clicks that reached a control's own procedure.
+int g_ownClicks = 0;
+WNDPROC g_ownProc = nullptr;
+LRESULT CountingClicks(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN) ++g_ownClicks;
+  return CallWindowProcW(g_ownProc, window, message, wParam, lParam);
+}
+
 class CtlWindowProcTest : public WindowProcTest {
  protected:
   // The control takes the item and keyword of the named control.
@@ -250,6 +258,8 @@ TEST_F(CtlWindowProcTest, ASliderIgnoresAClickOnTheArrowOfTheEndItStandsAt) {
   Subclass();
   const MdImNumeric &limits = *MdNumericOfNode(Ctl(3001).Node);
   // The arrow width of the stand-in is 0: the ends are the outer pixels.
+  g_ownProc = reinterpret_cast<WNDPROC>(Ctl(3001).SavedWndProc);
+  Ctl(3001).SavedWndProc = reinterpret_cast<void *>(&CountingClicks);
   struct Case {
     const char *name;
     LONG value;
@@ -267,12 +277,16 @@ TEST_F(CtlWindowProcTest, ASliderIgnoresAClickOnTheArrowOfTheEndItStandsAt) {
     Set(3001, c.value);
     const LRESULT hit = SendMessageW(Win(3001), WM_NCHITTEST, 0, Screen(3001, c.x, 10));
     EXPECT_EQ(hit == HTERROR ? HTERROR : HTCLIENT, c.hit);
-    hookCalls_.clear();
+    g_ownClicks = 0;
     SendMessageW(Win(3001), WM_LBUTTONDOWN, 0, MAKELPARAM(c.x, 10));
+    EXPECT_EQ(g_ownClicks, c.hit == HTERROR ? 0 : 1) << "the scroll bar's own handling";
   }
   // Hidden or disabled: the click is taken and goes nowhere.
   Ctl(3001).CtlState = 0x4;
+  g_ownClicks = 0;
   EXPECT_EQ(SendMessageW(Win(3001), WM_LBUTTONDOWN, 0, MAKELPARAM(100, 10)), 0);
+  EXPECT_EQ(g_ownClicks, 0);
+  Ctl(3001).SavedWndProc = reinterpret_cast<void *>(g_ownProc);
 }
 
 TEST_F(CtlWindowProcTest, AWindowWithoutItsControlAnswersNothingAndAPageWithoutContextIsPlain) {
