@@ -89,6 +89,20 @@ TEST_F(CtlAutoRepeatTest, TheSpaceBarsRepetitionIsNotPausedByThePointer) {
   EXPECT_EQ(Steps(), (std::vector<LONG>{8, 8, 8}));
 }
 
+TEST_F(CtlAutoRepeatTest, TheKeyboardsOwnRepeatsOfTheSpaceBarDoNotStartOrStopTheRepetition) {
+  // A held key repeats its WM_KEYDOWN with bit 30 set; only the first one
+  // posts the start.
+  struct Case {
+    LPARAM lParam;
+    bool starts;
+  };
+  for (const Case &c : {Case{1, true}, Case{0x40000001, false}}) {
+    SendMessageW(Win(kPlus), WM_KEYDOWN, VK_SPACE, c.lParam);
+    MSG m{};
+    EXPECT_EQ(PeekMessageW(&m, Win(kPlus), 32770, 32770, PM_REMOVE) != 0, c.starts) << c.lParam;
+  }
+}
+
 TEST_F(CtlAutoRepeatTest, AnUnrelatedTimerOfTheThreadCountsAsATick) {
   SetTimer(window_, 77, 50, nullptr);
   Run("press #2503\nwait 1000\nrelease\n");

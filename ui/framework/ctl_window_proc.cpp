@@ -113,8 +113,12 @@ LRESULT Dispatch(DriverContext *context, PageRecord *page, ItemControl *control,
       break;
     case WM_KEYDOWN:
       if (wParam == VK_SPACE && CtlIsStepButton(control)) {
-        ShowPressedCursor(context);
-        PostMessageW(window, kMsgAutoRepeat, WM_KEYDOWN, 0);
+        // The keyboard's own repeats of a held space bar (bit 30: the key
+        // was down) would end the running repetition: only the press starts it.
+        if (!(lParam & 0x40000000)) {
+          ShowPressedCursor(context);
+          PostMessageW(window, kMsgAutoRepeat, WM_KEYDOWN, 0);
+        }
         break;
       }
       if ((wParam == VK_UP || wParam == VK_DOWN) && type == kNumberEditType && !(control->CtlFlags & kNoArrowStepFlag)) {
