@@ -5,6 +5,7 @@
 // holds more ANSI bytes than its item (less its terminator); a paste into
 // a full edit without a selection is refused. The first byte chooses the
 // code page and whether the text is pasted; the rest are the code units.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>

@@ -4,6 +4,7 @@
 // virtual clock; and snapshots that show the pop-ups a window owns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -4,6 +4,7 @@
 // right button that ends a left press.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "model/md_compile.h"
