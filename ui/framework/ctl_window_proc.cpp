@@ -21,7 +21,6 @@ constexpr WORD kPictureType = 2;
 constexpr WORD kDrawnListType = 47;
 constexpr WORD kCheckListType = 49;
 constexpr WORD kIconListType = 50;
-constexpr WORD kTextEditType = 61;
 constexpr WORD kNumberEditType = 63;
 constexpr WORD kSliderType = 84;
 constexpr WORD kPreviewPicture = 2039;
