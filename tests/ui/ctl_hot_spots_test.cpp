@@ -122,6 +122,29 @@ TEST_F(CtlHotSpotsTest, HoverOverASpotShowsTheHandAndNamesTheTraysOptionAsTip) {
   SetCursor(nullptr);
 }
 
+TEST_F(CtlHotSpotsTest, AWindowOverTheSpotTakesTheHover) {
+  ItemControl &picture = Ctl(kPrinterPicture);
+  // A child of the page that is no item control (a mark) over tray 1.
+  RECT r{};
+  GetWindowRect(Win(kPrinterPicture), &r);
+  POINT at{r.left + 76, r.top + 68};
+  ScreenToClient(window_, &at);
+  HWND mark = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, at.x, at.y, 20, 20, window_, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(mark, nullptr);
+  picture.TipStringId = 777;
+  SendMessageW(Win(kPrinterPicture), WM_NCHITTEST, 0, Screen(kPrinterPicture, 80, 70));
+  EXPECT_EQ(picture.TipStringId, 777) << "left to the window above";
+  DestroyWindow(mark);
+  // A later control of the table over the spot, unless it is hidden.
+  SetWindowPos(Win(kOutputTrayCombo), nullptr, at.x, at.y, 40, 20, SWP_NOZORDER);
+  SendMessageW(Win(kPrinterPicture), WM_NCHITTEST, 0, Screen(kPrinterPicture, 80, 70));
+  EXPECT_EQ(picture.TipStringId, 777);
+  Ctl(kOutputTrayCombo).CtlState = 0x1;
+  SendMessageW(Win(kPrinterPicture), WM_NCHITTEST, 0, Screen(kPrinterPicture, 80, 70));
+  EXPECT_EQ(picture.TipStringId, Source(2));
+}
+
 TEST_F(CtlHotSpotsTest, AClickChoosesTheTraysOptionInItsCombo) {
   struct Case {
     const char *name;
