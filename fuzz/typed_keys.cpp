@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ItemSetValue(context, 169, (selector & 2) ? 2 : 1);  // a language with a decimal comma, or not
   for (char16_t u : units) {
     SendMessageW(number, WM_CHAR, u, 0);
-    if (!(selector & 4)) SendMessageW(text, WM_CHAR, u, 0);
+    // Ctrl+V typed is a paste: the paste below holds what it may do.
+    if (!(selector & 4) && u != 0x16) SendMessageW(text, WM_CHAR, u, 0);
   }
   for (char16_t u : Text(kNumber))
     vornfuzz::Check(CtlNumericKeyFilter(context, u) == 1 && u != 8);
