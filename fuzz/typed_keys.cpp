@@ -98,8 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Page &page = ThePage();
   const uint8_t selector = vornfuzz::TakeByte(data, size);
   plat::MachineProfile profile = plat::MachineGet();
-  profile.ansiCodePage = (selector & 1) ? 932 : 1252;
-  plat::MachineSave(profile);
+  const UINT codePage = (selector & 1) ? 932 : 1252;
+  if (profile.ansiCodePage != codePage) {
+    profile.ansiCodePage = codePage;
+    plat::MachineSave(profile);
+  }
   std::u16string units(size / 2, u'\0');
   if (!units.empty()) std::memcpy(units.data(), data, units.size() * 2);
   HWND number = GetDlgItem(page.window, kNumber), text = GetDlgItem(page.window, kText);
