@@ -180,7 +180,7 @@ TEST_F(CtlHotSpotsTest, UnderTheTrayLockOnlyTheLockedSourcesSpotChooses) {
   EXPECT_EQ(Selected(kPaperSourceCombo), Source(2));
 }
 
-TEST_F(CtlHotSpotsTest, ACombosThatCannotBeUsedTakeNoClick) {
+TEST_F(CtlHotSpotsTest, AComboThatCannotBeUsedTakesNoClick) {
   Ctl(kPaperSourceCombo).CtlState = 0x4;
   ClickAt(80, 80);
   EXPECT_EQ(Selected(kPaperSourceCombo), 0);

@@ -60,12 +60,6 @@ bool Covered(const PageRecord *page, const ItemControl *control, POINT p) {
   return false;
 }
 
-const ItemControl *EnabledOnPage(const PageRecord *page, WORD controlId) {
-  for (int i = 0; i < page->ControlCount; ++i)
-    if (page->Controls[i].ControlId == controlId) return CtlDisabled(&page->Controls[i]) ? nullptr : &page->Controls[i];
-  return nullptr;
-}
-
 // The printer pictures: a paper source's spot, else an output tray's,
 // each while its combo on the page can be used.
 bool PrinterPictureSpot(DriverContext *context, PageRecord *page, ItemControl *control, const RECT &window,
@@ -79,7 +73,7 @@ bool PrinterPictureSpot(DriverContext *context, PageRecord *page, ItemControl *c
   const List lists[] = {{kPaperSourceCombo, OptionTableGet2(0), kBindPaperSourceSpot},
                         {kOutputTrayCombo, OptionTableGet3(0), kBindOutputTraySpot}};
   for (const List &list : lists) {
-    if (!EnabledOnPage(page, list.combo)) continue;
+    if (!CtlEnabledOnPage(page, list.combo)) continue;
     RECT spot{};
     const HotSpotRow *row = ChoiceListFilter(context, &spot, relative, list.rows);
     if (!row) continue;
@@ -123,6 +117,12 @@ LRESULT SliderEnds(DriverContext *context, ItemControl *control, const RECT &win
 }
 
 }  // namespace
+
+const ItemControl *CtlEnabledOnPage(const PageRecord *page, WORD controlId) {
+  for (int i = 0; i < page->ControlCount; ++i)
+    if (page->Controls[i].ControlId == controlId) return CtlDisabled(&page->Controls[i]) ? nullptr : &page->Controls[i];
+  return nullptr;
+}
 
 const HotSpotRow *ChoiceListFilter(DriverContext *context, RECT *rect, POINT point, const HotSpotRow *list) {
   for (const HotSpotRow *row = list; row && row->optionId; ++row) {

@@ -26,12 +26,6 @@ constexpr WORD kItemTrayLock = 10419;     // qdmLock000InfoBitTray
 
 bool Usable(const ItemControl *c) { return !CtlHidden(c) && !CtlDisabled(c); }
 
-bool EnabledOnPage(const PageRecord *page, WORD controlId) {
-  for (int i = 0; i < page->ControlCount; ++i)
-    if (page->Controls[i].ControlId == controlId) return !CtlDisabled(&page->Controls[i]);
-  return false;
-}
-
 // The administrator's tray lock lets only the locked paper source be chosen.
 bool SourceAllowed(DriverContext *context, WORD option) {
   if (!CfgIsFeatureOn(kFeatureTrayLock) || !ItemGetValue(context, kItemTrayLock)) return true;
@@ -53,14 +47,14 @@ LRESULT PrinterPictureClick(DriverContext *context, PageRecord *page, ItemContro
   ClientToScreen(static_cast<HWND>(control->Window), &p);
   const POINT relative{control->ControlId == kExtensionPicture ? p.x - window.right : p.x - window.left,
                        p.y - window.top};
-  if (EnabledOnPage(page, kPaperSourceCombo)) {
+  if (CtlEnabledOnPage(page, kPaperSourceCombo)) {
     if (const HotSpotRow *row = ChoiceListFilter(context, nullptr, relative, OptionTableGet2(0))) {
       const WORD option = VocabularyBoundOption(kBindPaperSourceSpot, row->optionId);
       if (!SourceAllowed(context, option)) return -1;
       Choose(context, page, kPaperSourceCombo, option);
     }
   }
-  if (EnabledOnPage(page, kOutputTrayCombo)) {
+  if (CtlEnabledOnPage(page, kOutputTrayCombo)) {
     if (const HotSpotRow *row = ChoiceListFilter(context, nullptr, relative, OptionTableGet3(0)))
       Choose(context, page, kOutputTrayCombo, VocabularyBoundOption(kBindOutputTraySpot, row->optionId));
   }

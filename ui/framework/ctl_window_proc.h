@@ -26,6 +26,10 @@ constexpr WORD kOutputTrayCombo = 2066;
 // edge); its rectangle, moved by its offsets, in *rect. Null when none.
 const HotSpotRow *ChoiceListFilter(DriverContext *context, RECT *rect, POINT point, const HotSpotRow *list);
 
+// The control with the id on the page when it can be used; null when it is
+// disabled or not there.
+const ItemControl *CtlEnabledOnPage(const PageRecord *page, WORD controlId);
+
 // The control that stands in for this one on release: its BuddyId as a
 // control id on any page, else the symbol group's member after the
 // selected one (selectedRule) or the first shown and enabled member. The
