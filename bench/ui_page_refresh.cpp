@@ -7,65 +7,30 @@
 
 #include <chrono>
 
-#include "bench_model_printer.h"
+#include "bench_ui_page.h"
 #include "data/model_tables.h"
-#include "plat/dialog.h"
-#include "plat/machine.h"
-#include "plat/resource_file.h"
-#include "plat/ui_script.h"
-#include "settings/context_cache.h"
-#include "settings/driver_context.h"
 #include "settings/item_store.h"
-#include "settings/resource_strings.h"
 #include "ui/framework/ctl_enable_state.h"
-#include "ui/framework/page_dialog_proc.h"
-#include "ui/framework/page_hooks.h"
 #include "ui/framework/page_refresh.h"
-#include "ui/framework/ui_context.h"
-#include "ui/framework/ui_variants.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct OpenPage {
-  DriverContext *context = nullptr;
-  PageRecord *page = nullptr;
-  HWND window = nullptr;
-};
+using OpenPage = bench::ShownPage;
 
-// The document tab with the most controls, shown and laid out as a sheet
-// shows it.
+// The document tab with the most controls.
 bool Open(OpenPage &open) {
-  HANDLE printer = bench::PrepareModelMachine();
-  if (!printer) return false;
-  plat::MachineSetTick(1000);
-  UiVariantsInstall();
-  open.context = UiContextOpen(printer, printer, nullptr, 0, UI_KIND_SHEET);
-  if (!open.context) return false;
-  int count = 0;
-  PageRecord *pages = UiPages(open.context, &count);
-  for (int i = 0; i < count; ++i)
-    if ((pages[i].PageFlags & kPageDocumentTab) && (!open.page || pages[i].ControlCount > open.page->ControlCount))
-      open.page = &pages[i];
-  const plat::DialogTemplate *t =
-      open.page ? plat::ResourceDialog(ResLoadDll(open.context), MAKEINTRESOURCEW(open.page->PageId)) : nullptr;
-  if (!t) return false;
-  plat::DialogTemplate shown = *t;
-  shown.style = (shown.style | WS_VISIBLE) & ~WS_CHILD;
-  open.context->activePageId = open.page->PageId;
-  open.window = plat::ui::DialogCreateIndirect(shown, ResLoadDll(open.context), nullptr, PageDialogProc,
-                                               reinterpret_cast<LPARAM>(open.context));
-  plat::ui::ScriptPump();
-  return open.window != nullptr;
+  return bench::ShowPage(open, [](PageRecord *pages, int count) {
+    PageRecord *largest = nullptr;
+    for (int i = 0; i < count; ++i)
+      if ((pages[i].PageFlags & kPageDocumentTab) && (!largest || pages[i].ControlCount > largest->ControlCount))
+        largest = &pages[i];
+    return largest;
+  });
 }
 
-void Close(OpenPage &open) {
-  if (open.window) DestroyWindow(open.window);
-  if (open.context) UiContextClose(open.context, UI_RELEASE_NOW);
-  ContextCachePurge(TRUE);
-  UiVariantsRemove();
-}
+void Close(OpenPage &open) { bench::ClosePage(open); }
 
 void Floor(const OpenPage &open) {
   for (int i = 0; i < open.page->ControlCount; ++i) {

@@ -11,157 +11,158 @@ namespace {
 // 1001 QMD_IDD_PRESET
 const ItemControl kControls1001[] = {
     {10037, 2001, 50, 0, 20101, 0, 0, 2039, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
-    {10013, 2007, 43, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13801, 10419},  // QMD_dmDefaultSource
-    {10008, 2017, 43, 0, 20101, 0, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmPaperSize
-    {10046, 2023, 43, 0, 20101, 0, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutPaperSize
-    {10209, 2032, 43, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x100000, 0, 0, nullptr, 0, 13805, 10424},  // QMD_qdmPrnMethod
-    {10945, 2408, 61, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
-    {9301, 2002, 21, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_MAINTENANCE
-    {0, 2003, 21, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {10053, 2011, 43, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputTrayID
-    {0, 2034, 21, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {9302, 3010, 21, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_UTILITY
-    {9305, 2004, 21, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_SETTINGS_FILE
+    {10013, 2007, 43, 0, 20101, 16001, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13801, 10419},  // QMD_dmDefaultSource
+    {10008, 2017, 43, 0, 20101, 16002, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmPaperSize
+    {10046, 2023, 43, 0, 20101, 16003, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutPaperSize
+    {10209, 2032, 43, 0, 20101, 16004, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x100000, 0, 0, nullptr, 0, 13805, 10424},  // QMD_qdmPrnMethod
+    {10945, 2408, 61, 0, 20101, 16005, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
+    {9301, 2002, 21, 0, 20101, 16006, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_MAINTENANCE
+    {0, 2003, 21, 0, 20101, 16007, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {10053, 2011, 43, 0, 20101, 16008, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputTrayID
+    {0, 2034, 21, 0, 20101, 16009, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {9302, 3010, 21, 0, 20101, 16010, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_UTILITY
+    {9305, 2004, 21, 0, 20101, 16011, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_SETTINGS_FILE
 };
 
 // 1002 QMD_IDD_BASIC
 const uint16_t kData1002_2039[] = {8, 10008, 10965, 10007, 10056, 10091, 10058, 10094, 10063, 10121, 10062, 10120, 10117, 10118, 0};
 const uint16_t kData1002_2064[] = {4, 0, 1, 0, 7005};
 const ItemControl kControls1002[] = {
-    {11585, 2039, 2, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1002_2039, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BASIC_BMP_PRINTER
-    {10037, 2036, 43, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
-    {10945, 2388, 61, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
-    {9301, 2037, 21, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_MAINTENANCE
-    {0, 2038, 21, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x2000000, 0, 0, nullptr, 0, 0, 0},  // -
-    {10013, 2007, 43, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13801, 10419},  // QMD_dmDefaultSource
-    {10008, 2017, 43, 0, 22001, 0, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmPaperSize
-    {10054, 2064, 43, 0, 22001, 0, 13822, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1002_2064, 0x0, 0, 0, nullptr, 0, 13802, 10420},  // QMD_qdmMediaType
-    {10053, 2066, 43, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputTrayID
-    {10209, 2041, 43, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x100000, 0, 0, nullptr, 0, 13805, 10424},  // QMD_qdmPrnMethod
-    {10046, 2053, 43, 0, 22001, 0, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutPaperSize
-    {10087, 2070, 43, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmScaleType
-    {10090, 2419, 63, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmScaleV
-    {10089, 2421, 63, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmScaleH
-    {10007, 2026, 41, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmOrientation
-    {10007, 2027, 41, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmOrientation
-    {10012, 3300, 63, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmCopies
-    {10055, 3301, 22, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectScale
-    {10088, 3302, 22, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmScaleCentering
-    {10403, 3303, 43, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOrientationManualTray
+    {11585, 2039, 2, 0, 22001, 16012, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1002_2039, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BASIC_BMP_PRINTER
+    {0, 2067, 2, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {10037, 2036, 43, 0, 22001, 16013, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
+    {10945, 2388, 61, 0, 22001, 16014, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
+    {9301, 2037, 21, 0, 22001, 16015, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_MAINTENANCE
+    {0, 2038, 21, 0, 22001, 16016, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x2000000, 0, 0, nullptr, 0, 0, 0},  // -
+    {10013, 2007, 43, 0, 22001, 16017, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13801, 10419},  // QMD_dmDefaultSource
+    {10008, 2017, 43, 0, 22001, 16018, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmPaperSize
+    {10054, 2064, 43, 0, 22001, 16019, 13822, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1002_2064, 0x0, 0, 0, nullptr, 0, 13802, 10420},  // QMD_qdmMediaType
+    {10053, 2066, 43, 0, 22001, 16020, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputTrayID
+    {10209, 2041, 43, 0, 22001, 16021, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x100000, 0, 0, nullptr, 0, 13805, 10424},  // QMD_qdmPrnMethod
+    {10046, 2053, 43, 0, 22001, 16022, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutPaperSize
+    {10087, 2070, 43, 0, 22001, 16023, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmScaleType
+    {10090, 2419, 63, 0, 22001, 16024, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmScaleV
+    {10089, 2421, 63, 0, 22001, 16025, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmScaleH
+    {10007, 2026, 41, 0, 22001, 16026, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmOrientation
+    {10007, 2027, 41, 0, 22001, 16027, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmOrientation
+    {10012, 3300, 63, 0, 22001, 16028, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmCopies
+    {10055, 3301, 22, 0, 22001, 16029, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectScale
+    {10088, 3302, 22, 0, 22001, 16030, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmScaleCentering
+    {10403, 3303, 43, 0, 22001, 16031, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOrientationManualTray
 };
 
 // 1003 QMD_IDD_EDIT
 const ItemControl kControls1003[] = {
-    {10092, 2085, 47, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x8000000, 0, 0, nullptr, 0, 13803, 10421},  // QMD_qdmNUPType
-    {10094, 2087, 47, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x8000000, 0, 0, nullptr, 0, 13804, 10423},  // QMD_qdmDuplexType
-    {10037, 2078, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
-    {10945, 2389, 61, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
-    {9301, 2079, 21, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_MAINTENANCE
-    {0, 2080, 21, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x2000000, 0, 0, nullptr, 0, 0, 0},  // -
-    {10091, 2083, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13803, 10421},  // QMD_qdmNUPPOSTKind
-    {10060, 2088, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectWaterMark
-    {10118, 2089, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmWmID
-    {0, 2093, 21, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2090, 21, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2091, 21, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2092, 21, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2406, 21, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2407, 21, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {10098, 2470, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginOdd
-    {10096, 2602, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginX
-    {10079, 2928, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectCopyProtect
-    {10056, 3304, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13803, 10421},  // QMD_qdmFuncSelectNup
-    {10093, 3305, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmNUPLine
-    {10679, 3306, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmNupLayout
-    {10058, 3307, 22, 0, 22101, 0, 13821, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13804, 10423},  // QMD_qdmFuncSelectDuplex
-    {10680, 3308, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBookLayout
-    {10117, 3309, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmWmKind
-    {10067, 3310, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmFuncSelectMargin
-    {10099, 3311, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginEven
-    {10095, 3312, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftDir
-    {10097, 3313, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginY
-    {10691, 3314, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginInside
-    {10692, 3315, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginOutside
-    {10100, 3316, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFuncSelectDate
-    {10101, 3317, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFuncSelectPage
-    {10102, 3318, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFuncSelectString
-    {10602, 3319, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmRotationMode
-    {10080, 3320, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectMarginOverlap
+    {10092, 2085, 47, 0, 22101, 16032, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x8000000, 0, 0, nullptr, 0, 13803, 10421},  // QMD_qdmNUPType
+    {10094, 2087, 47, 0, 22101, 16033, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x8000000, 0, 0, nullptr, 0, 13804, 10423},  // QMD_qdmDuplexType
+    {10037, 2078, 43, 0, 22101, 16034, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
+    {10945, 2389, 61, 0, 22101, 16035, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
+    {9301, 2079, 21, 0, 22101, 16036, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_MAINTENANCE
+    {0, 2080, 21, 0, 22101, 16037, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x2000000, 0, 0, nullptr, 0, 0, 0},  // -
+    {10091, 2083, 43, 0, 22101, 16038, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13803, 10421},  // QMD_qdmNUPPOSTKind
+    {10060, 2088, 22, 0, 22101, 16039, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectWaterMark
+    {10118, 2089, 43, 0, 22101, 16040, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmWmID
+    {0, 2093, 21, 0, 22101, 16041, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2090, 21, 0, 22101, 16042, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2091, 21, 0, 22101, 16043, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2092, 21, 0, 22101, 16044, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2406, 21, 0, 22101, 16045, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2407, 21, 0, 22101, 16046, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {10098, 2470, 63, 0, 22101, 16047, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginOdd
+    {10096, 2602, 63, 0, 22101, 16048, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginX
+    {10079, 2928, 43, 0, 22101, 16049, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectCopyProtect
+    {10056, 3304, 22, 0, 22101, 16050, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13803, 10421},  // QMD_qdmFuncSelectNup
+    {10093, 3305, 43, 0, 22101, 16051, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmNUPLine
+    {10679, 3306, 43, 0, 22101, 16052, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmNupLayout
+    {10058, 3307, 22, 0, 22101, 16053, 13821, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13804, 10423},  // QMD_qdmFuncSelectDuplex
+    {10680, 3308, 43, 0, 22101, 16054, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBookLayout
+    {10117, 3309, 43, 0, 22101, 16055, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmWmKind
+    {10067, 3310, 22, 0, 22101, 16056, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmFuncSelectMargin
+    {10099, 3311, 63, 0, 22101, 16057, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginEven
+    {10095, 3312, 43, 0, 22101, 16058, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftDir
+    {10097, 3313, 63, 0, 22101, 16059, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginY
+    {10691, 3314, 63, 0, 22101, 16060, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginInside
+    {10692, 3315, 63, 0, 22101, 16061, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginOutside
+    {10100, 3316, 22, 0, 22101, 16062, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFuncSelectDate
+    {10101, 3317, 22, 0, 22101, 16063, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFuncSelectPage
+    {10102, 3318, 22, 0, 22101, 16064, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFuncSelectString
+    {10602, 3319, 43, 0, 22101, 16065, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmRotationMode
+    {10080, 3320, 22, 0, 22101, 16066, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectMarginOverlap
 };
 
 // 1004 QMD_IDD_FINISH
 const uint16_t kData1004_2100[] = {4, 0, 1, 0, 7005};
 const ItemControl kControls1004[] = {
-    {10121, 2100, 47, 0, 22201, 0, 13823, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1004_2100, 0x8010000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmStapleType
-    {10120, 2102, 47, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x8020000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPunchType
-    {10511, 2895, 47, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x9000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFoldType
-    {10037, 2095, 43, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
-    {10945, 2390, 61, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
-    {9301, 2096, 21, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_MAINTENANCE
-    {0, 2097, 21, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x2000000, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2107, 21, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {10061, 3321, 22, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectSort
-    {10119, 3322, 43, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSortType
-    {10063, 3323, 22, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectStaple
-    {10062, 3324, 22, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectPunch
-    {10078, 3325, 22, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectFold
-    {10690, 3326, 43, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCornerPosi
-    {10537, 3327, 22, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectEdgeCorner
-    {10539, 3328, 22, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectPageSeparation
-    {10543, 3329, 22, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectFolding
-    {10544, 3330, 22, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectFoldingPunch
-    {10545, 3331, 22, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectFoldingCorner
-    {10693, 3332, 43, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFoldingType
-    {10694, 3333, 43, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFoldingLongFanType
-    {10695, 3334, 43, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFoldingCustomType
-    {10696, 3335, 43, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFoldingProgramType
-    {10081, 3336, 22, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectCrops
-    {10082, 3337, 22, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectCropsFirst
+    {10121, 2100, 47, 0, 22201, 16067, 13823, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1004_2100, 0x8010000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmStapleType
+    {10120, 2102, 47, 0, 22201, 16068, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x8020000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPunchType
+    {10511, 2895, 47, 0, 22201, 16069, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x9000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFoldType
+    {10037, 2095, 43, 0, 22201, 16070, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
+    {10945, 2390, 61, 0, 22201, 16071, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
+    {9301, 2096, 21, 0, 22201, 16072, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_MAINTENANCE
+    {0, 2097, 21, 0, 22201, 16073, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x2000000, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2107, 21, 0, 22201, 16074, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {10061, 3321, 22, 0, 22201, 16075, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectSort
+    {10119, 3322, 43, 0, 22201, 16076, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSortType
+    {10063, 3323, 22, 0, 22201, 16077, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectStaple
+    {10062, 3324, 22, 0, 22201, 16078, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectPunch
+    {10078, 3325, 22, 0, 22201, 16079, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectFold
+    {10690, 3326, 43, 0, 22201, 16080, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCornerPosi
+    {10537, 3327, 22, 0, 22201, 16081, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectEdgeCorner
+    {10539, 3328, 22, 0, 22201, 16082, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectPageSeparation
+    {10543, 3329, 22, 0, 22201, 16083, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectFolding
+    {10544, 3330, 22, 0, 22201, 16084, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectFoldingPunch
+    {10545, 3331, 22, 0, 22201, 16085, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectFoldingCorner
+    {10693, 3332, 43, 0, 22201, 16086, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFoldingType
+    {10694, 3333, 43, 0, 22201, 16087, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFoldingLongFanType
+    {10695, 3334, 43, 0, 22201, 16088, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFoldingCustomType
+    {10696, 3335, 43, 0, 22201, 16089, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFoldingProgramType
+    {10081, 3336, 22, 0, 22201, 16090, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectCrops
+    {10082, 3337, 22, 0, 22201, 16091, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectCropsFirst
 };
 
 // 1005 QMD_IDD_OTHERS
 const ItemControl kControls1005[] = {
-    {10037, 2109, 43, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
-    {10945, 2391, 61, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
-    {9301, 2114, 21, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_MAINTENANCE
-    {0, 2115, 21, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x2000000, 0, 0, nullptr, 0, 0, 0},  // -
-    {10183, 3338, 22, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputDirection
-    {10184, 3339, 22, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputOrderly
-    {10187, 3340, 22, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputWhitePaper
-    {10194, 3341, 22, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputPaperRotation
-    {10195, 3342, 22, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputShiftPrint
-    {10196, 3343, 22, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputprinterSide
-    {10197, 3344, 22, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputIndexRotation
-    {10383, 3345, 22, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutput2A4Fit
-    {10386, 3346, 22, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutput2OrientationManualTray
-    {10388, 3347, 22, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutput2SeparationSheet
-    {10393, 3348, 22, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutput2PaperFace
-    {10394, 3349, 22, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutput2NearStandard
-    {10200, 3350, 43, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTonerSave
-    {10201, 3351, 43, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmEmulation
-    {10173, 3352, 43, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtPrintArea
-    {10174, 3353, 43, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmImagePrint
-    {10601, 3354, 43, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPreviewPrint
-    {10193, 3355, 22, 0, 22301, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputEMFSpool
+    {10037, 2109, 43, 0, 22301, 16092, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
+    {10945, 2391, 61, 0, 22301, 16093, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
+    {9301, 2114, 21, 0, 22301, 16094, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_MAINTENANCE
+    {0, 2115, 21, 0, 22301, 16095, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x2000000, 0, 0, nullptr, 0, 0, 0},  // -
+    {10183, 3338, 22, 0, 22301, 16096, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputDirection
+    {10184, 3339, 22, 0, 22301, 16097, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputOrderly
+    {10187, 3340, 22, 0, 22301, 16098, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputWhitePaper
+    {10194, 3341, 22, 0, 22301, 16099, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputPaperRotation
+    {10195, 3342, 22, 0, 22301, 16100, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputShiftPrint
+    {10196, 3343, 22, 0, 22301, 16101, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputprinterSide
+    {10197, 3344, 22, 0, 22301, 16102, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputIndexRotation
+    {10383, 3345, 22, 0, 22301, 16103, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutput2A4Fit
+    {10386, 3346, 22, 0, 22301, 16104, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutput2OrientationManualTray
+    {10388, 3347, 22, 0, 22301, 16105, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutput2SeparationSheet
+    {10393, 3348, 22, 0, 22301, 16106, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutput2PaperFace
+    {10394, 3349, 22, 0, 22301, 16107, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutput2NearStandard
+    {10200, 3350, 43, 0, 22301, 16108, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTonerSave
+    {10201, 3351, 43, 0, 22301, 16109, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmEmulation
+    {10173, 3352, 43, 0, 22301, 16110, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtPrintArea
+    {10174, 3353, 43, 0, 22301, 16111, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmImagePrint
+    {10601, 3354, 43, 0, 22301, 16112, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPreviewPrint
+    {10193, 3355, 22, 0, 22301, 16113, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmExtOutputEMFSpool
 };
 
 // 1006 QMD_IDD_PRINTQUALITY
 const ItemControl kControls1006[] = {
-    {10179, 2134, 43, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmUserPrintMacro
-    {10014, 3356, 43, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmPrintQuality
-    {10015, 3357, 43, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13807, 10426},  // QMD_dmColor
-    {10017, 3358, 43, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmYResolution
-    {10038, 3359, 43, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13806, 10425},  // QMD_qdmDstResolutionW
-    {10039, 3360, 43, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13806, 10425},  // QMD_qdmDstResolutionH
-    {10152, 3361, 43, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13806, 10425},  // QMD_qdmDstResolutionBoth
-    {10068, 3362, 22, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectTonerSave
-    {10138, 3363, 63, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBrightness
-    {10139, 3364, 63, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmContrast
-    {10154, 3365, 22, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmQualityFuncEcoColor
-    {10163, 3366, 22, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmQualityFuncColorRevision
-    {10176, 3367, 22, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmUseUserMacro
-    {10177, 3368, 43, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintMacro
-    {10178, 3369, 43, 0, 22401, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBalanceMacro
+    {10179, 2134, 43, 0, 22401, 16114, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmUserPrintMacro
+    {10014, 3356, 43, 0, 22401, 16115, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmPrintQuality
+    {10015, 3357, 43, 0, 22401, 16116, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13807, 10426},  // QMD_dmColor
+    {10017, 3358, 43, 0, 22401, 16117, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmYResolution
+    {10038, 3359, 43, 0, 22401, 16118, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13806, 10425},  // QMD_qdmDstResolutionW
+    {10039, 3360, 43, 0, 22401, 16119, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13806, 10425},  // QMD_qdmDstResolutionH
+    {10152, 3361, 43, 0, 22401, 16120, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13806, 10425},  // QMD_qdmDstResolutionBoth
+    {10068, 3362, 22, 0, 22401, 16121, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectTonerSave
+    {10138, 3363, 63, 0, 22401, 16122, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBrightness
+    {10139, 3364, 63, 0, 22401, 16123, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmContrast
+    {10154, 3365, 22, 0, 22401, 16124, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmQualityFuncEcoColor
+    {10163, 3366, 22, 0, 22401, 16125, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmQualityFuncColorRevision
+    {10176, 3367, 22, 0, 22401, 16126, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmUseUserMacro
+    {10177, 3368, 43, 0, 22401, 16127, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintMacro
+    {10178, 3369, 43, 0, 22401, 16128, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBalanceMacro
 };
 
 // 1007 QMD_IDD_MAINTENANCE
@@ -181,8 +182,8 @@ const ItemControl kControls1007[] = {
 
 // 1008 QMD_IDD_USER_CODE
 const ItemControl kControls1008[] = {
-    {20002, 3370, 22, 0, 22501, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLogCodeUse
-    {20003, 3371, 61, 0, 22501, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLogCode
+    {20002, 3370, 22, 0, 22501, 16129, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLogCodeUse
+    {20003, 3371, 61, 0, 22501, 16130, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLogCode
 };
 
 // 1009 QMD_IDD_TTF
@@ -197,96 +198,96 @@ const ItemControl kControls1009[] = {
 
 // 1010 QMD_IDD_DIALOG_INIT
 const ItemControl kControls1010[] = {
-    {10013, 2570, 2, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13801, 10419},  // QMD_dmDefaultSource
-    {10053, 2877, 2, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputTrayID
-    {0, 2112, 1, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2152, 1, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2159, 1, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2160, 1, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {10202, 2241, 61, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmUserID
-    {20143, 3372, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayOrient0
-    {20144, 3373, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayOrient1
-    {20145, 3374, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayOrient2
-    {20146, 3375, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayOrient3
-    {20168, 3376, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayOrient25
-    {20170, 3377, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayOrient27
-    {20175, 3378, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray1Paper
-    {20176, 3379, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray2Paper
-    {20177, 3380, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray3Paper
-    {20178, 3381, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray4Paper
-    {20180, 3382, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray6Paper
-    {20181, 3383, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray7Paper
-    {20200, 3384, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray26PaperLCT1
-    {20201, 3385, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray27PaperLCT2
-    {20202, 3386, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray28PaperManual
-    {20207, 3387, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray1Media
-    {20208, 3388, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray2Media
-    {20209, 3389, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray3Media
-    {20210, 3390, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray4Media
-    {20232, 3391, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray26MediaLCT1
-    {20234, 3392, 43, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray28MediaManual
-    {0, 2410, 1, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2411, 1, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2412, 1, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2413, 1, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2538, 1, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2539, 1, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2540, 1, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2566, 1, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2770, 1, 0, 22601, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {10013, 2570, 2, 0, 22601, 16131, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13801, 10419},  // QMD_dmDefaultSource
+    {10053, 2877, 2, 0, 22601, 16132, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputTrayID
+    {0, 2112, 1, 0, 22601, 16133, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2152, 1, 0, 22601, 16134, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2159, 1, 0, 22601, 16135, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2160, 1, 0, 22601, 16136, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {10202, 2241, 61, 0, 22601, 16137, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmUserID
+    {20143, 3372, 43, 0, 22601, 16138, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayOrient0
+    {20144, 3373, 43, 0, 22601, 16139, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayOrient1
+    {20145, 3374, 43, 0, 22601, 16140, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayOrient2
+    {20146, 3375, 43, 0, 22601, 16141, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayOrient3
+    {20168, 3376, 43, 0, 22601, 16142, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayOrient25
+    {20170, 3377, 43, 0, 22601, 16143, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayOrient27
+    {20175, 3378, 43, 0, 22601, 16144, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray1Paper
+    {20176, 3379, 43, 0, 22601, 16145, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray2Paper
+    {20177, 3380, 43, 0, 22601, 16146, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray3Paper
+    {20178, 3381, 43, 0, 22601, 16147, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray4Paper
+    {20180, 3382, 43, 0, 22601, 16148, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray6Paper
+    {20181, 3383, 43, 0, 22601, 16149, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray7Paper
+    {20200, 3384, 43, 0, 22601, 16150, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray26PaperLCT1
+    {20201, 3385, 43, 0, 22601, 16151, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray27PaperLCT2
+    {20202, 3386, 43, 0, 22601, 16152, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray28PaperManual
+    {20207, 3387, 43, 0, 22601, 16153, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray1Media
+    {20208, 3388, 43, 0, 22601, 16154, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray2Media
+    {20209, 3389, 43, 0, 22601, 16155, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray3Media
+    {20210, 3390, 43, 0, 22601, 16156, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray4Media
+    {20232, 3391, 43, 0, 22601, 16157, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray26MediaLCT1
+    {20234, 3392, 43, 0, 22601, 16158, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTray28MediaManual
+    {0, 2410, 1, 0, 22601, 16159, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2411, 1, 0, 22601, 16160, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2412, 1, 0, 22601, 16161, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2413, 1, 0, 22601, 16162, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2538, 1, 0, 22601, 16163, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2539, 1, 0, 22601, 16164, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2540, 1, 0, 22601, 16165, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2566, 1, 0, 22601, 16166, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2770, 1, 0, 22601, 16167, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // 1011 QMD_IDD_DIALOG_OPTION
 const ItemControl kControls1011[] = {
-    {11587, 2164, 43, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_OPTION
-    {11588, 2166, 43, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_SOURCE
-    {11589, 2168, 43, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_PAPERSIZE
-    {11590, 2170, 43, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_PAPERMEDIA
-    {0, 2176, 21, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {11597, 2551, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_TRAYLOCK
-    {20014, 3393, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeDuplex
-    {20018, 3394, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeLCT1
-    {20019, 3395, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeLCT2
-    {20020, 3396, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeBank
-    {20021, 3397, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeManual
-    {20022, 3398, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeMulti
-    {20116, 3399, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayField5
-    {20117, 3400, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayField6
-    {20056, 3401, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeUpperBin
-    {20058, 3402, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeFin2000
-    {20059, 3403, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeFinBF
-    {20061, 3404, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionType15
-    {20065, 3405, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeShiftTray
-    {20070, 3406, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeHDD
-    {20083, 3407, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFin50
-    {20085, 3408, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeCvrFeeder
-    {20090, 3409, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN2NA
-    {20091, 3410, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN2EU
-    {20092, 3411, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN2NE
-    {20093, 3412, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN2NoPunch
-    {20098, 3413, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4NA2
-    {20099, 3414, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4EU
-    {20100, 3415, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4NE
-    {20101, 3416, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4NoPunch
-    {20102, 3417, 22, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFin1Dom
-    {20012, 2617, 43, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrinterMemory
-    {11591, 2173, 41, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_RADIOLIST_5
-    {11591, 2175, 41, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_RADIOLIST_5
-    {20271, 2706, 1, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSystemVersion
-    {20274, 3206, 1, 0, 22701, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOther
+    {11587, 2164, 43, 0, 22701, 16168, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_OPTION
+    {11588, 2166, 43, 0, 22701, 16169, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_SOURCE
+    {11589, 2168, 43, 0, 22701, 16170, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_PAPERSIZE
+    {11590, 2170, 43, 0, 22701, 16171, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_PAPERMEDIA
+    {0, 2176, 21, 0, 22701, 16172, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {11597, 2551, 22, 0, 22701, 16173, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_TRAYLOCK
+    {20014, 3393, 22, 0, 22701, 16174, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeDuplex
+    {20018, 3394, 22, 0, 22701, 16175, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeLCT1
+    {20019, 3395, 22, 0, 22701, 16176, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeLCT2
+    {20020, 3396, 22, 0, 22701, 16177, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeBank
+    {20021, 3397, 22, 0, 22701, 16178, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeManual
+    {20022, 3398, 22, 0, 22701, 16179, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeMulti
+    {20116, 3399, 22, 0, 22701, 16180, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayField5
+    {20117, 3400, 22, 0, 22701, 16181, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayField6
+    {20056, 3401, 22, 0, 22701, 16182, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeUpperBin
+    {20058, 3402, 22, 0, 22701, 16183, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeFin2000
+    {20059, 3403, 22, 0, 22701, 16184, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeFinBF
+    {20061, 3404, 22, 0, 22701, 16185, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionType15
+    {20065, 3405, 22, 0, 22701, 16186, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeShiftTray
+    {20070, 3406, 22, 0, 22701, 16187, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeHDD
+    {20083, 3407, 22, 0, 22701, 16188, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFin50
+    {20085, 3408, 22, 0, 22701, 16189, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeCvrFeeder
+    {20090, 3409, 22, 0, 22701, 16190, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN2NA
+    {20091, 3410, 22, 0, 22701, 16191, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN2EU
+    {20092, 3411, 22, 0, 22701, 16192, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN2NE
+    {20093, 3412, 22, 0, 22701, 16193, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN2NoPunch
+    {20098, 3413, 22, 0, 22701, 16194, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4NA2
+    {20099, 3414, 22, 0, 22701, 16195, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4EU
+    {20100, 3415, 22, 0, 22701, 16196, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4NE
+    {20101, 3416, 22, 0, 22701, 16197, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4NoPunch
+    {20102, 3417, 22, 0, 22701, 16198, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFin1Dom
+    {20012, 2617, 43, 0, 22701, 16199, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrinterMemory
+    {11591, 2173, 41, 0, 22701, 16200, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_RADIOLIST_5
+    {11591, 2175, 41, 0, 22701, 16201, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_RADIOLIST_5
+    {20271, 2706, 1, 0, 22701, 16202, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSystemVersion
+    {20274, 3206, 1, 0, 22701, 16203, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOther
 };
 
 // 1015 QMD_IDD_DIALOG_PRINTPOST
 const ItemControl kControls1015[] = {
-    {11494, 2193, 61, 0, 22801, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray1Name
-    {11495, 2195, 61, 0, 22801, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray2Name
-    {11496, 2197, 61, 0, 22801, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray3Name
-    {11497, 2199, 61, 0, 22801, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray4Name
-    {11498, 2201, 61, 0, 22801, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray5Name
-    {11499, 2203, 61, 0, 22801, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray6Name
-    {11500, 2205, 61, 0, 22801, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray7Name
-    {11501, 2207, 61, 0, 22801, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray8Name
-    {11502, 2209, 61, 0, 22801, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray9Name
+    {11494, 2193, 61, 0, 22801, 16204, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray1Name
+    {11495, 2195, 61, 0, 22801, 16205, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray2Name
+    {11496, 2197, 61, 0, 22801, 16206, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray3Name
+    {11497, 2199, 61, 0, 22801, 16207, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray4Name
+    {11498, 2201, 61, 0, 22801, 16208, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray5Name
+    {11499, 2203, 61, 0, 22801, 16209, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray6Name
+    {11500, 2205, 61, 0, 22801, 16210, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray7Name
+    {11501, 2207, 61, 0, 22801, 16211, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray8Name
+    {11502, 2209, 61, 0, 22801, 16212, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPrintPostTray9Name
 };
 
 // 1017 QMD_IDD_DIALOG_FREESIZE
@@ -544,29 +545,29 @@ const ItemControl kControls1041[] = {
 
 // 1042 QMD_IDD_CVRMARK
 const ItemControl kControls1042[] = {
-    {11023, 2813, 47, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
-    {10037, 2713, 43, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
-    {10945, 2733, 61, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
-    {9301, 2714, 21, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_MAINTENANCE
-    {0, 2715, 21, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x2000000, 0, 0, nullptr, 0, 0, 0},  // -
-    {10065, 2071, 22, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectCover
-    {10064, 2073, 22, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectMark
-    {10069, 2726, 22, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectChapter
-    {10124, 3440, 43, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverType
-    {10125, 3441, 43, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverInputTray
-    {10404, 3442, 43, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverMediaType
-    {10066, 3443, 22, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectBack
-    {10126, 3444, 43, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBackCoverType
-    {10127, 3445, 43, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBackCoverInputTray
-    {10405, 3446, 43, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBackCoverMediaType
-    {10122, 3447, 43, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarkPaperType
-    {10123, 3448, 43, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMPInputTray
-    {10406, 3449, 43, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMPInputMediaType
-    {10407, 3450, 43, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmChapterMediaType
-    {10070, 3451, 22, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectReverseCover
-    {10410, 3452, 43, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmReverseCoverType
-    {10408, 3453, 43, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmReverseCoverInputTray
-    {10409, 3454, 43, 0, 24001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmReverseCoverMediaType
+    {11023, 2813, 47, 0, 24001, 16213, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
+    {10037, 2713, 43, 0, 24001, 16214, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
+    {10945, 2733, 61, 0, 24001, 16215, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
+    {9301, 2714, 21, 0, 24001, 16216, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_MAINTENANCE
+    {0, 2715, 21, 0, 24001, 16217, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x2000000, 0, 0, nullptr, 0, 0, 0},  // -
+    {10065, 2071, 22, 0, 24001, 16218, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectCover
+    {10064, 2073, 22, 0, 24001, 16219, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectMark
+    {10069, 2726, 22, 0, 24001, 16220, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectChapter
+    {10124, 3440, 43, 0, 24001, 16221, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverType
+    {10125, 3441, 43, 0, 24001, 16222, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverInputTray
+    {10404, 3442, 43, 0, 24001, 16223, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverMediaType
+    {10066, 3443, 22, 0, 24001, 16224, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectBack
+    {10126, 3444, 43, 0, 24001, 16225, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBackCoverType
+    {10127, 3445, 43, 0, 24001, 16226, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBackCoverInputTray
+    {10405, 3446, 43, 0, 24001, 16227, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBackCoverMediaType
+    {10122, 3447, 43, 0, 24001, 16228, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarkPaperType
+    {10123, 3448, 43, 0, 24001, 16229, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMPInputTray
+    {10406, 3449, 43, 0, 24001, 16230, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMPInputMediaType
+    {10407, 3450, 43, 0, 24001, 16231, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmChapterMediaType
+    {10070, 3451, 22, 0, 24001, 16232, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectReverseCover
+    {10410, 3452, 43, 0, 24001, 16233, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmReverseCoverType
+    {10408, 3453, 43, 0, 24001, 16234, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmReverseCoverInputTray
+    {10409, 3454, 43, 0, 24001, 16235, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmReverseCoverMediaType
 };
 
 // 1043 QMD_IDD_DIALOG_BACKCOVER
@@ -691,10 +692,10 @@ const ItemControl kControls4017[] = {
 
 // 4019 QMD_IDD_ADVANCED
 const ItemControl kControls4019[] = {
-    {11143, 2988, 61, 0, 26101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x800000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmAuthenticationNetworkKey
-    {20354, 3462, 22, 0, 26101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrnFuncAuthenticationMode
-    {20355, 3463, 22, 0, 26101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrnFuncAuthenticationSecureMode
-    {20358, 3464, 22, 0, 26101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrnFuncReduceFont
+    {11143, 2988, 61, 0, 26101, 16239, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x800000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmAuthenticationNetworkKey
+    {20354, 3462, 22, 0, 26101, 16240, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrnFuncAuthenticationMode
+    {20355, 3463, 22, 0, 26101, 16241, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrnFuncAuthenticationSecureMode
+    {20358, 3464, 22, 0, 26101, 16242, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrnFuncReduceFont
 };
 
 // 4020 QMD_IDD_DIALOG_ATPASSWORD_INPUT
@@ -715,8 +716,8 @@ const ItemControl kControls4022[] = {
 
 // 4023 QMD_IDD_UTILITY
 const ItemControl kControls4023[] = {
-    {10530, 3465, 22, 0, 25101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectJobComplete
-    {10531, 3466, 22, 0, 25101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectJobErr
+    {10530, 3465, 22, 0, 25101, 16236, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectJobComplete
+    {10531, 3466, 22, 0, 25101, 16237, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFunc2SelectJobErr
 };
 
 // 4024 QMD_IDD_DIALOG_DENSITY
@@ -777,7 +778,7 @@ const ItemControl kControls4032[] = {
 // PageId, PageSymbol, PageFlags, PageName, PageHelpId, Controls, -, ControlCount, PageWindow, PageModal
 const PageRecord kRows[] = {
     {1001, 9101, 0x1, "QMD_IDD_PRESET", 20101, const_cast<ItemControl *>(kControls1001), 0, 12, nullptr, 0},
-    {1002, 9102, 0x11, "QMD_IDD_BASIC", 22001, const_cast<ItemControl *>(kControls1002), 0, 20, nullptr, 0},
+    {1002, 9102, 0x11, "QMD_IDD_BASIC", 22001, const_cast<ItemControl *>(kControls1002), 0, 21, nullptr, 0},
     {1003, 9103, 0x11, "QMD_IDD_EDIT", 22101, const_cast<ItemControl *>(kControls1003), 0, 35, nullptr, 0},
     {1004, 9104, 0x11, "QMD_IDD_FINISH", 22201, const_cast<ItemControl *>(kControls1004), 0, 25, nullptr, 0},
     {1005, 9105, 0x11, "QMD_IDD_OTHERS", 22301, const_cast<ItemControl *>(kControls1005), 0, 22, nullptr, 0},

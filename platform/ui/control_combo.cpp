@@ -13,6 +13,7 @@ namespace {
 struct ComboState : ClassState {
   EntryList list;
   int sel = -1;
+  int hot = -1;  // the entry under the pointer in the dropped list
   bool dropped = false;
   int itemHeight = 16;
   int fieldHeight = 22;
@@ -42,6 +43,7 @@ void ShowSelection(HWND w, ComboState &s) {
 
 void Drop(HWND w, ComboState &s, bool down) {
   if (s.dropped == down) return;
+  s.hot = -1;
   if (down) {
     NotifyParent(w, CBN_DROPDOWN);
     s.dropped = true;
@@ -246,14 +248,15 @@ void PaintDroppedList(HWND w, ComboState &s) {
   const RECT r{0, 0, screen.right - screen.left, screen.bottom - screen.top};
   const int h = std::max(1, s.itemHeight), count = int(s.list.entries.size());
   const int rows = std::max(1, (int(r.bottom) - 2) / h);
+  const int shown = s.hot >= 0 ? s.hot : s.sel;
   std::vector<const char16_t *> items;
   for (auto &e : s.list.entries) items.push_back(e.text.c_str());
   ListPaintState p;
   p.base = PaintStateOf(w);
   p.items = items.data();
   p.count = OwnerDraw(w) ? 0 : count;  // an owner-drawn list: background and frame only
-  p.topIndex = std::max(0, std::min(s.sel - rows + 1, count - rows));
-  p.selected = s.sel;
+  p.topIndex = std::max(0, std::min(shown - rows + 1, count - rows));
+  p.selected = shown;
   p.itemHeight = h;
   p.background = ParentBrush(w, dc, WM_CTLCOLORLISTBOX);
   PaintListBox(dc, r, p);
@@ -261,7 +264,7 @@ void PaintDroppedList(HWND w, ComboState &s) {
     IntersectClipRect(dc, 1, 1, r.right - 1, r.bottom - 1);
     for (int i = p.topIndex; i < count && (i - p.topIndex) * h < r.bottom - 2; ++i) {
       const RECT item{1, 1 + (i - p.topIndex) * h, r.right - 1, 1 + (i - p.topIndex + 1) * h};
-      const UINT state = i == s.sel ? ODS_SELECTED | ODS_FOCUS : 0;
+      const UINT state = i == shown ? ODS_SELECTED | ODS_FOCUS : 0;
       DrawItemToParent(w, dc, ODT_COMBOBOX, UINT(i), ODA_DRAWENTIRE, state, item, s.list.entries[size_t(i)].data);
     }
   }
@@ -298,6 +301,32 @@ bool ComboUserChoose(HWND combo, int index) {
   if (changed) NotifyParent(combo, CBN_SELCHANGE);
   if (IsWindow(combo)) NotifyParent(combo, CBN_SELENDOK);
   if (IsWindow(combo)) Drop(combo, s, false);
+  ScriptPump();
+  return true;
+}
+
+bool ComboUserHover(HWND combo, int index) {
+  if (!WindowFind(combo)) return false;
+  ComboState &s = ControlState<ComboState>(combo);
+  if (!s.list.Valid(index)) return false;
+  Drop(combo, s, true);
+  if (!IsWindow(combo)) return false;
+  s.hot = index;
+  // The entry's place in the list as the list shows it, and the pointer
+  // over it.
+  const RECT screen = DroppedListRect(combo, s);
+  const int h = std::max(1, s.itemHeight), count = int(s.list.entries.size());
+  const int rows = std::max(1, (int(screen.bottom - screen.top) - 2) / h);
+  const int top = std::max(0, std::min(index - rows + 1, count - rows));
+  const RECT item{1, 1 + (index - top) * h, screen.right - screen.left - 1, 1 + (index - top + 1) * h};
+  SetCursorPos((screen.left + screen.right) / 2, screen.top + (item.top + item.bottom) / 2);
+  if (OwnerDraw(combo)) {
+    // The list redraws the entry it highlights under the pointer.
+    HDC dc = CreateCompatibleDC(nullptr);
+    DrawItemToParent(combo, dc, ODT_COMBOBOX, UINT(index), ODA_SELECT, ODS_SELECTED | ODS_FOCUS, item,
+                     s.list.entries[size_t(index)].data);
+    if (dc) DeleteDC(dc);
+  }
   ScriptPump();
   return true;
 }

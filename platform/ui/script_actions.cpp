@@ -85,13 +85,40 @@ bool ScriptExecute(const ScriptAction &a) {
     return t;
   };
   switch (a.kind) {
-    case K::Move: {
+    case K::Move: case K::Press: {
       HWND t = target();
       if (!t) return false;
-      InputMouse(CentreOf(t), WM_MOUSEMOVE);
+      POINT p = CentreOf(t);
+      if (a.atPoint) {
+        p = POINT{LONG(a.value), LONG(a.value2)};
+        ClientToScreen(t, &p);
+      }
+      InputMouse(p, WM_MOUSEMOVE);
+      ScriptPump();
+      if (a.kind == K::Press) {
+        InputMouse(p, WM_LBUTTONDOWN);
+        ScriptPump();
+      }
+      return true;
+    }
+    case K::Release: {
+      POINT p{};
+      GetCursorPos(&p);
+      if (a.targetId >= 0 || !a.target.empty()) {
+        HWND t = target();
+        if (!t) return false;
+        p = CentreOf(t);
+        InputMouse(p, WM_MOUSEMOVE);
+        ScriptPump();
+      }
+      InputMouse(p, WM_LBUTTONUP);
       ScriptPump();
       return true;
     }
+    case K::KeyDown: case K::KeyUp:
+      InputKey(UINT(a.value), a.kind == K::KeyDown);
+      ScriptPump();
+      return true;
     case K::Click: case K::DoubleClick: case K::RightClick: case K::RightDoubleClick: case K::Ok: case K::Cancel: {
       HWND t;
       if (a.kind == K::Ok || a.kind == K::Cancel) {
@@ -137,10 +164,14 @@ bool ScriptExecute(const ScriptAction &a) {
       ClipboardSetText(a.text);
       PressKey('V', true, false);
       return true;
-    case K::Choose: {
+    case K::Choose: case K::Hover: {
       HWND t = target();
       if (!t) return false;
       bool combo = IsClass(t, u"COMBOBOX");
+      if (a.kind == K::Hover && !combo) {
+        ScriptFail(DescribeWindow(t) + " has no list to drop down");
+        return false;
+      }
       if (!combo && !IsClass(t, u"LISTBOX")) {
         ScriptFail(DescribeWindow(t) + " has no entries to choose from");
         return false;
@@ -151,6 +182,7 @@ bool ScriptExecute(const ScriptAction &a) {
                    " in " + DescribeWindow(t));
         return false;
       }
+      if (a.kind == K::Hover) return ComboUserHover(t, index);
       if (combo) {
         ClickAt(CentreOf(t), WM_LBUTTONDOWN, WM_LBUTTONUP);  // drops the list down
         return ComboUserChoose(t, index);

@@ -18,6 +18,14 @@ struct Engine {
   std::vector<std::string> failures;
   ScriptFailureHandler handler;
   std::string lastAction = "none";
+  // Actions taken by a waiting handler loop post their input for that
+  // loop instead of dispatching it.
+  int pumpHeld = 0;
+  // A wait action taken by such a loop: its end on the tick clock.
+  bool waiting = false;
+  DWORD waitEnd = 0;
+  // Timers such a loop let fall due since its last action.
+  int idleTimers = 0;
 };
 
 Engine &E() {
@@ -26,6 +34,9 @@ Engine &E() {
 }
 
 constexpr int kMessagesWithoutProgress = 20000;
+// Ticks a waiting handler loop may take with no action left (a held
+// button repeats for that long before the script is called stuck).
+constexpr int kTimersWithoutAction = 100;
 
 bool IsDialogWindow(HWND h) {
   Window *w = WindowFind(h);
@@ -115,6 +126,8 @@ void ScriptReset() {
   e.log.clear();
   e.failures.clear();
   e.lastAction = "none";
+  e.waiting = false;
+  e.idleTimers = 0;
   plat::MachineSetTick(GetTickCount());
 }
 
@@ -126,6 +139,7 @@ void ScriptSetFailureHandler(ScriptFailureHandler handler) { E().handler = std::
 const std::vector<std::string> &ScriptFailures() { return E().failures; }
 
 void ScriptPump() {
+  if (E().pumpHeld) return;
   MSG m;
   for (int n = 0; n < kMessagesWithoutProgress && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++n) DispatchOne(m);
 }
@@ -202,6 +216,52 @@ bool ModalLoop(HWND pending, const std::function<bool()> &done) {
   return true;
 }
 
+bool ScriptWaitMessage() {
+  Engine &e = E();
+  for (int n = 0; n < kMessagesWithoutProgress; ++n) {
+    MSG m;
+    if (PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE)) return true;
+    DWORD due;
+    const bool timer = TimerNextDue(&due);
+    if (e.waiting) {
+      if (timer && int32_t(due - e.waitEnd) <= 0) {
+        if (int32_t(due - GetTickCount()) > 0) plat::MachineSetTick(due);
+      } else {
+        plat::MachineSetTick(e.waitEnd);
+        e.waiting = false;
+      }
+      continue;
+    }
+    if (!e.queue.empty()) {
+      ScriptAction a = e.queue.front();
+      e.queue.pop_front();
+      if (a.kind == ScriptAction::Wait) {
+        e.lastAction = a.line.empty() ? "script action" : a.line;
+        e.log.push_back("action: " + e.lastAction);
+        e.waiting = true;
+        e.waitEnd = GetTickCount() + DWORD(a.value);
+        e.idleTimers = 0;
+        continue;
+      }
+      ++e.pumpHeld;
+      const bool ok = ScriptPerform(a);
+      --e.pumpHeld;
+      if (!ok) return false;
+      e.idleTimers = 0;
+      continue;
+    }
+    HWND waiting = GetCapture() ? GetCapture() : GetFocus() ? GetFocus() : GetActiveWindow();
+    if (!timer || ++e.idleTimers > kTimersWithoutAction) {
+      e.idleTimers = 0;
+      ScriptFail(DescribeWindow(waiting) + " waits for input in its own message loop, and the script has no action left");
+      return false;
+    }
+    if (int32_t(due - GetTickCount()) > 0) plat::MachineSetTick(due);
+  }
+  ScriptFail("a message loop made no progress in " + std::to_string(kMessagesWithoutProgress) + " messages");
+  return false;
+}
+
 ScriptAction ClickId(int id, const std::string &dialog) {
   ScriptAction a;
   a.kind = ScriptAction::Click;
@@ -237,3 +297,5 @@ ScriptAction AnswerBox(int button) {
 }
 
 }  // namespace plat::ui
+
+extern "C" BOOL WaitMessage() { return plat::ui::ScriptWaitMessage() ? TRUE : FALSE; }

@@ -23,5 +23,8 @@ bool ScriptTakeAction(ScriptAction::Kind kind, ScriptAction *out);
 
 // A user's choice of entry `index` in a combo box: notifies as Windows does.
 bool ComboUserChoose(HWND combo, int index);
+// The pointer over entry `index` of the combo box's list, dropping it down
+// first.
+bool ComboUserHover(HWND combo, int index);
 
 }  // namespace plat::ui

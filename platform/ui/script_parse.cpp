@@ -115,9 +115,19 @@ bool ScriptParseLine(std::string_view line, ScriptAction *out, std::string *erro
     a.kind = verb == "click" ? K::Click : verb == "dblclick" ? K::DoubleClick : verb == "rclick" ? K::RightClick
                                                                                                  : K::RightDoubleClick;
     if (!Target(s, &a)) return fail("bad target");
-  } else if (verb == "move") {
-    a.kind = K::Move;
+  } else if (verb == "move" || verb == "press") {
+    a.kind = verb == "move" ? K::Move : K::Press;
     if (!Target(s, &a)) return fail("bad target");
+    if (!Trim(s).empty()) {
+      if (!Number(Word(s), &a.value) || !Number(Word(s), &a.value2)) return fail("x and y go after the target");
+      a.atPoint = true;
+    }
+  } else if (verb == "release") {
+    a.kind = K::Release;
+    if (!Trim(s).empty() && !Target(s, &a)) return fail("bad target");
+  } else if (verb == "keydown" || verb == "keyup") {
+    a.kind = verb == "keydown" ? K::KeyDown : K::KeyUp;
+    if (!KeyName(Word(s), &a) || a.ctrl || a.shift) return fail("unknown key");
   } else if (verb == "point") {
     a.kind = K::Point;
     if (!Number(Word(s), &a.value) || !Number(Word(s), &a.value2)) return fail("\"point\" needs x and y");
@@ -128,8 +138,8 @@ bool ScriptParseLine(std::string_view line, ScriptAction *out, std::string *erro
     a.kind = verb == "type" ? K::Type : K::Paste;
     if (!Quoted(s, &text)) return fail("needs a quoted text");
     a.text = Utf8ToWide(text);
-  } else if (verb == "choose") {
-    a.kind = K::Choose;
+  } else if (verb == "choose" || verb == "hover") {
+    a.kind = verb == "choose" ? K::Choose : K::Hover;
     if (!Target(s, &a)) return fail("bad target");
     s = Trim(s);
     if (s.substr(0, 5) == "data=") {

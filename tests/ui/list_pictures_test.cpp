@@ -23,8 +23,9 @@ ItemControl Combo(uint16_t id, uint16_t state) {
 
 TEST(ListPicturesTest, CopyGuardPositionEntriesShowTheirPictures) {
   const struct {
-    uint16_t entry, picture, disabled;
-  } rows[] = {{13137, 7447, 7451}, {13138, 7446, 7450}, {13139, 7445, 7449}, {13140, 7448, 7452}};
+    uint16_t entry, picture, disabled, tip;
+  } rows[] = {{13137, 7447, 7451, 16901}, {13138, 7446, 7450, 16902}, {13139, 7445, 7449, 16903},
+              {13140, 7448, 7452, 16904}};
   const ItemControl enabled = Combo(2937, 0);
   for (const auto &r : rows) {
     SCOPED_TRACE(r.entry);
@@ -36,7 +37,7 @@ TEST(ListPicturesTest, CopyGuardPositionEntriesShowTheirPictures) {
     }
     const ItemControl hidden = Combo(2937, 0x3);
     EXPECT_EQ(ListPictureFor(&hidden, r.entry), r.picture);
-    EXPECT_EQ(ListTipFor(&enabled, r.entry), 0);
+    EXPECT_EQ(ListTipFor(&enabled, r.entry), r.tip);
   }
   // Another control, an entry without a row, the end marker and no control.
   const ItemControl other = Combo(2941, 0);

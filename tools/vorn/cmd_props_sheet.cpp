@@ -48,7 +48,8 @@ int Usage(bool document) {
 }
 
 // Queues the script's actions, with a snapshot of the page after the sheet
-// opens and after each change of page; lines[i] is the line of action i.
+// opens, after each change of page and after each wait (which lets a tip
+// show); lines[i] is the line of action i.
 bool QueueScript(const Options &o, std::vector<int> &lines) {
   std::ifstream in(o.script);
   if (!in) {
@@ -78,7 +79,7 @@ bool QueueScript(const Options &o, std::vector<int> &lines) {
     }
     plat::ui::ScriptPush(a);
     lines.push_back(number);
-    if (a.kind == plat::ui::ScriptAction::Page) snapshot(number);
+    if (a.kind == plat::ui::ScriptAction::Page || a.kind == plat::ui::ScriptAction::Wait) snapshot(number);
   }
   return true;
 }

@@ -273,8 +273,10 @@ void UiSheetEnd(DriverContext *context) {
   if (UiWorkArea *ui = UiWork(context)) {
     ui->applyPageId = 0;
     ui->layoutPending = ui->refreshBusy = ui->applyInProgress = 0;
-    ui->helpMenuTarget = ui->tipWindow = ui->tipTarget = nullptr;
+    ui->helpMenuTarget = ui->tipWindow = ui->tipTarget = ui->savedCursor = nullptr;
     ui->tipTimer = 0;
+    ui->tipControlId = 0;
+    ui->tipValue = 0;
     // A context the cache lets go is freed without this library: what the
     // pages made goes with the sheet.
     if (ui->chapterBuffer) GlobalFree(ui->chapterBuffer);

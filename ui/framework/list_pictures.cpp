@@ -6,10 +6,10 @@
 // puts the text; its entries are the options 13137-13140 of
 // qdmCopyProtectPosi (bound in common/data/vocabulary_binding_rows.cpp).
 const ListPictureRow kListPictureTable[] = {
-    {2937, 13137, 7447, 7451, 0},
-    {2937, 13138, 7446, 7450, 0},
-    {2937, 13139, 7445, 7449, 0},
-    {2937, 13140, 7448, 7452, 0},
+    {2937, 13137, 7447, 7451, 16901},
+    {2937, 13138, 7446, 7450, 16902},
+    {2937, 13139, 7445, 7449, 16903},
+    {2937, 13140, 7448, 7452, 16904},
     {0, 0, 0, 0, 0},
 };
 

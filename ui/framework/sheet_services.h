@@ -70,12 +70,13 @@ LONG_PTR CtlTrackbarMessage(DriverContext *, PageRecord *, ItemControl *, UINT, 
 LONG_PTR CtlTabMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM);
 LONG_PTR CtlTreeMessage(DriverContext *, PageRecord *, ItemControl *, UINT, WPARAM, LPARAM);
 
-// The subclass procedures of the item controls: hand every message to the
-// procedure the control replaced (its SavedWndProc, found through the
-// window's user data).
+// The subclass procedures of the item controls: what the pages add to the
+// standard controls; the rest goes to the procedure the control replaced
+// (its SavedWndProc, found through the window's user data).
 LRESULT CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CtlButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The mark beside a disabled or locked control: the procedure it replaced.
+// The mark beside a disabled or locked control: a click or the space bar
+// explains why the control cannot be used.
 LRESULT CtlMarkIconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The option id of the control's item.
@@ -109,3 +110,5 @@ void ContextHelpShow(HWND page, HWND target, UINT message);
 void TipShow(DriverContext *context, ItemControl *control, HWND page, int x, int y, int entry);
 void TipHide(DriverContext *context, ItemControl *control, HWND page, int x, int y);
 void TipPaint(DriverContext *context);
+// Every font height the tips use passes through here (unchanged).
+int UiFontHeight(HDC dc, int height);

@@ -50,8 +50,8 @@ bool RecordPlain(const DriverContext *context) {
   return !ui->faceBrush && !ui->whiteBrush && !ui->paintDC && !ui->capsMerge && !sheet.comPropSheetProc &&
          !sheet.comPropSheetHandle && !sheet.devmodeIn && !sheet.devmodeOut && !sheet.bidiSnapshot &&
          !ui->chapterBuffer && !ui->cursor8000 && !ui->cursor8001 && !ui->cursor3 && !ui->helpMenu &&
-         !ui->helpMenuTarget && !ui->tipWindow && !ui->tipTarget && !ui->tipTimer && !ui->actionDialogNode &&
-         !ui->offscreenDC && !ui->offscreenSavedBitmap && !ui->previewBitmap;
+         !ui->helpMenuTarget && !ui->tipWindow && !ui->tipTarget && !ui->tipTimer && !ui->savedCursor &&
+         !ui->actionDialogNode && !ui->offscreenDC && !ui->offscreenSavedBitmap && !ui->previewBitmap;
 }
 
 constexpr ContextBuildSteps kUiSteps = {BuildLanguageCode, UiBatchInstallStep, nullptr, nullptr, false, RecordPlain};

@@ -63,6 +63,11 @@ struct UiWorkArea {
   WORD tipControlId;
   ULONG_PTR tipTimer;
   void *tipTarget;
+  // The tip's position key inside its control (an entry, or the anchor's
+  // x, or its y on the printer pictures).
+  DWORD tipValue;
+  // The cursor shown before the hand over a clickable spot; null when none.
+  void *savedCursor;
   // The context's own copies of the type-data lists that name items (a
   // kind-1 list of 9 words and a kind-8 list of 15).
   WORD kind1List[9];

@@ -2,8 +2,9 @@
 // serves tests (the C++ calls below) and the tool (lines of a script).
 //
 // Actions wait in a queue. A modal loop (dialog, message box, sheet, file
-// dialog, menu, auto-repeat) takes the next action when its queue of
-// messages is empty; with none left it advances the virtual clock to the
+// dialog, menu) takes the next action when its queue of messages is
+// empty, and so does a handler's own message loop when it waits
+// (WaitMessage: a wait action then lets the loop's own timers fall due); with none left it advances the virtual clock to the
 // next timer; with no timer either, or after a bound of messages without
 // progress, it fails naming the pending window and the last action. It
 // never waits for anything else. Outside modal loops, ScriptRun performs
@@ -14,7 +15,14 @@
 //   click <target> | dblclick <target> | rclick <target> | rdblclick <target>
 //                                   with ctrl+ and/or shift+ before the verb,
 //                                   those keys are held during the clicks
-//   move <target>                   the pointer onto the target, no button
+//   move <target> [<x> <y>]         the pointer onto the target (its centre, or
+//                                   a point of its client area), no button
+//   press <target> [<x> <y>]        the left button pressed on the target and held
+//   release [<target>]              the left button let go (over the target)
+//   keydown <key> | keyup <key>     a key pressed and held, or let go
+//   hover <target> "<entry text>" | hover <target> data=<n>
+//                                   a combo box's list dropped down and the
+//                                   pointer over that entry
 //   point <x> <y>                   click at a point of the dialog's client area
 //   key [ctrl+][shift+]<key>        a key: a letter, digit, or
 //                                   enter, escape, tab, space, back, delete,
@@ -41,7 +49,7 @@ namespace plat::ui {
 struct ScriptAction {
   enum Kind {
     Click, DoubleClick, RightClick, Point, Key, Type, Paste, Choose, Page, Ok, Cancel, Answer, Menu, Wait,
-    Snapshot, Move, RightDoubleClick
+    Snapshot, Move, RightDoubleClick, Press, Release, KeyDown, KeyUp, Hover
   };
   Kind kind = Click;
   std::string dialog;      // caption of the dialog it acts in; empty: the active one
@@ -51,6 +59,7 @@ struct ScriptAction {
   bool byData = false;     // Choose by item data
   LONG_PTR value = 0;      // key, page index, answer, menu id, milliseconds, item data, point x
   LONG_PTR value2 = 0;     // point y
+  bool atPoint = false;    // Move: at (value, value2) of the target's client area
   bool ctrl = false, shift = false;
   std::string path;        // snapshot
   std::string line;        // as written, for logs
@@ -89,6 +98,10 @@ const std::vector<std::string> &ScriptFailures();
 // The modal loop every modal window runs: dispatches messages and takes
 // script actions until done() holds. False when it failed (and reported).
 bool ModalLoop(HWND pending, const std::function<bool()> &done);
+// What WaitMessage does when a handler's own loop finds its queue empty:
+// takes the next action, or lets the clock run to the next timer (to the
+// end of a wait action taken); false (and reported) when nothing is left.
+bool ScriptWaitMessage();
 
 // Shortcuts for tests.
 ScriptAction ClickId(int id, const std::string &dialog = "");

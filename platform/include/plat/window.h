@@ -248,6 +248,9 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int code);
 BOOL PeekMessageW(MSG *msg, HWND window, UINT first, UINT last, UINT removeFlags);
 BOOL GetMessageW(MSG *msg, HWND window, UINT first, UINT last);
+// Returns when the thread's queue holds a message; FALSE when none can
+// ever come.
+BOOL WaitMessage();
 BOOL TranslateMessage(const MSG *msg);
 LRESULT DispatchMessageW(const MSG *msg);
 
