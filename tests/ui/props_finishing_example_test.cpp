@@ -1,6 +1,7 @@
-// The finishing example of the document sheet: the copies stepped with the
-// arrow key, the pointer resting on the printer picture's bypass tray until
-// its tip shows, and a click there; the devmode the sheet gives back.
+// The finishing example of the document sheet: the copies typed and stepped
+// with the arrow key, the pointer resting on the printer picture's second
+// tray until its tip shows, and a click there; the devmode the sheet gives
+// back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +18,7 @@ namespace {
 
 class PropsFinishingExampleTest : public MachineTest {};
 
-TEST_F(PropsFinishingExampleTest, TheCopiesAreSteppedAndThePicturesTipIsDrawn) {
+TEST_F(PropsFinishingExampleTest, TheCopiesAreTypedAndSteppedAndATrayIsChosenOnThePicture) {
   const std::string dir = Root() + "/out";
   const std::string devmode = dir + "/dm.bin";
   std::string out;
@@ -27,7 +28,7 @@ TEST_F(PropsFinishingExampleTest, TheCopiesAreSteppedAndThePicturesTipIsDrawn) {
             0)
       << out;
   EXPECT_NE(out.find("changed: dmCopies 1 -> 4\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("action: press #2067 140 74"), std::string::npos) << out;
+  EXPECT_NE(out.find("changed: dmDefaultSource 7 -> 3\n"), std::string::npos) << "tray 2 clicked on the picture\n" << out;
   EXPECT_EQ(out.find("FAIL"), std::string::npos) << out;
   std::ifstream in(devmode, std::ios::binary);
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
