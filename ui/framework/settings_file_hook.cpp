@@ -30,7 +30,6 @@
 namespace {
 
 constexpr WORD kPageSpoolFolder = 4015;
-constexpr WORD kPageOpenSeveral = 4001;
 constexpr int kCtlTempFolder = 2887;
 constexpr int kCtlSpoolFolderAll = 2897;
 
