@@ -29,16 +29,6 @@ LPWSTR UiLastFilePath(DriverContext *context) {
 
 void UiSetFileNameOffset(UINT offset) { ExportStandInRecord("UiSetFileNameOffset", {offset}); }
 
-BOOL RstIsWritable(DriverContext *, LPCWSTR) {
-  ExportStandInRecord("RstIsWritable");
-  return ExportStandInAnswerOf("RstIsWritable", TRUE);
-}
-
-int RstReadDeviceFile(HANDLE, LPCWSTR, DWORD flags, DriverContext *) {
-  ExportStandInRecord("RstReadDeviceFile", {flags});
-  return ExportStandInAnswerOf("RstReadDeviceFile", 1);
-}
-
 // Makes no path unless told to: then the target's path with "rsb" for
 // its last three characters.
 int ScenarioBackupPath(LPCWSTR target, LPWSTR buffer, DriverContext *) {
