@@ -181,35 +181,36 @@ TEST_F(PageCommandsTest, SavingAPresetStoresItAndPressesOkOnlyForTheSheetsOwnBut
   }
 }
 
-TEST_F(PageCommandsTest, APresetSavedAsNewIsAppendedAndSelected) {
+TEST_F(PageCommandsTest, APresetSavedAsNewIsAppendedAndSelectedWithAUserFileOfItsOwn) {
   HWND page = OpenModelPage(1002, {}, PageDialogProc);
   ASSERT_NE(page, nullptr);
   // The driver INI's folder, as the printer's set-up makes it.
   const std::u16string ini = GetDriverIniPath(context_);
   CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
-  ItemSetByOptionId(context_, 37, 118);
-  ItemSetTextByControlId(context_, 2145, u"My settings");
-  const int before = PresetGetCount(context_);
-  EXPECT_EQ(PageDialogProc(page, WM_COMMAND, kCmdSaveNewPreset, 0), FALSE);
-  EXPECT_TRUE(plat::ui::MessageBoxLog().empty());
-  EXPECT_EQ(PresetGetCount(context_), before + 1);
-  EXPECT_EQ(ItemGetOptionId(context_, 37), ULONG_PTR(before + 1 + 118)) << "the new last preset";
-  const std::u16string file = ListPath(u"PresetList" + std::u16string(1, char16_t(u'0' + before)));
-  EXPECT_EQ(file.substr(file.rfind(u'\\') + 1), u"user0000.rst") << "the first free user file";
-}
-
-TEST_F(PageCommandsTest, NoPresetIsAddedWhenEveryUserFileNameIsTaken) {
-  HWND page = OpenModelPage(1002, {}, PageDialogProc);
-  ASSERT_NE(page, nullptr);
-  const std::u16string ini = GetDriverIniPath(context_);
-  CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
-  WriteUserFiles(context_, 0, 10000);
-  ItemSetByOptionId(context_, 37, 118);
-  ItemSetTextByControlId(context_, 2145, u"My settings");
-  const int before = PresetGetCount(context_);
-  EXPECT_EQ(PageDialogProc(page, WM_COMMAND, kCmdSaveNewPreset, 0), FALSE);
-  EXPECT_EQ(PresetGetCount(context_), before) << "no entry without a file of its own";
-  EXPECT_EQ(ItemGetOptionId(context_, 37), 118u);
+  // {what, user file names taken, added}
+  const struct {
+    const char *what;
+    int taken;
+    bool added;
+  } cases[] = {
+      {"the first free user file", 0, true},
+      {"every user file name taken: refused", 10000, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteUserFiles(context_, 0, c.taken);
+    ItemSetByOptionId(context_, 37, 118);
+    ItemSetTextByControlId(context_, 2145, u"My settings");
+    const int before = PresetGetCount(context_);
+    EXPECT_EQ(PageDialogProc(page, WM_COMMAND, kCmdSaveNewPreset, 0), FALSE);
+    EXPECT_TRUE(plat::ui::MessageBoxLog().empty());
+    EXPECT_EQ(PresetGetCount(context_), before + (c.added ? 1 : 0));
+    EXPECT_EQ(ItemGetOptionId(context_, 37), c.added ? ULONG_PTR(before + 1 + 118) : 118u) << "the new last preset";
+    if (c.added) {
+      const std::u16string file = ListPath(u"PresetList" + std::u16string(1, char16_t(u'0' + before)));
+      EXPECT_EQ(file.substr(file.rfind(u'\\') + 1), u"user0000.rst");
+    }
+  }
 }
 
 }  // namespace

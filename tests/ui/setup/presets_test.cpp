@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../transfer_counter.h"
+#include "../shown_boxes.h"
 #include "../ui_printer_fixture.h"
 #include "../user_files.h"
 #include "plat/dialog.h"
@@ -63,16 +64,6 @@ class PresetsTest : public UiPrinterTest {
   }
   std::string Name() { return PresetNameBuffer(context_); }
   std::string Comment() { return PresetCommentBuffer(context_); }
-  std::vector<std::u16string> Boxes() {
-    std::vector<std::u16string> out;
-    for (const auto &box : plat::ui::MessageBoxLog()) out.push_back(box.text);
-    return out;
-  }
-  std::u16string Text(WORD id) {
-    WCHAR text[1025] = {};
-    ResGetString(context_, id, text, 1025, FALSE);
-    return text;
-  }
   std::u16string NextUserFile() {
     WCHAR path[260] = {u'?'};
     RstNextUserFile(context_, path);
@@ -115,7 +106,7 @@ TEST_F(PresetsTest, APresetLoadsFromItsFileAndTheSecondTimeFromItsSlot) {
   PresetLoad(context_, u"PresetList1");
   EXPECT_EQ(transfers.Reads(), 0);
   EXPECT_EQ(ItemGetValue(context_, kSort), 1u);
-  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(ShownBoxes().empty());
 }
 
 // An entry whose file cannot be used is removed from the list, the first
@@ -150,7 +141,7 @@ TEST_F(PresetsTest, ABrokenEntryIsDroppedAndTheFirstPresetTaken) {
     EXPECT_EQ(Entry(u"PresetList2"), c.broken ? u"" : c.entry);
     EXPECT_EQ(ItemGetValue(context_, kSort), 1u) << "the first preset's value";
     EXPECT_EQ(Name(), "Two");
-    EXPECT_EQ(Boxes(), c.broken ? std::vector<std::u16string>{Text(10023)} : std::vector<std::u16string>{});
+    EXPECT_EQ(ShownBoxes(), StringTexts(context_, c.broken ? std::vector<WORD>{10023} : std::vector<WORD>{}));
   }
   EXPECT_NE(ReadFile(u"C:\\Elsewhere\\outside.rst").find("qdmFuncSelectSort=0"), std::string::npos)
       << "never written";

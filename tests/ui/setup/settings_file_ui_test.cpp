@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../transfer_counter.h"
+#include "../shown_boxes.h"
 #include "../ui_printer_fixture.h"
 #include "data/item_descriptor.h"
 #include "jc_plugin.h"
@@ -69,16 +70,6 @@ class SettingsFileUiTest : public UiPrinterTest {
       text.replace(at + 1, text.find('\r', at + 1) - at - 1, line);
     }
     WriteFile(kFile, text);
-  }
-  std::vector<std::u16string> Boxes() {
-    std::vector<std::u16string> out;
-    for (const auto &box : plat::ui::MessageBoxLog()) out.push_back(box.text);
-    return out;
-  }
-  std::u16string Text(WORD id) {
-    WCHAR text[1025] = {};
-    ResGetString(context_, id, text, 1025, FALSE);
-    return text;
   }
   // The keys of a section of a file, in order.
   std::vector<std::string> Keys(const std::string &section) {
@@ -145,9 +136,7 @@ TEST_F(SettingsFileUiTest, TheHeaderDecidesAndARefusalIsShownUnlessSuppressed) {
     }
     EXPECT_EQ(RstLoadSettingsFile(printer_, kFile, c.flags, context_), c.answer);
     EXPECT_EQ(LastImportStatus(context_), c.status);
-    std::vector<std::u16string> expected;
-    for (WORD id : c.boxes) expected.push_back(Text(id));
-    EXPECT_EQ(Boxes(), expected);
+    EXPECT_EQ(ShownBoxes(), StringTexts(context_, c.boxes));
     EXPECT_EQ(ItemGetValue(context_, dmi::ConvertVersion) != 0, c.converted);
     // A refused file moves nothing.
     if (c.status) {
@@ -181,9 +170,9 @@ TEST_F(SettingsFileUiTest, ALockedItemThatDiffersRefusesTheWholeFileWithItsPath)
     EXPECT_EQ(RstLoadSettingsFile(printer_, kFile, 0, context_), c.answer);
     EXPECT_EQ(LastImportStatus(context_), c.status);
     EXPECT_EQ(ItemGetValue(context_, kOrientation), c.status ? 1u : 2u);
-    ASSERT_EQ(Boxes().size(), c.box ? 1u : 0u);
+    ASSERT_EQ(ShownBoxes().size(), c.box ? 1u : 0u);
     if (c.box) {
-      const std::u16string text = Boxes()[0];
+      const std::u16string text = ShownBoxes()[0];
       EXPECT_NE(text.find(u"C:\\_vorn\\a.rst"), std::u16string::npos) << Narrow(text);
       EXPECT_EQ(text.find(u"%s"), std::u16string::npos);
     }
@@ -370,7 +359,7 @@ TEST_F(SettingsFileUiTest, TheDeviceFileHoldsTheResidentItemsAfterTheHeader) {
   ItemGetString(context_, ItemFindDescriptor(context_, 945), name, 40);
   EXPECT_EQ(std::u16string(name), u"Mine");
   EXPECT_EQ(ItemGetValue(context_, kOrientation), 2u);
-  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(SettingsFileUiTest, TheDefaultSettingsFileGetsTheDeviceItemsBesideItsOwnKeys) {
