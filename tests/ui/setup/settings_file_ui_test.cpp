@@ -386,5 +386,23 @@ TEST_F(SettingsFileUiTest, TheDefaultSettingsFileGetsTheDeviceItemsBesideItsOwnK
   EXPECT_EQ(ReadFile(u"C:\\Elsewhere\\x.rst"), "[" + lang + "]\r\n");
 }
 
+
+// A free-size slot as the format lays it out: the section, the version
+// alone, the five items in their order; the file's other sections stay.
+TEST_F(SettingsFileUiTest, AFreeSizeSectionIsWrittenByteForByte) {
+  ItemSetString(context_, ItemFindDescriptor(context_, 935), u"Card");
+  ItemSetValue(context_, 936, 1000);
+  ItemSetValue(context_, 937, 2000);
+  ItemSetValue(context_, 938, 4);
+  ItemSetValue(context_, 939, 1);
+  WriteFile(kFile, "[other]\r\nkey=1\r\n");
+  ASSERT_EQ(UiRstTransferSection(printer_, kFile, 0x82, context_), 1);
+  // A section the file did not hold goes before the others.
+  EXPECT_EQ(ReadFile(kFile), "[" + Printer() +
+                                 "]\r\nRstVersion=330\r\nwdmFreeSizeName=Card\r\nwdmFreeSizeWidth=1000\r\n"
+                                 "wdmFreeSizeLength=2000\r\nwdmFreeSizeTray=4\r\nwdmFreeSizeOrient=1\r\n"
+                                 "[other]\r\nkey=1\r\n");
+}
+
 }  // namespace
 }  // namespace vorntest
