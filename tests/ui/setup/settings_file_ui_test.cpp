@@ -240,6 +240,28 @@ TEST_F(SettingsFileUiTest, AStampOfTheLibraryCarriesThePatternItemsAndOneOfThisL
   EXPECT_EQ(patterns(), 11);
 }
 
+// A public devmode field without a key name goes under its decimal id in
+// this library's files; the library's own transfer leaves it out.
+TEST_F(SettingsFileUiTest, APublicFieldWithoutAKeyNameGoesUnderItsId) {
+  ItemRuntimeDescriptor *d = ItemFindDescriptor(context_, kOrientation);
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->extension, nullptr);
+  const char16_t *name = d->extension->keyName;
+  d->extension->keyName = u"";
+  ItemSetValue(context_, kOrientation, 2);
+  ASSERT_EQ(UiRstTransferSection(printer_, kFile, 0x2, context_), 1);
+  const std::string text = ReadFile(kFile);
+  EXPECT_NE(text.find("\r\n7=2\r\n"), std::string::npos);
+  ItemSetValue(context_, kOrientation, 1);
+  // (The plain read answers whether every item it walks was in the file.)
+  UiRstTransferSection(printer_, kFile, 0x1, context_);
+  EXPECT_EQ(ItemGetValue(context_, kOrientation), 2u);
+  DeleteFileW(kFile);
+  ASSERT_EQ(RstTransferSection(printer_, kFile, 0x2, context_), 1);
+  EXPECT_EQ(ReadFile(kFile).find("\r\n7="), std::string::npos);
+  d->extension->keyName = name;
+}
+
 TEST_F(SettingsFileUiTest, EveryWriteLeavesThePasswordsOut) {
   ItemSetString(context_, ItemFindDescriptor(context_, 207), u"1234");   // qdmJOBPassword
   ItemSetString(context_, ItemFindDescriptor(context_, 1145), u"5678");  // wdmJOBPassword
