@@ -158,6 +158,13 @@ static_assert(sizeof(ItemTable) == 16);
 
 struct ItemRuntimeTable {
   int16_t count;
+  // A summary of the rows' change marks, so that the common questions (is
+  // anything marked? clear them all; mark them all) need not walk 2,000
+  // rows. `marksClean` 1: no row carries a mark (every writer of a mark
+  // sets it to 0; zero, the state of a fresh header, only means "look").
+  // `marksAll` 1: every row reads as just changed (1), whatever its bits.
+  uint8_t marksClean;
+  uint8_t marksAll;
   ItemRuntimeDescriptor *rows;
 };
 static_assert(sizeof(ItemRuntimeTable) == 16);

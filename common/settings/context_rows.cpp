@@ -80,6 +80,8 @@ ItemRuntimeTable *ContextRowsBlock(int count) {
       GMEM_FIXED, sizeof(ItemRuntimeTable) + 2 * kLine + n * (sizeof(ItemRuntimeDescriptor) + sizeof(ItemExtension))));
   if (!table) return nullptr;
   table->count = int16_t(count);
+  table->marksClean = 0;
+  table->marksAll = 0;
   table->rows = OwnRows(table);
   return table;
 }
@@ -128,6 +130,7 @@ void ContextRowsFill(DriverContext *context, const ItemRuntimeDescriptor *rows, 
     for (int i = 0; i < table->count; ++i) own[i].extension = ownExtensions + i;
   std::memcpy(ownExtensions, extensions, SIZE_T(table->count) * sizeof(ItemExtension));
   table->rows = own;
+  table->marksClean = 0;  // a kept load's rows may carry marks
 }
 
 const ItemExtension *ContextRowsOwnExtensions(const DriverContext *context) {

@@ -207,6 +207,7 @@ DWORD ItemWriteValue(DriverContext *context, ItemRuntimeDescriptor *descriptor, 
   if (!p) return 0;
   WriteAt(p, *descriptor, value);
   descriptor->flags = (descriptor->flags & ~uint64_t(kClassChangeMarkMask)) | 1u;
+  if (context->items) context->items->marksClean = 0;
   if (context->work) context->work->dirty = 1;
   // A proportional scale keeps the vertical factor with the horizontal one.
   if (ItemId(*descriptor) == kItemScaleH && DWORD(ItemGetValue(context, kItemScaleType)) == 1) {

@@ -74,8 +74,11 @@ void HistoryPop(DriverContext *context, BOOL restore) {
     std::memcpy(context->settings, w.history[0], Bytes(w));
     w.changeMasks[kLevels] = w.changeMasks[0];
     w.dirty = 0;
-    if (ItemRuntimeTable *table = context->items)
+    if (ItemRuntimeTable *table = context->items) {
       for (int i = 0; i < table->count; ++i) table->rows[i].flags &= ~uint64_t(kClassChangeMarkMask);
+      table->marksClean = 1;
+      table->marksAll = 0;
+    }
     HookBroadcastEvent(context, HOOK_EVT_HISTORY_RESTORED, nullptr);
   } else if (w.priorFontTable != 0) {
     ContextFontListFree(context, w.priorFontTable);
@@ -97,8 +100,10 @@ ItemTableCopy *ItemTableSnapshot(DriverContext *context) {
 
 void ItemTableRestore(DriverContext *context, ItemTableCopy *copy) {
   if (copy == nullptr) return;
-  if (copy->rows && context && context->items && context->items->count == copy->count)
+  if (copy->rows && context && context->items && context->items->count == copy->count) {
     std::memcpy(context->items->rows, copy->rows, sizeof(ItemRuntimeDescriptor) * copy->count);
+    context->items->marksClean = 0;  // the copy's marks are back
+  }
   if (copy->rows) GlobalFree(copy->rows);
   GlobalFree(copy);
 }

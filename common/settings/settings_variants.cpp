@@ -35,6 +35,7 @@ constexpr SettingsVariants kLibraryVariants = {
     QualityListLoadByKey,
     nullptr,  // the library's hook table
     FontsWriteTableEntries,
+    QualityListExport,
 };
 
 // Installed once at load time, read by every thread afterwards.
@@ -72,6 +73,7 @@ void SettingsVariantsInstall(const SettingsVariants *variants) {
   Keep(merged.qualityListLoadByKey, variants->qualityListLoadByKey);
   Keep(merged.hookModules, variants->hookModules);
   Keep(merged.fontTableWrite, variants->fontTableWrite);
+  Keep(merged.qualityListSaveKey, variants->qualityListSaveKey);
   gCurrent.store(&kLibraryVariants, std::memory_order_release);
   gInstalled = merged;
   gCurrent.store(&gInstalled, std::memory_order_release);

@@ -50,6 +50,9 @@ struct SettingsVariants {
   // The entries of a font substitution table written to printer data
   // (FontsStoreTable ends here; flags as FontsWriteTableEntries).
   int (*fontTableWrite)(HANDLE printer, const BYTE *records, DWORD count, DWORD flags);
+  // The quality items saved into the file of a list key (QualityListSave
+  // ends here).
+  int (*qualityListSaveKey)(DriverContext *context, LPCWSTR key);
 };
 
 // The table in force: the library's operations where none was installed.

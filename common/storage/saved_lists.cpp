@@ -82,32 +82,48 @@ LPCWSTR SettingsLangSection(DriverContext *context) { return GetLanguageCodeCach
 
 // --- Section swap ----------------------------------------------------------
 
-namespace {
-
-template <typename Transfer>
-int WithSectionAsPrinter(DriverContext *context, LPCWSTR section, Transfer transfer) {
-  if (!context || !context->work || !section || !section[0]) return 0;
+int WithListSection(DriverContext *context, LPCWSTR section, int (*transfer)(void *state), void *state) {
+  if (!context || !context->work || !section || !section[0] || !transfer) return 0;
   WorkArea &w = *context->work;
   GetPrinterNameCached(context);  // the name to put back must be known first
-  WCHAR ini[kPathCapacity];
-  CopyText(ini, kPathCapacity, GetDriverIniPath(context));
   CopyText(w.savedPrinterName, 260, w.printerName);
   CopyText(w.printerName, 260, section);
-  int result = transfer(ini);
+  int result = transfer(state);
   CopyText(w.printerName, 260, w.savedPrinterName);
   return result;
+}
+
+namespace {
+
+struct DriverIniTransfer {
+  DriverContext *context;
+  DWORD flags;
+  bool save;
+  WCHAR ini[kPathCapacity];
+};
+
+int RunDriverIniTransfer(void *state) {
+  auto &t = *static_cast<DriverIniTransfer *>(state);
+  return t.save ? RstSaveSettingsFile(t.context->printer, t.ini, t.flags, t.context)
+                : RstImportFile(t.context->printer, t.ini, t.flags, t.context);
+}
+
+int DriverIniSection(DriverContext *context, LPCWSTR section, DWORD flags, bool save) {
+  if (!context || !context->work || !section || !section[0]) return 0;
+  DriverIniTransfer t{context, flags, save, {}};
+  // The INI of the printer, not of a printer named like the section.
+  CopyText(t.ini, kPathCapacity, GetDriverIniPath(context));
+  return WithListSection(context, section, RunDriverIniTransfer, &t);
 }
 
 }  // namespace
 
 int ListSectionImport(DriverContext *context, LPCWSTR section, DWORD flags) {
-  return WithSectionAsPrinter(context, section,
-                              [&](LPCWSTR ini) { return RstImportFile(context->printer, ini, flags, context); });
+  return DriverIniSection(context, section, flags, false);
 }
 
 int ListSectionExport(DriverContext *context, LPCWSTR section, DWORD flags) {
-  return WithSectionAsPrinter(
-      context, section, [&](LPCWSTR ini) { return RstSaveSettingsFile(context->printer, ini, flags, context); });
+  return DriverIniSection(context, section, flags, true);
 }
 
 // --- Presets -----------------------------------------------------------------
@@ -215,7 +231,7 @@ int QualityListExport(DriverContext *context, LPCWSTR key) {
 
 int QualityListSave(DriverContext *context, int n) {
   WCHAR key[LIST_KEY_CHARS];
-  return QualityListExport(context, QualityFormatKey(key, n));
+  return SettingsVariantsGet().qualityListSaveKey(context, QualityFormatKey(key, n));
 }
 
 int QualityListImportRsq(DriverContext *context, LPCWSTR key) {

@@ -101,4 +101,8 @@ void FreeSizeCaptureCustom(DriverContext *context, DWORD paperId, int slot);
 // Runs a settings-file transfer on a named section of the driver INI: the
 // section stands in for the cached printer name for the one call.
 int ListSectionImport(DriverContext *context, LPCWSTR section, DWORD flags);
+// Runs transfer(state) while the section name stands in for the context's
+// cached printer name, which the settings-file transfers take as their
+// section; the name is put back afterwards. 0 without a section.
+int WithListSection(DriverContext *context, LPCWSTR section, int (*transfer)(void *state), void *state);
 int ListSectionExport(DriverContext *context, LPCWSTR section, DWORD flags);

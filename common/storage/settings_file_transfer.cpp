@@ -162,6 +162,7 @@ int Transfer(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context, 
     if (reading) {
       if (!ItemLoadFromIni(context, d, path, body, &offset)) return false;
       d->flags = (d->flags & ~kClassChangeMarkMask) | 1;
+      context->items->marksClean = 0;
       context->work->dirty = 1;
       if (flags == RST_READ && ItemId(*d) == kItemPresetNo) ItemWriteValue(context, d, 255);
       return true;

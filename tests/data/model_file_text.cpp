@@ -1,5 +1,7 @@
 #include "model_file_text.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,25 @@ std::string ModelSourcePath(const std::string &relative) {
 }
 
 std::string ModelDataFilePath() { return ModelSourcePath("data/KT5AE100.VRD"); }
+
+std::map<std::string, std::map<std::string, std::string>> ReadSourceIni(const std::string &relative) {
+  std::map<std::string, std::map<std::string, std::string>> ini;
+  std::ifstream in(ModelSourcePath(relative));
+  EXPECT_TRUE(in) << relative;
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      section = line.substr(1, line.find(']') - 1);
+      continue;
+    }
+    const size_t eq = line.find('=');
+    EXPECT_NE(eq, std::string::npos) << relative << ": " << line;
+    if (eq != std::string::npos) ini[section][line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return ini;
+}
 
 namespace {
 

@@ -46,6 +46,9 @@ struct ModelFileText {
 // Path of the shipped data file in the source tree.
 std::string ModelDataFilePath();
 std::string ModelSourcePath(const std::string &relative);
+// The sections and keys of an INI of the source tree ("data/KT5AE172.ini"),
+// comments left out; a line without '=' fails the calling test.
+std::map<std::string, std::map<std::string, std::string>> ReadSourceIni(const std::string &relative);
 
 ModelFileText ReadModelFile(const std::string &path);
 // The same for a data file's text in memory.

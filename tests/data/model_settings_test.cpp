@@ -292,21 +292,8 @@ TEST(ModelSettingsTest, CommandGroupsNameKeywordsAndCommandStrings) {
 }
 
 TEST(ModelSettingsTest, ShippedDefaultsNameTheModelOfEveryDriver) {
-  std::ifstream in(vorntest::ModelSourcePath("data/KT5AE172.ini"));
-  ASSERT_TRUE(in);
-  std::map<std::string, std::map<std::string, std::string>> ini;
-  std::string line, section;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == ';') continue;
-    if (line[0] == '[') {
-      section = line.substr(1, line.find(']') - 1);
-      continue;
-    }
-    size_t eq = line.find('=');
-    ASSERT_NE(eq, std::string::npos) << line;
-    ini[section][line.substr(0, eq)] = line.substr(eq + 1);
-  }
+  auto ini = vorntest::ReadSourceIni("data/KT5AE172.ini");
+  ASSERT_FALSE(ini.empty());
   for (int i = 0; i < kDriverNameTable.count; ++i) {
     std::string name;
     for (const char16_t *p = kDriverNameTable.rows[i].name; *p; ++p) name += char(*p);

@@ -71,6 +71,7 @@ TEST_F(EnableStateTest, ConditionsReferToItemsMarkedAsJustChanged) {
   // Marks other than 1 are not "just changed".
   ItemChangeMarksClear(context_);
   ItemFindDescriptor(context_, 7)->flags |= 2;
+  context_->items->marksClean = 0;  // written by hand, not by a writer
   const CondCell cells[] = {{1, 7}, {3, 10}};
   EXPECT_FALSE(CondRefersToChangedItem(context_, cells));
 }

@@ -8,6 +8,7 @@
 #include "plat/file_security.h"
 #include "setup/jc_plugin.h"
 #include "plat/gdi.h"
+#include "plat/profile_ini.h"
 #include "plat/security.h"
 #include "plat/ui_surface.h"
 #include "settings/names.h"
@@ -205,11 +206,12 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
     bool batchWork;
     const char *marker;
     const char *stamp;
+    bool listsRefreshed;  // the user lists were rewritten (the refresh flag is set)
   } cases[] = {
-      {"batch work waits", 330, true, "InstInitPrinter(5,1)", "InstStampTime(3,0)"},
-      {"older minor", 325, false, "ReloadUserLists()", "InstStampTime(2,0)"},
-      {"another major", 299, false, "InstInitPrinter(1,1)", "InstStampTime(1,0)"},
-      {"current", 330, false, nullptr, "InstStampTime(2,0)"},
+      {"batch work waits", 330, true, "InstInitPrinter(5,1)", "InstStampTime(3,0)", false},
+      {"older minor", 325, false, nullptr, "InstStampTime(2,0)", true},
+      {"another major", 299, false, "InstInitPrinter(1,1)", "InstStampTime(1,0)", false},
+      {"current", 330, false, nullptr, "InstStampTime(2,0)", false},
   };
   // Without the queue's settings INI nothing is set up.
   std::vector<BYTE> in = DefaultDevmode();
@@ -220,8 +222,11 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
   CreateDriverIni();
   JcPlugin plugin;
   plugin.Install();
+  WCHAR ini[260] = {};
+  ASSERT_TRUE(GetDriverIniPathForPrinter(ini, 0, printer_));
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
+    CreateDriverIni();
     ExportStandInReset();
     plat::FileSecurityLogClear();
     const uint32_t sets = plugin.Counts().sets;
@@ -239,6 +244,7 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
       EXPECT_TRUE(plat::FileSecurityGet(u"C:\\_vorn", record));
     }
     EXPECT_TRUE(Called(c.stamp));
+    EXPECT_EQ(GetPrivateProfileIntW(name_.c_str(), u"PresetRefresh", 0, ini), c.listsRefreshed ? 1u : 0u);
     // The job control was set up: the product word and its kin went out.
     EXPECT_GT(plugin.Counts().sets, sets);
     EXPECT_EQ(plugin.TakeText(256), u"VORN");

@@ -1,7 +1,8 @@
-// vorn setup state PRINTER | workdir PRINTER [--reset]: the printer's work
-// directory with the owner and rights asked for it and what the disk holds,
-// its printer data by name, type and size, and the reset of the work
-// directory's rights with what it changed.
+// vorn setup state PRINTER | workdir PRINTER [--reset] | lists PRINTER
+// [--reload]: the printer's work directory with the owner and rights asked
+// for it and what the disk holds, its printer data by name, type and size,
+// the reset of the work directory's rights with what it changed, and the
+// user lists (cmd_setup_lists.cpp).
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -152,6 +153,8 @@ int Workdir(HANDLE printer, const WString &folder, bool reset) {
 
 }  // namespace
 
+int VornSetupLists(HANDLE printer, bool reload);
+
 int VornCmdSetup(int argc, char **argv) {
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::printf("%s", VornCommandHelp("setup"));
@@ -162,9 +165,10 @@ int VornCmdSetup(int argc, char **argv) {
   bool reset = false;
   for (int i = 3; i < argc; ++i) {
     if (what == "workdir" && std::strcmp(argv[i], "--reset") == 0) reset = true;
+    else if (what == "lists" && std::strcmp(argv[i], "--reload") == 0) reset = true;
     else return Misuse(std::string("unknown argument '") + argv[i] + "'");
   }
-  if (what != "state" && what != "workdir") return Misuse("unknown command '" + what + "'");
+  if (what != "state" && what != "workdir" && what != "lists") return Misuse("unknown command '" + what + "'");
   HANDLE printer = nullptr;
   std::string error;
   DriverContext *context = VornOpenContext(argv[2], &printer, &error);
@@ -172,6 +176,13 @@ int VornCmdSetup(int argc, char **argv) {
   if (!context) return Fail(error.rfind("--printer ", 0) == 0 ? error.substr(10) : error);
   WCHAR folder[kPathCapacity] = {};
   int result = 0;
+  if (what == "lists") {
+    // The lists are the interface's: its own context does the work.
+    ContextDestroy(context, CONTEXT_DISPOSE_NOW);
+    result = VornSetupLists(printer, reset);
+    ClosePrinter(printer);
+    return result;
+  }
   if (GetWorkDirectoryFor(folder, kPathCapacity, printer) == 0) {
     result = Fail(std::string(argv[2]) + ": no work directory");
   } else if (what == "state") {

@@ -119,14 +119,20 @@ const CommandHelp kHelp[] = {
     {"setup",
      "usage: vorn setup state PRINTER\n"
      "       vorn setup workdir PRINTER [--reset]\n"
-     "The printer's set-up: its work directory with the owner and rights asked for it, and its printer data.\n"
+     "       vorn setup lists PRINTER [--reload]\n"
+     "The printer's set-up: its work directory with the owner and rights asked for it, its printer data,\n"
+     "and its user lists.\n"
      "options:\n"
      "  state    the work directory, the owner and access list asked for it, its mode and group on disk,\n"
      "           and every printer-data value by name, type and size\n"
      "  workdir  the work directory and the files directly in it\n"
      "  --reset  with workdir: set their owner and rights again and print each change (default: list only)\n"
+     "  lists    the presets and quality sets with their files and names, the numbers of stamps and free sizes\n"
+     "  --reload with lists: rewrite every list entry (device settings, job-merge keys, presets, quality sets,\n"
+     "           stamps, free sizes) and print each file rewritten\n"
      "example:\n"
-     "  vorn setup workdir \"VORN Demo\" --reset\n"},
+     "  vorn setup workdir \"VORN Demo\" --reset\n"
+     "  vorn setup lists \"VORN Demo\" --reload\n"},
     {"help",
      "usage: vorn help [COMMAND]\n"
      "Lists the commands, or prints one command's help (as 'vorn COMMAND --help').\n"

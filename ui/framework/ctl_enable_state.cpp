@@ -78,7 +78,7 @@ BOOL CondRefersToChangedItem(DriverContext *context, const void *condition) {
     if (cell->kind == 10 || (cell->kind == MD_CELL_OP && cell->value == MD_OP_END)) return FALSE;
     if (cell->kind != MD_CELL_ITEM) continue;
     const ItemRuntimeDescriptor *d = ItemFindDescriptor(context, cell->value);
-    if (d && ItemChangeMarks(d) == 1) return TRUE;
+    if (d && ItemChangeMarks(context, d) == 1) return TRUE;
   }
   return FALSE;
 }

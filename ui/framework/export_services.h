@@ -12,8 +12,10 @@
 #include "plat/window.h"
 #include "ui/framework/item_controls.h"
 #include "ui/setup/device_settings.h"
+#include "ui/setup/install_defaults.h"
 #include "ui/setup/job_control_ui.h"
 #include "ui/setup/lock_printer_data.h"
+#include "ui/setup/user_lists.h"
 #include "ui/setup/user_code.h"
 #include "ui/setup/work_dir.h"
 
@@ -37,21 +39,18 @@ void InstCheckModelRegistration(DriverContext *context);
 void InstApplyDefaultSettingsFiles(DriverContext *context, DWORD flags);
 void InstCopyCommonLists(HANDLE printer, DriverContext *unused, DWORD mode, DriverContext *context);
 void InstRefreshPresets(DriverContext *context, DWORD mode);
-void ReloadUserLists(HANDLE printer, DriverContext *context);
 int SyncFetchDevmode(DriverContext *context, BYTE *devmode, BYTE *serverType);
 
 // The device and its settings.
 int BidiRefreshSilent(DriverContext *context);
 
 // Printer set-up services of the sheets.
-void InstDefaultsApply(LPCWSTR printerName, DriverContext *context);
 int BidiRefreshOnOpen(DriverContext *context, HWND owner);
 int BidiExFlagIsOn(DriverContext *context);
 void BidiApplyTrayDefaults(DriverContext *context);
 void BidiSetExFlagOn(DriverContext *context);
 int HookBidiRefresh(DriverContext *context, HWND owner);
 void RstWriteDefaultDeviceItems(DriverContext *context);
-void FreeSizeSaveAll(DriverContext *context);
 // Presets (ui/setup/preset_*.cpp): select (0-15; other values clear the
 // name and comment), load by list key, the ANSI name (37) and comment (513)
 // bytes of items 945 and 946, one stored field (1 name, 2 comment; at most

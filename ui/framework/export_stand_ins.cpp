@@ -112,7 +112,6 @@ void InstCopyCommonLists(HANDLE, DriverContext *unused, DWORD mode, DriverContex
   Record("InstCopyCommonLists", {unused ? 1 : 0, mode});
 }
 void InstRefreshPresets(DriverContext *, DWORD mode) { Record("InstRefreshPresets", {mode}); }
-void ReloadUserLists(HANDLE, DriverContext *) { Record("ReloadUserLists"); }
 int SyncFetchDevmode(DriverContext *, BYTE *, BYTE *serverType) {
   Record("SyncFetchDevmode");
   if (serverType) *serverType = 0;
@@ -126,7 +125,6 @@ int BidiRefreshSilent(DriverContext *) {
 }
 
 
-void InstDefaultsApply(LPCWSTR, DriverContext *) { Record("InstDefaultsApply"); }
 int BidiRefreshOnOpen(DriverContext *, HWND owner) {
   Record("BidiRefreshOnOpen", {owner ? 1 : 0});
   return Answer("BidiRefreshOnOpen", 1);
@@ -141,7 +139,6 @@ int HookBidiRefresh(DriverContext *, HWND owner) {
   Record("HookBidiRefresh", {owner ? 1 : 0});
   return Answer("HookBidiRefresh", 0);
 }
-void FreeSizeSaveAll(DriverContext *) { Record("FreeSizeSaveAll"); }
 
 void PresetReadField(DriverContext *, const ItemControl *, int entry, int field, LPWSTR buffer) {
   Record("PresetReadField", {entry, field});

@@ -12,5 +12,5 @@ BOOL ItemChangeMarksAny(DriverContext *context);
 void ItemChangeMarksClear(DriverContext *context);
 // Marks every item as just changed (value 1), as a full refresh needs.
 void ItemChangeMarksSetAll(DriverContext *context);
-// The item's marks (0-3); 0 for no item.
-DWORD ItemChangeMarks(const ItemRuntimeDescriptor *descriptor);
+// The marks (0-3) of one of the context's items; 0 for no item.
+DWORD ItemChangeMarks(const DriverContext *context, const ItemRuntimeDescriptor *descriptor);

@@ -36,7 +36,7 @@ constexpr WORD kItemNoPermission = 731;
 constexpr WORD kItemPresentUiMode = 732;
 constexpr WORD kPresetNone = 118;
 
-bool Marked(DriverContext *context, WORD id) { return ItemChangeMarks(ItemFindDescriptor(context, id)) != 0; }
+bool Marked(DriverContext *context, WORD id) { return ItemChangeMarks(context, ItemFindDescriptor(context, id)) != 0; }
 
 bool AnyMarked(DriverContext *context, std::initializer_list<WORD> ids) {
   for (WORD id : ids)
@@ -54,12 +54,13 @@ void KeepPresetHonest(DriverContext *context, PageRecord *page) {
     if (!parent || !CtlFindPageByHwnd(context, parent)) return;
   }
   if (Marked(context, kItemPresetNo) || page->PageId == 1032) return;
+  if (!ItemChangeMarksAny(context)) return;
   const ItemRuntimeDescriptor *comment = ControlItem(context, GroupFindOptionByKey(context, nullptr, 2146));
   ItemRuntimeTable *t = context->items;
   for (int i = 0; t && t->rows && i < t->count; ++i) {
     const ItemRuntimeDescriptor &d = t->rows[i];
     const WORD id = ItemId(d);
-    if (&d == comment || id == kItemPresetName || !ItemChangeMarks(&d)) continue;
+    if (&d == comment || id == kItemPresetName || !ItemChangeMarks(context, &d)) continue;
     if (id == 36 || id == 10003 || id == 1016) continue;
     ItemSetByOptionId(context, kItemPresetNo, kPresetNone);
     PresetChoicesRefresh(context);
@@ -76,7 +77,7 @@ bool PicturesDirty(DriverContext *context) {
   if (!dirty) return false;
   ItemRuntimeTable *t = context->items;
   for (int i = 0; t && t->rows && i < t->count; ++i)
-    if (ItemId(t->rows[i]) != kItemCopies && ItemChangeMarks(&t->rows[i]) == 1) return true;
+    if (ItemId(t->rows[i]) != kItemCopies && ItemChangeMarks(context, &t->rows[i]) == 1) return true;
   return false;
 }
 
@@ -114,20 +115,24 @@ bool RelatedChanged(DriverContext *context, const RelatedFacts &facts, const Ite
   return facts.copyProtectChanged || facts.pageItemsChanged;
 }
 
-// Hidden when a tab control of the page lists the control under a tab
-// that is not selected.
-bool OnHiddenTab(const PageRecord *page, const ItemControl &c) {
-  for (int i = 0; i < page->ControlCount; ++i) {
-    const ItemControl &tab = page->Controls[i];
-    if (tab.Type != 104 || !CtlGetTypeData(&tab, 6)) continue;
-    const auto *data = reinterpret_cast<const TabTypeData *>(tab.TypeData);
-    const LRESULT selected = tab.Window ? SendMessageW(static_cast<HWND>(tab.Window), TCM_GETCURSEL, 0, 0) : -1;
-    for (int t = 0; data->rows && t < data->count; ++t) {
-      if (t == selected) continue;
-      for (int k = 0; data->rows[t].controlIds && k < data->rows[t].count; ++k)
-        if (data->rows[t].controlIds[k] == c.ControlId) return true;
-    }
-    return false;
+// The page's tab control that lists controls under its tabs (the first
+// one), or null: found once per refresh.
+const ItemControl *ListingTab(const PageRecord *page) {
+  for (int i = 0; page->Controls && i < page->ControlCount; ++i)
+    if (page->Controls[i].Type == 104 && CtlGetTypeData(&page->Controls[i], 6)) return &page->Controls[i];
+  return nullptr;
+}
+
+// Hidden when the page's tab control lists the control under a tab that is
+// not selected.
+bool OnHiddenTab(const ItemControl *tab, const ItemControl &c) {
+  if (!tab) return false;
+  const auto *data = reinterpret_cast<const TabTypeData *>(tab->TypeData);
+  const LRESULT selected = tab->Window ? SendMessageW(static_cast<HWND>(tab->Window), TCM_GETCURSEL, 0, 0) : -1;
+  for (int t = 0; data->rows && t < data->count; ++t) {
+    if (t == selected) continue;
+    for (int k = 0; data->rows[t].controlIds && k < data->rows[t].count; ++k)
+      if (data->rows[t].controlIds[k] == c.ControlId) return true;
   }
   return false;
 }
@@ -177,7 +182,7 @@ bool StateMayHaveMoved(DriverContext *context, PageRecord *page, ItemControl &c,
 }
 
 void RefreshControl(DriverContext *context, PageRecord *page, ItemControl &c, bool full, bool repaint,
-                    const RelatedFacts &facts, const MarksSeen &seen, HWND &mark) {
+                    const RelatedFacts &facts, const MarksSeen &seen, const ItemControl *tab, HWND &mark) {
   HWND pageWindow = static_cast<HWND>(page->PageWindow);
   HWND window = c.Window ? static_cast<HWND>(c.Window) : GetDlgItem(pageWindow, c.ControlId);
   if (!window) return;
@@ -191,7 +196,7 @@ void RefreshControl(DriverContext *context, PageRecord *page, ItemControl &c, bo
     if (c.Type >= 42 && c.Type <= 49 && !(c.CtlFlags & 0x4000000) && !(c.MarkBits & 0x2))
       CtlInitControl(context, page, &c);
   } else if (!full && (!seen.Possible(context) ||
-                       (ItemChangeMarks(ControlItem(context, &c)) == 0 && !RelatedChanged(context, facts, c)))) {
+                       (ItemChangeMarks(context, ControlItem(context, &c)) == 0 && !RelatedChanged(context, facts, c)))) {
     RECT update{};
     if (c.ControlId != 2406 && !GetUpdateRect(window, &update, FALSE)) return;
   }
@@ -199,7 +204,7 @@ void RefreshControl(DriverContext *context, PageRecord *page, ItemControl &c, bo
   if (c.Node)
     c.CtlState = WORD((c.CtlState & ~0x3u) |
                       (CtlNodeHideState(context, static_cast<const MdImKeyword *>(c.Node), c.ControlId) & 0x3));
-  if ((c.CtlState & 0x3) == 0 && OnHiddenTab(page, c)) c.CtlState = WORD((c.CtlState & ~0x3u) | 1);
+  if ((c.CtlState & 0x3) == 0 && OnHiddenTab(tab, c)) c.CtlState = WORD((c.CtlState & ~0x3u) | 1);
   if (BuildFeatureEnabled(10) && CfgIsFeatureOn(4)) {
     HookPageControlEvent event{page, &c};
     HookBroadcastEvent(context, HOOK_EVT_PAGE_REFRESH, &event);
@@ -258,8 +263,9 @@ void PageRefresh(DriverContext *context, PageRecord *page, int full) {
   const MarksSeen seen{full || ItemChangeMarksAny(context)};
   std::vector<HWND> marks = MarksOfPage(static_cast<HWND>(page->PageWindow), page->Controls, page->ControlCount);
   const RelatedFacts facts = RelatedFactsOf(context, page);
+  const ItemControl *tab = ListingTab(page);
   for (int i = 0; page->Controls && i < page->ControlCount; ++i)
-    RefreshControl(context, page, page->Controls[i], full != 0, repaint, facts, seen, marks[size_t(i)]);
+    RefreshControl(context, page, page->Controls[i], full != 0, repaint, facts, seen, tab, marks[size_t(i)]);
   if (seen.Possible(context)) ItemChangeMarksClear(context);
   // Every mark is repainted.
   for (HWND mark : marks)

@@ -8,6 +8,7 @@
 #include "ui/framework/ui_defaults.h"
 #include "ui/framework/ui_rules.h"
 #include "ui/setup/device_settings.h"
+#include "ui/setup/user_lists.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ constexpr SettingsVariants kUiVariants = {
     DmRecordEnvironment,
     // The set-up's own writer of font substitution tables.
     nullptr, nullptr, nullptr, nullptr, UiFontsWriteTableEntries,
+    // The quality list's save that also records the set's name.
+    UiQualityListSaveKey,
 };
 
 }  // namespace

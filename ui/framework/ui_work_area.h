@@ -3,6 +3,7 @@
 
 #include "plat/base.h"
 #include "ui/framework/sheet_state.h"
+#include "ui/setup/install_defaults.h"
 
 constexpr UINT kUiPathCapacity = 260;
 
@@ -69,4 +70,6 @@ struct UiWorkArea {
   // Sub-dialogs: the button chosen in the settings-file dialog (0, or 5001
   // save, 5002 load, 5003 delete).
   DWORD fileDialogResult;
+  // The printer's first-run values (ui/setup/install_defaults.h).
+  InstallDefaults installDefaults;
 };

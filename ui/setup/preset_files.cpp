@@ -17,6 +17,7 @@
 #include "ui/framework/export_services.h"
 #include "ui/pages/file_dialog_services.h"
 #include "ui/setup/presets.h"
+#include "ui/setup/user_lists.h"
 
 namespace {
 
@@ -24,23 +25,6 @@ constexpr WORD kItemPresetName = 945, kItemPresetComment = 946;
 constexpr DWORD kKindSharedSettings = 0x40000;  // install: the machine-wide folder
 constexpr int kUserFiles = 10000;
 constexpr UINT kBuildChars = 1025;
-
-bool EqualsNoCase(LPCWSTR a, const char *b) {
-  for (; *a && *b; ++a, ++b) {
-    WCHAR x = *a >= u'A' && *a <= u'Z' ? WCHAR(*a + 32) : *a;
-    if (x != WCHAR(*b)) return false;
-  }
-  return *a == 0 && *b == 0;
-}
-
-bool KnownExtension(LPCWSTR path) {
-  int length = 0;
-  LPCWSTR extension = PathExtensionPart(path, &length);
-  if (length == 0) return false;
-  for (const char *known : {"rst", "rsr", "rsd", "rsq"})
-    if (EqualsNoCase(extension, known)) return true;
-  return false;
-}
 
 // The section of a settings file that a preset's keys live in.
 void FileSection(DriverContext *context, WCHAR (&section)[260]) { RstChooseSection(context, RST_WRITE, section); }
@@ -60,13 +44,6 @@ char *ItemBytes(DriverContext *context, WORD id) {
 
 }  // namespace
 
-bool PresetPathUsable(DriverContext *context, LPCWSTR path) {
-  if (!context || !path || !path[0] || !KnownExtension(path)) return false;
-  WCHAR folder[kPathCapacity];
-  if (GetSettingsDirectory(folder, kPathCapacity, context) && PathIsInFolder(path, folder)) return true;
-  return GetUserWorkDirectoryCtx(folder, kPathCapacity, context) && PathIsInFolder(path, folder);
-}
-
 bool PresetReadPath(DriverContext *context, LPCWSTR key, LPWSTR path260) {
   if (!path260) return false;
   path260[0] = 0;
@@ -81,7 +58,7 @@ bool PresetReadPath(DriverContext *context, LPCWSTR key, LPWSTR path260) {
     return false;
   }
   lstrcpynW(path260, text, kPathCapacity);
-  return path260[0] && PresetPathUsable(context, path260);
+  return path260[0] && UserListPathWritable(path260, context);
 }
 
 char *PresetNameBuffer(DriverContext *context) { return ItemBytes(context, kItemPresetName); }

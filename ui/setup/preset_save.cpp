@@ -13,6 +13,7 @@
 #include "storage/settings_files.h"
 #include "ui/framework/export_services.h"
 #include "ui/setup/presets.h"
+#include "ui/setup/user_lists.h"
 
 namespace {
 
@@ -69,8 +70,7 @@ int PresetSaveFileAt(DriverContext *context, int n) {
 
 void PresetRefreshAll(DriverContext *context) {
   if (!context || !context->work) return;
-  int count = PresetGetCount(context);
-  if (count > PRESET_APPLY_SLOTS) count = PRESET_APPLY_SLOTS;
+  const int count = UserListBound(PresetGetCount(context), kPresetListLimit);
   WCHAR section[260];
   RstChooseSection(context, RST_WRITE, section);
   HistoryPush(context);

@@ -9,14 +9,10 @@
 
 struct DriverContext;
 
-// A preset entry's path may be used: an absolute path without "." or ".."
-// folders inside the settings directory or the per-user work directory,
-// with the extension rst, rsr, rsd or rsq. Anything else in the list is a
-// broken entry, never read or written.
-bool PresetPathUsable(DriverContext *context, LPCWSTR path);
-
 // Reads the path of a list key into path260; false when the entry is
-// empty or broken (path260 then holds what the entry said, cut to fit).
+// empty or broken, naming no file a list may write (UserListPathWritable;
+// path260 then holds what the entry said, cut to fit). A broken entry is
+// never read or written.
 bool PresetReadPath(DriverContext *context, LPCWSTR key, LPWSTR path260);
 
 // The shipped default copy of preset n ("<settings directory>\<name>.rsd",

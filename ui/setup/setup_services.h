@@ -19,6 +19,8 @@ BOOL InstMarkDrvInstSet(LPCWSTR iniPath, LPCWSTR section, int value);
 // The interface library's own settings-file load (settings_file_ui.cpp;
 // flags as RstImportFile); sets the work area's import status.
 int RstLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
+// The management component's synchronisation at install; its result.
+int MgmtSyncAtInstall(DriverContext *context);
 
 // Calls made to the stand-ins above, by name (tests).
 int SetupStandInCalls(const char *name);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char *const kNames[] = {"InstBatchIniPath", "InstIsDrvInstSet", "InstMarkDrvInstSet"};
+const char *const kNames[] = {"InstBatchIniPath", "InstIsDrvInstSet", "InstMarkDrvInstSet", "MgmtSyncAtInstall"};
 constexpr int kCount = sizeof kNames / sizeof kNames[0];
 std::atomic<int> gCalls[kCount];
 
@@ -57,4 +57,9 @@ BOOL InstMarkDrvInstSet(LPCWSTR iniPath, LPCWSTR section, int value) {
   Count(2);
   if (!iniPath || !iniPath[0] || !section) return FALSE;
   return WritePrivateProfileStringW(section, u"DrvInstSet", value ? u"1" : u"0", iniPath);
+}
+
+int MgmtSyncAtInstall(DriverContext *) {
+  Count(3);
+  return 0;
 }

@@ -1,5 +1,6 @@
 // vorn setup on the demo printer: the state before and after the reset of
-// the work directory's rights, and the exit codes of misuse and failure.
+// the work directory's rights, the user lists and their refresh, and the
+// exit codes of misuse and failure.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,6 +32,18 @@ TEST_F(SetupToolTest, StateAndResetOfTheDemoPrinter) {
   EXPECT_NE(out.find("nothing changed"), std::string::npos) << out;
 }
 
+TEST_F(SetupToolTest, ListsAndTheirRefresh) {
+  std::string out;
+  ASSERT_EQ(RunVorn("setup lists \"VORN Demo\"", &out), 0) << out;
+  for (const char *line : {"settings INI C:\\_vorn\\KT5AE170.ini", "presets ", "quality sets ", "stamps ",
+                           "free sizes "})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  out.clear();
+  ASSERT_EQ(RunVorn("setup lists \"VORN Demo\" --reload", &out), 0) << out;
+  EXPECT_NE(out.find("rewrote C:\\_vorn\\KT5AE170.ini"), std::string::npos) << out;
+  EXPECT_NE(out.find(" touched"), std::string::npos) << out;
+}
+
 TEST_F(SetupToolTest, ExitCodes) {
   struct Case {
     const char *args;
@@ -42,6 +55,11 @@ TEST_F(SetupToolTest, ExitCodes) {
       {"setup bogus \"VORN Demo\"", 2, "unknown command 'bogus'"},
       {"setup state \"VORN Demo\" --reset", 2, "unknown argument '--reset'"},
       {"setup state \"No Such Printer\"", 1, "No Such Printer: no such printer"},
+      {"setup --help", 0, "vorn setup lists PRINTER [--reload]"},
+      {"setup lists", 2, "a command and a printer are needed"},
+      {"setup lists \"VORN Demo\" --reset", 2, "unknown argument '--reset'"},
+      {"setup workdir \"VORN Demo\" --reload", 2, "unknown argument '--reload'"},
+      {"setup lists \"No Such Printer\" --reload", 1, "No Such Printer: no such printer"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);
