@@ -128,6 +128,9 @@ void PresetLoadDefaultCopy(DriverContext *context, int n) {
   lstrcpynW(w.printerName, GetLanguageCodeCached(context), 260);
   RstLoadSettingsFile(context->printer, copy, kPresetCheck, context);
   lstrcpynW(w.printerName, w.savedPrinterName, 260);
+  // A copy that was not taken is not kept as the preset: the preset's own
+  // file is read next instead of the settings as they happen to be.
+  if (LastImportStatus(context) != RST_STATUS_DONE) return;
 
   LoadNames(context, key);
   Finish(context, key);

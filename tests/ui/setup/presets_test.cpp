@@ -215,6 +215,41 @@ TEST_F(PresetsTest, TheRewriteOfEveryPresetKeepsReadonly) {
   EXPECT_TRUE(RstIsWritable(context_, InFolder(u"open.rst").c_str()));
 }
 
+// The rewrite takes a preset's shipped default copy; one that cannot be
+// taken leaves the preset with its own values, not with the settings of
+// the preset before it.
+TEST_F(PresetsTest, TheRewriteTakesTheDefaultCopyOnlyWhenItCanBeTaken) {
+  const std::string lang = Narrow(GetLanguageCodeCached(context_));
+  const auto copy = [&](int sort, int machine) {
+    return "[" + lang + "]\r\nRstVersion=330\r\nRstMachine=" + std::to_string(machine) + "\r\nRstLanguage=" +
+           std::to_string(ItemGetValue(context_, 169)) + "\r\nqdmFuncSelectSort=" + std::to_string(sort) + "\r\n";
+  };
+  // {what, the copy's text ("" none), the preset's own sort afterwards}
+  const struct {
+    const char *what;
+    std::string copy;
+    int sort;
+  } cases[] = {
+      {"a default copy", copy(1, 106), 1},
+      {"no default copy", "", 0},
+      {"a copy of another machine", copy(1, 107), 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    SavedSlots(context_, nullptr, SAVED_SLOTS_FREE);
+    SetEntry(u"Count", u"2");
+    SetEntry(u"PresetList0", InFolder(u"before.rsr"));
+    WritePreset(InFolder(u"before.rsr"), 1);
+    SetEntry(u"PresetList1", InFolder(u"VORNP02.rsr"));
+    WritePreset(InFolder(u"VORNP02.rsr"), 0);
+    DeleteFileW(InFolder(u"VORNP02.rsd").c_str());
+    if (!c.copy.empty()) WriteFile(InFolder(u"VORNP02.rsd"), c.copy);
+    PresetRefreshAll(context_);
+    const std::string text = ReadFile(InFolder(u"VORNP02.rsr"));
+    EXPECT_NE(text.find("\r\nqdmFuncSelectSort=" + std::to_string(c.sort) + "\r\n"), std::string::npos) << text;
+  }
+}
+
 TEST_F(PresetsTest, WhetherAPresetMayBeWritten) {
   WritePreset(InFolder(u"locked.rst"), 1, "Readonly=1\r\n");
   WritePreset(InFolder(u"other.rst"), 1, "Readonly=2\r\n");
