@@ -48,11 +48,7 @@ bool Writable(const std::u16string &name) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   vornfuzz::MachineSetUp();
-  if (const char *acp = std::getenv("VORN_FUZZ_ACP")) {
-    plat::MachineProfile profile = plat::MachineGet();
-    profile.ansiCodePage = UINT(std::strtoul(acp, nullptr, 10));
-    if (!plat::MachineSave(profile) || GetACP() != profile.ansiCodePage) std::abort();
-  }
+  vornfuzz::CodePageFromEnvironment();
   return 0;
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 // 1001 QMD_IDD_PRESET
 const ItemControl kControls1001[] = {
-    {10037, 2001, 50, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
+    {10037, 2001, 50, 0, 20101, 0, 0, 2039, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
     {10013, 2007, 43, 0, 20101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13801, 10419},  // QMD_dmDefaultSource
     {10008, 2017, 43, 0, 20101, 0, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmPaperSize
     {10046, 2023, 43, 0, 20101, 0, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutPaperSize
@@ -26,6 +26,7 @@ const ItemControl kControls1001[] = {
 
 // 1002 QMD_IDD_BASIC
 const uint16_t kData1002_2039[] = {8, 10008, 10965, 10007, 10056, 10091, 10058, 10094, 10063, 10121, 10062, 10120, 10117, 10118, 0};
+const uint16_t kData1002_2064[] = {4, 0, 1, 0, 7005};
 const ItemControl kControls1002[] = {
     {11585, 2039, 2, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1002_2039, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BASIC_BMP_PRINTER
     {10037, 2036, 43, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
@@ -34,7 +35,7 @@ const ItemControl kControls1002[] = {
     {0, 2038, 21, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x2000000, 0, 0, nullptr, 0, 0, 0},  // -
     {10013, 2007, 43, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13801, 10419},  // QMD_dmDefaultSource
     {10008, 2017, 43, 0, 22001, 0, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_dmPaperSize
-    {10054, 2064, 43, 0, 22001, 0, 13822, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13802, 10420},  // QMD_qdmMediaType
+    {10054, 2064, 43, 0, 22001, 0, 13822, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1002_2064, 0x0, 0, 0, nullptr, 0, 13802, 10420},  // QMD_qdmMediaType
     {10053, 2066, 43, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputTrayID
     {10209, 2041, 43, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x100000, 0, 0, nullptr, 0, 13805, 10424},  // QMD_qdmPrnMethod
     {10046, 2053, 43, 0, 22001, 0, 0, 0, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutPaperSize
@@ -66,8 +67,8 @@ const ItemControl kControls1003[] = {
     {0, 2092, 21, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {0, 2406, 21, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {0, 2407, 21, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {10098, 2470, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginOdd
-    {10096, 2602, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginX
+    {10098, 2470, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginOdd
+    {10096, 2602, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginX
     {10079, 2928, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectCopyProtect
     {10056, 3304, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13803, 10421},  // QMD_qdmFuncSelectNup
     {10093, 3305, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmNUPLine
@@ -76,11 +77,11 @@ const ItemControl kControls1003[] = {
     {10680, 3308, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBookLayout
     {10117, 3309, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmWmKind
     {10067, 3310, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmFuncSelectMargin
-    {10099, 3311, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginEven
+    {10099, 3311, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginEven
     {10095, 3312, 43, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftDir
-    {10097, 3313, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginY
-    {10691, 3314, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginInside
-    {10692, 3315, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginOutside
+    {10097, 3313, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginY
+    {10691, 3314, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginInside
+    {10692, 3315, 63, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginOutside
     {10100, 3316, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFuncSelectDate
     {10101, 3317, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFuncSelectPage
     {10102, 3318, 22, 0, 22101, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFuncSelectString
@@ -89,8 +90,9 @@ const ItemControl kControls1003[] = {
 };
 
 // 1004 QMD_IDD_FINISH
+const uint16_t kData1004_2100[] = {4, 0, 1, 0, 7005};
 const ItemControl kControls1004[] = {
-    {10121, 2100, 47, 0, 22201, 0, 13823, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x8010000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmStapleType
+    {10121, 2100, 47, 0, 22201, 0, 13823, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1004_2100, 0x8010000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmStapleType
     {10120, 2102, 47, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x8020000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPunchType
     {10511, 2895, 47, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x9000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFoldType
     {10037, 2095, 43, 0, 22201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
@@ -165,7 +167,7 @@ const ItemControl kControls1006[] = {
 // 1007 QMD_IDD_MAINTENANCE
 const uint16_t kData1007_2148[] = {4, 99, 1001, 0, 10013, 1002, 0, 10054, 1003, 0, 10053, 1004, 0, 10209, 253, 10055, 10087, 1006, 0, 10090, 1007, 0, 10089, 1008, 0, 10089, 1009, 10065, 0, 1010, 0, 10125, 1011, 0, 10124, 1145, 0, 10404, 1015, 10064, 0, 1016, 0, 10123, 1017, 0, 10122, 1145, 0, 10406, 1126, 10066, 0, 1127, 0, 10127, 1128, 0, 10126, 1145, 0, 10405, 1129, 10069, 0, 1145, 0, 10407, 254, 10056, 0, 1201, 0, 10091, 1201, 0, 10974, 1020, 10093, 0, 255, 10058, 10975, 256, 10060, 0, 1021, 0, 10118, 1022, 0, 10949, 1023, 0, 10965, 1024, 0, 10971, 1025, 0, 10958, 1026, 0, 10967, 1027, 0, 10957, 1028, 0, 10966, 1029, 0, 10964, 1030, 0, 10959, 1031, 10960, 0, 1032, 10955, 0, 1033, 10961, 0, 13075, 11127, 0, 1021, 0, 10118, 1030, 0, 10959, 1034, 0, 10972, 1031, 10960, 0, 1032, 10955, 0, 1033, 10961, 0, 13076, 11127, 0, 1035, 0, 10118, 1036, 10955, 0, 1033, 10961, 0, 258, 10067, 0, 1037, 0, 0, 1038, 0, 10115, 1039, 0, 10116, 1040, 10100, 0, 1043, 0, 10108, 1044, 0, 10109, 1041, 10101, 0, 1043, 0, 10110, 1044, 0, 10111, 1042, 10102, 0, 1043, 0, 10112, 1044, 0, 10113, 1045, 0, 0, 1046, 0, 10095, 1047, 0, 10096, 1048, 0, 10096, 1049, 0, 10097, 1050, 0, 10097, 1051, 0, 0, 1052, 0, 10098, 1053, 0, 10099, 13077, 10103, 0, 13163, 10079, 0, 13164, 0, 10513, 13167, 10516, 11139, 13166, 10514, 0, 13179, 10515, 0, 13168, 0, 10524, 13169, 0, 10525, 13170, 0, 10526, 13173, 0, 10523, 13171, 0, 10527, 13172, 0, 10528, 13178, 0, 10529, 13176, 10519, 0, 13177, 10520, 0, 13174, 10517, 0, 13175, 10518, 0, 257, 10061, 0, 259, 10063, 10977, 260, 10062, 10976, 1054, 10183, 0, 1055, 10184, 0, 1056, 10187, 0, 13040, 10389, 0, 1057, 10193, 0};
 const ItemControl kControls1007[] = {
-    {11586, 2139, 50, 0, 20201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_MAINTENANCE_ICONLIST
+    {11586, 2139, 50, 0, 20201, 0, 0, 2039, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_MAINTENANCE_ICONLIST
     {0, 2140, 21, 0, 20201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {0, 2141, 21, 0, 20201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {9304, 2142, 21, 0, 20201, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_PRESET_LOAD
@@ -293,18 +295,18 @@ const ItemControl kControls1017[] = {
     {10935, 2365, 61, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeName
     {10938, 2217, 43, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeTray
     {0, 2227, 21, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {10937, 2220, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
-    {10937, 2221, 23, 0, 23901, 0, 0, 2220, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
-    {10937, 2392, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
-    {10937, 2393, 23, 0, 23901, 0, 0, 2392, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
-    {10937, 2400, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
-    {10937, 2401, 23, 0, 23901, 0, 0, 2400, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
-    {10936, 2224, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
-    {10936, 2225, 23, 0, 23901, 0, 0, 2224, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
-    {10936, 2394, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
-    {10936, 2395, 23, 0, 23901, 0, 0, 2394, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
-    {10936, 2398, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
-    {10936, 2399, 23, 0, 23901, 0, 0, 2398, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10937, 2220, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2221, 23, 0, 23901, 0, 0, 2220, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2392, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2393, 23, 0, 23901, 0, 0, 2392, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2400, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10937, 2401, 23, 0, 23901, 0, 0, 2400, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeLength
+    {10936, 2224, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2225, 23, 0, 23901, 0, 0, 2224, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2394, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2395, 23, 0, 23901, 0, 0, 2394, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2398, 63, 0, 23901, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
+    {10936, 2399, 23, 0, 23901, 0, 0, 2398, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmFreeSizeWidth
 };
 
 // 1019 QMD_IDD_DIALOG_PRINTTYPE
@@ -372,10 +374,10 @@ const ItemControl kControls1023[] = {
 const ItemControl kControls1024[] = {
     {0, 2357, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {9303, 2505, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_UNIT
-    {10099, 2352, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginEven
-    {10097, 2355, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginY
-    {10691, 2396, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginInside
-    {10692, 2605, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginOutside
+    {10099, 2352, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginEven
+    {10097, 2355, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginY
+    {10691, 2396, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginInside
+    {10692, 2605, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginOutside
     {0, 3199, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {10116, 2649, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFontPoint
     {11008, 2647, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_wdmHFFont
@@ -518,24 +520,24 @@ const ItemControl kControls1040[] = {
 
 // 1041 QMD_IDD_DIALOG_FREESIZE_INPUT
 const ItemControl kControls1041[] = {
-    {10341, 2682, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
-    {10341, 2685, 23, 0, 0, 0, 0, 2682, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
-    {10341, 2683, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
-    {10341, 2686, 23, 0, 0, 0, 0, 2683, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
-    {10341, 2684, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
-    {10341, 2687, 23, 0, 0, 0, 0, 2684, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
-    {10340, 2689, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
-    {10340, 2692, 23, 0, 0, 0, 0, 2689, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
-    {10340, 2690, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
-    {10340, 2693, 23, 0, 0, 0, 0, 2690, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
-    {10340, 2691, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
-    {10340, 2694, 23, 0, 0, 0, 0, 2691, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10341, 2682, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2685, 23, 0, 0, 0, 0, 2682, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2683, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2686, 23, 0, 0, 0, 0, 2683, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2684, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10341, 2687, 23, 0, 0, 0, 0, 2684, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeLength
+    {10340, 2689, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2692, 23, 0, 0, 0, 0, 2689, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2690, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2693, 23, 0, 0, 0, 0, 2690, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2691, 63, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
+    {10340, 2694, 23, 0, 0, 0, 0, 2691, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeWidth
     {10342, 2697, 43, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeTray
     {10343, 2701, 41, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeOrient
     {10343, 2702, 41, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPaperFreeSizeOrient
     {0, 2704, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {10344, 3436, 63, 0, 0, 0, 0, 0, 0, 4, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeWidth
-    {10345, 3437, 63, 0, 0, 0, 0, 0, 0, 4, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeLength
+    {10344, 3436, 63, 0, 0, 0, 0, 0, 0, 4, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeWidth
+    {10345, 3437, 63, 0, 0, 0, 0, 0, 0, 4, 0, nullptr, nullptr, nullptr, nullptr, 0x80000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeLength
     {10347, 3438, 43, 0, 0, 0, 0, 0, 0, 4, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintFreeSizeOrient
     {11048, 3439, 43, 0, 0, 0, 0, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmInputFreeSizeType
 };

@@ -87,7 +87,7 @@ static_assert(sizeof(TwoLineTypeData) == 12 && offsetof(TwoLineTypeData, separat
 
 // Kind-6 type data of a tab control: the controls of each tab.
 struct TabPageRow {
-  uint16_t reserved;
+  uint16_t captionStringId;
   uint16_t count;
   uint32_t reserved2;
   const uint16_t *controlIds;

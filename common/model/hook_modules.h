@@ -62,6 +62,7 @@ enum HookEventCode : DWORD {
   HOOK_EVT_INIT = 1,
   HOOK_EVT_TERM = 2,
   HOOK_EVT_CONTROL_ENABLE = 3,
+  HOOK_EVT_PICTURE_OVERLAY = 7,
   HOOK_EVT_STORE_ITEM = 4,
   HOOK_EVT_LOAD_ITEM = 5,
   HOOK_EVT_SECTION_ITEM = 6,
@@ -84,6 +85,7 @@ enum HookEventCode : DWORD {
   HOOK_EVT_LIST_RESOLUTIONS = 30,
   HOOK_EVT_LIST_PAPERS_BINS = 33,
   HOOK_EVT_QUALITY_IMPORT = 32,
+  HOOK_EVT_PICTURE_PAINTED = 29,
   HOOK_EVT_SUBDIALOG_CANCEL = 34,
   HOOK_EVT_SUBDIALOG_OK = 35,
   HOOK_EVT_CMM_REVALIDATE = 36,
@@ -168,6 +170,20 @@ struct HookControlPictureEvent {  // 56
   const ItemControl *control;
   WORD pictureId;
   LONGLONG value;  // out
+};
+struct RECT;
+struct HookPictureOverlayEvent {  // 7: a hook draws its overlay on a picture control
+  const ItemControl *control;
+  LONG anchorX;
+  LONG anchorY;
+  void *dc;
+  const RECT *rect;
+  LONG row;  // the picture's first placement row, 0 when none
+};
+struct HookControlRectEvent {  // 29: a picture control without dialog id was painted
+  const ItemControl *control;
+  const RECT *rect;
+  LONG_PTR reserved;
 };
 struct HookTrayTestEvent {  // 8
   DWORD trayFlags;

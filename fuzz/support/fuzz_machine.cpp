@@ -30,6 +30,14 @@ void RemoveRoot() {
 
 }  // namespace
 
+void CodePageFromEnvironment() {
+  const char *acp = std::getenv("VORN_FUZZ_ACP");
+  if (!acp) return;
+  plat::MachineProfile profile = plat::MachineGet();
+  profile.ansiCodePage = UINT(std::strtoul(acp, nullptr, 10));
+  if (!plat::MachineSave(profile) || GetACP() != profile.ansiCodePage) std::abort();
+}
+
 void MachineSetUp() {
   if (!root.empty()) return;
   std::string pattern = (std::filesystem::temp_directory_path() / "vorn-fuzz-XXXXXX").string();

@@ -18,6 +18,9 @@ namespace vornfuzz {
 // Sets the machine up on first use; aborts when it cannot, so that a broken
 // set-up is never taken for a quiet target.
 void MachineSetUp();
+// The ANSI code page VORN_FUZZ_ACP names for the whole run (the machine's
+// own, 1252, when it is not set); aborts when it cannot be set.
+void CodePageFromEnvironment();
 // What the application interface needs beyond the machine: the printer-
 // interface library the spooler asks for a devmode, and its work folder.
 void ApiSetUp();

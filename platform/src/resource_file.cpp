@@ -102,17 +102,6 @@ void StringLine(std::string_view line, ResourceTable &out) {
   out.strings[id] = Utf8ToWide(Unescape(line.substr(tab + 1)));
 }
 
-uint32_t U32(const uint8_t *p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-uint16_t U16(const uint8_t *p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-
 enum class Kind { None, Strings, Dialog, Bitmap, Icon, Cursor, Menu };
 
 struct Section {
@@ -329,37 +318,6 @@ bool ResourceFileParse(std::string_view text, std::string_view fileName, Resourc
   return ok;
 }
 
-size_t PackedDibCheck(const uint8_t *data, size_t size) {
-  if (!data || size < 40) return 0;
-  uint32_t headerSize = U32(data);
-  if (headerSize < 40 || headerSize > size) return 0;
-  int32_t width = int32_t(U32(data + 4));
-  int32_t height = int32_t(U32(data + 8));
-  uint16_t planes = U16(data + 12), bits = U16(data + 14);
-  uint32_t compression = U32(data + 16), clrUsed = U32(data + 32);
-  if (width <= 0 || width > 32768 || height == 0 || height < -32768 || height > 32768 || planes != 1) return 0;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return 0;
-  uint64_t table = 0;
-  if (compression == 3) {
-    if (bits != 16 && bits != 32) return 0;
-    table = headerSize == 40 ? 12 : 0;  // three masks after the basic header
-  } else if (compression != 0) {
-    return 0;
-  }
-  if (bits <= 8) {
-    uint64_t max = 1u << bits;
-    if (clrUsed > max) return 0;
-    table = 4 * (clrUsed ? clrUsed : max);
-  } else {
-    table += 4ull * clrUsed;
-  }
-  uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;
-  uint64_t rows = uint64_t(height < 0 ? -int64_t(height) : height);
-  uint64_t offset = headerSize + table;
-  if (offset + stride * rows > size) return 0;
-  return size_t(offset);
-}
-
 std::string ResourceLastError() { return t_lastError; }
 void ResourceSetLastError(std::string error) { t_lastError = std::move(error); }
 
@@ -402,6 +360,12 @@ const std::vector<uint8_t> *ResourceBitmap(HMODULE module, LPCWSTR name) {
   for (auto &c : key) c = UpperCase(c);
   auto it = t->namedBitmaps.find(key);
   return it == t->namedBitmaps.end() ? nullptr : &it->second;
+}
+
+const std::vector<uint8_t> *ResourceIcon(HMODULE module, LPCWSTR name) {
+  const ResourceTable *t = ModuleResources(module);
+  if (!t || !name || !IsInt(name = Normalised(name))) return nullptr;
+  return FindById(t->icons, name);
 }
 
 const std::vector<MenuItemTemplate> *ResourceMenu(HMODULE module, LPCWSTR name) {

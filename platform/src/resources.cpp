@@ -29,3 +29,29 @@ extern "C" int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int capacit
   buffer[n] = 0;
   return n;
 }
+
+// A found resource is the address of its bytes in the module's table;
+// loading and locking hand out the bytes themselves.
+extern "C" HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
+  if (type != RT_BITMAP) {
+    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return nullptr;
+  }
+  const std::vector<uint8_t> *bytes = plat::ResourceBitmap(module, name);
+  if (!bytes) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<HRSRC>(const_cast<std::vector<uint8_t> *>(bytes));
+}
+
+extern "C" HGLOBAL LoadResource(HMODULE, HRSRC resource) {
+  if (!resource) return nullptr;
+  return reinterpret_cast<std::vector<uint8_t> *>(resource)->data();
+}
+
+extern "C" LPVOID LockResource(HGLOBAL resource) { return resource; }
+
+extern "C" DWORD SizeofResource(HMODULE, HRSRC resource) {
+  return resource ? DWORD(reinterpret_cast<std::vector<uint8_t> *>(resource)->size()) : 0;
+}

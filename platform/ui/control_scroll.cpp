@@ -10,6 +10,7 @@ namespace {
 struct ScrollState : ClassState {
   int min = 0, max = 100, pos = 0;
   int line = 1, page = 10;  // the trackbar's steps
+  int scrollPage = 0;       // the scroll bar's page (SBM_SETSCROLLINFO)
   int ticFreq = 0;
   bool dragging = false;
   bool initialised = false;
@@ -17,6 +18,11 @@ struct ScrollState : ClassState {
 };
 
 bool Vertical(HWND w) { return (StyleOf(w) & SBS_VERT) != 0; }
+
+// The last position of a scroll bar: a page ends at the maximum.
+int LastPos(const ScrollState &s) {
+  return std::max(s.min, s.max - (s.scrollPage > 0 ? s.scrollPage - 1 : 0));
+}
 bool TrackVertical(HWND w) { return (StyleOf(w) & TBS_VERT) != 0; }
 
 void SendScroll(HWND w, bool vertical, UINT code, int pos) {
@@ -32,12 +38,13 @@ ScrollPaintState ScrollPaint(HWND w, const ScrollState &s) {
   p.min = s.min;
   p.max = s.max;
   p.pos = s.pos;
+  p.page = s.scrollPage;
   return p;
 }
 
 LRESULT OnSetPos(HWND w, ScrollState &s, WPARAM wp, LPARAM lp) {
   int old = s.pos;
-  s.pos = std::clamp(int(wp), s.min, std::max(s.min, s.max));
+  s.pos = std::clamp(int(wp), s.min, LastPos(s));
   if (lp) InvalidateRect(w, nullptr, TRUE);
   return old;
 }
@@ -48,9 +55,39 @@ LRESULT OnSetRange(HWND w, ScrollState &s, WPARAM wp, LPARAM lp) {
   int old = s.pos;
   s.min = int(wp);
   s.max = int(lp);
-  s.pos = std::clamp(s.pos, s.min, std::max(s.min, s.max));
+  s.pos = std::clamp(s.pos, s.min, LastPos(s));
   InvalidateRect(w, nullptr, TRUE);
   return old;
+}
+
+LRESULT OnSetScrollInfo(HWND w, ScrollState &s, WPARAM wp, LPARAM lp) {
+  const auto *info = reinterpret_cast<const SCROLLINFO *>(lp);
+  if (!info) return s.pos;
+  if (info->fMask & SIF_RANGE) {
+    s.min = info->nMin;
+    s.max = info->nMax;
+  }
+  if (info->fMask & SIF_PAGE) {
+    const long long span = (long long)std::max(s.min, s.max) - s.min + 1;
+    s.scrollPage = int(std::min<long long>(info->nPage, span));
+  }
+  if (info->fMask & SIF_POS) s.pos = info->nPos;
+  s.pos = std::clamp(s.pos, s.min, LastPos(s));
+  if (wp) InvalidateRect(w, nullptr, TRUE);
+  return s.pos;
+}
+
+LRESULT OnGetScrollInfo(HWND, ScrollState &s, WPARAM, LPARAM lp) {
+  auto *info = reinterpret_cast<SCROLLINFO *>(lp);
+  if (!info) return FALSE;
+  if (info->fMask & SIF_RANGE) {
+    info->nMin = s.min;
+    info->nMax = s.max;
+  }
+  if (info->fMask & SIF_PAGE) info->nPage = UINT(s.scrollPage);
+  if (info->fMask & SIF_POS) info->nPos = s.pos;
+  info->nTrackPos = s.pos;
+  return TRUE;
 }
 
 LRESULT OnGetRange(HWND, ScrollState &s, WPARAM wp, LPARAM lp) {
@@ -128,6 +165,7 @@ const MessageRow<ScrollState> kScrollRows[] = {
     {SBM_SETRANGEREDRAW, OnSetRange}, {SBM_GETRANGE, OnGetRange},      {WM_LBUTTONDOWN, OnScrollDown},
     {WM_LBUTTONDBLCLK, OnScrollDown}, {WM_MOUSEMOVE, OnScrollMove},    {WM_LBUTTONUP, OnScrollUp},
     {WM_ENABLE, OnEnable},           {WM_PAINT, OnScrollPaint},       {SBM_ENABLE_ARROWS, OnEnableArrows},
+    {SBM_SETSCROLLINFO, OnSetScrollInfo}, {SBM_GETSCROLLINFO, OnGetScrollInfo},
 };
 
 // Trackbar.

@@ -8,6 +8,7 @@ namespace {
 
 std::vector<MessageBoxRecord> g_boxes;
 std::vector<HelpCallRecord> g_help;
+std::vector<UINT> g_beeps;
 
 // The buttons of a box type, first to last.
 std::vector<int> Buttons(UINT type) {
@@ -33,9 +34,13 @@ void HelpCallAdd(const HelpCallRecord &call) {
                 std::to_string(call.data));
 }
 
+const std::vector<UINT> &BeepLog() { return g_beeps; }
+void BeepAdd(UINT type) { g_beeps.push_back(type); }
+
 void DialogLogsReset() {
   g_boxes.clear();
   g_help.clear();
+  g_beeps.clear();
 }
 
 }  // namespace plat::ui

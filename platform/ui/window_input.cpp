@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "plat/dialog.h"
 #include "plat/memory.h"
 #include "window_internal.h"
 
@@ -113,7 +114,7 @@ int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN: return 1024;
     case SM_CYSCREEN: return 768;
-    case SM_CXVSCROLL: case SM_CYHSCROLL: return 17;
+    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CXHSCROLL: return 17;
     case SM_CYCAPTION: return 22;
     case SM_CXBORDER: case SM_CYBORDER: return 1;
     case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
@@ -125,7 +126,10 @@ int GetSystemMetrics(int index) {
   return 0;
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+BOOL MessageBeep(UINT type) {
+  plat::ui::BeepAdd(type);
+  return TRUE;
+}
 
 BOOL OpenClipboard(HWND) {
   if (g_clipboard.open) return FALSE;

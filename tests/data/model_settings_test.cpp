@@ -291,8 +291,12 @@ TEST(ModelSettingsTest, CommandGroupsNameKeywordsAndCommandStrings) {
   EXPECT_NE(groups["JobStart"].find("QMD_qdmFuncSelectChapter"), std::string::npos);
 }
 
+using ShippedIni = std::map<std::string, std::map<std::string, std::string>>;
+
+ShippedIni ReadShippedIni(const std::string &name) { return vorntest::ReadSourceIni("data/" + name); }
+
 TEST(ModelSettingsTest, ShippedDefaultsNameTheModelOfEveryDriver) {
-  auto ini = vorntest::ReadSourceIni("data/KT5AE172.ini");
+  ShippedIni ini = ReadShippedIni("KT5AE172.ini");
   ASSERT_FALSE(ini.empty());
   for (int i = 0; i < kDriverNameTable.count; ++i) {
     std::string name;
@@ -316,6 +320,27 @@ TEST(ModelSettingsTest, ShippedDefaultsNameTheModelOfEveryDriver) {
     EXPECT_GE(length, 6992);
     EXPECT_LE(length, 28346);
   }
+}
+
+TEST(ModelSettingsTest, EveryListedModelHasItsInstallFilesAndTheInstallCommandIsBuilt) {
+  ShippedIni shipped = ReadShippedIni("KT5AE172.ini"), install = ReadShippedIni("KTINST.INI");
+  std::set<std::string> models;
+  for (const char *list : {"Models", "Models1", "Models2"})
+    for (const auto &entry : shipped[list]) models.insert(entry.second);
+  for (const std::string &model : models) {
+    EXPECT_FALSE(install[model]["LoadDll32"].empty()) << model;
+    EXPECT_EQ(install[model]["Version32"], "7.66") << model << ": the driver's version";
+  }
+  EXPECT_EQ(install.size(), models.size()) << "no section for a model the driver does not serve";
+  // The command is the program the build puts among the components.
+  auto &expand = shipped["Expand File"];
+  EXPECT_EQ(expand["SystemDirfiles"], "0");
+  EXPECT_EQ(expand["DriverDirfiles"], "1");
+  EXPECT_EQ(expand["DriverDir1"], "VORNEXP.EXE");
+  std::ifstream build(vorntest::ModelSourcePath("platform/components/expandprobe/CMakeLists.txt"));
+  std::stringstream text;
+  text << build.rdbuf();
+  EXPECT_NE(text.str().find("OUTPUT_NAME \"VORNEXP.EXE\""), std::string::npos);
 }
 
 }  // namespace

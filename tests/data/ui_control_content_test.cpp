@@ -64,6 +64,14 @@ struct Rules : Compiled {
       if (o->ref[1] & 0xFFFF) return true;
     return false;
   }
+  // One of the keyword's options has a disabling condition.
+  bool OptionsDisable(int16_t symbol) const {
+    const MdExclusive *e = Exclusive(symbol);
+    const MdRule *options = e ? Rule(MD_RULE_ITEM, e->ref[2]) : nullptr;
+    for (const MdRuleEntry *o = options ? options->entries : nullptr; o; o = o->next)
+      if (o->ref[1] & 0xFFFF) return true;
+    return false;
+  }
   // The page that the keyword's rules end in, 0 when they end in no page action.
   uint16_t PageOpened(int16_t symbol) const {
     const MdExclusive *e = Exclusive(symbol);
@@ -130,6 +138,44 @@ TEST(UiControlContentTest, DisabledAndLockableControlsExplainThemselves) {
   // Two-sided printing, paper type, booklet stapling; the guarded settings.
   EXPECT_GE(notes, 3);
   EXPECT_GE(locks, 28);
+}
+
+TEST(UiControlContentTest, ListsAndCombosMarkTheOptionsAConditionDisables) {
+  Rules compiled;
+  ASSERT_NE(compiled.state, nullptr);
+  constexpr uint16_t kMarkPicture = 7005;
+  EXPECT_TRUE(Source().art.count(kMarkPicture)) << "the mark picture's artwork";
+  int marking = 0;
+  for (int p = 0; p < kPageTable.count; ++p) {
+    const PageRecord &page = kPageTable.rows[p];
+    for (int i = 0; i < page.ControlCount; ++i) {
+      const ItemControl &c = page.Controls[i];
+      const bool choice = c.Type == 42 || c.Type == 43 || c.Type == 47 || c.Type == 48;
+      const bool kind4 = c.TypeData && c.TypeData[0] == 4 && choice;
+      if (!choice || (!compiled.OptionsDisable(c.Symbol) && !kind4)) continue;
+      SCOPED_TRACE(std::to_string(page.PageId) + " " + std::to_string(c.ControlId));
+      EXPECT_TRUE(compiled.OptionsDisable(c.Symbol)) << "marks without an option to mark";
+      ASSERT_TRUE(kind4) << "no choice data";
+      EXPECT_NE(c.TypeData[2] | c.TypeData[3], 0) << "the mark flag";
+      EXPECT_EQ(c.TypeData[4], kMarkPicture);
+      EXPECT_NE(c.NoteStringId, 0) << "the note that answers a marked option";
+      ++marking;
+    }
+  }
+  EXPECT_GE(marking, 2) << "paper type and stapling";
+}
+
+TEST(UiControlContentTest, PresetListsShowTheBasicPreview) {
+  for (uint16_t id : {2001, 2139}) {
+    SCOPED_TRACE(id);
+    const ItemControl *list = nullptr;
+    for (int p = 0; p < kPageTable.count && !list; ++p)
+      for (int i = 0; i < kPageTable.rows[p].ControlCount; ++i)
+        if (kPageTable.rows[p].Controls[i].ControlId == id) list = &kPageTable.rows[p].Controls[i];
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Type, 50);
+    EXPECT_EQ(list->BuddyId, 2039);
+  }
 }
 
 TEST(UiControlContentTest, DialogButtonsOpenTheirDialogs) {

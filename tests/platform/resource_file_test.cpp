@@ -8,6 +8,7 @@
 #include "plat/modules.h"
 #include "plat/resource_file.h"
 #include "plat/resources.h"
+#include "plat/window.h"
 
 namespace {
 
@@ -175,6 +176,76 @@ TEST(ResourceFileParseTest, HugeDimensionsDoNotOverflowTheRowCheck) {
   std::memcpy(&b[4], &w, 4);
   std::memcpy(&b[8], &h, 4);
   EXPECT_EQ(plat::PackedDibCheck(b.data(), b.size()), 0u);
+}
+
+TEST_F(ResourceFileTest, PicturesComeOutAsTheirPackedBytesAndAsBitmaps) {
+  const std::vector<uint8_t> numbered = Dib(3, 2, 8, 2), named = Dib(2, -2, 32);
+  HMODULE m = Load("VORN-STRINGS 1\n[bitmap 7447]\n" + Hex(numbered) + "[bitmap \"Preview\"]\n" + Hex(named) +
+                   "[icon 5]\n" + Hex(numbered));
+  ASSERT_NE(m, nullptr) << plat::ResourceLastError();
+  const struct {
+    LPCWSTR name;
+    const std::vector<uint8_t> *bytes;
+    LONG width, height;
+  } cases[] = {{MAKEINTRESOURCEW(7447), &numbered, 3, 2}, {u"#7447", &numbered, 3, 2}, {u"preview", &named, 2, 2}};
+  for (const auto &c : cases) {
+    HRSRC found = FindResourceW(m, c.name, RT_BITMAP);
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(SizeofResource(m, found), c.bytes->size());
+    const auto *bytes = static_cast<const uint8_t *>(LockResource(LoadResource(m, found)));
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + c.bytes->size()), *c.bytes);
+    HBITMAP bitmap = LoadBitmapW(m, c.name);
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP b{};
+    GetObjectW(bitmap, sizeof b, &b);
+    EXPECT_EQ(b.bmWidth, c.width);
+    EXPECT_EQ(b.bmHeight, c.height);
+    DeleteObject(bitmap);
+  }
+  // Only pictures are found, and only those there are.
+  SetLastError(0);
+  EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(5), MAKEINTRESOURCEW(3)), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_TYPE_NOT_FOUND));
+  EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(5), RT_BITMAP), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
+  EXPECT_EQ(LoadBitmapW(m, u"Other"), nullptr);
+  EXPECT_EQ(LoadBitmapW(nullptr, MAKEINTRESOURCEW(7447)), nullptr);
+  EXPECT_EQ(SizeofResource(m, nullptr), 0u);
+  EXPECT_EQ(LoadResource(m, nullptr), nullptr);
+  EXPECT_NE(LoadIconW(m, MAKEINTRESOURCEW(5)), nullptr);
+  EXPECT_EQ(LoadIconW(m, MAKEINTRESOURCEW(6)), nullptr);
+  FreeLibrary(m);
+}
+
+TEST(BmpFileCheckTest, TheFileMustHoldOffsetAndPixelsWithoutWrapping) {
+  // A file header before a 2 x 2 24-bit DIB (16 bytes of pixels).
+  const std::vector<uint8_t> dib = Dib(2, 2, 24);
+  auto file = [&dib](uint32_t offset) {
+    std::vector<uint8_t> b = dib;
+    b.insert(b.begin(), 14, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    std::memcpy(&b[10], &offset, 4);
+    return b;
+  };
+  const struct {
+    uint32_t offset;
+    uint64_t fileSize;
+    bool taken;
+  } cases[] = {
+      {54, 70, true},           {54, 69, false},          {60, 76, true},     {53, 70, false},
+      {0xFFFFFFF8u, 70, false}, {0xFFFFFFF0u, 0xFFFFFFFFull, false}, {0xFFFFFFF0u, 0x100000000ull, true},
+      {0, 70, false},
+  };
+  for (const auto &c : cases) {
+    const std::vector<uint8_t> b = file(c.offset);
+    plat::BmpFileLayout layout;
+    EXPECT_EQ(plat::BmpFileCheck(b.data(), 54, c.fileSize, &layout), c.taken) << c.offset << " " << c.fileSize;
+    if (c.taken) {
+      EXPECT_EQ(layout.pixelOffset, c.offset);
+      EXPECT_EQ(layout.pixelBytes, 16u);
+    }
+  }
 }
 
 int Fifteen() { return 15; }

@@ -187,6 +187,39 @@ TEST_F(ControlsTest, ScrollBarPartsSendTheirCodes) {
   EXPECT_EQ(hi, 100);
 }
 
+TEST_F(ControlsTest, ScrollInfoSetsTheFieldsItsMaskNames) {
+  HWND bar = Item(27);
+  struct Case {
+    UINT mask;
+    int min, max;
+    UINT page;
+    int pos;
+    int gotMin, gotMax;
+    UINT gotPage;
+    int gotPos;
+  };
+  const Case cases[] = {
+      {SIF_RANGE, 10, 90, 20, 0, 10, 90, 0, 10},      // the page left out: the maximum is reachable
+      {SIF_POS, 0, 0, 0, 90, 10, 90, 0, 90},
+      {SIF_PAGE, 0, 0, 20, 0, 10, 90, 20, 71},        // a page ends at the maximum
+      {SIF_PAGE, 0, 0, 500, 0, 10, 90, 81, 10},       // no larger than the range
+      {SIF_ALL, -5, 5, 0, 7, -5, 5, 0, 5},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mask);
+    SCROLLINFO in{sizeof in, c.mask, c.min, c.max, c.page, c.pos, 0};
+    SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&in));
+    SCROLLINFO out{sizeof out, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_EQ(SendMessageW(bar, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&out)), TRUE);
+    EXPECT_EQ(out.nMin, c.gotMin);
+    EXPECT_EQ(out.nMax, c.gotMax);
+    EXPECT_EQ(out.nPage, c.gotPage);
+    EXPECT_EQ(out.nPos, c.gotPos);
+    EXPECT_EQ(SendMessageW(bar, SBM_GETPOS, 0, 0), c.gotPos);
+  }
+  EXPECT_EQ(GetSystemMetrics(SM_CXHSCROLL), GetSystemMetrics(SM_CYHSCROLL));
+}
+
 TEST_F(ControlsTest, TrackbarStepsByKeysAndPages) {
   HWND track = Item(28);
   SendMessageW(track, TBM_SETRANGE, TRUE, MAKELPARAM(0, 20));

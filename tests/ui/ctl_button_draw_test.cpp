@@ -13,7 +13,7 @@
 #include "ui/framework/button_captions.h"
 #include "ui/framework/control_types.h"
 #include "ui/framework/paint_dc.h"
-#include "ui/framework/picture_stand_ins.h"
+#include "ui/framework/picture_call_log.h"
 
 namespace vorntest {
 namespace {

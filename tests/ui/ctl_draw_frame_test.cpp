@@ -8,7 +8,7 @@
 
 #include "plat/gdi.h"
 #include "ui/framework/paint_dc.h"
-#include "ui/framework/picture_stand_ins.h"
+#include "ui/framework/picture_call_log.h"
 #include "ui/framework/ui_work_area.h"
 #include "ui_printer_fixture.h"
 

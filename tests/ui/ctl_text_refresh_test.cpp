@@ -10,7 +10,7 @@
 #include "plat/window.h"
 #include "settings/item_store.h"
 #include "ui/framework/control_types.h"
-#include "ui/framework/picture_stand_ins.h"
+#include "ui/framework/picture_call_log.h"
 #include "ui/framework/sheet_services.h"
 
 namespace vorntest {

@@ -18,6 +18,7 @@ inline uint64_t MdRef(const void *p) { return uint64_t(reinterpret_cast<uintptr_
 struct OptionSpec {
   WORD id;
   bool hidden;
+  bool disabled = false;
 };
 
 class OptionKeyword {
@@ -30,6 +31,7 @@ class OptionKeyword {
       options_[i].id = spec.id;
       entries_[i].optionId = spec.id;
       entries_[i].judges[0] = MdRef(spec.hidden ? kTrue : kFalse);
+      entries_[i].judges[1] = MdRef(spec.disabled ? kTrue : kFalse);
       ++i;
     }
     for (size_t j = 0; j + 1 < options_.size(); ++j) {
@@ -44,6 +46,14 @@ class OptionKeyword {
   OptionKeyword(const OptionKeyword &) = delete;
   OptionKeyword &operator=(const OptionKeyword &) = delete;
   const MdImKeyword *get() const { return &keyword_; }
+  // An alert that always holds and names no message: every change through
+  // the value check is refused without a box.
+  void RefuseEveryChange() {
+    alert_.judge = MdRef(kTrue);
+    alert_.messageId = 99;
+    alert_.buttons = 1;  // OK/Cancel
+    exclusive_.alerts = MdRef(&alert_);
+  }
 
  private:
   // Condition cells: a constant, then the end operator.
@@ -52,6 +62,7 @@ class OptionKeyword {
   std::vector<MdImOption> options_;
   std::vector<MdImItemEntry> entries_;
   MdImExclusive exclusive_{};
+  MdImAlertEntry alert_{};
   MdImKeyword keyword_{};
 };
 

@@ -67,6 +67,26 @@ TEST_F(PropsSheetToolTest, TheAlertExampleShowsTheBoxAndKeepsWhatTheUserKept) {
   EXPECT_NE(out.find("DrvDocumentProperties answered 1\n"), std::string::npos) << out;
 }
 
+TEST_F(PropsSheetToolTest, ThePaperExampleChoosesFromTheBasicTabsLists) {
+  const std::string dir = Root() + "/paper";
+  std::string out;
+  ASSERT_EQ(RunVorn("props document \"VORN Demo\" --script " VORN_SOURCE_DIR "/tools/examples/paper.sheet --png " + dir +
+                        " --devmode " + dir + "/dm.bin",
+                    &out),
+            0)
+      << out;
+  EXPECT_NE(out.find("changed: dmPaperSize 9 -> 11\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("changed: dmDefaultSource 7 -> 1\n"), std::string::npos) << "Tray 1\n" << out;
+  EXPECT_EQ(out.find("box:"), std::string::npos) << out;
+  std::ifstream in(dir + "/dm.bin", std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 1236u);
+  EXPECT_EQ(bytes[78] | bytes[79] << 8, 11) << "dmPaperSize";
+  EXPECT_EQ(bytes[88] | bytes[89] << 8, 1) << "dmDefaultSource";
+  for (const char *page : {"page-1.png", "page-2.png", "page-3.png"})
+    EXPECT_GT(std::filesystem::file_size(dir + "/" + page), 1000u) << page;
+}
+
 TEST_F(PropsSheetToolTest, TheSettingsFileExampleSavesAndLoadsBackThroughTheDialog) {
   std::string out;
   ASSERT_EQ(

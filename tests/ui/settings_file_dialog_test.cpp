@@ -17,6 +17,9 @@
 #include "ui/framework/ui_work_area.h"
 #include "ui/pages/file_dialog_services.h"
 #include "ui/setup/setup_services.h"
+#include "plat/profile_ini.h"
+#include "settings/names.h"
+#include "settings/paths.h"
 
 namespace vorntest {
 namespace {
@@ -70,6 +73,9 @@ TEST_F(SettingsFileDialogTest, SaveLoadAndDeleteCheckTheNameThenAct) {
     if (readonly) MarkReadonly(u"C:\\Data\\good.rst", true);
     else if (*c.standIn) ExportStandInAnswer(c.standIn, c.answer);
     PrepareDeviceFile();
+    // A package list beside the file goes with it.
+    const WString list = u"C:\\Data\\" + plat::W(c.name) + u".lst";
+    if (c.button == kDelete) WriteFile(list, "[ScenarioInstallData]\r\nTAVENVORNDriverFileList=1\r\n");
     const std::string script = Press(c.name, c.button) + (*c.after ? "\n" + std::string(c.after) : "");
     EXPECT_EQ(OpenPage(4002, script), c.result);
     EXPECT_EQ(Shown(), Texts(c.boxes));
@@ -82,34 +88,58 @@ TEST_F(SettingsFileDialogTest, SaveLoadAndDeleteCheckTheNameThenAct) {
     const bool loaded = c.button == kLoad && c.result == 1;
     EXPECT_EQ(Calls("PaperChoicesRefresh").size(), loaded ? 1u : 0u);
     EXPECT_EQ(Calls("StampChoiceReset").size(), loaded ? 1u : 0u);
-    EXPECT_EQ(Calls("ScenarioRemoveExport").size(), c.button == kDelete && c.result == 1 ? 1u : 0u);
+    if (c.button == kDelete) {
+      EXPECT_EQ(Exists(list), c.result != 1);
+    }
     EXPECT_EQ(DeviceFileRead(), c.button == kSave && c.result == 1);
     if (readonly) MarkReadonly(u"C:\\Data\\good.rst", false);
   }
 }
 
-TEST_F(SettingsFileDialogTest, ASaveExportsTheScenarioWhenABackupPathIsMade) {
-  // {backup path made, export written, the calls of the export}
+TEST_F(SettingsFileDialogTest, ASaveWritesTheScenarioPackageOrRemovesWhatItBegan) {
+  // {with the printer's user paper sizes, package written}: without them
+  // the export fails and leaves no folder behind.
   const struct {
-    int made, written;
-    std::vector<std::string> calls;
-  } cases[] = {
-      {0, 1, {"ScenarioBackupPath()"}},
-      {1, 1, {"ScenarioBackupPath()", "ScenarioExport()"}},
-      {1, 0, {"ScenarioBackupPath()", "ScenarioExport()", "DeleteFolderOfFile()"}},
-  };
+    bool freeSizes, written;
+  } cases[] = {{true, true}, {false, false}};
+  WCHAR work[260] = {};
+  ASSERT_NE(GetWorkDirectory(work, 260, context_), 0u);
+  const WString vorn = WString(work) + u"\\vorn";
   for (const auto &c : cases) {
-    SCOPED_TRACE(std::to_string(c.made) + std::to_string(c.written));
-    ExportStandInReset();
-    ExportStandInAnswer("ScenarioBackupPath", c.made);
-    ExportStandInAnswer("ScenarioExport", c.written);
+    SCOPED_TRACE(c.freeSizes ? "with free sizes" : "without");
+    LPCWSTR ini = GetDriverIniPath(context_);
+    for (int n = 0; n < 10; ++n) {
+      WCHAR section[64];
+      FreeSizeFormatSection(section, n, context_);
+      WritePrivateProfileStringW(section, c.freeSizes ? u"wdmFreeSizeName" : nullptr, c.freeSizes ? u"Size" : nullptr, ini);
+    }
+    DeleteFileW(u"C:\\Data\\scenario.lst");
     ASSERT_EQ(OpenPage(4002, Press("scenario", kSave)), 1);
-    std::vector<std::string> calls;
-    for (const std::string &call : ExportStandInLog())
-      if (call.rfind("Scenario", 0) == 0 || call.rfind("DeleteFolder", 0) == 0) calls.push_back(call);
-    EXPECT_EQ(calls, c.calls);
-    EXPECT_EQ(Exists(u"C:\\Data\\scenario.rsb"), c.made != 0) << "the backup is saved beside the file";
-    EXPECT_TRUE(Exists(u"C:\\Data\\scenario.rst"));
+    EXPECT_TRUE(Exists(u"C:\\Data\\scenario.rst")) << "the chosen file is saved in any case";
+    EXPECT_EQ(Exists(u"C:\\Data\\scenario.lst"), c.written);
+    WCHAR rsb[260] = {};
+    GetPrivateProfileStringW(u"ScenarioInstallData", u"DefaultRst", u"", rsb, 260, u"C:\\Data\\scenario.lst");
+    if (c.written) {
+      EXPECT_EQ(WString(rsb).rfind(vorn + u"\\", 0), 0u) << plat::WideToUtf8(rsb);
+      EXPECT_TRUE(Exists(rsb));
+    } else {
+      WIN32_FIND_DATAW found;
+      HANDLE find = FindFirstFileW((vorn + u"\\*").c_str(), &found);
+      int entries = 0;
+      if (find != INVALID_HANDLE_VALUE) {
+        do {
+          if (found.cFileName[0] != u'.') ++entries;
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+      }
+      EXPECT_EQ(entries, 0) << "the export folder is removed";
+    }
+    // Deleting the file takes the package with it.
+    if (c.written) {
+      ASSERT_EQ(OpenPage(4002, Press("scenario", kDelete) + "\nanswer ok"), 1);
+      EXPECT_FALSE(Exists(u"C:\\Data\\scenario.lst"));
+      EXPECT_FALSE(Exists(rsb));
+    }
   }
 }
 

@@ -34,6 +34,7 @@ const ModelFileRow kModelFiles[] = {
     // The help-string library is named after the help file the driver names.
     {"KT5AE1us.str", u"KT5AE1us.dll", false},
     {"KT5AE172.ini", u"KT5AE172.ini", false},
+    {"KTINST.INI", u"KTINST.INI", false},
     // The shipped presets, their setup file and the quality-set copy.
     {"VORNDEF.rst", kSetupFile, false},
     {"VORNP01.rsd", u"VORNP01.rsd", false},

@@ -1,8 +1,9 @@
 // vorn setup state PRINTER | workdir PRINTER [--reset] | lists PRINTER
-// [--reload]: the printer's work directory with the owner and rights asked
-// for it and what the disk holds, its printer data by name, type and size,
-// the reset of the work directory's rights with what it changed, and the
-// user lists (cmd_setup_lists.cpp).
+// [--reload] | export PRINTER FILE: the printer's work directory with the
+// owner and rights asked for it and what the disk holds, its printer data by
+// name, type and size, the reset of the work directory's rights with what it
+// changed, the user lists (cmd_setup_lists.cpp) and a save with its
+// scenario-install package (cmd_setup_export.cpp).
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -19,13 +20,16 @@
 #include "ui/setup/work_dir.h"
 #include "vorn_command.h"
 #include "vorn_context.h"
+#include "vorn_setup.h"
 
-namespace {
-
-int Misuse(const std::string &message) {
+int VornSetupMisuse(const std::string &message) {
   std::fprintf(stderr, "vorn setup: %s\n%s", message.c_str(), VornCommandHelp("setup"));
   return 2;
 }
+
+namespace {
+
+int Misuse(const std::string &message) { return VornSetupMisuse(message); }
 
 int Fail(const std::string &message) {
   std::fprintf(stderr, "vorn setup: %s\n", message.c_str());
@@ -163,12 +167,16 @@ int VornCmdSetup(int argc, char **argv) {
   if (argc < 3) return Misuse("a command and a printer are needed");
   const std::string what = argv[1];
   bool reset = false;
+  const char *file = nullptr;
   for (int i = 3; i < argc; ++i) {
     if (what == "workdir" && std::strcmp(argv[i], "--reset") == 0) reset = true;
     else if (what == "lists" && std::strcmp(argv[i], "--reload") == 0) reset = true;
+    else if (what == "export" && !file && argv[i][0] != '-') file = argv[i];
     else return Misuse(std::string("unknown argument '") + argv[i] + "'");
   }
-  if (what != "state" && what != "workdir" && what != "lists") return Misuse("unknown command '" + what + "'");
+  if (what != "state" && what != "workdir" && what != "lists" && what != "export")
+    return Misuse("unknown command '" + what + "'");
+  if (what == "export" && !file) return Misuse("export needs a settings file");
   HANDLE printer = nullptr;
   std::string error;
   DriverContext *context = VornOpenContext(argv[2], &printer, &error);
@@ -183,7 +191,9 @@ int VornCmdSetup(int argc, char **argv) {
     ClosePrinter(printer);
     return result;
   }
-  if (GetWorkDirectoryFor(folder, kPathCapacity, printer) == 0) {
+  if (what == "export") {
+    result = VornSetupExport(printer, context, file);
+  } else if (GetWorkDirectoryFor(folder, kPathCapacity, printer) == 0) {
     result = Fail(std::string(argv[2]) + ": no work directory");
   } else if (what == "state") {
     PrintNode("work directory", folder);

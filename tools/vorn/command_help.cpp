@@ -120,8 +120,9 @@ const CommandHelp kHelp[] = {
      "usage: vorn setup state PRINTER\n"
      "       vorn setup workdir PRINTER [--reset]\n"
      "       vorn setup lists PRINTER [--reload]\n"
+     "       vorn setup export PRINTER FILE\n"
      "The printer's set-up: its work directory with the owner and rights asked for it, its printer data,\n"
-     "and its user lists.\n"
+     "its user lists and a save with its scenario-install package.\n"
      "options:\n"
      "  state    the work directory, the owner and access list asked for it, its mode and group on disk,\n"
      "           and every printer-data value by name, type and size\n"
@@ -130,9 +131,13 @@ const CommandHelp kHelp[] = {
      "  lists    the presets and quality sets with their files and names, the numbers of stamps and free sizes\n"
      "  --reload with lists: rewrite every list entry (device settings, job-merge keys, presets, quality sets,\n"
      "           stamps, free sizes) and print each file rewritten\n"
+     "  export   save the printer's settings into FILE (a path of the machine, 'C:\\...') as the settings-file\n"
+     "           dialog does, with the scenario-install package: prints the package's folder, its files and\n"
+     "           the list written beside FILE; fails (1) when the package cannot be written whole\n"
      "example:\n"
      "  vorn setup workdir \"VORN Demo\" --reset\n"
-     "  vorn setup lists \"VORN Demo\" --reload\n"},
+     "  vorn setup lists \"VORN Demo\" --reload\n"
+     "  vorn setup export \"VORN Demo\" 'C:\\_vorn\\my.rst'\n"},
     {"help",
      "usage: vorn help [COMMAND]\n"
      "Lists the commands, or prints one command's help (as 'vorn COMMAND --help').\n"

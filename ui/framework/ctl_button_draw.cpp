@@ -11,7 +11,7 @@
 #include "ui/framework/control_types.h"
 #include "ui/framework/ctl_shown_options.h"
 #include "ui/framework/paint_dc.h"
-#include "ui/framework/picture_stand_ins.h"
+#include "ui/framework/picture_draw.h"
 #include "ui/framework/sheet_services.h"
 
 namespace {

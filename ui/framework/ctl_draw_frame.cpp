@@ -4,7 +4,7 @@
 #include "plat/memory.h"
 #include "settings/resource_strings.h"
 #include "ui/framework/paint_dc.h"
-#include "ui/framework/picture_stand_ins.h"
+#include "ui/framework/picture_draw.h"
 #include "ui/framework/ui_context.h"
 #include "ui/framework/ui_work_area.h"
 

@@ -8,7 +8,7 @@
 #include "ui/framework/ctl_shown_options.h"
 #include "ui/framework/item_controls.h"
 #include "ui/framework/message_format.h"
-#include "ui/framework/picture_stand_ins.h"
+#include "ui/framework/picture_draw.h"
 #include "ui/framework/sheet_services.h"
 
 namespace {

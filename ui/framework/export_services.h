@@ -16,6 +16,7 @@
 #include "ui/setup/job_control_ui.h"
 #include "ui/setup/lock_printer_data.h"
 #include "ui/setup/user_lists.h"
+#include "ui/setup/model_registration.h"
 #include "ui/setup/user_code.h"
 #include "ui/setup/work_dir.h"
 
@@ -35,7 +36,6 @@ BOOL InstBatchHasPrinterSection(HANDLE printer);
 int InstBatchMarkDone(LPCWSTR iniPath, LPCWSTR section, int value);
 BOOL InstBatchIniHasWork(LPCWSTR section);
 BOOL InstCommonIniHasWork(LPCWSTR section);
-void InstCheckModelRegistration(DriverContext *context);
 void InstApplyDefaultSettingsFiles(DriverContext *context, DWORD flags);
 void InstCopyCommonLists(HANDLE printer, DriverContext *unused, DWORD mode, DriverContext *context);
 void InstRefreshPresets(DriverContext *context, DWORD mode);

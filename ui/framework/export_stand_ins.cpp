@@ -106,7 +106,6 @@ BOOL InstCommonIniHasWork(LPCWSTR) {
   Record("InstCommonIniHasWork");
   return Answer("InstCommonIniHasWork", 0);
 }
-void InstCheckModelRegistration(DriverContext *) { Record("InstCheckModelRegistration"); }
 void InstApplyDefaultSettingsFiles(DriverContext *, DWORD flags) { Record("InstApplyDefaultSettingsFiles", {flags}); }
 void InstCopyCommonLists(HANDLE, DriverContext *unused, DWORD mode, DriverContext *) {
   Record("InstCopyCommonLists", {unused ? 1 : 0, mode});

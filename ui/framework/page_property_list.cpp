@@ -112,6 +112,7 @@ void PagePropertyList(DriverContext *context, PageRecord *page) {
   ui->cursor8001 = LoadCursorW(library, MAKEINTRESOURCEW(8001));
   ui->cursor3 = nullptr;
   ui->faceColor = GetSysColor(COLOR_BTNFACE);
+  for (DWORD &adjust : ui->colorAdjust) adjust = 50;
   if (!ui->faceBrush) ui->faceBrush = CreateSolidBrush(ui->faceColor);
   if (!ui->whiteBrush) ui->whiteBrush = CreateSolidBrush(0xFFFFFF);
   LoadPresetNames(context);

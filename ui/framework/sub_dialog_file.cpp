@@ -21,15 +21,10 @@
 namespace {
 
 constexpr WORD kPageSaveSettings = 4009;
-constexpr DWORD kSaveScenarioFlags = 0x10000;
-constexpr DWORD kScenarioPathChars = 260;  // 520 bytes
 
 void Save(DriverContext *context, const PageRecord *page, LPCWSTR path, HWND parent) {
   WCHAR backup[kScenarioPathChars] = {};
-  if (ScenarioBackupPath(path, backup, context)) {
-    RstSaveSettingsFile(context->printer, backup, kSaveScenarioFlags, context);
-    if (!ScenarioExport(path, backup, context)) DeleteFolderOfFile(backup);
-  }
+  ScenarioSaveBackup(context->printer, path, backup, context);
   const int saved = RstSaveSettingsFile(context->printer, path, 0, context);
   ItemChangeMarksClear(context);
   if (saved == 1) {
@@ -83,7 +78,7 @@ INT_PTR SubDialogRunFile(DriverContext *context, PageRecord *page, HWND parent, 
       case kFileDialogSave: Save(context, page, block->file, parent); break;
       case kFileDialogLoad: Load(context, block->file); break;
       case kFileDialogDelete:
-        if (DeleteFileW(block->file)) ScenarioRemoveExport(block->file);
+        if (DeleteFileW(block->file)) ScenarioRemoveExport(block->file, context);
         break;
     }
   }

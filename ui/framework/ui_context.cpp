@@ -12,6 +12,7 @@
 #include "settings/spooler_query.h"
 #include "settings/work_area.h"
 #include "ui/framework/driver_env.h"
+#include "ui/framework/picture_draw.h"
 #include "ui/framework/ui_work_area.h"
 
 
@@ -31,7 +32,12 @@ void CopyCode(DriverContext *context, LPCWSTR code) {
 
 LPCWSTR BuildLanguageCode(DriverContext *context) {
   // The work area's own record comes first: every later step may use it.
-  if (!context->work->ui) context->work->ui = static_cast<UiWorkArea *>(GlobalAlloc(GPTR, sizeof(UiWorkArea)));
+  if (!context->work->ui) {
+    context->work->ui = static_cast<UiWorkArea *>(GlobalAlloc(GPTR, sizeof(UiWorkArea)));
+    // Pictures keep their colours until a painter asks for a change.
+    if (UiWorkArea *ui = context->work->ui)
+      for (DWORD &value : ui->colorAdjust) value = kColorAdjustNone;
+  }
   return UiLanguageCodeLoad(context);
 }
 
@@ -44,7 +50,8 @@ bool RecordPlain(const DriverContext *context) {
   return !ui->faceBrush && !ui->whiteBrush && !ui->paintDC && !ui->capsMerge && !sheet.comPropSheetProc &&
          !sheet.comPropSheetHandle && !sheet.devmodeIn && !sheet.devmodeOut && !sheet.bidiSnapshot &&
          !ui->chapterBuffer && !ui->cursor8000 && !ui->cursor8001 && !ui->cursor3 && !ui->helpMenu &&
-         !ui->helpMenuTarget && !ui->tipWindow && !ui->tipTarget && !ui->tipTimer && !ui->actionDialogNode;
+         !ui->helpMenuTarget && !ui->tipWindow && !ui->tipTarget && !ui->tipTimer && !ui->actionDialogNode &&
+         !ui->offscreenDC && !ui->offscreenSavedBitmap && !ui->previewBitmap;
 }
 
 constexpr ContextBuildSteps kUiSteps = {BuildLanguageCode, UiBatchInstallStep, nullptr, nullptr, false, RecordPlain};
@@ -98,6 +105,9 @@ void UiContextClose(DriverContext *context, WORD mode) {
     ui->chapterBuffer = nullptr;
     if (ui->helpMenu) DestroyMenu(static_cast<HMENU>(ui->helpMenu));
     ui->helpMenu = nullptr;
+    // A preview handed over but never drawn, an off-screen buffer never
+    // copied out.
+    UiPicturesRelease(context);
   }
   ContextFreeNow(context, freeFonts);
 }

@@ -72,4 +72,18 @@ struct UiWorkArea {
   DWORD fileDialogResult;
   // The printer's first-run values (ui/setup/install_defaults.h).
   InstallDefaults installDefaults;
+  // Pictures: the off-screen buffer of one control's drawing (its DC, the
+  // bitmap that buffer replaced, and the size to stretch from), the
+  // preview bitmap a feature page hands over, and the colour adjustment of
+  // the next pictures (lightness, contrast, saturation, red, green, blue;
+  // 50 = no change) with its one-shot switch.
+  DWORD offscreenPending;
+  void *offscreenDC;
+  void *offscreenSavedBitmap;
+  DWORD offscreenStretch;
+  DWORD offscreenWidth;
+  DWORD offscreenHeight;
+  void *previewBitmap;
+  DWORD adjustOnce;
+  DWORD colorAdjust[6];
 };

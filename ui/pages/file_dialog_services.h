@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plat/base.h"
+#include "ui/setup/scenario_export.h"  // the scenario-install package of a save
 
 struct DriverContext;
 
@@ -22,12 +23,4 @@ BOOL RstIsWritable(DriverContext *context, LPCWSTR path);
 // Reads the device settings file's items back after a settings file was
 // written; 1 when read.
 int RstReadDeviceFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
-// The path of the scenario export for a settings file into a buffer of
-// 520 bytes; non-zero when it was made.
-int ScenarioBackupPath(LPCWSTR target, LPWSTR buffer, DriverContext *context);
-// Writes the scenario files; non-zero when all were written.
-int ScenarioExport(LPCWSTR target, LPWSTR exportPath, DriverContext *context);
-// Removes the scenario export that belongs to a settings file.
-int ScenarioRemoveExport(LPCWSTR path);
-// Deletes the files of the path's folder and the folder; non-zero when done.
-int DeleteFolderOfFile(LPCWSTR path);
+

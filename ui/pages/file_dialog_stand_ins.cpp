@@ -29,30 +29,3 @@ LPWSTR UiLastFilePath(DriverContext *context) {
 
 void UiSetFileNameOffset(UINT offset) { ExportStandInRecord("UiSetFileNameOffset", {offset}); }
 
-// Makes no path unless told to: then the target's path with "rsb" for
-// its last three characters.
-int ScenarioBackupPath(LPCWSTR target, LPWSTR buffer, DriverContext *) {
-  ExportStandInRecord("ScenarioBackupPath");
-  const int made = ExportStandInAnswerOf("ScenarioBackupPath", 0);
-  const int n = target ? lstrlenW(target) : 0;
-  if (made && buffer && n > 3 && n < 260) {
-    lstrcpynW(buffer, target, n + 1);
-    lstrcpynW(buffer + n - 3, u"rsb", 4);
-  }
-  return made;
-}
-
-int ScenarioExport(LPCWSTR, LPWSTR, DriverContext *) {
-  ExportStandInRecord("ScenarioExport");
-  return ExportStandInAnswerOf("ScenarioExport", 1);
-}
-
-int ScenarioRemoveExport(LPCWSTR) {
-  ExportStandInRecord("ScenarioRemoveExport");
-  return 1;
-}
-
-int DeleteFolderOfFile(LPCWSTR) {
-  ExportStandInRecord("DeleteFolderOfFile");
-  return 1;
-}

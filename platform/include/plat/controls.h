@@ -66,11 +66,24 @@ constexpr LRESULT CB_ERR = -1;
 constexpr DWORD SBS_HORZ = 0x0, SBS_VERT = 0x1;
 constexpr UINT SBM_SETPOS = 0xE0, SBM_GETPOS = 0xE1, SBM_SETRANGE = 0xE2, SBM_GETRANGE = 0xE3,
                SBM_ENABLE_ARROWS = 0xE4, SBM_SETRANGEREDRAW = 0xE6;
+constexpr UINT SBM_SETSCROLLINFO = 0xE9, SBM_GETSCROLLINFO = 0xEA;
 constexpr UINT ESB_ENABLE_BOTH = 0x0, ESB_DISABLE_BOTH = 0x3;
+constexpr UINT SIF_RANGE = 0x1, SIF_PAGE = 0x2, SIF_POS = 0x4, SIF_ALL = 0x7;
+// SBM_SETSCROLLINFO (wParam: redraw) and SBM_GETSCROLLINFO: the fields the
+// mask names. With a page the position reaches max - page + 1 at most.
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
 constexpr int SB_CTL = 2;
 constexpr UINT SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2,
                SB_PAGELEFT = 2, SB_PAGEDOWN = 3, SB_PAGERIGHT = 3, SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5,
-               SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8;
+               SB_TOP = 6, SB_LEFT = 6, SB_BOTTOM = 7, SB_RIGHT = 7, SB_ENDSCROLL = 8;
 constexpr DWORD TBS_HORZ = 0x0, TBS_VERT = 0x2, TBS_AUTOTICKS = 0x1;
 constexpr UINT TBM_GETPOS = WM_USER, TBM_GETRANGEMIN = WM_USER + 1, TBM_GETRANGEMAX = WM_USER + 2,
                TBM_SETPOS = WM_USER + 5, TBM_SETRANGE = WM_USER + 6, TBM_SETRANGEMIN = WM_USER + 7,

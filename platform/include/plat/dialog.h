@@ -107,7 +107,10 @@ struct HelpCallRecord {
 };
 const std::vector<HelpCallRecord> &HelpCalls();
 void HelpCallAdd(const HelpCallRecord &call);
-// Forgets the message boxes and help calls recorded so far.
+// Every MessageBeep's sound type, in order.
+const std::vector<UINT> &BeepLog();
+void BeepAdd(UINT type);
+// Forgets the message boxes, help calls and beeps recorded so far.
 void DialogLogsReset();
 
 }  // namespace plat::ui

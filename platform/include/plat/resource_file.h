@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "plat/base.h"
+#include "plat/dib_check.h"
 #include "plat/wstr.h"
 
 namespace plat {
@@ -72,9 +73,6 @@ struct ResourceTable {
 bool ResourceFileRecognised(std::string_view head);
 // Parses a whole file; false with "<file>:<line>: <reason>" in *error.
 bool ResourceFileParse(std::string_view text, std::string_view fileName, ResourceTable &out, std::string *error);
-// Checks a packed DIB: header, colour table, masks and stride x height all
-// inside the blob. Returns the offset of the pixels, 0 when it is unusable.
-size_t PackedDibCheck(const uint8_t *data, size_t size);
 
 // The resources of a loaded module (null when it has none).
 const ResourceTable *ModuleResources(HMODULE module);
@@ -84,6 +82,7 @@ std::string ResourceLastError();
 // A resource by number ("MAKEINTRESOURCE") or by name.
 const DialogTemplate *ResourceDialog(HMODULE module, LPCWSTR name);
 const std::vector<uint8_t> *ResourceBitmap(HMODULE module, LPCWSTR name);
+const std::vector<uint8_t> *ResourceIcon(HMODULE module, LPCWSTR name);
 const std::vector<MenuItemTemplate> *ResourceMenu(HMODULE module, LPCWSTR name);
 
 }  // namespace plat

@@ -20,7 +20,21 @@ extern "C" {
 // read-only pointer to the text (not terminated, valid while the module is
 // loaded) and the result is its length.
 int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int capacity);
+
+// The raw bytes of a resource: for RT_BITMAP the checked packed DIB
+// (header, colour table, pixels) of a resource library's picture, by
+// number or by name. The bytes stay valid while the module is loaded.
+// Other types: null, error ERROR_RESOURCE_TYPE_NOT_FOUND.
+struct HRSRC__;
+using HRSRC = HRSRC__ *;
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+LPVOID LockResource(HGLOBAL resource);
+DWORD SizeofResource(HMODULE module, HRSRC resource);
 }
+
+// Resource types.
+inline const LPCWSTR RT_BITMAP = reinterpret_cast<LPCWSTR>(uintptr_t{2});
 
 namespace plat {
 

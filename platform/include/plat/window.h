@@ -179,7 +179,7 @@ constexpr UINT RDW_INVALIDATE = 0x1, RDW_ERASE = 0x4, RDW_ALLCHILDREN = 0x80, RD
 constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYCAPTION = 4,
               SM_CXBORDER = 5, SM_CYBORDER = 6, SM_CXDLGFRAME = 7, SM_CYDLGFRAME = 8,
               SM_CXICON = 11, SM_CYICON = 12, SM_CXCURSOR = 13, SM_CYCURSOR = 14, SM_CYMENU = 15,
-              SM_CXEDGE = 45, SM_CYEDGE = 46, SM_CXSMICON = 49, SM_CYSMICON = 50;
+              SM_CXHSCROLL = 21, SM_CXEDGE = 45, SM_CYEDGE = 46, SM_CXSMICON = 49, SM_CYSMICON = 50;
 
 // Stock cursors (integer resources of the system).
 constexpr UINT IDC_ARROW = 32512, IDC_IBEAM = 32513, IDC_WAIT = 32514, IDC_HAND = 32649;
@@ -267,7 +267,13 @@ BOOL SetCursorPos(int x, int y);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+// An icon of a resource library ([icon <id>], its image drawn opaque);
+// one handle per module and id, never destroyed by the caller. Null for
+// the system's own icons.
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
+// A picture of a resource library by number or name, as a bitmap of the
+// display's kind; null (ERROR_RESOURCE_NAME_NOT_FOUND) when there is none.
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 
 BOOL InvalidateRect(HWND window, const RECT *rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT *rect);

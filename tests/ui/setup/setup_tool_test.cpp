@@ -3,7 +3,12 @@
 // exit codes of misuse and failure.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+
+#include "plat/files.h"
+#include "plat/profile_ini.h"
+#include "plat/wstr.h"
 
 #include "machine_fixture.h"
 #include "vorn_tool.h"
@@ -44,6 +49,30 @@ TEST_F(SetupToolTest, ListsAndTheirRefresh) {
   EXPECT_NE(out.find(" touched"), std::string::npos) << out;
 }
 
+TEST_F(SetupToolTest, ExportSavesWithThePackageAndNamesWhatIsMissing) {
+  std::string out;
+  ASSERT_EQ(RunVorn("setup state \"VORN Demo\"", &out), 0) << out;
+  // A printer without user paper sizes cannot carry them into a package.
+  std::string ini;
+  ASSERT_TRUE(plat::ToHostPath(u"C:\\_vorn\\KT5AE170.ini", ini));
+  for (int n = 0; n < 10; ++n)
+    WritePrivateProfileStringW(plat::W("FreeSize" + std::to_string(n) + "us").c_str(), nullptr, nullptr,
+                               u"C:\\_vorn\\KT5AE170.ini");
+  out.clear();
+  EXPECT_EQ(RunVorn("setup export \"VORN Demo\" 'C:\\_vorn\\my.rst'", &out), 1);
+  EXPECT_NE(out.find("saved C:\\_vorn\\my.rst"), std::string::npos) << out;
+  EXPECT_NE(out.find("could not be written whole and was removed (C:\\_vorn\\KT5AE170.ini has no section FreeSize0us)"),
+            std::string::npos)
+      << out;
+  std::string sizes;
+  for (int n = 0; n < 10; ++n) sizes += "[FreeSize" + std::to_string(n) + "us]\nwdmFreeSizeName=Size\n";
+  std::ofstream(ini, std::ios::app) << "\n" << sizes;
+  out.clear();
+  ASSERT_EQ(RunVorn("setup export \"VORN Demo\" 'C:\\_vorn\\my.rst'", &out), 0) << out;
+  for (const char *line : {"saved C:\\_vorn\\my.rst\npackage C:\\_vorn\\vorn\\", "1.rsb\n", "list C:\\_vorn\\my.lst\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
 TEST_F(SetupToolTest, ExitCodes) {
   struct Case {
     const char *args;
@@ -60,6 +89,10 @@ TEST_F(SetupToolTest, ExitCodes) {
       {"setup lists \"VORN Demo\" --reset", 2, "unknown argument '--reset'"},
       {"setup workdir \"VORN Demo\" --reload", 2, "unknown argument '--reload'"},
       {"setup lists \"No Such Printer\" --reload", 1, "No Such Printer: no such printer"},
+      {"setup export \"VORN Demo\"", 2, "export needs a settings file"},
+      {"setup export \"VORN Demo\" /no/such/place.rst", 2, "/no/such/place.rst: not a path of the machine"},
+      {"setup export \"VORN Demo\" 'C:\\_vorn\\noext'", 1, "no package (a name without extension"},
+      {"setup export \"VORN Demo\" 'C:\\_vorn\\a.rst' 'C:\\b.rst'", 2, "unknown argument 'C:\\b.rst'"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);

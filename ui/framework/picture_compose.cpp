@@ -1,0 +1,84 @@
+// The normal way of drawing a picture: a work bitmap of the rectangle's
+// size receives the background and the masked picture, then goes to the
+// DC in one copy, so the control never shows half a drawing.
+#include "ui/framework/picture_source.h"
+#include "ui/framework/picture_draw.h"
+#include "ui/framework/ui_context.h"
+#include "ui/framework/ui_work_area.h"
+
+namespace {
+
+DWORD CombineRop(DWORD flags) {
+  if (flags & kPicOpaque) return SRCCOPY;
+  if (flags & kPicAnd) return SRCAND;
+  if (flags & kPicMergePaint) return MERGEPAINT;
+  return SRCPAINT;
+}
+
+}  // namespace
+
+void PictureAnchor(DWORD flags, int width, int height, int *x, int *y) {
+  if (flags & kPicRight) *x -= width;
+  else if (flags & kPicCentreX) *x -= width / 2;
+  if (flags & kPicBottom) *y -= height;
+  else if (flags & kPicCentreY) *y -= height / 2;
+}
+
+void PictureCompose(DriverContext *context, PageRecord *page, ItemControl *control, HDC dc, RECT rect, int x,
+                    int y, PictureSource &source, DWORD flags, BOOL noTheme, const std::vector<uint32_t> *info) {
+  const UiWorkArea *ui = UiWork(context);
+  if (!ui) return;
+  if (ui->offscreenStretch) {
+    rect.right = rect.left + LONG(ui->offscreenWidth);
+    rect.bottom = rect.top + LONG(ui->offscreenHeight);
+  }
+  const int w = source.width, h = source.height;
+  PictureAnchor(flags, w, h, &x, &y);
+  const int rw = rect.right - rect.left, rh = rect.bottom - rect.top;
+  if (rw <= 0 || rh <= 0) return;
+  const int px = x - rect.left, py = y - rect.top;
+
+  WorkDc work(dc, nullptr, rw, rh);
+  WorkDc picture(dc, info ? nullptr : source.bitmap, w, h);
+  if (!work.ok() || !picture.ok()) return;
+  // Adjusted colours: the picture is drawn anew from its bits.
+  if (info) PictureBitsTo(picture.dc, 0, 0, source, *info);
+
+  if (source.file || (flags & (kPicOpaque | kPicNoMask | kPicAnd | kPicMergePaint))) {
+    BitBlt(work.dc, 0, 0, rw, rh, dc, rect.left, rect.top, SRCCOPY);
+  } else {
+    PatBlt(work.dc, 0, 0, rw, rh, BLACKNESS);
+    // The mask: the transparent colour black, the rest white; a picture
+    // without a colour table to mask is opaque. The picture's transparent
+    // pixels become black, to be ORed over the background.
+    const bool indexed = PictureIndexed(source);
+    const COLORREF key = indexed ? PictureTransparentColour(source) : 0;
+    if (indexed) {
+      PictureBitsTo(work.dc, px, py, source, PictureMaskInfo(source, key, RGB(0, 0, 0), RGB(255, 255, 255)));
+      BitBlt(picture.dc, 0, 0, w, h, work.dc, px, py, SRCAND);
+    } else {
+      PatBlt(work.dc, px, py, w, h, WHITENESS);
+    }
+    // The background where the mask is black and around the picture.
+    HBITMAP theme =
+        (flags & kPicTransparent) ? nullptr : PictureThemeBackground(context, page, control, dc, rect, noTheme);
+    if (flags & kPicTransparent) {
+      PatBlt(work.dc, 0, 0, rw, rh, DSTINVERT);
+      BitBlt(work.dc, 0, 0, rw, rh, dc, rect.left, rect.top, SRCAND);
+    } else if (theme) {
+      WorkDc themed(dc, theme, rw, rh);
+      PatBlt(work.dc, 0, 0, rw, rh, DSTINVERT);
+      if (themed.ok()) BitBlt(work.dc, 0, 0, rw, rh, themed.dc, 0, 0, SRCAND);
+    } else {
+      const RECT all{0, 0, rw, rh};
+      HBRUSH face = CreateSolidBrush(ui->faceColor);
+      FillRect(work.dc, &all, face);
+      DeleteObject(face);
+      if (indexed) PictureBitsTo(work.dc, px, py, source, PictureMaskInfo(source, key, ui->faceColor, RGB(0, 0, 0)));
+      else PatBlt(work.dc, px, py, w, h, BLACKNESS);
+    }
+    if (theme) DeleteObject(theme);
+  }
+  BitBlt(work.dc, px, py, w, h, picture.dc, 0, 0, CombineRop(flags));
+  BitBlt(dc, rect.left, rect.top, rw, rh, work.dc, 0, 0, SRCCOPY);
+}

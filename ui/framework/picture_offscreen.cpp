@@ -1,0 +1,85 @@
+// The off-screen buffer of one control's drawing: every picture goes to a
+// memory bitmap first, and the whole is copied, or stretched from the
+// picture's own size, onto the control at the end.
+#include "ui/framework/paint_dc.h"
+#include "ui/framework/picture_draw.h"
+#include "ui/framework/picture_source.h"
+#include "ui/framework/ui_context.h"
+#include "ui/framework/ui_work_area.h"
+
+namespace {
+
+void FreeBuffer(UiWorkArea *ui) {
+  if (HDC dc = static_cast<HDC>(ui->offscreenDC)) {
+    HGDIOBJ bitmap = SelectObject(dc, static_cast<HGDIOBJ>(ui->offscreenSavedBitmap));
+    if (bitmap) DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  ui->offscreenDC = nullptr;
+  ui->offscreenSavedBitmap = nullptr;
+}
+
+}  // namespace
+
+void UiOffscreenBegin(DriverContext *context) {
+  UiWorkArea *ui = UiWork(context);
+  if (!ui) return;
+  FreeBuffer(ui);  // a buffer an earlier drawing left behind
+  ui->offscreenPending = 1;
+  ui->offscreenStretch = 0;
+  ui->offscreenWidth = 0;
+  ui->offscreenHeight = 0;
+}
+
+HDC OffscreenTarget(DriverContext *context, HDC dc, RECT *rect, int *x, int *y) {
+  UiWorkArea *ui = UiWork(context);
+  if (!ui || ui->offscreenPending != 1) return dc;
+  const int w = rect->right - rect->left, h = rect->bottom - rect->top;
+  if (!ui->offscreenDC) {
+    HDC buffer = CreateCompatibleDC(dc);
+    HBITMAP bitmap = buffer && w > 0 && h > 0 ? CreateCompatibleBitmap(dc, w, h) : nullptr;
+    if (!bitmap) {
+      if (buffer) DeleteDC(buffer);
+      return dc;
+    }
+    ui->offscreenDC = buffer;
+    ui->offscreenSavedBitmap = SelectObject(buffer, bitmap);
+    BitBlt(buffer, 0, 0, w, h, dc, rect->left, rect->top, SRCCOPY);
+  }
+  *x -= rect->left;
+  *y -= rect->top;
+  *rect = RECT{0, 0, w, h};
+  return static_cast<HDC>(ui->offscreenDC);
+}
+
+void UiOffscreenEnd(DriverContext *context, HWND window, const RECT *rect) {
+  UiWorkArea *ui = UiWork(context);
+  if (!ui || (!window && !rect) || ui->offscreenPending == 0) return;
+  ui->offscreenPending = 0;
+  RECT target{};
+  if (rect) target = *rect;
+  else GetClientRect(window, &target);
+  HDC buffer = static_cast<HDC>(ui->offscreenDC);
+  // Without a window only the paint DC can take the buffer.
+  HDC dc = buffer && (window || ui->paintDC) ? UiGetPaintDC(context, window) : nullptr;
+  if (dc) {
+    const int w = target.right - target.left, h = target.bottom - target.top;
+    if (ui->offscreenStretch == 1)
+      StretchBlt(dc, target.left, target.top, w, h, buffer, 0, 0, int(ui->offscreenWidth), int(ui->offscreenHeight),
+                 SRCCOPY);
+    else
+      BitBlt(dc, target.left, target.top, w, h, buffer, 0, 0, SRCCOPY);
+    UiReleasePaintDC(context, window, dc);
+  }
+  ui->offscreenStretch = 0;
+  FreeBuffer(ui);
+}
+
+void UiPicturesRelease(DriverContext *context) {
+  UiWorkArea *ui = UiWork(context);
+  if (!ui) return;
+  FreeBuffer(ui);
+  ui->offscreenPending = 0;
+  if (ui->previewBitmap) DeleteObject(static_cast<HGDIOBJ>(ui->previewBitmap));
+  ui->previewBitmap = nullptr;
+}
