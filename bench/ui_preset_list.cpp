@@ -17,8 +17,10 @@
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "settings/names.h"
+#include "settings/paths.h"
 #include "settings/settings_history.h"
 #include "storage/saved_lists.h"
+#include "storage/settings_files.h"
 #include "ui/framework/export_services.h"
 #include "ui/framework/page_hooks.h"
 #include "ui/framework/property_pages.h"
@@ -54,8 +56,13 @@ bool Open(List &l) {
   PagePropertyList(l.context, nullptr);
   const std::u16string ini = GetDriverIniPath(l.context);
   CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
+  // The presets name one preset file of this printer in its settings folder.
+  WCHAR folder[260];
+  if (!GetSettingsDirectory(folder, 260, l.context)) return false;
+  const std::u16string file = std::u16string(folder) + u"\\preset.rsr";
+  if (!RstSaveSettingsFile(printer, file.c_str(), LIST_CLASS_PRESET, l.context)) return false;
   while (PresetGetCount(l.context) < kCells)
-    if (!SetListAppend(l.context, u"C:\\preset.rsr", u"Preset", u"")) return false;
+    if (!SetListAppend(l.context, file.c_str(), u"Preset", u"")) return false;
   int count = 0;
   PageRecord *pages = UiPages(l.context, &count);
   for (int i = 0; i < count; ++i)

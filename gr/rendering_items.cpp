@@ -17,7 +17,8 @@ namespace {
 
 // The imported free sizes keep their own names in the slots; the closing
 // merge is this library's, and qdmAdjustMode is left as it is around it.
-constexpr RstImportSteps kImportSteps = {GrFreeSizeItemsToSlot, GrFreeSizeSrcItemsToSlot, GrDmMerge, false};
+constexpr RstImportSteps kImportSteps = {GrFreeSizeItemsToSlot, GrFreeSizeSrcItemsToSlot, GrDmMerge, false,
+                                          nullptr, nullptr, false};
 
 }  // namespace
 

@@ -101,7 +101,8 @@ int WriteSelfContained(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext 
   return result;
 }
 
-void Rederive(DriverContext *context, ULONG_PTR osKind, const ULONG_PTR *kept, const RstImportSteps &steps) {
+void Rederive(DriverContext *context, ULONG_PTR osKind, const ULONG_PTR *kept, const RstImportSteps &steps,
+              LPCWSTR printerName) {
   for (WORD i = 0; i < kKeptCount; ++i) ItemSetValue(context, WORD(kFirstKept + i), kept[i]);
   const int output = FreeSizeSlotOfOutPaper(context);
   if (output >= 0) {
@@ -140,13 +141,19 @@ void Rederive(DriverContext *context, ULONG_PTR osKind, const ULONG_PTR *kept, c
   if (adjust == 1 && steps.adjustModeOffForMerge) ItemSetValue(context, kItemAdjustMode, 0);
   if (uiMode == 1) ItemSetValue(context, kItemUIModeChange, 0);
   LocaleApplyDefaults(context);
+  if (steps.identityExchange) {
+    // The plug-in knows the queue by its own name, not the file's section.
+    PrinterNameSwap real(context, printerName);
+    steps.identityExchange(context);
+  }
   steps.merge(context, nullptr, 0x10000008);
   if (steps.adjustModeOffForMerge) ItemSetValue(context, kItemAdjustMode, adjust);
   CtxFireEvent11(context);
   ItemSetValue(context, kItemUIModeChange, uiMode);
 }
 
-constexpr RstImportSteps kLibrarySteps = {FreeSizeItemsToSlot, FreeSizeSrcItemsToSlot, DmMerge, true};
+constexpr RstImportSteps kLibrarySteps = {FreeSizeItemsToSlot, FreeSizeSrcItemsToSlot, DmMerge, true,
+                                           RstTransferSection, nullptr, false};
 
 }  // namespace
 
@@ -189,8 +196,9 @@ int RstImportFileWith(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *
   if (!lock.held()) return 0;
   const bool plain = (flags & ~DWORD(RST_COMPLETE | RST_READ)) == 0;
 
-  WCHAR section[260];
-  PrinterNameSwap::Copy(section, GetPrinterNameCached(context));
+  WCHAR section[260], printerName[260];
+  PrinterNameSwap::Copy(printerName, GetPrinterNameCached(context));
+  PrinterNameSwap::Copy(section, printerName);
   if ((plain || (flags & RST_DRIVER_SECTION)) && RstPathUsable(path)) {
     WCHAR driver[260];
     PrinterNameSwap::Copy(driver, GetDriverNameCached(context));
@@ -219,12 +227,13 @@ int RstImportFileWith(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *
 
   // A selected key missing from the section does not fail the import: the
   // other items are taken, and the printer-level transfer decides.
-  RstTransferSection(printer, path, flags | RST_READ, context);
+  (steps->transfer ? steps->transfer : RstTransferSection)(printer, path, flags | RST_READ, context);
   const DWORD status = LastImportStatus(context);
   const bool moved = status == RST_STATUS_DONE;
   // A file refused by its header, its locks or its loading moves nothing at
   // all: its printer-level items are not taken either.
   int result = moved && RstTransferPrinterItems(path, flags | RST_READ, context, 10001, 10434) ? 1 : 0;
+  if (status == RST_STATUS_HEADER && steps->headerRefusalLoads) result = 1;
 
   if ((flags & RST_QUALITY) && status == RST_STATUS_HEADER) {
     WCHAR shipped[260];
@@ -237,7 +246,7 @@ int RstImportFileWith(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *
   }
 
   if (plain && moved) {
-    Rederive(context, osKind, kept, *steps);
+    Rederive(context, osKind, kept, *steps, printerName);
   }
   LastImportStatusSet(context, status);
   return result;

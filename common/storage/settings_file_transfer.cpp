@@ -1,6 +1,8 @@
 // The transfer core of settings files: one section of the file read from a
 // single in-memory load, or built in memory and spliced into the file in
 // one write, with the filters that select each kind of transfer's items.
+#include <cstdio>
+
 #include "data/item_descriptor.h"
 #include "model/hook_modules.h"
 #include "plat/profile_ini.h"
@@ -24,11 +26,30 @@ namespace {
 constexpr WORD kItemPresetNo = 37;  // qdmPresetNo
 constexpr WORD kItemStampTwoPlane = 1110;  // wdmWMPrinterStamp2PlanePrint
 constexpr int kOrdinaryRows = 1290;
+constexpr int kPublicRows = 34;  // the public devmode fields, items 1-34
+
+// The library's header check, which reports nothing.
+int LibraryHeader(LPCWSTR path, LPCWSTR section, DWORD flags, BOOL, DriverContext *context, const char *body,
+                  IniSectionBuffer *buffer, uint32_t *offset, BOOL majorOnly) {
+  return RstCheckHeader(path, section, flags, context, body, buffer, offset, majorOnly);
+}
+
+constexpr RstTransferSteps kLibrarySteps = {LibraryHeader, RstLockedItemsMatch, true, false};
+
+LPCWSTR DecimalKey(WORD id, WCHAR (&text)[8]) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%u", unsigned(id));
+  int i = 0;
+  for (; digits[i]; ++i) text[i] = WCHAR(digits[i]);
+  text[i] = 0;
+  return text;
+}
 
 bool Preset(const ItemRuntimeDescriptor &d) { return (d.flags & kClassPresetMask) != 0; }
 
 // The filters of one walk, in the order they are applied; false skips.
-bool Selected(DriverContext *context, ItemRuntimeDescriptor *&d, int row, DWORD flags, bool *endWalk) {
+bool Selected(DriverContext *context, ItemRuntimeDescriptor *&d, int row, DWORD flags, const RstTransferSteps &steps,
+              bool *endWalk) {
   const bool reading = flags & RST_READ, writing = flags & RST_WRITE;
   const bool plainImport = flags == RST_READ, plainExport = flags == RST_WRITE;
   WORD id = ItemId(*d);
@@ -38,10 +59,14 @@ bool Selected(DriverContext *context, ItemRuntimeDescriptor *&d, int row, DWORD 
   }
   if ((flags & RST_QUALITY) && !(d->flags & kClassQualityMask)) return false;
   if (flags & RST_STAMP) {
-    // The watermark's line items travel with the stamp from now on, and so
-    // does the choice of the second colour, which a stamp defines for itself.
-    if ((id >= 1051 && id <= 1061) || id == kItemStampTwoPlane)
-      d->flags = (d->flags & ~kClassStampMask) | kClassStamp;
+    const bool pattern = id >= 1051 && id <= 1061;
+    if (steps.stampPatternItems) {
+      // The watermark's line items travel with the stamp from now on, and so
+      // does the choice of the second colour, which a stamp defines for itself.
+      if (pattern || id == kItemStampTwoPlane) d->flags = (d->flags & ~kClassStampMask) | kClassStamp;
+    } else if (pattern) {
+      return false;
+    }
     if (!(d->flags & kClassStampMask)) return false;
   } else if (writing && id >= 1051 && id <= 1061) {
     return false;
@@ -75,7 +100,7 @@ bool Selected(DriverContext *context, ItemRuntimeDescriptor *&d, int row, DWORD 
 // with 0x100, else the first 1290; never ids 717-934), under the section
 // and its key name for the call; the walk's result is 0 when a visit fails.
 template <class Visit>
-int WalkItems(DriverContext *context, DWORD flags, LPCWSTR section, Visit visit) {
+int WalkItems(DriverContext *context, DWORD flags, LPCWSTR section, const RstTransferSteps &steps, Visit visit) {
   int result = 1;
   const int rows = (flags & RST_PRINTER_ITEMS) ? context->items->count : kOrdinaryRows;
   for (int row = 0; row < rows && row < context->items->count; ++row) {
@@ -83,11 +108,13 @@ int WalkItems(DriverContext *context, DWORD flags, LPCWSTR section, Visit visit)
     const WORD rowId = ItemId(*d);
     if (rowId >= 717 && rowId <= 934) continue;
     bool endWalk = false;
-    if (!Selected(context, d, row, flags, &endWalk)) {
+    if (!Selected(context, d, row, flags, steps, &endWalk)) {
       if (endWalk) break;
       continue;
     }
     LPCWSTR key = ItemGetKeyName(context, ItemId(*d));
+    WCHAR number[8];
+    if ((!key || !key[0]) && steps.numericPublicKeys && row < kPublicRows) key = DecimalKey(ItemId(*d), number);
     if (!key || !key[0]) continue;
     RstDescriptorSwap swap(d, section, key);
     if (!visit(d, key)) result = 0;
@@ -95,7 +122,8 @@ int WalkItems(DriverContext *context, DWORD flags, LPCWSTR section, Visit visit)
   return result;
 }
 
-int Transfer(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context, bool withPrinterItems) {
+int Transfer(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context, bool withPrinterItems,
+             const RstTransferSteps &steps) {
   if (!context || !context->items || !context->work) return 0;
   LastImportStatusSet(context, RST_STATUS_DONE);
   if (!RstPathUsable(path)) return 0;
@@ -119,17 +147,18 @@ int Transfer(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context, 
     if (!IniTextAppendSection(&offset, section, &buffer)) return 0;
   }
 
-  if (!RstCheckHeader(path, section, flags, context, body, writing ? &buffer : nullptr, &offset, TRUE)) {
+  const BOOL show = (flags & RST_COMPLETE) ? FALSE : TRUE;
+  if (!steps.checkHeader(path, section, flags, show, context, body, writing ? &buffer : nullptr, &offset, TRUE)) {
     LastImportStatusSet(context, RST_STATUS_HEADER);
     IniSectionBufferFree(&buffer);
     return 1;
   }
-  if (flags == RST_READ && AnyLockActive(context) && !RstLockedItemsMatch(context, path, section, flags)) {
+  if (flags == RST_READ && AnyLockActive(context) && !steps.lockedItemsMatch(context, path, section, flags)) {
     LastImportStatusSet(context, RST_STATUS_LOCKED);
     return 0;
   }
 
-  int result = WalkItems(context, flags, section, [&](ItemRuntimeDescriptor *d, LPCWSTR) {
+  int result = WalkItems(context, flags, section, steps, [&](ItemRuntimeDescriptor *d, LPCWSTR) {
     if (reading) {
       if (!ItemLoadFromIni(context, d, path, body, &offset)) return false;
       d->flags = (d->flags & ~kClassChangeMarkMask) | 1;
@@ -164,11 +193,17 @@ int Transfer(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context, 
 }  // namespace
 
 int RstTransferSection(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
-  return Transfer(printer, path, flags, context, false);
+  return Transfer(printer, path, flags, context, false, kLibrarySteps);
+}
+
+int RstTransferSectionWith(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context,
+                           const RstTransferSteps *steps) {
+  if (!steps || !steps->checkHeader || !steps->lockedItemsMatch) return 0;
+  return Transfer(printer, path, flags, context, false, *steps);
 }
 
 int RstWriteSectionWithPrinterItems(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
-  return Transfer(printer, path, flags | RST_WRITE, context, true);
+  return Transfer(printer, path, flags | RST_WRITE, context, true, kLibrarySteps);
 }
 
 std::vector<std::u16string> RstPlainExportItemKeys(DriverContext *context) {
@@ -176,7 +211,7 @@ std::vector<std::u16string> RstPlainExportItemKeys(DriverContext *context) {
   if (!context || !context->items || !context->work) return keys;
   WCHAR section[260];
   RstChooseSection(context, RST_WRITE, section);
-  WalkItems(context, RST_WRITE, section, [&](ItemRuntimeDescriptor *, LPCWSTR key) {
+  WalkItems(context, RST_WRITE, section, kLibrarySteps, [&](ItemRuntimeDescriptor *, LPCWSTR key) {
     keys.emplace_back(key);
     return true;
   });

@@ -48,11 +48,19 @@ int RstImportFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *cont
 // What a plain import does afterwards that a deliverable may do its own
 // way: how the imported free sizes reach their slots, and the closing
 // merge (the library clears qdmAdjustMode around it).
+// A deliverable that reports refusals to its user also supplies its own
+// section transfer and the exchange of identity items after a whole-file
+// import, which runs under the real printer name (null: none); with
+// headerRefusalLoads a file refused by its header still answers 1 (the
+// status tells).
 struct RstImportSteps {
   void (*itemsToSlot)(DriverContext *context, int n);
   void (*srcItemsToSlot)(DriverContext *context, int n);
   int (*merge)(DriverContext *context, const BYTE *devmode, DWORD flags);
   bool adjustModeOffForMerge;
+  int (*transfer)(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
+  void (*identityExchange)(DriverContext *context);
+  bool headerRefusalLoads;
 };
 int RstImportFileWith(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context,
                       const RstImportSteps *steps);
@@ -62,6 +70,20 @@ int RstImportFileLibrary(HANDLE printer, LPCWSTR path, DWORD flags, DriverContex
 // One section between the context and the file; 1 when every selected item
 // moved (also for a rejected header, which moves nothing), 0 on a failure.
 int RstTransferSection(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
+// What a deliverable's build of the section transfer does its own way: the
+// header check (show: its refusal may be reported) and the lock test; with
+// stampPatternItems a stamp carries the watermark's pattern items
+// 1051-1061 and the second-colour choice; with numericPublicKeys an item
+// of rows 0-33 without a key name goes under its decimal id.
+struct RstTransferSteps {
+  int (*checkHeader)(LPCWSTR path, LPCWSTR section, DWORD flags, BOOL show, DriverContext *context,
+                     const char *body, IniSectionBuffer *buffer, uint32_t *offset, BOOL majorOnly);
+  BOOL (*lockedItemsMatch)(DriverContext *context, LPCWSTR path, LPCWSTR section, DWORD flags);
+  bool stampPatternItems;
+  bool numericPublicKeys;
+};
+int RstTransferSectionWith(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context,
+                           const RstTransferSteps *steps);
 // Printer-level items firstId..lastId of a plain transfer; true when every
 // item of the walk moved. A write with a buffer appends the lines to it
 // (at *offset) instead of storing each into the file.

@@ -21,7 +21,11 @@
 #include "settings/context_pages.h"
 #include "settings/item_store.h"
 #include "settings/names.h"
+#include "settings/paths.h"
+#include "settings/saved_slots.h"
 #include "storage/saved_lists.h"
+#include "storage/settings_files.h"
+#include "transfer_counter.h"
 #include "ui/framework/control_types.h"
 #include "ui/framework/export_services.h"
 #include "ui/framework/picture_call_log.h"
@@ -57,8 +61,16 @@ class CtlPresetListTest : public PageFixture {
     // The driver INI's folder, as the printer's set-up makes it.
     const std::u16string ini = GetDriverIniPath(context_);
     CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
+    // One preset file of this printer in the settings folder serves them all.
+    WCHAR folder[260];
+    ASSERT_NE(GetSettingsDirectory(folder, 260, context_), 0u);
+    CreateDirectoryW(folder, nullptr);
+    const std::u16string file = std::u16string(folder) + u"\\preset.rsr";
+    if (!Exists(file)) {
+      ASSERT_EQ(RstSaveSettingsFile(printer_, file.c_str(), LIST_CLASS_PRESET, context_), 1);
+    }
     while (PresetGetCount(context_) < count)
-      ASSERT_EQ(SetListAppend(context_, u"C:\\preset.rsr", u"name", u"comment"), 1);
+      ASSERT_EQ(SetListAppend(context_, file.c_str(), u"name", u"comment"), 1);
   }
   // None and sixteen presets.
   static OptionKeyword *AllOptions() {
@@ -135,6 +147,8 @@ TEST_F(CtlPresetListTest, ARepaintLeavesEverySettingAsItWas) {
   ASSERT_EQ(SendMessageW(Box(), LB_GETCURSEL, 0, 0), 1);
   const std::vector<BYTE> before = Settings();
   ExportStandInReset();
+  SavedSlots(context_, nullptr, SAVED_SLOTS_FREE);
+  TransferCounter transfers(context_);
   struct Draw {
     UINT entry, action, state;
   };
@@ -143,16 +157,18 @@ TEST_F(CtlPresetListTest, ARepaintLeavesEverySettingAsItWas) {
                         Draw{3, ODA_DRAWENTIRE | ODA_FOCUS, ODS_SELECTED | ODS_FOCUS}})
     EXPECT_EQ(this->Draw(list, d.entry, d.action, d.state), 1);
   EXPECT_EQ(applied_, 5) << "each cell applied its preset";
-  EXPECT_EQ(Calls("PresetLoad()"), 5);
+  EXPECT_EQ(transfers.Reads(), 4) << "each preset's file once; a cell drawn again takes its slot";
+  EXPECT_TRUE(plat::ui::MessageBoxLog().empty());
   EXPECT_TRUE(Settings() == before) << "byte for byte";
   EXPECT_EQ(Calls("PresetReadField(0,1)"), 1) << "the caption is the first preset's name";
   EXPECT_EQ(Calls("PresetReadField(3,1)"), 1);
 
   applied_ = 0;
   ExportStandInReset();
+  transfers.flags.clear();
   EXPECT_EQ(this->Draw(list, 0, ODA_FOCUS, ODS_FOCUS), 1);
   EXPECT_EQ(applied_, 0) << "a focus change loads nothing";
-  EXPECT_EQ(Calls("PresetLoad()"), 0);
+  EXPECT_EQ(transfers.Reads(), 0);
 }
 
 TEST_F(CtlPresetListTest, EachCellShowsThePartnersPreviewAboveItsCaption) {
@@ -207,11 +223,13 @@ TEST_F(CtlPresetListTest, AChoiceKeepsThePresetOrFallsBackToTheFirst) {
     ItemControl &list = List(keyword);
     plat::ui::DialogLogsReset();
     ExportStandInReset();
+    SavedSlots(context_, nullptr, SAVED_SLOTS_FREE);
+    TransferCounter transfers(context_);
     applied_ = 0;
     SendMessageW(Box(), LB_SETCURSEL, 2, 0);
     EXPECT_EQ(CtlTypeCommand(context_, &page_, &list, MAKEWPARAM(kListId, LBN_SELCHANGE), 0), 1);
     EXPECT_EQ(ItemGetOptionId(context_, kPresetItem), c.preset);
-    EXPECT_EQ(Calls("PresetLoad()"), c.loads);
+    EXPECT_EQ(transfers.Reads(), c.loads) << "the presets' files read";
     ASSERT_EQ(plat::ui::BeepLog().size(), c.beeps);
     if (c.beeps) {
       EXPECT_EQ(plat::ui::BeepLog()[0], 0xFFFFFFFFu);

@@ -14,7 +14,10 @@
 #include "settings/change_masks.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
+#include "settings/ini_access.h"
 #include "settings/names.h"
+#include "settings/saved_slots.h"
+#include "ui/framework/export_services.h"
 #include "ui/framework/item_controls.h"
 #include "ui/framework/property_pages.h"
 #include "ui/framework/sheet_services.h"
@@ -241,19 +244,23 @@ TEST_F(CtlValueChangeTest, ARuleSwitchingThePresetSelectsAndLoadsIt) {
   toPreset3.targetId = kItemPresetNo;
   toPreset3.value = 119 + 3;
   k_.keywordAction.next = Ref(&toPreset3);
+  // The preset's name shows whether it was loaded.
+  const std::u16string ini = GetDriverIniPath(context_);
+  CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
+  ASSERT_TRUE(IniWriteString(GetIniSectionName(context_), u"PresetList3Name", u"third", ini.c_str()));
   ItemSetByOptionId(context_, kItemPresetNo, 119);
   ASSERT_EQ(Value(kItemPresetNo), 119);
   SendMessageW(Win(2001), LB_SETCURSEL, 0, 0);
   EXPECT_EQ(CtlStoreAndCheck(context_, &page_, &Ctl(kCheck), 3), 0);
-  const auto log = ExportStandInLog();
-  EXPECT_NE(std::find(log.begin(), log.end(), "PresetSelect(3)"), log.end());
+  EXPECT_STREQ(PresetNameBuffer(context_), "third");
   EXPECT_EQ(Value(kItemPresetNo), 119 + 3);
   EXPECT_EQ(SendMessageW(Win(2001), LB_GETCURSEL, 0, 0), 3);
 
   // The same preset again: nothing to load.
-  ExportStandInReset();
+  ASSERT_TRUE(IniWriteString(GetIniSectionName(context_), u"PresetList3Name", u"renamed", ini.c_str()));
+  SavedSlots(context_, nullptr, SAVED_SLOTS_FREE);
   EXPECT_EQ(CtlStoreAndCheck(context_, &page_, &Ctl(kCheck), 4), 0);
-  for (const std::string &call : ExportStandInLog()) EXPECT_EQ(call.rfind("PresetSelect", 0), std::string::npos) << call;
+  EXPECT_STREQ(PresetNameBuffer(context_), "third");
 }
 
 TEST_F(CtlValueChangeTest, TheControlsRefreshKindRunsAfterTheRules) {

@@ -74,7 +74,7 @@ TEST_F(FileDialogHookTest, EachPageChecksTheTypedNameByItsKind) {
       {4009, "s3.txt", "answer ok", {10025}, 1, u"C:\\Data\\s3.rst"},
       {4009, longName, "cancel", {10024}, 0, u""},
       {4001, "good", "", {}, 1, u"C:\\Data\\good.rst"},
-      {4001, "a", "cancel", {}, 0, u""},  // no settings file: the dialog stays
+      {4001, "a", "cancel", {10023}, 0, u""},  // no settings file: said so, and the dialog stays
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.page) + " " + c.typed.substr(0, 20));

@@ -11,6 +11,7 @@
 #include "settings/ini_access.h"
 #include "settings/item_store.h"
 #include "settings/names.h"
+#include "ui/framework/export_services.h"
 #include "ui/framework/property_pages.h"
 #include "ui/framework/item_flags_init.h"
 #include "ui/framework/page_hooks.h"
@@ -127,9 +128,8 @@ TEST_F(PresetNamesTest, TheSelectedPresetsNameIsCutAtACharacterBoundary) {
   ASSERT_TRUE(IniWriteString(section.c_str(), u"PresetList0Comment", u"kept whole", ini.c_str()));
   ItemSetByOptionId(context_, 37, 119);
   PagePropertyList(context_, nullptr);
-  const UiWorkArea &ui = *UiWork(context_);
-  EXPECT_EQ(std::strlen(ui.presetName), 35u) << "one byte and seventeen whole characters";
-  EXPECT_EQ(std::string(ui.presetComment), "kept whole");
+  EXPECT_EQ(std::strlen(PresetNameBuffer(context_)), 35u) << "one byte and seventeen whole characters";
+  EXPECT_EQ(std::string(PresetCommentBuffer(context_)), "kept whole");
 }
 
 }  // namespace

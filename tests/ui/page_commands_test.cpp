@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "page_fixture.h"
+#include "user_files.h"
 #include "plat/files.h"
 #include "settings/change_masks.h"
+#include "settings/ini_access.h"
+#include "settings/paths.h"
 #include "settings/item_store.h"
 #include "storage/saved_lists.h"
 #include "settings/names.h"
@@ -24,6 +27,11 @@ class PageCommandsTest : public PageFixture {
   void SetUp() override {
     PageFixture::SetUp();
     PagePropertyList(context_, nullptr);
+  }
+  std::u16string ListPath(const std::u16string &key) {
+    WCHAR path[260] = {};
+    IniGetString(GetIniSectionName(context_), key.c_str(), u"", path, 260, GetDriverIniPath(context_));
+    return path;
   }
   static bool Called(const std::string &prefix) {
     for (const std::string &c : ExportStandInLog())
@@ -147,6 +155,8 @@ TEST_F(PageCommandsTest, SavingAPresetStoresItAndPressesOkOnlyForTheSheetsOwnBut
   };
   HWND page = OpenModelPage(1002, {{u"BUTTON", 2038, BS_PUSHBUTTON, 10, 208, 110, 22, 21}}, PageDialogProc);
   ASSERT_NE(page, nullptr);
+  const std::u16string ini = GetDriverIniPath(context_);
+  CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     ExportStandInReset();
@@ -159,8 +169,10 @@ TEST_F(PageCommandsTest, SavingAPresetStoresItAndPressesOkOnlyForTheSheetsOwnBut
     std::string error;
     ASSERT_TRUE(plat::ui::ScriptLoad("ok\n", &error)) << error;
     EXPECT_EQ(PageDialogProc(page, WM_COMMAND, c.command, 0), FALSE);
-    EXPECT_TRUE(Called("PresetEnsureUserFile(2)"));
-    EXPECT_TRUE(Called("PresetSaveNames(2)"));
+    // The preset has a user file of its own, written.
+    const std::u16string file = ListPath(u"PresetList2");
+    EXPECT_EQ(file.substr(file.rfind(u'\\') + 1), u"user0000.rst");
+    EXPECT_TRUE(FileExists(file.c_str()));
     EXPECT_TRUE(Called("PresetChoicesRefresh"));
     EXPECT_EQ(ItemGetOptionId(context_, 37), c.preset);
     const bool posted = PeekMessageW(&m, page, WM_COMMAND, WM_COMMAND, PM_REMOVE) && LOWORD(m.wParam) == kCmdPressOk;
@@ -169,20 +181,36 @@ TEST_F(PageCommandsTest, SavingAPresetStoresItAndPressesOkOnlyForTheSheetsOwnBut
   }
 }
 
-TEST_F(PageCommandsTest, APresetSavedAsNewIsAppendedAndSelected) {
+TEST_F(PageCommandsTest, APresetSavedAsNewIsAppendedAndSelectedWithAUserFileOfItsOwn) {
   HWND page = OpenModelPage(1002, {}, PageDialogProc);
   ASSERT_NE(page, nullptr);
   // The driver INI's folder, as the printer's set-up makes it.
   const std::u16string ini = GetDriverIniPath(context_);
   CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
-  ItemSetByOptionId(context_, 37, 118);
-  ItemSetTextByControlId(context_, 2145, u"My settings");
-  const int before = PresetGetCount(context_);
-  EXPECT_EQ(PageDialogProc(page, WM_COMMAND, kCmdSaveNewPreset, 0), FALSE);
-  EXPECT_TRUE(plat::ui::MessageBoxLog().empty());
-  EXPECT_EQ(PresetGetCount(context_), before + 1);
-  EXPECT_EQ(ItemGetOptionId(context_, 37), ULONG_PTR(before + 1 + 118)) << "the new last preset";
-  EXPECT_TRUE(Called("RstNextUserFile"));
+  // {what, user file names taken, added}
+  const struct {
+    const char *what;
+    int taken;
+    bool added;
+  } cases[] = {
+      {"the first free user file", 0, true},
+      {"every user file name taken: refused", 10000, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteUserFiles(context_, 0, c.taken);
+    ItemSetByOptionId(context_, 37, 118);
+    ItemSetTextByControlId(context_, 2145, u"My settings");
+    const int before = PresetGetCount(context_);
+    EXPECT_EQ(PageDialogProc(page, WM_COMMAND, kCmdSaveNewPreset, 0), FALSE);
+    EXPECT_TRUE(plat::ui::MessageBoxLog().empty());
+    EXPECT_EQ(PresetGetCount(context_), before + (c.added ? 1 : 0));
+    EXPECT_EQ(ItemGetOptionId(context_, 37), c.added ? ULONG_PTR(before + 1 + 118) : 118u) << "the new last preset";
+    if (c.added) {
+      const std::u16string file = ListPath(u"PresetList" + std::u16string(1, char16_t(u'0' + before)));
+      EXPECT_EQ(file.substr(file.rfind(u'\\') + 1), u"user0000.rst");
+    }
+  }
 }
 
 }  // namespace

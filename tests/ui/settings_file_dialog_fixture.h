@@ -7,7 +7,11 @@
 
 #include "file_dialog_fixture.h"
 #include "settings/resource_strings.h"
+#include "settings/ini_access.h"
+#include "settings/item_store.h"
+#include "storage/settings_file_section.h"
 #include "storage/settings_files.h"
+#include "ui/setup/settings_file_ui.h"
 #include "ui/framework/sheet_services.h"
 #include "ui/setup/setup_services.h"
 
@@ -47,6 +51,25 @@ class SettingsFileDialogTest : public FileDialogTest {
     std::vector<std::u16string> out;
     for (WORD id : ids) out.push_back(Text(id));
     return out;
+  }
+  // The device file holds a preset name that the settings do not, so that
+  // reading it back shows.
+  void PrepareDeviceFile() {
+    ItemRuntimeDescriptor *d = ItemFindDescriptor(context_, 945);
+    ASSERT_NE(d, nullptr);
+    ItemSetString(context_, d, u"resident");
+    ASSERT_EQ(RstWriteResidentFile(printer_, u"C:\\Data\\unused.rst", 0, context_), 1);
+    ItemSetString(context_, d, u"changed");
+  }
+  bool DeviceFileRead() {
+    WCHAR name[40] = {};
+    ItemGetString(context_, ItemFindDescriptor(context_, 945), name, 40);
+    return std::u16string(name) == u"resident";
+  }
+  void MarkReadonly(LPCWSTR file, bool on) {
+    WCHAR section[260];
+    RstChooseSection(context_, RST_WRITE, section);
+    ASSERT_TRUE(IniWriteString(section, u"Readonly", on ? u"1" : nullptr, file));
   }
   static std::vector<std::u16string> Shown() {
     std::vector<std::u16string> out;

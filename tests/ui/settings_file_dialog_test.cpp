@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings_file_dialog_fixture.h"
+#include "transfer_counter.h"
 #include "settings/resource_strings.h"
 #include "settings/work_area.h"
 #include "storage/saved_lists.h"
@@ -26,10 +27,11 @@ namespace {
 constexpr int kSave = 5001, kLoad = 5002, kDelete = 5003;
 
 TEST_F(SettingsFileDialogTest, OkInTheSettingsFileDialogSaves) {
+  PrepareDeviceFile();
   EXPECT_EQ(OpenPage(4002, Choose("fresh")), 1);
   EXPECT_TRUE(Exists(u"C:\\Data\\fresh.rst"));
   EXPECT_TRUE(Shown().empty());
-  EXPECT_EQ(Calls("RstReadDeviceFile"), std::vector<std::string>{"RstReadDeviceFile(0)"});
+  EXPECT_TRUE(DeviceFileRead()) << "the device file's resident items are read back";
   EXPECT_EQ(std::u16string(UiLastFilePath(context_)), u"C:\\Data\\fresh.rst");
   EXPECT_EQ(context_->work->dialogAccepted, 1u);
 }
@@ -53,7 +55,7 @@ TEST_F(SettingsFileDialogTest, SaveLoadAndDeleteCheckTheNameThenAct) {
       {"keep a file", "good", kSave, "answer cancel\ncancel", {10026}, 0, u"C:\\Data\\good.rst", u"", "", 0},
       {"another extension", "new2.txt", kSave, "answer ok", {10025}, 1, u"C:\\Data\\new2.rst", u"C:\\Data\\new2.txt", "", 0},
       {"a folder's name", "bad\\\\", kSave, "cancel", {10024}, 0, u"", u"C:\\Data\\bad.rst", "", 0},
-      {"a read-only file", "good", kSave, "cancel", {374}, 0, u"", u"", "RstIsWritable", 0},
+      {"a read-only file", "good", kSave, "cancel", {374}, 0, u"", u"", "Readonly", 1},
       {"load", "good", kLoad, "", {}, 1, u"", u"", "", 0},
       {"load a missing file", "gone", kLoad, "cancel", {10023}, 0, u"", u"", "", 0},
       {"a badly formed name loads nothing", "x.\\\\y", kLoad, "cancel", {}, 0, u"", u"", "", 0},
@@ -67,7 +69,10 @@ TEST_F(SettingsFileDialogTest, SaveLoadAndDeleteCheckTheNameThenAct) {
     plat::ui::DialogLogsReset();
     ExportStandInReset();
     SetupStandInReset();
-    if (*c.standIn) ExportStandInAnswer(c.standIn, c.answer);
+    const bool readonly = std::string(c.standIn) == "Readonly";
+    if (readonly) MarkReadonly(u"C:\\Data\\good.rst", true);
+    else if (*c.standIn) ExportStandInAnswer(c.standIn, c.answer);
+    PrepareDeviceFile();
     // A package list beside the file goes with it.
     const WString list = u"C:\\Data\\" + plat::W(c.name) + u".lst";
     if (c.button == kDelete) WriteFile(list, "[ScenarioInstallData]\r\nTAVENVORNDriverFileList=1\r\n");
@@ -86,7 +91,8 @@ TEST_F(SettingsFileDialogTest, SaveLoadAndDeleteCheckTheNameThenAct) {
     if (c.button == kDelete) {
       EXPECT_EQ(Exists(list), c.result != 1);
     }
-    EXPECT_EQ(Calls("RstReadDeviceFile").size(), c.button == kSave && c.result == 1 ? 1u : 0u);
+    EXPECT_EQ(DeviceFileRead(), c.button == kSave && c.result == 1);
+    if (readonly) MarkReadonly(u"C:\\Data\\good.rst", false);
   }
 }
 
@@ -139,10 +145,11 @@ TEST_F(SettingsFileDialogTest, ASaveWritesTheScenarioPackageOrRemovesWhatItBegan
 
 TEST_F(SettingsFileDialogTest, AFailedSaveOfTheSaveDialogShowsTheSystemsText) {
   // The save dialog does not ask for the folder; the save then fails.
+  PrepareDeviceFile();
   EXPECT_EQ(OpenPage(4009, Choose("C:\\\\Nowhere\\\\x")), 1);
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_NE(Shown()[0], u"");
-  EXPECT_TRUE(Calls("RstReadDeviceFile").empty());
+  EXPECT_FALSE(DeviceFileRead());
   EXPECT_FALSE(Exists(u"C:\\Nowhere\\x.rst"));
 }
 
@@ -159,10 +166,11 @@ TEST_F(SettingsFileDialogTest, TheChoicesAreRefreshedInOrderAfterALoad) {
 TEST_F(SettingsFileDialogTest, ARefusedSaveButtonLeavesOkToCheckAgain) {
   // Save refused for a read-only file; OK then goes through Save's checks
   // again rather than saving.
-  ExportStandInAnswer("RstIsWritable", 0);
+  MarkReadonly(u"C:\\Data\\good.rst", true);
+  PrepareDeviceFile();
   EXPECT_EQ(OpenPage(4002, Press("good", kSave) + "\nok\ncancel"), 0);
   EXPECT_EQ(Shown(), Texts({374, 374}));
-  EXPECT_TRUE(Calls("RstReadDeviceFile").empty());
+  EXPECT_FALSE(DeviceFileRead());
 }
 
 TEST_F(SettingsFileDialogTest, TheOpenDialogTriesEachOfSeveralFilesAndRefusesTooMany) {
@@ -173,19 +181,19 @@ TEST_F(SettingsFileDialogTest, TheOpenDialogTriesEachOfSeveralFilesAndRefusesToo
     for (int i = 0; i < n; ++i) out += (i ? " " : "") + std::string(i % 2 ? "p1" : "p2");
     return out;
   };
-  // {what, typed, boxes, result, loads tried}
+  // {what, typed, boxes, result, sections taken by the trial loads}
   const struct {
     const char *what;
     std::string typed;
     std::vector<WORD> boxes;
     INT_PTR result;
-    int tries;
+    int taken;
   } cases[] = {
       {"two files", "p1 p2", {}, 1, 2},
       {"one more than the list holds", names(17 - presets), {10049}, 0, 0},
       {"as many as the list holds", names(16 - presets), {}, 1, 16 - presets},
       {"a name with a blank is no file", "my file", {10024}, 0, 0},
-      {"a file that is no preset", "p1 good", {}, 0, 2},
+      {"a file that is no preset: said so", "p1 good", {10023}, 0, 1},
   };
   // Files of several presets are written as presets.
   for (const char16_t *preset : {u"C:\\Data\\p1.rst", u"C:\\Data\\p2.rst"})
@@ -194,12 +202,12 @@ TEST_F(SettingsFileDialogTest, TheOpenDialogTriesEachOfSeveralFilesAndRefusesToo
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     plat::ui::DialogLogsReset();
-    SetupStandInReset();
+    TransferCounter transfers(context_);
     ItemSetValue(context_, 12, 3);
     const std::string close = c.result ? "" : "\ncancel";
     EXPECT_EQ(OpenPage(4001, Choose(c.typed) + close), c.result);
     EXPECT_EQ(Shown(), Texts(c.boxes));
-    EXPECT_EQ(SetupStandInCalls("RstLoadSettingsFile"), c.tries);
+    EXPECT_EQ(transfers.Reads(), c.taken);
     EXPECT_EQ(ItemGetValue(context_, 12), 3u) << "the tried values are put back";
   }
 }

@@ -2,10 +2,12 @@
 // through the settings library's variant table.
 #include <gtest/gtest.h>
 
+#include "transfer_counter.h"
 #include "model/md_compile.h"
 #include "model/model_image.h"
 #include "model/paper_geometry.h"
 #include "plat/spooler.h"
+#include "transfer_counter.h"
 #include "ui_printer_fixture.h"
 #include "settings/checked_writes.h"
 #include "settings/context_cache.h"
@@ -103,7 +105,7 @@ TEST_F(UiVariantsTest, QualityMacro160LoadsTheSetListedAs128) {
     ULONG_PTR use, macro;
     void (*load)(DriverContext *);
     ULONG_PTR dither;
-    int loaderCalls;
+    int reads;  // settings-file sections read
   } cases[] = {
       {"the interface build takes 160", 1, 160, UiQualityMacroLoad, 2, 1},
       {"the library's build does not", 1, 160, DmUserMacroQualityImport, 0, 0},
@@ -112,13 +114,13 @@ TEST_F(UiVariantsTest, QualityMacro160LoadsTheSetListedAs128) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    SetupStandInReset();
+    TransferCounter transfers(context_);
     ItemSetValue(context_, kDitherLine, 0);
     ItemSetValue(context_, 176, c.use);    // qdmUseUserMacro
     ItemSetValue(context_, 179, c.macro);  // qdmUserPrintMacro
     c.load(context_);
     EXPECT_EQ(ItemGetValue(context_, kDitherLine), c.dither);
-    EXPECT_EQ(SetupStandInCalls("RstLoadSettingsFile"), c.loaderCalls);
+    EXPECT_EQ(transfers.Reads(), c.reads);
   }
 }
 

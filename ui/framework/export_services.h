@@ -51,10 +51,12 @@ void BidiApplyTrayDefaults(DriverContext *context);
 void BidiSetExFlagOn(DriverContext *context);
 int HookBidiRefresh(DriverContext *context, HWND owner);
 void RstWriteDefaultDeviceItems(DriverContext *context);
-// Presets: select (0-15; other values clear the name and comment), load by
-// list key, the ANSI name (37) and comment (513) buffers, one stored field
-// (1 name, 2 comment; at most 1025 characters), names stored, the user
-// file made writable, the next free user file, read-only or not.
+// Presets (ui/setup/preset_*.cpp): select (0-15; other values clear the
+// name and comment), load by list key, the ANSI name (37) and comment (513)
+// bytes of items 945 and 946, one stored field (1 name, 2 comment; at most
+// 1025 characters), names stored, the user file made writable, the next
+// free user file into 260 characters (empty when every name is taken or
+// the folder leaves no room for one), read-only or not.
 void PresetSelect(DriverContext *context, int index);
 void PresetLoad(DriverContext *context, LPCWSTR key);
 char *PresetNameBuffer(DriverContext *context);

@@ -110,36 +110,8 @@ void InstCopyCommonLists(HANDLE, DriverContext *unused, DWORD mode, DriverContex
   Record("InstCopyCommonLists", {unused ? 1 : 0, mode});
 }
 void InstRefreshPresets(DriverContext *, DWORD mode) { Record("InstRefreshPresets", {mode}); }
-void RstWriteDefaultDeviceItems(DriverContext *) { Record("RstWriteDefaultDeviceItems"); }
 
-void PresetSelect(DriverContext *context, int index) {
-  Record("PresetSelect", {index});
-  UiWorkArea *ui = UiWork(context);
-  if (ui && (index < 0 || index > 15)) {
-    ui->presetName[0] = 0;
-    ui->presetComment[0] = 0;
-  }
-}
-void PresetLoad(DriverContext *, LPCWSTR) { Record("PresetLoad"); }
-char *PresetNameBuffer(DriverContext *context) {
-  UiWorkArea *ui = UiWork(context);
-  return ui ? ui->presetName : nullptr;
-}
-char *PresetCommentBuffer(DriverContext *context) {
-  UiWorkArea *ui = UiWork(context);
-  return ui ? ui->presetComment : nullptr;
-}
 void PresetReadField(DriverContext *, const ItemControl *, int entry, int field, LPWSTR buffer) {
   Record("PresetReadField", {entry, field});
   if (buffer) buffer[0] = 0;
-}
-void PresetSaveNames(DriverContext *, int index) { Record("PresetSaveNames", {index}); }
-void PresetEnsureUserFile(DriverContext *, int index) { Record("PresetEnsureUserFile", {index}); }
-void RstNextUserFile(DriverContext *, LPWSTR buffer) {
-  Record("RstNextUserFile");
-  if (buffer) buffer[0] = 0;
-}
-BOOL PresetIsWritable(DriverContext *, int index) {
-  Record("PresetIsWritable", {index});
-  return Answer("PresetIsWritable", 1);
 }

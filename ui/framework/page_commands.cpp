@@ -111,6 +111,11 @@ INT_PTR SavePreset(DriverContext *context, PageRecord *page, HWND window, WORD c
   } else {
     WCHAR file[260] = {}, name[1026] = {}, comment[514] = {};
     RstNextUserFile(context, file);
+    // Every user file name is taken: the save is refused.
+    if (!file[0]) {
+      SetCursor(before);
+      return FALSE;
+    }
     if (const char *n = PresetNameBuffer(context)) StrAnsiToWide(name, n, 1026);
     if (const char *c = PresetCommentBuffer(context)) StrAnsiToWide(comment, c, 514);
     SetListAppend(context, file, name, comment);

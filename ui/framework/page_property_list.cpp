@@ -25,15 +25,14 @@
 #include "ui/framework/property_pages.h"
 #include "ui/framework/ui_context.h"
 #include "ui/framework/ui_work_area.h"
+#include "ui/framework/export_services.h"
+#include "ui/setup/presets.h"
 
 namespace {
 
 constexpr WORD kItemUiStart = 1009;
 constexpr WORD kItemChapterMax = 1014;
 constexpr WORD kItemPresetNo = 37;
-constexpr WORD kItemFuncSelectWaterMark = 60;
-constexpr WORD kItemWmKind = 117;
-constexpr WORD kItemWmId = 118;
 constexpr WORD kItemUseUserMacro = 176;
 constexpr WORD kItemUserPrintMacro = 179;
 constexpr WORD kFreeRunType = 23;
@@ -73,7 +72,7 @@ void AnsiCut(char *out, DWORD capacity, LPCWSTR text) {
   out[std::min<ULONG>(written, capacity - 1)] = 0;
 }
 
-void LoadPresetNames(DriverContext *context, UiWorkArea &ui) {
+void LoadPresetNames(DriverContext *context) {
   const long n = long(ItemGetOptionId(context, kItemPresetNo)) - 119;
   if (n < 0 || n >= 16) return;
   for (int kind : {int(PRESET_KEY_NAME), int(PRESET_KEY_COMMENT)}) {
@@ -81,23 +80,10 @@ void LoadPresetNames(DriverContext *context, UiWorkArea &ui) {
     PresetFormatKey(key, int(n), kind);
     WCHAR value[1025] = {};
     GetPrivateProfileStringW(GetIniSectionName(context), key, u"", value, 1025, GetDriverIniPath(context));
-    if (kind == PRESET_KEY_NAME) AnsiCut(ui.presetName, sizeof ui.presetName, value);
-    else AnsiCut(ui.presetComment, sizeof ui.presetComment, value);
+    // Items 945 and 946 hold 37 and 513 bytes.
+    if (kind == PRESET_KEY_NAME) AnsiCut(PresetNameBuffer(context), 37, value);
+    else AnsiCut(PresetCommentBuffer(context), 513, value);
   }
-}
-
-void LoadWatermark(DriverContext *context) {
-  const int stamp = int(ItemGetOptionId(context, kItemWmId));
-  if (ItemGetOptionId(context, kItemFuncSelectWaterMark) != 0 && stamp < StampGetCount(context)) {
-    const ULONG_PTR kind = ItemGetOptionId(context, kItemWmKind);
-    if (kind >= 1 && kind <= 3) {
-      StampLoad(context, stamp);
-      ItemSetByOptionId(context, kItemWmId, ULONG_PTR(stamp));
-    }
-    return;
-  }
-  ItemSetByOptionId(context, kItemFuncSelectWaterMark, 0);
-  ItemSetByOptionId(context, kItemWmId, 0);
 }
 
 }  // namespace
@@ -129,8 +115,8 @@ void PagePropertyList(DriverContext *context, PageRecord *page) {
   for (DWORD &adjust : ui->colorAdjust) adjust = 50;
   if (!ui->faceBrush) ui->faceBrush = CreateSolidBrush(ui->faceColor);
   if (!ui->whiteBrush) ui->whiteBrush = CreateSolidBrush(0xFFFFFF);
-  LoadPresetNames(context, *ui);
-  LoadWatermark(context);
+  LoadPresetNames(context);
+  PresetRepairStamp(context);
   if (ItemGetValue(context, kItemUseUserMacro) == 1)
     QualityListLoad(context, int(ItemGetValue(context, kItemUserPrintMacro)) - 32);
   context->work->dirty = 0;

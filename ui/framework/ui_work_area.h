@@ -72,9 +72,6 @@ struct UiWorkArea {
   // kind-1 list of 9 words and a kind-8 list of 15).
   WORD kind1List[9];
   WORD kind8List[15];
-  // The selected preset's name and comment, ANSI.
-  char presetName[37];
-  char presetComment[513];
   // Sub-dialogs: the button chosen in the settings-file dialog (0, or 5001
   // save, 5002 load, 5003 delete).
   DWORD fileDialogResult;

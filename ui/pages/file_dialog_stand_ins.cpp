@@ -29,12 +29,3 @@ LPWSTR UiLastFilePath(DriverContext *context) {
 
 void UiSetFileNameOffset(UINT offset) { ExportStandInRecord("UiSetFileNameOffset", {offset}); }
 
-BOOL RstIsWritable(DriverContext *, LPCWSTR) {
-  ExportStandInRecord("RstIsWritable");
-  return ExportStandInAnswerOf("RstIsWritable", TRUE);
-}
-
-int RstReadDeviceFile(HANDLE, LPCWSTR, DWORD flags, DriverContext *) {
-  ExportStandInRecord("RstReadDeviceFile", {flags});
-  return ExportStandInAnswerOf("RstReadDeviceFile", 1);
-}

@@ -16,8 +16,8 @@ LPCWSTR InstBatchIniPath(DriverContext *context);
 // Reads / writes the key "DrvInstSet" of a section of that INI.
 BOOL InstIsDrvInstSet(LPCWSTR iniPath, LPCWSTR section);
 BOOL InstMarkDrvInstSet(LPCWSTR iniPath, LPCWSTR section, int value);
-// The interface library's settings-file load (flags as RstImportFile);
-// sets the work area's import status.
+// The interface library's own settings-file load (settings_file_ui.cpp;
+// flags as RstImportFile); sets the work area's import status.
 int RstLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
 
 // Calls made to the stand-ins above, by name (tests).

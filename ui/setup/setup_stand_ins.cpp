@@ -13,7 +13,7 @@
 
 namespace {
 
-const char *const kNames[] = {"InstBatchIniPath", "InstIsDrvInstSet", "InstMarkDrvInstSet", "RstLoadSettingsFile"};
+const char *const kNames[] = {"InstBatchIniPath", "InstIsDrvInstSet", "InstMarkDrvInstSet"};
 constexpr int kCount = sizeof kNames / sizeof kNames[0];
 std::atomic<int> gCalls[kCount];
 
@@ -57,11 +57,5 @@ BOOL InstMarkDrvInstSet(LPCWSTR iniPath, LPCWSTR section, int value) {
   Count(2);
   if (!iniPath || !iniPath[0] || !section) return FALSE;
   return WritePrivateProfileStringW(section, u"DrvInstSet", value ? u"1" : u"0", iniPath);
-}
-
-int RstLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
-  Count(3);
-  // Until the set-up's own loader lands, the library's import reads the file.
-  return RstImportFile(printer, path, flags, context);
 }
 

@@ -3,11 +3,6 @@
 
 #include "ui/framework/export_services.h"
 
-int PresetSaveFileAt(DriverContext *, int n) {
-  ExportStandInRecord("PresetSaveFileAt", {n});
-  return ExportStandInAnswerOf("PresetSaveFileAt", 0);
-}
-
 // Computed, state 0: the queue's settings are the machine-wide ones.
 int InstUserCopyState(HANDLE, WORD *state, const PRINTER_INFO_2W *) {
   ExportStandInRecord("InstUserCopyState");

@@ -5,7 +5,7 @@
 #include "ui/setup/default_paths.h"
 #include "ui/setup/device_settings.h"
 #include "ui/setup/user_lists.h"
-#include "ui/setup/user_lists_stand_ins.h"
+#include "ui/setup/presets.h"
 
 int ReloadUserLists(HANDLE printer, DriverContext *context) {
   if (!context) return 1;

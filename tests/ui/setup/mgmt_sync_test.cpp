@@ -298,11 +298,10 @@ TEST_F(MgmtSyncTest, StatesAfterInstallDownloadAndApply) {
   EXPECT_EQ(std::u16string(value), u"DRAFT");
   IniGetString(u"FreeSize0us", u"wdmFreeSizeName", u"", value, 260, LocalIni().c_str());
   EXPECT_EQ(std::u16string(value), u"Card");
-  // Each preset and the quality set were imported and saved back.
-  EXPECT_EQ(SetupStandInCalls("RstLoadSettingsFile"), 3);
-  const std::vector<std::string> calls = ExportStandInLog();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "PresetSaveFileAt(0)"), calls.end());
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "PresetSaveFileAt(1)"), calls.end());
+  // Each preset was imported and saved back to its entry: a settings file
+  // of this printer now stands where the entry points.
+  for (LPCWSTR preset : {u"C:\\_vorn\\Office.rsd", u"C:\\_vorn\\Draft.rsd"})
+    EXPECT_NE(IniGetInt(GetIniSectionName(context_), u"RstMachine", 0, preset), 0u);
   // The server's bidi INI became this printer's answer.
   EXPECT_EQ(IniGetInt(u"P1", u"BidiFlag", 7, u"C:\\_vorn\\KT00C171.ini"), 1u);
   // Applied once.
@@ -398,7 +397,8 @@ TEST_F(MgmtSyncTest, TheOverrideImportsWhatWasDownloaded) {
   EXPECT_FALSE(Exists(u"C:\\_vorn\\P1\\Office.rsd"));
   EXPECT_EQ(IniGetInt(u"durnel", u"DurnelFlg", 0, u"C:\\Moved\\P1\\KT5AE170.ini"), 1u);
   EXPECT_EQ(MgmtSyncFromServer(context), 1);
-  EXPECT_EQ(SetupStandInCalls("RstLoadSettingsFile"), 3);
+  EXPECT_NE(IniGetInt(GetIniSectionName(context), u"RstMachine", 0, u"C:\\Moved\\Office.rsd"), 0u)
+      << "saved back where the moved list points";
   WCHAR value[260] = {};
   IniGetString(GetIniSectionName(context), u"PresetList0", u"", value, 260, GetDriverIniPath(context));
   EXPECT_EQ(std::u16string(value), u"C:\\Moved\\Office.rsd");
