@@ -11,6 +11,11 @@
 // settings versions.
 constexpr uint16_t kSymbolConditionOption = 9001;
 constexpr uint16_t kSymbolConvertDevmode = 9002;
+// The printer picture of the Basic tab: a keyword without an item (no
+// stored value; the item table has no free id), whose one option is the
+// printer drawn for this model, picture 6231 of the picture library.
+constexpr uint16_t kSymbolPrinterPicture = 9401;
+constexpr uint16_t kPrinterPictureOption = 6231;
 
 // Computed condition items that carry a control name.
 inline constexpr uint16_t kNamedComputedItems[] = {

@@ -1908,6 +1908,8 @@ const NamedControlRow kRows[] = {
     {0, 9303, 0, "QMD_IDC_BUTTON_UNIT"},
     {0, 9304, 0, "QMD_IDC_BUTTON_PRESET_LOAD"},
     {0, 9305, 0, "QMD_IDC_BUTTON_SETTINGS_FILE"},
+    // The printer picture of the Basic tab shows and stores nothing.
+    {0, kSymbolPrinterPicture, 0, "QMD_IDC_BASIC_BMP_MACHINE"},
     // The pages and dialogs (PageSymbol): 9100 + the page number within its
     // series 1001-1065, 9200 + that of 4001-4035. A keyword of a page name
     // hides the page when its condition holds.

@@ -1080,7 +1080,8 @@ constexpr OptionValueRow kRows1[] = {
     {10434, 20434, 3770, 1, "QDMLOCKDSTRESOLUTIONBOTH_1200", 4},
 };
 
-// Options of the condition keyword that shipped settings files name.
+// Options of the keywords without an item: the conditions that shipped
+// settings files name, and the printer picture of the Basic tab.
 constexpr OptionValueRow kRows2[] = {
     {0, kSymbolConditionOption, 3771, 1, "QDMCONDITION_DUPLEXUNIT", 0},
     {0, kSymbolConditionOption, 3772, 1, "QDMCONDITION_FINISHER", 0},
@@ -1092,6 +1093,7 @@ constexpr OptionValueRow kRows2[] = {
     {0, kSymbolConditionOption, 3778, 1, "QDMCONDITION_HDD", 0},
     {0, kSymbolConditionOption, 3779, 1, "QDMCONDITION_PAPERA4", 0},
     {0, kSymbolConditionOption, 3780, 1, "QDMCONDITION_PAPERLETTER", 0},
+    {0, kSymbolPrinterPicture, kPrinterPictureOption, 1, "IDC_BASIC_BMP_MACHINE_PRINTER", 0},
 };
 
 // Option numbers are unique across items, so each table also maps an

@@ -28,6 +28,11 @@ class ResourceMissMemo {
 // clears both fields.
 void ResFreeDlls(DriverContext *context);
 
+// The display strings of the ten user paper-size slots: slot n (0-9) shows
+// string kFreeSizeSlotFirstString + n, completed by its name and size. A run
+// of its own: string 118 is the text of "no preset" in the preset lists.
+constexpr DWORD kFreeSizeSlotFirstString = 13901;
+
 // The destination starts empty; filled from the resource library when it
 // is available, then, with the append flag, completed by its value text.
 // Returns the number of characters in the destination.

@@ -42,6 +42,7 @@ static_assert(sizeof(ValueTextRow) == 12);
 // user paper size and 12 the print free size.
 constexpr WORD kUserSize = 11;
 constexpr WORD kPrintSize = 12;
+constexpr DWORD kSlot = kFreeSizeSlotFirstString;
 
 constexpr ValueTextRow kValueTextTable[] = {
     {29, 1494, 0, kTrayLabel},     {30, 1495, 0, kTrayLabel},     {31, 1496, 0, kTrayLabel},
@@ -53,10 +54,10 @@ constexpr ValueTextRow kValueTextTable[] = {
     {50017, 1494, 0, kTrayLabel},  {50018, 1495, 0, kTrayLabel},  {50019, 1496, 0, kTrayLabel},
     {50020, 1497, 0, kTrayLabel},  {50021, 1498, 0, kTrayLabel},  {50022, 1499, 0, kTrayLabel},
     {50023, 1500, 0, kTrayLabel},  {50024, 1501, 0, kTrayLabel},  {50025, 1502, 0, kTrayLabel},
-    {109, 1, 0, kSizeText},        {110, 2, 0, kSizeText},        {111, 3, 0, kSizeText},
-    {112, 4, 0, kSizeText},        {113, 5, 0, kSizeText},        {114, 6, 0, kSizeText},
-    {115, 7, 0, kSizeText},        {116, 8, 0, kSizeText},        {117, 9, 0, kSizeText},
-    {118, 10, 0, kSizeText},       {752, kUserSize, 0, kSizeText}, {13379, kUserSize, 0, kSizeText},
+    {kSlot + 0, 1, 0, kSizeText},  {kSlot + 1, 2, 0, kSizeText},  {kSlot + 2, 3, 0, kSizeText},
+    {kSlot + 3, 4, 0, kSizeText},  {kSlot + 4, 5, 0, kSizeText},  {kSlot + 5, 6, 0, kSizeText},
+    {kSlot + 6, 7, 0, kSizeText},  {kSlot + 7, 8, 0, kSizeText},  {kSlot + 8, 9, 0, kSizeText},
+    {kSlot + 9, 10, 0, kSizeText}, {752, kUserSize, 0, kSizeText}, {13379, kUserSize, 0, kSizeText},
     {753, kPrintSize, 0, kSizeText}, {13383, kPrintSize, 0, kSizeText},
     {153, 0, 0, kUnitName},        {154, 0, 0, kUnitName},
     {565, 0, 0, kProfileName},     {566, 0, 0, kProfileName},     {567, 0, 0, kProfileName},

@@ -23,7 +23,6 @@ constexpr WORD kFreeSizeItems = 935;
 constexpr WORD kSrcFreeSizeItems = 940;
 // Slot n owns the paper items 1149 + 4n .. 1152 + 4n.
 constexpr WORD kPaperItems = 1149;
-constexpr DWORD kFirstSlotString = 109;   // display text of slot n: string 109 + n
 constexpr DWORD kUserSizeString = 752;    // paper 256
 constexpr DWORD kPrintSizeString = 753;   // paper 448
 
@@ -72,7 +71,7 @@ void ItemsToRecord(DriverContext *context, int n, WORD first, bool ownName = fal
   text[0] = 0;
   ItemGetString(context, ItemFindDescriptor(context, first), text, 260);
   ToAnsiField(r->userName, text);
-  if (!ownName) ResGetString(context, kFirstSlotString + DWORD(n), text, 260, TRUE);
+  if (!ownName) ResGetString(context, kFreeSizeSlotFirstString + DWORD(n), text, 260, TRUE);
   ToAnsiField(r->displayName, text);
   ToAnsiField(r->displayName2, text);
 }

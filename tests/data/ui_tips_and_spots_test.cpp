@@ -54,21 +54,47 @@ TEST(UiTipsAndSpotsTest, EveryItemControlOfTheTabsHasATipThatExists) {
 TEST(UiTipsAndSpotsTest, ThePrinterPictureHoldsEveryHotSpotBesideItsCombos) {
   const uigen::PageSpec *basic = PageSpecOf(1002);
   ASSERT_NE(basic, nullptr);
-  const uigen::ControlSpec *picture = ControlSpecOf(*basic, 2067);
-  ASSERT_NE(picture, nullptr) << "the printer picture is on the Basic tab";
-  EXPECT_EQ(picture->type, 2);
+  const uigen::ControlSpec *control = ControlSpecOf(*basic, 2067);
+  ASSERT_NE(control, nullptr) << "the printer picture is on the Basic tab";
+  EXPECT_EQ(control->type, 2);
   EXPECT_NE(ControlSpecOf(*basic, 2007), nullptr) << "the paper-source combo beside it";
   EXPECT_NE(ControlSpecOf(*basic, 2066), nullptr) << "the output-tray combo beside it";
+
+  // Its keyword of its own has one option, whose picture is the printer.
+  const vorntest::ModelFileText file = vorntest::ReadModelFile(vorntest::ModelDataFilePath());
+  const vorntest::ModelKeyword *keyword = vorntest::FindKeyword(file, control->symbolName);
+  ASSERT_NE(keyword, nullptr) << control->symbolName;
+  EXPECT_EQ(keyword->type, "PickOne");
+  ASSERT_EQ(keyword->options.size(), 1u);
+  for (const uigen::PageSpec &page : Source().pages) {
+    for (const uigen::ControlSpec &c : page.controls) {
+      if (&c == control) continue;
+      EXPECT_NE(c.symbolName, control->symbolName) << page.file << ":" << c.line;
+    }
+  }
+  const OptionValueRow *option = OptionValueFindByName(keyword->options[0].name.c_str());
+  ASSERT_NE(option, nullptr);
+  const uint16_t pictureId = uint16_t(option->valueIndex);
+  EXPECT_EQ(uigen::PictureLibraryOf(pictureId), 1) << "the picture library holds it";
+  EXPECT_TRUE(Source().art.count(pictureId)) << "artwork of " << pictureId;
+  const uigen::PictureSpec *picture = nullptr;
+  for (const uigen::PictureSpec &p : Source().pictures)
+    if (p.id == pictureId) picture = &p;
+  ASSERT_NE(picture, nullptr) << "placement of " << pictureId;
+  EXPECT_LE(picture->x + picture->width, control->cx);
+  EXPECT_LE(picture->y + picture->height, control->cy);
+
+  // Every tray's rectangle lies on the drawn printer.
   for (const auto *list : {&Source().paperSourceSpots, &Source().outputTraySpots}) {
     ASSERT_FALSE(list->empty());
     for (const uigen::HotSpotSpec &s : *list) {
       SCOPED_TRACE(testing::Message() << s.left << "," << s.top << "," << s.right << "," << s.bottom);
-      EXPECT_TRUE(s.left >= 0 && s.left < s.right && s.right <= picture->cx);
-      EXPECT_TRUE(s.top >= 0 && s.top < s.bottom && s.bottom <= picture->cy);
+      EXPECT_TRUE(s.left >= picture->x && s.left < s.right && s.right <= picture->x + picture->width);
+      EXPECT_TRUE(s.top >= picture->y && s.top < s.bottom && s.bottom <= picture->y + picture->height);
     }
   }
-  // No page holds both pictures' controls twice, and the extension's
-  // picture (measured from its right edge) is on no tab of this model.
+  // The extension's picture (measured from its right edge) is on no tab of
+  // this model: it has no extension unit page.
   for (const uigen::PageSpec &page : Source().pages) EXPECT_EQ(ControlSpecOf(page, 3203), nullptr) << page.file;
 }
 

@@ -18,6 +18,7 @@ constexpr WORD kLanguageId = 169;
 constexpr WORD kFrench = 6;
 constexpr WORD kPostTray1Name = 1494, kPostTray9Name = 1502;
 constexpr WORD kCustomMedia1Name = 1553;
+constexpr DWORD kSlot0 = kFreeSizeSlotFirstString;
 
 class ValueTextTest : public coretest::ContextTest {
  protected:
@@ -63,35 +64,46 @@ TEST_F(ValueTextTest, TrayLabelsTakeTheUsersTrayName) {
 
 TEST_F(ValueTextTest, FreeSizeSlotShowsItsNameAndSize) {
   SetSlot(0, "Poster", Length(4200), Length(5940));
-  EXPECT_EQ(Get(109), u"Poster(420.0 x 594.0mm)");
+  EXPECT_EQ(Get(kSlot0), u"Poster(420.0 x 594.0mm)");
   SetSlot(9, "Card", Length(1000), Length(1485));
-  EXPECT_EQ(Get(118), u"Card(100.0 x 148.5mm)");
+  EXPECT_EQ(Get(kSlot0 + 9), u"Card(100.0 x 148.5mm)");
   Set(kDspUnit, 1);
   SetSlot(0, "Tabloid", Length(1100), Length(1700));
-  EXPECT_EQ(Get(109), u"Tabloid(11.00 x 17.00inch)");
+  EXPECT_EQ(Get(kSlot0), u"Tabloid(11.00 x 17.00inch)");
   // Cut to the caller's buffer.
-  EXPECT_EQ(Get(109, 12), u"Tabloid(11.");
+  EXPECT_EQ(Get(kSlot0, 12), u"Tabloid(11.");
   // Fractions keep their leading zeros.
   SetSlot(0, "Slip", Length(805), Length(1207));
-  EXPECT_EQ(Get(109), u"Slip(8.05 x 12.07inch)");
+  EXPECT_EQ(Get(kSlot0), u"Slip(8.05 x 12.07inch)");
+}
+
+TEST_F(ValueTextTest, TheNoPresetTextIsNotTheLastSlotsSize) {
+  // String 118 is the preset lists' "None"; the tenth slot has its own
+  // string, so neither borrows the other's text.
+  SetSlot(9, "Card", Length(1000), Length(1485));
+  EXPECT_EQ(Get(118), u"None");
+  EXPECT_EQ(Get(kSlot0 + 9), u"Card(100.0 x 148.5mm)");
+  std::u16string plain(64, u'#');
+  ResGetString(context, kSlot0 + 9, plain.data(), 64, FALSE);
+  EXPECT_EQ(std::u16string(plain.c_str()), u"User Paper Size 10");
 }
 
 TEST_F(ValueTextTest, CommaLanguagesChangeOnlyThePointsOfTheSize) {
   Set(kLanguageId, kFrench);
   ASSERT_TRUE(restest::InstallResourceLibrary(context, u"fr", "153\tmm\n"));
   SetSlot(0, "No.5 Poster", Length(4200), Length(5940));
-  EXPECT_EQ(Get(109), u"No.5 Poster(420,0 x 594,0mm)");
+  EXPECT_EQ(Get(kSlot0), u"No.5 Poster(420,0 x 594,0mm)");
 }
 
 TEST_F(ValueTextTest, SlotNamesAreWidenedFromTheAnsiCodePage) {
   SetMachine([](plat::MachineProfile &p) { p.ansiCodePage = 932; });
   SetSlot(0, "\x83\x7C\x83\x58\x83\x5E\x81\x5B", Length(4200), Length(5940));
-  EXPECT_EQ(Get(109), u"\u30DD\u30B9\u30BF\u30FC(420.0 x 594.0mm)");
+  EXPECT_EQ(Get(kSlot0), u"\u30DD\u30B9\u30BF\u30FC(420.0 x 594.0mm)");
   // A name that fills all 64 bytes of its field has no terminator there.
   std::string full(64, 'N');
   SetSlot(0, "", Length(4200), Length(5940));
   std::memcpy(context->work->freeSizes[0].userName, full.data(), 64);
-  EXPECT_EQ(Get(109), std::u16string(64, u'N') + u"(420.0 x 594.0mm)");
+  EXPECT_EQ(Get(kSlot0), std::u16string(64, u'N') + u"(420.0 x 594.0mm)");
 }
 
 TEST_F(ValueTextTest, FreeSizeSlotIsKeptInsideTheLimitsOfItsTray) {
@@ -102,7 +114,7 @@ TEST_F(ValueTextTest, FreeSizeSlotIsKeptInsideTheLimitsOfItsTray) {
   ASSERT_TRUE(CustomSizeGetLimits(context, 1, 1, nullptr, &low, 1));
   EXPECT_EQ(ItemGetDisplayLength(context, 0, high), 2970);
   EXPECT_EQ(ItemGetDisplayLength(context, 0, low), 2100);
-  EXPECT_EQ(Get(111), u"Banner(297.0 x 210.0mm)");
+  EXPECT_EQ(Get(kSlot0 + 2), u"Banner(297.0 x 210.0mm)");
 }
 
 TEST_F(ValueTextTest, CustomSizesOfTheInputAndPrintPaper) {

@@ -7,12 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "data/model_vocabulary.h"
 #include "model/condition_evaluator.h"
 #include "model/hook_modules.h"
 #include "plat/gdi.h"
 #include "option_keyword_fixture.h"
 #include "memory_canvas.h"
 #include "page_fixture.h"
+#include "settings/item_services.h"
 #include "settings/item_store.h"
 #include "ui/framework/control_types.h"
 #include "ui/framework/ctl_picture.h"
@@ -148,6 +150,18 @@ TEST_F(CtlPictureTest, ThePainterDrawsTheCurrentOrEveryShownPicture) {
     for (const PictureDrawCall &call : PictureDrawCalls()) flags.push_back(call.flags);
     EXPECT_EQ(flags, c.flags) << "into the window: no centring added";
   }
+}
+
+TEST_F(CtlPictureTest, TheModelsPrinterPictureDrawsItsOneOptionWithoutAnItem) {
+  // The Basic tab's printer picture: a keyword with no stored value, whose
+  // only option is the printer's picture.
+  Picture().Node = MdFindKeywordBySymbol(context_, kSymbolPrinterPicture);
+  ASSERT_NE(Picture().Node, nullptr);
+  Picture().Item = reinterpret_cast<const ItemDescriptor *>(ItemFindByControlId(context_, kSymbolPrinterPicture));
+  EXPECT_EQ(Picture().Item, nullptr);
+  CtlPictureListPaint(context_, &page_, &Picture(), nullptr, nullptr);
+  EXPECT_EQ(Drawn(), std::vector<ULONG_PTR>{kPrinterPictureOption});
+  EXPECT_EQ(CtlChoiceNext(context_, &page_, &Picture(), WM_LBUTTONUP, 0, 0), 0) << "nothing to step to";
 }
 
 TEST_F(CtlPictureTest, AGivenRectangleCentresTheDrawingAndRestoresTheWorkArea) {

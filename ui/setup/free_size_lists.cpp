@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr DWORD kFirstSlotString = 109;  // slot n shows string 109 + n
 
 struct SizeKey {
   WORD item;
@@ -56,11 +55,11 @@ void FreeSizeLoadDefaults(DriverContext *context) {
   for (int n = 0; n < FreeSizeSlotCount(context) && n < kFreeSizeRecordCount; ++n) {
     FreeSizeRecord &slot = context->work->freeSizes[n];
     text[0] = 0;
-    ResGetString(context, kFirstSlotString + DWORD(n), text, kPathCapacity, FALSE);
+    ResGetString(context, kFreeSizeSlotFirstString + DWORD(n), text, kPathCapacity, FALSE);
     ToAnsiField(slot.displayName, text);
     ToAnsiField(slot.userName, text);
     text[0] = 0;
-    ResGetString(context, kFirstSlotString + DWORD(n), text, kPathCapacity, TRUE);
+    ResGetString(context, kFreeSizeSlotFirstString + DWORD(n), text, kPathCapacity, TRUE);
     ToAnsiField(slot.displayName2, text);
 
     FreeSizeFormatSection(section, n, context);

@@ -190,6 +190,8 @@ TEST_F(UserListsTest, FreeSizeDefaultsFromStringsAndTheShippedFile) {
   EXPECT_STREQ(slot0.displayName, "User Paper Size 1");
   EXPECT_STREQ(slot0.userName, "User Paper Size 1");
   EXPECT_EQ(std::string(slot0.displayName2).rfind("User Paper Size 1", 0), 0u);
+  // The tenth slot has a name of its own, not the preset lists' "None".
+  EXPECT_STREQ(context_->work->freeSizes[9].userName, "User Paper Size 10");
   // The shipped slot 1 as it stands.
   EXPECT_EQ(context_->work->freeSizes[1].width, 8598);
   EXPECT_EQ(context_->work->freeSizes[1].length, 12142);
