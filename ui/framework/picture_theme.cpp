@@ -85,6 +85,14 @@ HBITMAP PictureThemeBackground(DriverContext *context, PageRecord *page, ItemCon
       HWND controlWindow = control ? GetDlgItem(pageWindow, control->ControlId) : nullptr;
       RECT body{}, clip{};
       BodyBehind(pageWindow, controlWindow ? controlWindow : pageWindow, rect, &body, &clip);
+      // The tab body need not cover the whole picture (near the top of a
+      // page it starts below the tabs): what it leaves shows the face
+      // colour, not the new bitmap's black.
+      const RECT all{0, 0, w, h};
+      if (HBRUSH face = CreateSolidBrush(ui->faceColor)) {
+        FillRect(dc, &all, face);
+        DeleteObject(face);
+      }
       draw(theme, dc, kTabBody, 0, &body, &clip);
       SelectObject(dc, old);
       result = bitmap;
