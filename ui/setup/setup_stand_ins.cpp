@@ -13,7 +13,7 @@
 
 namespace {
 
-const char *const kNames[] = {"InstBatchIniPath", "InstIsDrvInstSet", "InstMarkDrvInstSet", "RstLoadSettingsFile"};
+const char *const kNames[] = {"RstLoadSettingsFile"};
 constexpr int kCount = sizeof kNames / sizeof kNames[0];
 std::atomic<int> gCalls[kCount];
 
@@ -31,36 +31,8 @@ void SetupStandInReset() {
   for (auto &c : gCalls) c.store(0);
 }
 
-LPCWSTR InstBatchIniPath(DriverContext *context) {
-  Count(0);
-  if (!context || !context->work || !context->work->ui) return u"";
-  WCHAR *path = context->work->ui->batchIniPath;
-  constexpr char16_t kName[] = u"\\VORN.ini";
-  constexpr UINT kNameLength = sizeof kName / sizeof kName[0] - 1;
-  UINT n = GetSystemDirectoryW(path, kUiPathCapacity);
-  // A directory that leaves no room for the name gives no path at all.
-  if (n == 0 || n + kNameLength >= kUiPathCapacity) {
-    path[0] = 0;
-    return path;
-  }
-  std::memcpy(path + n, kName, sizeof kName);
-  return path;
-}
-
-BOOL InstIsDrvInstSet(LPCWSTR iniPath, LPCWSTR section) {
-  Count(1);
-  if (!iniPath || !iniPath[0] || !section) return FALSE;
-  return GetPrivateProfileIntW(section, u"DrvInstSet", 0, iniPath) != 0;
-}
-
-BOOL InstMarkDrvInstSet(LPCWSTR iniPath, LPCWSTR section, int value) {
-  Count(2);
-  if (!iniPath || !iniPath[0] || !section) return FALSE;
-  return WritePrivateProfileStringW(section, u"DrvInstSet", value ? u"1" : u"0", iniPath);
-}
-
 int RstLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context) {
-  Count(3);
+  Count(0);
   // Until the set-up's own loader lands, the library's import reads the file.
   return RstImportFile(printer, path, flags, context);
 }
