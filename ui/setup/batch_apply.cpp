@@ -262,6 +262,7 @@ int InstApplyCommonDefaultRst(DWORD flags, int installType, DriverContext *conte
   LPCWSTR section = GetIniSectionName(context);
   WCHAR common[kPathChars] = {}, file[kPathChars] = {};
   LPCWSTR lang = GetRsdSectionName(context);
+  // Without such a file nothing is written: a plain queue stays as it is.
   bool found = false, ok = false;
   if (context->printer && GetCommonIniPathFor(context->printer, common, 0) && lang && lang[0] &&
       ReadDefaultRst(common, lang, file, context) && ExtensionFits(file, true) && FileExists(file)) {
@@ -269,12 +270,14 @@ int InstApplyCommonDefaultRst(DWORD flags, int installType, DriverContext *conte
     ok = RstTransferPrnSection(file, kRstLoadItems, context) &&
          InstallPresetsAndQuality(file, lang, flags | PRESET_INST_REGISTER, context);
   }
-  InstMarkBatchDone(GetDriverIniPath(context), section, ok ? 1 : 0, installType != 2, context);
-  if (ok)
-    DmSetBatchInst(context, 1);
-  else
-    DmSetBatchRstOkOff(context);
-  if (found) SettingsWriteDefaultPaths(context, DEFAULT_PATHS_RST, file);
+  if (found) {
+    InstMarkBatchDone(GetDriverIniPath(context), section, ok ? 1 : 0, installType != 2, context);
+    if (ok)
+      DmSetBatchInst(context, 1);
+    else
+      DmSetBatchRstOkOff(context);
+    SettingsWriteDefaultPaths(context, DEFAULT_PATHS_RST, file);
+  }
   WCHAR ini[kPathChars];
   InstBatchIniPathFill(ini);
   if (ini[0] && section && section[0] && FileExists(ini)) {
