@@ -2,6 +2,8 @@
 // they leave, and the common INI's default settings file.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "plat/profile_ini.h"
@@ -313,6 +315,34 @@ TEST_F(BatchInstallTest, TheCommonFileAppliesWhenNoBatchDoes) {
     EXPECT_EQ(Key(u"BatchInstallDone"), u"<absent>");
   }
   WritePrivateProfileStringW(lang.c_str(), u"DefaultRst", nullptr, common);
+}
+
+TEST_F(BatchInstallTest, TheShippedExampleTakesEveryIdentityKey) {
+  std::ifstream in(VORN_SOURCE_DIR "/tools/examples/VORN.ini", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  const size_t at = text.find("[VORN Demo]");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 11, "[Setup Printer]");
+  WriteFile(batchIni_, text);
+  EXPECT_TRUE(InstBatchHasWork(batchIni_.c_str(), kPrinter));
+  int applied = 0;
+  EXPECT_EQ(InstUserCode(batchIni_.c_str(), kPrinter, &applied, ui_), 1);
+  EXPECT_EQ(InstUserIdentity(batchIni_.c_str(), kPrinter, ui_), 1);
+  EXPECT_EQ(Text(kLogCode), u"12345678");
+  EXPECT_EQ(Text(kUserID), u"Sales01");
+  EXPECT_EQ(Text(kOwner), u"Front Desk");
+  EXPECT_EQ(Text(kNetworkKey), u"ChangeMe2024");
+  EXPECT_EQ(Text(kUserName), u"frontdesk");
+  EXPECT_EQ(ItemGetValue(ui_, kAuthMode), 1u);
+  EXPECT_EQ(ItemGetValue(ui_, kSecureMode), 1u);
+  EXPECT_EQ(Ui().batchIdentityBits, 0x17);
+  // What stays for the other steps: the default file and the directories.
+  const std::string left = ReadFile(batchIni_);
+  for (const char *key : {"\nSetUser", "\nSetOwner", "\nSetAuthentication", "ChangeMe2024"})
+    EXPECT_EQ(left.find(key), std::string::npos) << key;
+  for (const char *key : {"\nDefaultRst=", "\nVORNDirectory=", "\nVORNDirectoryClient=", "\nSpoolDirectory="})
+    EXPECT_NE(left.find(key), std::string::npos) << key;
 }
 
 }  // namespace
