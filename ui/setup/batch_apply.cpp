@@ -25,6 +25,7 @@
 #include "ui/framework/state_items.h"
 #include "ui/framework/ui_work_area.h"
 #include "ui/setup/batch_install.h"
+#include "ui/setup/batch_items.h"
 #include "ui/setup/batch_text.h"
 #include "ui/setup/default_paths.h"
 #include "ui/setup/job_control_ui.h"
@@ -36,21 +37,13 @@
 
 namespace {
 
+using namespace batch;
+
 constexpr UINT kPathChars = 260;
 constexpr WORD kItemUIModeChange = 36;  // qdmUIModeChange
 constexpr WORD kItemWmID = 118;         // qdmWmID
-constexpr WORD kItemUserID = 202;       // qdmUserID
-constexpr WORD kItemUserCode = 203;     // qdmUserCode
-constexpr WORD kItemOwnerName = 204;    // qdmOwnerName
-constexpr WORD kItemUserName = 1141;    // wdmAuthenticationUserName
-constexpr WORD kItemNetworkKey = 1143;  // wdmAuthenticationNetworkKey
-constexpr WORD kItemLogCodeUse = 10002;
-constexpr WORD kItemLogCode = 10003;
-constexpr WORD kItemAuthMode = 10354;
-constexpr WORD kItemSecureMode = 10355;
 constexpr WORD kFreeSizeFirst = 935, kFreeSizeLast = 939;
 constexpr DWORD kInstallKinds = 0x389E;
-constexpr DWORD kKindUserCode = 0x1;
 constexpr DWORD kRstLoadItems = 8;
 constexpr DWORD kRstLoadFreeSize = 0x80;
 constexpr DWORD kInstallFlags = PRESET_INST_INSTALL | PRESET_INST_REGISTER;

@@ -14,6 +14,7 @@
 #include "storage/item_persistence.h"
 #include "ui/framework/ui_work_area.h"
 #include "ui/setup/batch_install.h"
+#include "ui/setup/batch_items.h"
 #include "ui/setup/batch_text.h"
 #include "ui/setup/install_defaults.h"
 #include "ui/setup/job_control_ui.h"
@@ -22,22 +23,8 @@
 
 namespace {
 
-constexpr WORD kItemUserID = 202;        // qdmUserID
-constexpr WORD kItemUserCode = 203;      // qdmUserCode
-constexpr WORD kItemOwnerName = 204;     // qdmOwnerName
-constexpr WORD kItemUserCodeFix = 735;   // qdmUserCodeFIX
-constexpr WORD kItemUserName = 1141;     // wdmAuthenticationUserName
-constexpr WORD kItemNetworkKey = 1143;   // wdmAuthenticationNetworkKey
-constexpr WORD kItemLogCodeUse = 10002;  // qdmLogCodeUse
-constexpr WORD kItemLogCode = 10003;     // qdmLogCode
-constexpr WORD kItemAuthMode = 10354;    // qdmPrnFuncAuthenticationMode
-constexpr WORD kItemSecureMode = 10355;  // qdmPrnFuncAuthenticationSecureMode
+using namespace batch;
 
-constexpr DWORD kKindUserCode = 0x1;
-constexpr DWORD kKindOwner = 0x2;
-constexpr DWORD kKindUserID = 0x8;
-constexpr DWORD kKindUserName = 0x800;
-constexpr DWORD kKindNetworkKey = 0x2000;
 constexpr DWORD kJobCtlClearUserName = 9;
 
 constexpr int kUserCodeMax = 8;
