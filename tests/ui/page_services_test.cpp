@@ -37,7 +37,6 @@ class PageServicesTest : public UiPrinterTest {
  protected:
   void SetUp() override {
     UiPrinterTest::SetUp();
-    SetupStandInReset();
   }
   // A list of 68-byte font records with the faces at byte 4.
   void SetFonts(WORD countItem, WORD listItem, const std::vector<std::u16string> &faces, WORD claimed) {

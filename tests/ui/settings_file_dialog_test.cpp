@@ -68,7 +68,6 @@ TEST_F(SettingsFileDialogTest, SaveLoadAndDeleteCheckTheNameThenAct) {
     SCOPED_TRACE(c.what);
     plat::ui::DialogLogsReset();
     ExportStandInReset();
-    SetupStandInReset();
     const bool readonly = std::string(c.standIn) == "Readonly";
     if (readonly) MarkReadonly(u"C:\\Data\\good.rst", true);
     else if (*c.standIn) ExportStandInAnswer(c.standIn, c.answer);

@@ -41,6 +41,19 @@ class SpoolerEventsTest : public ExportTest {
     const DWORD rc = GetPrinterDataW(printer_, const_cast<LPWSTR>(name), &type, nullptr, 0, &needed);
     return rc == ERROR_MORE_DATA || rc == ERROR_SUCCESS;
   }
+  // The batch installer's marker in printer data.
+  void MarkBatchDone(DWORD value) {
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"BatchInstallDone"), REG_DWORD,
+                              reinterpret_cast<LPBYTE>(&value), sizeof value),
+              DWORD(ERROR_SUCCESS));
+  }
+  // A section of the batch-install INI that holds work, or none.
+  void SetBatchWork(bool work) {
+    WCHAR system[260] = {};
+    ASSERT_GT(GetSystemDirectoryW(system, 260), 0u);
+    const std::u16string ini = std::u16string(system) + u"\\VORN.ini";
+    ASSERT_TRUE(WritePrivateProfileStringW(name_.c_str(), u"VORNDirectory", work ? u"C:\\Work" : nullptr, ini.c_str()));
+  }
   void SetVersion(std::vector<BYTE> &dm, uint32_t version) { std::memcpy(dm.data() + 357, &version, 4); }
 };
 
@@ -103,10 +116,15 @@ TEST_F(SpoolerEventsTest, PrinterEventsOpenWithTheirRightsInOrder) {
   // Event 2 as the spooler: the user code emptied and the job-control calls.
   ExportStandInReset();
   plugin.Reset();
+  CreateDriverIni();
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_DELETE_CONNECTION, 0, 0));
   EXPECT_EQ(plugin.Log(), "KindCommand(2);KindCommand(3);KindCommand(4);KindCommand(5);KindCommand(8);"
                           "KindCommand(9);KindCommand(10);");
-  EXPECT_TRUE(Called("InstBatchMarkDone(0)"));
+  {
+    WCHAR ini[260] = {};
+    ASSERT_TRUE(GetDriverIniPathForPrinter(ini, 0, printer_));
+    EXPECT_EQ(GetPrivateProfileIntW(name_.c_str(), u"BatchInstallDone", 7, ini), 0u);
+  }
   // Unknown printers: events 2 and 4 answer TRUE, 1 and 3 FALSE.
   WString missing = u"No Such Printer";
   EXPECT_TRUE(UiPrinterEvent(missing.data(), PRINTER_EVENT_DELETE, 0, 0));
@@ -122,10 +140,11 @@ TEST_F(SpoolerEventsTest, InitialiseUnlessTheBatchInstallDidIt) {
   EXPECT_TRUE(Called("InstInitPrinter(1,0)"));
   EXPECT_TRUE(Called("InstStampTime(1,0)"));
   ExportStandInReset();
-  ExportStandInAnswer("InstBatchIsDone", 1);
+  MarkBatchDone(1);
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
   EXPECT_TRUE(CallsNamed("InstInitPrinter").empty());
   ExportStandInReset();
+  MarkBatchDone(0);
   ExportStandInAnswer("InstStampTime", 0);
   EXPECT_FALSE(UiPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
   EXPECT_FALSE(SpoolerSetupActive());
@@ -176,7 +195,7 @@ TEST_F(SpoolerEventsTest, DefaultDevmodePaths) {
   EXPECT_TRUE(UiConvertDevMode(name.data(), nullptr, Dm(out), &size, 4));
   EXPECT_EQ(Rights(), (std::vector<ACCESS_MASK>{0x20008, 0xF000C}));
   EXPECT_EQ(ExportStandInLog(),
-            (std::vector<std::string>{"InstBatchIsDone()", "InstInitPrinter(0,1)", "InstStampTime(1,2)"}));
+            (std::vector<std::string>{"InstInitPrinter(0,1)", "InstStampTime(1,2)"}));
   EXPECT_FALSE(SpoolerSetupActive());
   // A queue set up before, with its devmode: the defaults as they are.
   std::vector<uint8_t> queue(DmTotalSize(), 0);
@@ -184,7 +203,7 @@ TEST_F(SpoolerEventsTest, DefaultDevmodePaths) {
   std::copy(own.begin(), own.end(), queue.begin());
   ASSERT_EQ(plat::SpoolerSetDefaultDevmode(name_.c_str(), queue), DWORD(ERROR_SUCCESS));
   ExportStandInReset();
-  ExportStandInAnswer("InstBatchIsDone", 1);
+  MarkBatchDone(1);
   std::fill(out.begin(), out.end(), 0);
   EXPECT_TRUE(UiConvertDevMode(name.data(), nullptr, Dm(out), &size, 4));
   EXPECT_TRUE(CallsNamed("InstInitPrinter").empty());
@@ -230,7 +249,7 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
     ExportStandInReset();
     plat::FileSecurityLogClear();
     const uint32_t sets = plugin.Counts().sets;
-    ExportStandInAnswer("InstBatchIniHasWork", c.batchWork ? 1 : 0);
+    SetBatchWork(c.batchWork);
     std::vector<BYTE> input = DefaultDevmode();
     SetVersion(input, c.version);
     std::vector<BYTE> output = DefaultDevmode();

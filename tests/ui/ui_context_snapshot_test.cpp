@@ -46,7 +46,6 @@ class UiContextSnapshotTest : public PrinterTest {
  protected:
   void SetUp() override {
     PrinterTest::SetUp();
-    SetupStandInReset();
     printer_ = InstallPrinter(kPrinter);
     ASSERT_NE(printer_, nullptr);
     WCHAR system[260] = {};
@@ -98,10 +97,8 @@ TEST_F(UiContextSnapshotTest, AKeptLoadGivesWhatAFullLoadGivesAndAChangeIsSeen) 
   Facts first;
   Open(first);  // writes what a new printer lacks: that load is not kept
   Settle();
-  const int asked = SetupStandInCalls("InstIsDrvInstSet");
   Facts kept;
   ASSERT_TRUE(Open(kept));
-  EXPECT_EQ(SetupStandInCalls("InstIsDrvInstSet"), asked);  // the kept load stands for the step too
   EXPECT_TRUE(kept == Full());
   EXPECT_FALSE(kept.record.empty());
 

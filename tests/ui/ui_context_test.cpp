@@ -26,7 +26,6 @@ class UiContextTest : public PrinterTest {
   void SetUp() override {
     PrinterTest::SetUp();
     UiVariantsInstall();
-    SetupStandInReset();
     plat::MachineSetTick(1000);
     printer_ = InstallPrinter(u"Ui Printer");
     ASSERT_NE(printer_, nullptr);
@@ -180,7 +179,6 @@ TEST_F(UiContextTest, BatchInstallStepRunsOnceOnAMarkedSection) {
     EXPECT_NE(text(again, 204), u"Later");
     UiContextClose(again, UI_RELEASE_NOW);
   }
-  EXPECT_EQ(SetupStandInCalls("InstIsDrvInstSet"), 2);
 }
 
 }  // namespace

@@ -85,26 +85,6 @@ int InstStampTime(HANDLE, DWORD installType, DWORD code) {
   Record("InstStampTime", {installType, code});
   return Answer("InstStampTime", 1);
 }
-BOOL InstBatchIsDone(HANDLE, DWORD) {
-  Record("InstBatchIsDone");
-  return Answer("InstBatchIsDone", 0);
-}
-BOOL InstBatchHasPrinterSection(HANDLE) {
-  Record("InstBatchHasPrinterSection");
-  return Answer("InstBatchHasPrinterSection", 0);
-}
-int InstBatchMarkDone(LPCWSTR, LPCWSTR, int value) {
-  Record("InstBatchMarkDone", {value});
-  return 1;
-}
-BOOL InstBatchIniHasWork(LPCWSTR) {
-  Record("InstBatchIniHasWork");
-  return Answer("InstBatchIniHasWork", 0);
-}
-BOOL InstCommonIniHasWork(LPCWSTR) {
-  Record("InstCommonIniHasWork");
-  return Answer("InstCommonIniHasWork", 0);
-}
 void InstApplyDefaultSettingsFiles(DriverContext *, DWORD flags) { Record("InstApplyDefaultSettingsFiles", {flags}); }
 void InstCopyCommonLists(HANDLE, DriverContext *unused, DWORD mode, DriverContext *) {
   Record("InstCopyCommonLists", {unused ? 1 : 0, mode});

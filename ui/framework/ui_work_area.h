@@ -75,6 +75,12 @@ struct UiWorkArea {
   // Sub-dialogs: the button chosen in the settings-file dialog (0, or 5001
   // save, 5002 load, 5003 delete).
   DWORD fileDialogResult;
+  // Batch install: the identity bits the last InstUserIdentity set
+  // (batch_install.h), whether "SetUserCode" set or cleared the code, and
+  // whether a batch user code is in force (read by the user-code code).
+  BYTE batchIdentityBits;
+  DWORD batchCodeFlag;
+  DWORD batchUserCodeApplied;
   // The printer's first-run values (ui/setup/install_defaults.h).
   InstallDefaults installDefaults;
   // Pictures: the off-screen buffer of one control's drawing (its DC, the

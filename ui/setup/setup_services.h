@@ -19,7 +19,3 @@ BOOL InstMarkDrvInstSet(LPCWSTR iniPath, LPCWSTR section, int value);
 // The interface library's own settings-file load (settings_file_ui.cpp;
 // flags as RstImportFile); sets the work area's import status.
 int RstLoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *context);
-
-// Calls made to the stand-ins above, by name (tests).
-int SetupStandInCalls(const char *name);
-void SetupStandInReset();

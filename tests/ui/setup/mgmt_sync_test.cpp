@@ -52,7 +52,6 @@ class MgmtSyncTest : public BidiTest {
   void SetUp() override {
     BidiTest::SetUp();
     ExportStandInReset();
-    SetupStandInReset();
     HoldManagementConnection(false, 0);
     // A context of the terminal server: its settings INI is the user's.
     context_ = MakeContext(printer_);
