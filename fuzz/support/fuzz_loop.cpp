@@ -6,9 +6,14 @@
 // Usage: fuzz_<name> <corpus folder or file>... [-seconds=N] [-seed=N]
 //        [-dict=FILE] [-max_len=N] [-timeout=N]
 //
-// With -timeout=N an input that runs longer than N seconds ends the run
-// with a failure, its bytes kept in "timeout-input" of the working folder,
-// as libFuzzer's own -timeout does.
+// With -timeout=N an input that takes more than N seconds of processor
+// time (or hangs for six times as long on the clock) ends the run with a
+// failure, its bytes kept in "timeout-input" of the working folder, as
+// libFuzzer's own -timeout does. Processor time, so that a busy machine
+// running many tests at once does not fail an input that is merely
+// waiting its turn.
+#include <sys/time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -182,11 +187,20 @@ void OnTimeout(int) {
 double RunOne(const uint8_t *data, size_t size) {
   g_input = data;
   g_inputSize = size;
-  if (g_timeoutSeconds) ::alarm(g_timeoutSeconds);
+  if (g_timeoutSeconds) {
+    itimerval cpu{};
+    cpu.it_value.tv_sec = time_t(g_timeoutSeconds);
+    ::setitimer(ITIMER_PROF, &cpu, nullptr);
+    ::alarm(g_timeoutSeconds * 6);
+  }
   const auto start = std::chrono::steady_clock::now();
   LLVMFuzzerTestOneInput(data, size);
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (g_timeoutSeconds) ::alarm(0);
+  if (g_timeoutSeconds) {
+    const itimerval off{};
+    ::setitimer(ITIMER_PROF, &off, nullptr);
+    ::alarm(0);
+  }
   return took;
 }
 
@@ -220,7 +234,10 @@ int main(int argc, char **argv) {
     maxLength = 4096;
     for (const Bytes &s : seeds) maxLength = std::max(maxLength, s.size() + s.size() / 4);
   }
-  if (g_timeoutSeconds) std::signal(SIGALRM, OnTimeout);
+  if (g_timeoutSeconds) {
+    std::signal(SIGALRM, OnTimeout);
+    std::signal(SIGPROF, OnTimeout);
+  }
   uint64_t runs = 0;
   double slowest = 0;
   for (const Bytes &s : seeds) {
