@@ -33,6 +33,13 @@ constexpr int PRESET_LIST_LIMIT = 16;
 BOOL PresetDefaultRstPath(LPWSTR destination260, DriverContext *context);
 int PresetInstallFiles(LPCWSTR setupFile, LPCWSTR section, DWORD flags, DriverContext *context, int recordCount,
                        PresetListRecord *records);
+// Re-reads the printer's preset list, drops the entries that no longer
+// apply and adds the shipped presets that do. When entries are to go the
+// confirmation (if any) sees the list with their drop marks; its refusal
+// answers 0 with the list unchanged. The installer's result, 0 without a
+// setup file or when one of its entries is unusable.
+using PresetDropConfirm = BOOL (*)(DriverContext *context, const PresetListRecord *records, int count, void *data);
+int PresetInstallDefaultsConfirmed(DriverContext *context, PresetDropConfirm confirm, void *data);
 BOOL PresetInstallDefaults(DriverContext *context);
 // False when the file's settings select a preset number that the model's
 // conditions refuse; the context's settings are as before.

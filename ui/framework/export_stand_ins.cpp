@@ -105,11 +105,9 @@ BOOL InstCommonIniHasWork(LPCWSTR) {
   Record("InstCommonIniHasWork");
   return Answer("InstCommonIniHasWork", 0);
 }
-void InstApplyDefaultSettingsFiles(DriverContext *, DWORD flags) { Record("InstApplyDefaultSettingsFiles", {flags}); }
 void InstCopyCommonLists(HANDLE, DriverContext *unused, DWORD mode, DriverContext *) {
   Record("InstCopyCommonLists", {unused ? 1 : 0, mode});
 }
-void InstRefreshPresets(DriverContext *, DWORD mode) { Record("InstRefreshPresets", {mode}); }
 void RstWriteDefaultDeviceItems(DriverContext *) { Record("RstWriteDefaultDeviceItems"); }
 
 void PresetSelect(DriverContext *context, int index) {
