@@ -34,22 +34,9 @@ constexpr DWORD kAbsentCount = 0xFFFF;
 constexpr DWORD kPresetCheckFlags = RST_READ | RST_PRESET | RST_COMPLETE;
 constexpr WORD kItemPresetNo = 37;  // qdmPresetNo
 
-void Key(LPWSTR key32, int n) {
-  char ansi[32];
-  std::snprintf(ansi, sizeof ansi, "Deficonfiles%d", n);
-  int i = 0;
-  for (; ansi[i]; ++i) key32[i] = WCHAR(ansi[i]);
-  key32[i] = 0;
-}
-
-// Entry n of the setup file, its folder macros expanded. The setup file is
-// the user's to write: the entry is taken only inside the settings folders.
+// Entry n of the setup file, its folder macros expanded.
 bool ShippedPath(LPCWSTR setup, LPCWSTR section, int n, LPWSTR path260, DriverContext *context) {
-  WCHAR key[32];
-  Key(key, n);
-  if (!IniGetString(section, key, u"", path260, kPath, setup) || !path260[0]) return false;
-  if (!PathExpandFileName(path260, kPath, context)) return false;
-  return PathIsInSettingsFolders(path260, context) != FALSE;
+  return SetupFileEntryPath(setup, section, "Deficonfiles", DWORD(n), path260, context) != FALSE;
 }
 
 // The work copy holds a header of this model, language and version.
@@ -78,6 +65,26 @@ const MdImKeyword *PresetControlOption(DriverContext *context) {
 }
 
 }  // namespace
+
+LPWSTR SetupFileEntryKey(LPWSTR key32, const char *stem, DWORD n) {
+  char ansi[32];
+  std::snprintf(ansi, sizeof ansi, "%.20s%u", stem, unsigned(n));
+  int i = 0;
+  for (; ansi[i]; ++i) key32[i] = WCHAR(ansi[i]);
+  key32[i] = 0;
+  return key32;
+}
+
+BOOL SetupFileEntryPath(LPCWSTR setup, LPCWSTR section, const char *stem, DWORD n, LPWSTR path260,
+                        DriverContext *context) {
+  WCHAR key[32];
+  SetupFileEntryKey(key, stem, n);
+  if (!IniGetString(section, key, u"", path260, kPath, setup) || !path260[0]) return FALSE;
+  if (!PathExpandFileName(path260, kPath, context)) return FALSE;
+  // The setup file is the user's to write: the entry is taken only inside
+  // the settings folders.
+  return PathIsInSettingsFolders(path260, context);
+}
 
 BOOL PresetDefaultRstPath(LPWSTR destination, DriverContext *context) {
   if (!destination || !context) return FALSE;

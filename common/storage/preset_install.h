@@ -30,6 +30,13 @@ constexpr int PRESET_LIST_LIMIT = 16;
 // The setup file named by "DefaultRst" of the printer's section; false when
 // it is absent, the settings INI path is not absolute, or the setup file
 // lies outside the settings folders.
+// "<stem><n>" into 32 characters (the stem cut at 20).
+LPWSTR SetupFileEntryKey(LPWSTR key32, const char *stem, DWORD n);
+// Entry n of a setup file's list ("Deficonfiles", "Defqualityfiles"), its
+// folder macros expanded: false when it is empty, does not end in a file
+// name with a short extension, or lies outside the settings folders.
+BOOL SetupFileEntryPath(LPCWSTR setup, LPCWSTR section, const char *stem, DWORD n, LPWSTR path260,
+                        DriverContext *context);
 BOOL PresetDefaultRstPath(LPWSTR destination260, DriverContext *context);
 int PresetInstallFiles(LPCWSTR setupFile, LPCWSTR section, DWORD flags, DriverContext *context, int recordCount,
                        PresetListRecord *records);

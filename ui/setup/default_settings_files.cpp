@@ -2,8 +2,6 @@
 // settings file it names, brought from the driver directory, the further
 // files the common INI lists, and the presets and quality sets of the
 // default settings file.
-#include <cstdio>
-
 #include "data/model_constants.h"
 #include "plat/memory.h"
 #include "plat/wstr.h"
@@ -57,13 +55,8 @@ int InstInstallFiles(LPCWSTR iniPath, LPCWSTR section, DriverContext *context) {
   if (count == 0 || count == kAbsentCount) return 1;
   if (count > kLastEntry) count = kLastEntry;
   for (DWORD i = 1; i <= count; ++i) {
-    char ansi[32];
-    std::snprintf(ansi, sizeof ansi, "Installfiles%u", unsigned(i));
-    WCHAR key[32];
-    int k = 0;
-    for (; ansi[k]; ++k) key[k] = WCHAR(ansi[k]);
-    key[k] = 0;
-    WCHAR target[kPath];
+    WCHAR key[32], target[kPath];
+    SetupFileEntryKey(key, "Installfiles", i);
     // An empty entry would name the system directory itself.
     if (!IniGetString(section, key, u"", target, kPath, iniPath) || !target[0]) continue;
     if (!PathExpandDirMacros(target, kPath, 0, context)) continue;

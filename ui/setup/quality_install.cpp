@@ -1,13 +1,12 @@
 // The shipped quality sets of a setup file: each listed file brought from
 // the driver directory, its work copy ("rsr") in the settings folder kept
 // in step with it, and the sets registered in the printer's quality list.
-#include <cstdio>
-
 #include "plat/wstr.h"
 #include "settings/driver_context.h"
 #include "settings/ini_access.h"
 #include "settings/names.h"
 #include "settings/paths.h"
+#include "storage/preset_install.h"
 #include "storage/saved_lists.h"
 #include "storage/settings_files.h"
 #include "ui/setup/default_settings_files.h"
@@ -19,23 +18,6 @@ constexpr UINT kPath = kPathCapacity;
 constexpr DWORD kAbsentCount = 0xFFFF;
 constexpr DWORD kLastEntry = 0xFFFE;
 constexpr int kFileCopy = 2;
-
-void EntryKey(LPWSTR key32, DWORD n) {
-  char ansi[32];
-  std::snprintf(ansi, sizeof ansi, "Defqualityfiles%u", unsigned(n));
-  int i = 0;
-  for (; ansi[i]; ++i) key32[i] = WCHAR(ansi[i]);
-  key32[i] = 0;
-}
-
-// The listed file, expanded. The setup file may be an installer's or a
-// user's: only the driver's own settings folders are written.
-bool ListedPath(LPCWSTR setup, LPCWSTR section, DWORD n, LPWSTR path, DriverContext *context) {
-  WCHAR key[32];
-  EntryKey(key, n);
-  if (!IniGetString(section, key, u"", path, kPath, setup) || !path[0]) return false;
-  return PathExpandFileName(path, kPath, context) && PathIsInSettingsFolders(path, context);
-}
 
 // Brings the listed file from the driver directory. A target that is
 // already as new as the driver's file counts as brought: the file is in
@@ -62,7 +44,7 @@ int InstQualityFiles(LPCWSTR setup, LPCWSTR section, DWORD flags, DriverContext 
   bool failed = false;
   for (DWORD i = 1; i <= count; ++i) {
     WCHAR listed[kPath], work[kPath];
-    if (!ListedPath(setup, section, i, listed, context)) continue;
+    if (!SetupFileEntryPath(setup, section, "Defqualityfiles", i, listed, context)) continue;
     if (!RstWorkCopyPath(work, listed, kPath, context)) continue;
 
     if (flags & QUALITY_INST_REGISTER) {
