@@ -174,6 +174,20 @@ TEST_F(QualityFilesTest, RegisterListsEachSetByItsNameFromAnEmptyList) {
   EXPECT_FALSE(Exists(settings_ + u"Q1.rsr"));
 }
 
+TEST_F(QualityFilesTest, TheListTakesEightSetsAndTheRestAreStillBrought) {
+  std::string text = "[us]\nNumDefqualityfiles=10\n";
+  for (int i = 1; i <= 10; ++i) {
+    const std::string name = "QS" + std::to_string(i) + ".rsq";
+    WriteFile(driver_ + std::u16string(name.begin(), name.end()), Quality("Set " + std::to_string(i)));
+    text += "Defqualityfiles" + std::to_string(i) + "=%windir%\\" + name + "\n";
+  }
+  WriteFile(setup_, text);
+  EXPECT_EQ(Run(QUALITY_INST_REGISTER | QUALITY_INST_COPY | QUALITY_INST_INSTALL), 1);
+  EXPECT_EQ(QualityGetCount(context_), 8);
+  EXPECT_EQ(Listed(u"QualityList7Name"), u"Set 8");
+  EXPECT_TRUE(Exists(settings_ + u"QS10.rsr"));
+}
+
 TEST_F(QualityFilesTest, InstallPassMakesWorkCopiesAndMarksDone) {
   EXPECT_EQ(Run(QUALITY_INST_COPY | QUALITY_INST_INSTALL), 1);
   EXPECT_EQ(ReadFile(settings_ + u"Q2.rsq"), Quality("Photos"));
