@@ -17,6 +17,8 @@
 #include "settings/state_flags.h"
 #include "storage/printer_data.h"
 #include "storage/saved_lists.h"
+#include "ui/framework/ui_context.h"
+#include "ui/framework/ui_work_area.h"
 #include "ui/setup/default_settings_files.h"
 
 namespace {
@@ -174,6 +176,7 @@ TEST_F(PresetRefreshTest, RefreshByCallerKind) {
 
     EXPECT_EQ(InstRefreshPresets(context_, c.kind), 1);
     EXPECT_EQ(plat::ui::ScriptPending(), 0u);
+    EXPECT_EQ(UiWork(context_)->firstRunOptionDialog, 0);  // only while the options dialog shows
     size_t boxes = 0;
     for (const auto &box : plat::ui::MessageBoxLog()) {
       EXPECT_EQ(box.text, Text(7004));
