@@ -34,22 +34,9 @@ constexpr DWORD kAbsentCount = 0xFFFF;
 constexpr DWORD kPresetCheckFlags = RST_READ | RST_PRESET | RST_COMPLETE;
 constexpr WORD kItemPresetNo = 37;  // qdmPresetNo
 
-void Key(LPWSTR key32, int n) {
-  char ansi[32];
-  std::snprintf(ansi, sizeof ansi, "Deficonfiles%d", n);
-  int i = 0;
-  for (; ansi[i]; ++i) key32[i] = WCHAR(ansi[i]);
-  key32[i] = 0;
-}
-
-// Entry n of the setup file, its folder macros expanded. The setup file is
-// the user's to write: the entry is taken only inside the settings folders.
+// Entry n of the setup file, its folder macros expanded.
 bool ShippedPath(LPCWSTR setup, LPCWSTR section, int n, LPWSTR path260, DriverContext *context) {
-  WCHAR key[32];
-  Key(key, n);
-  if (!IniGetString(section, key, u"", path260, kPath, setup) || !path260[0]) return false;
-  if (!PathExpandFileName(path260, kPath, context)) return false;
-  return PathIsInSettingsFolders(path260, context) != FALSE;
+  return SetupFileEntryPath(setup, section, "Deficonfiles", DWORD(n), path260, context) != FALSE;
 }
 
 // The work copy holds a header of this model, language and version.
@@ -77,14 +64,27 @@ const MdImKeyword *PresetControlOption(DriverContext *context) {
   return MdFindKeywordNode(WORD(control->Symbol), context);
 }
 
-bool SameNoCase(LPCWSTR a, LPCWSTR b) { return a && b && lstrcmpiW(a, b) == 0; }
-
-bool HasExtension(LPCWSTR path, LPCWSTR extension) {
-  int length = 0;
-  LPCWSTR ext = PathExtensionPart(path, &length);
-  return length > 0 && SameNoCase(ext, extension);
-}
 }  // namespace
+
+LPWSTR SetupFileEntryKey(LPWSTR key32, const char *stem, DWORD n) {
+  char ansi[32];
+  std::snprintf(ansi, sizeof ansi, "%.20s%u", stem, unsigned(n));
+  int i = 0;
+  for (; ansi[i]; ++i) key32[i] = WCHAR(ansi[i]);
+  key32[i] = 0;
+  return key32;
+}
+
+BOOL SetupFileEntryPath(LPCWSTR setup, LPCWSTR section, const char *stem, DWORD n, LPWSTR path260,
+                        DriverContext *context) {
+  WCHAR key[32];
+  SetupFileEntryKey(key, stem, n);
+  if (!IniGetString(section, key, u"", path260, kPath, setup) || !path260[0]) return FALSE;
+  if (!PathExpandFileName(path260, kPath, context)) return FALSE;
+  // The setup file is the user's to write: the entry is taken only inside
+  // the settings folders.
+  return PathIsInSettingsFolders(path260, context);
+}
 
 BOOL PresetDefaultRstPath(LPWSTR destination, DriverContext *context) {
   if (!destination || !context) return FALSE;
@@ -211,10 +211,10 @@ int PresetInstallFiles(LPCWSTR setup, LPCWSTR section, DWORD flags, DriverContex
   return result;
 }
 
-BOOL PresetInstallDefaults(DriverContext *context) {
-  if (!context) return FALSE;
+int PresetInstallDefaultsConfirmed(DriverContext *context, PresetDropConfirm confirm, void *data) {
+  if (!context) return 0;
   LPCWSTR ini = GetDriverIniPath(context);
-  if (!PathIsAbsolute(ini)) return FALSE;
+  if (!PathIsAbsolute(ini)) return 0;
   WCHAR driverIni[kPath];
   lstrcpynW(driverIni, ini, kPath);
   LPCWSTR printer = GetIniSectionName(context);
@@ -234,20 +234,27 @@ BOOL PresetInstallDefaults(DriverContext *context) {
   }
 
   WCHAR setup[kPath];
-  if (!PresetDefaultRstPath(setup, context)) return FALSE;
+  if (!PresetDefaultRstPath(setup, context)) return 0;
   WCHAR language[8];
   lstrcpynW(language, GetRsdSectionName(context), 8);
   const DWORD entries = IniGetInt(language, u"NumDeficonfiles", int(kAbsentCount), setup);
-  if (entries == kAbsentCount) return FALSE;
+  if (entries == kAbsentCount) return 0;
   std::vector<WString> shipped;
   for (DWORD i = 1; i <= entries && i <= kMaxEntries; ++i) {
     WCHAR path[kPath];
-    if (!ShippedPath(setup, language, int(i), path, context)) return FALSE;
+    if (!ShippedPath(setup, language, int(i), path, context)) return 0;
     shipped.emplace_back(PathFileNamePart(path));
   }
 
+  // A work copy ("rsr", as the installer names it) of a shipped preset
+  // goes when its conditions no longer hold; any other file when it no
+  // longer fits the printer. A file without an extension is not judged.
+  bool marked = false;
   for (PresetListRecord &r : records) {
-    if (HasExtension(r.file, u"rsr")) {
+    int length = 0;
+    LPCWSTR extension = PathExtensionPart(r.file, &length);
+    if (length == 0) continue;
+    if (length == 3 && extension[0] == u'r' && extension[1] == u's' && extension[2] == u'r') {
       const WStringView defaultName(PathFileNamePart(r.defaultName));
       for (const WString &name : shipped) {
         if (!plat::EqualNoCase(defaultName, name)) continue;
@@ -257,11 +264,17 @@ BOOL PresetInstallDefaults(DriverContext *context) {
     } else if (!PresetFileAcceptable(r.file, context)) {
       r.drop = 1;
     }
+    marked = marked || r.drop;
   }
+  if (marked && confirm && !confirm(context, records.data(), listed, data)) return 0;
   SetListClear(context);
   for (const PresetListRecord &r : records) {
     if (!r.drop) SetListAppend(context, r.file, r.name, r.comment);
   }
   return PresetInstallFiles(setup, language, PRESET_INST_REGISTER | PRESET_INST_CHECKED | PRESET_INST_KEEP_LIST,
-                            context, listed, records.data()) != 0;
+                            context, listed, records.data());
+}
+
+BOOL PresetInstallDefaults(DriverContext *context) {
+  return PresetInstallDefaultsConfirmed(context, nullptr, nullptr) != 0 ? TRUE : FALSE;
 }

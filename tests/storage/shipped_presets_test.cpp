@@ -96,7 +96,7 @@ TEST_F(ShippedPresetsTest, ShippedFilesMatchTheModelAndImportCleanly) {
     const char16_t *key = ItemGetKeyName(context_, ItemId(context_->items->rows[row]));
     if (key) itemKeys.insert(std::string(key, key + std::char_traits<char16_t>::length(key)));
   }
-  const std::set<std::string> fileKeys = {"setname", "setcomment", "Readonly", "RstVersion", "RstMachine",
+  const std::set<std::string> fileKeys = {"setname", "setcomment", "qualityname", "Readonly", "RstVersion", "RstMachine",
                                           "RstLanguage", "RstOSKind"};
   for (const char *name : kShipped) {
     SCOPED_TRACE(name);

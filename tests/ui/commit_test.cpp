@@ -8,6 +8,7 @@
 #include "export_fixture.h"
 #include "setup/jc_plugin.h"
 #include "settings/devmode_items.h"
+#include "storage/printer_data.h"
 #include "settings/paper_setters.h"
 #include "settings/state_flags.h"
 #include "ui/framework/commit_on_apply.h"
@@ -176,7 +177,10 @@ TEST_F(CommitTest, ApplyTellsTheHostByKind) {
       EXPECT_EQ(gHostCalls[0].b, 1);
     }
     if (c.kind == SHEET_KIND_DEVICE) {
-      EXPECT_TRUE(Called("InstRefreshPresets(1)"));
+      // The preset list was refreshed, and is marked so.
+      DWORD refreshed = 0;
+      EXPECT_TRUE(PrnDataGet(printer_, &refreshed, 4, u"PresetRefresh"));
+      EXPECT_EQ(refreshed, 1u);
       EXPECT_EQ(ItemGetValue(context_, 10002), 1u);
       EXPECT_EQ(plugin.TakeText(11), u"");  // the emptied network key went out
       EXPECT_EQ(plugin.TakeText(2), u"old");  // the document's values stay

@@ -11,6 +11,7 @@
 #include "plat/base.h"
 #include "plat/window.h"
 #include "ui/framework/item_controls.h"
+#include "ui/setup/default_settings_files.h"
 #include "ui/setup/device_settings.h"
 #include "ui/setup/install_defaults.h"
 #include "ui/setup/job_control_ui.h"
@@ -36,9 +37,7 @@ BOOL InstBatchHasPrinterSection(HANDLE printer);
 int InstBatchMarkDone(LPCWSTR iniPath, LPCWSTR section, int value);
 BOOL InstBatchIniHasWork(LPCWSTR section);
 BOOL InstCommonIniHasWork(LPCWSTR section);
-void InstApplyDefaultSettingsFiles(DriverContext *context, DWORD flags);
 void InstCopyCommonLists(HANDLE printer, DriverContext *unused, DWORD mode, DriverContext *context);
-void InstRefreshPresets(DriverContext *context, DWORD mode);
 int SyncFetchDevmode(DriverContext *context, BYTE *devmode, BYTE *serverType);
 
 // The device and its settings.

@@ -85,11 +85,9 @@ int InstStampTime(HANDLE, DWORD installType, DWORD code) {
   Record("InstStampTime", {installType, code});
   return Answer("InstStampTime", 1);
 }
-void InstApplyDefaultSettingsFiles(DriverContext *, DWORD flags) { Record("InstApplyDefaultSettingsFiles", {flags}); }
 void InstCopyCommonLists(HANDLE, DriverContext *unused, DWORD mode, DriverContext *) {
   Record("InstCopyCommonLists", {unused ? 1 : 0, mode});
 }
-void InstRefreshPresets(DriverContext *, DWORD mode) { Record("InstRefreshPresets", {mode}); }
 
 void PresetReadField(DriverContext *, const ItemControl *, int entry, int field, LPWSTR buffer) {
   Record("PresetReadField", {entry, field});

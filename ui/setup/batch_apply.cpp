@@ -29,7 +29,7 @@
 #include "ui/setup/batch_text.h"
 #include "ui/setup/default_paths.h"
 #include "ui/setup/job_control_ui.h"
-#include "ui/setup/quality_files_stand_ins.h"
+#include "ui/setup/default_settings_files.h"
 #include "ui/setup/setup_files.h"
 #include "ui/setup/setup_services.h"
 #include "ui/setup/user_lists.h"

@@ -17,6 +17,7 @@
 #include "storage/item_persistence.h"
 #include "storage/mgmt_services.h"
 #include "storage/printer_data.h"
+#include "ui/setup/default_settings_files.h"
 #include "ui/setup/mgmt_sync.h"
 #include "ui/setup/work_dir.h"
 
@@ -127,10 +128,7 @@ int MgmtFetchFiles(MgmtApiTable *table, DriverContext *context) {
 
 int MgmtLoadServerPrinterData(MgmtApiTable *table, DriverContext *context) {
   ItemsLoadAllEx(context->printer, context, 2, ITEMS_LOAD_REMOTE, table);
-  const DWORD one = 1;
-  PrnDataSet(context->printer, &one, 4, u"PresetRefresh");
-  LPCWSTR ini = GetDriverIniPath(context);
-  if (ini && ini[0]) IniWriteString(GetIniSectionName(context), u"PresetRefresh", u"1", ini);
+  PresetRefreshMark(context);
   return 1;
 }
 

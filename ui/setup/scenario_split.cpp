@@ -2,13 +2,12 @@
 // carries the condition, disable and settings sections of each preset and
 // quality file under the section's name followed by the file's name, and
 // each goes into its file.
-#include <cstdio>
-
 #include "plat/memory.h"
 #include "plat/wstr.h"
 #include "settings/ini_access.h"
 #include "settings/names.h"
 #include "settings/paths.h"
+#include "storage/preset_install.h"
 #include "ui/setup/scenario_export.h"
 #include "ui/setup/scenario_sections.h"
 #include "ui/setup/default_paths.h"
@@ -26,25 +25,17 @@ struct SplitWork {
   WCHAR sections[kSplitSectionChars];
 };
 
-void FormatKey(LPWSTR key, const char *stem, DWORD number) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%s%u", stem, unsigned(number));
-  int i = 0;
-  for (; text[i]; ++i) key[i] = WCHAR(text[i]);
-  key[i] = 0;
-}
-
 // One list of the default settings file: entry 0 the bundle, 1 .. count the
 // files that take its sections.
 void SplitList(SplitWork &w, const char *stem, LPCWSTR countKey, bool conditions, DriverContext *context) {
   LPCWSTR lang = GetRsdSectionName(context);
   WCHAR key[40];
-  FormatKey(key, stem, 0);
+  SetupFileEntryKey(key, stem, 0);
   if (!IniGetString(lang, key, u"", w.bundle, kScenarioPathChars, w.defaultRst)) return;
   SettingsMakeFullPath(w.bundle, context);
   const DWORD count = IniGetInt(lang, countKey, 0, w.defaultRst);
   for (DWORD i = 1; i <= count && i <= kLastFileNumber; ++i) {
-    FormatKey(key, stem, i);
+    SetupFileEntryKey(key, stem, i);
     if (!IniGetString(lang, key, u"", w.file, kScenarioPathChars, w.defaultRst) ||
         !PathExpandFileName(w.file, kScenarioPathChars, context))
       continue;
