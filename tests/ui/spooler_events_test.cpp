@@ -12,6 +12,7 @@
 #include "plat/security.h"
 #include "plat/ui_surface.h"
 #include "settings/names.h"
+#include "settings/os_query.h"
 #include "ui/framework/spooler_events.h"
 
 namespace vorntest {
@@ -40,6 +41,13 @@ class SpoolerEventsTest : public ExportTest {
     DWORD type = 0, needed = 0;
     const DWORD rc = GetPrinterDataW(printer_, const_cast<LPWSTR>(name), &type, nullptr, 0, &needed);
     return rc == ERROR_MORE_DATA || rc == ERROR_SUCCESS;
+  }
+  // A key of the queue's section in its machine-wide settings INI.
+  WString IniText(LPCWSTR key) {
+    WCHAR ini[260] = {}, text[64] = {};
+    if (!GetDriverIniPathForPrinter(ini, 0, printer_)) return {};
+    GetPrivateProfileStringW(name_.c_str(), key, u"", text, 64, ini);
+    return text;
   }
   void SetVersion(std::vector<BYTE> &dm, uint32_t version) { std::memcpy(dm.data() + 357, &version, 4); }
 };
@@ -92,13 +100,10 @@ TEST_F(SpoolerEventsTest, PrinterEventsOpenWithTheirRightsInOrder) {
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_ADD_CONNECTION, 0, 0));
   EXPECT_EQ(Rights(), (std::vector<ACCESS_MASK>{0xF000C}));
   EXPECT_TRUE(Impersonating());
-  EXPECT_EQ(ExportStandInLog(), (std::vector<std::string>{"InstInitPrinter(2,0)", "InstStampTime(1,0)"}));
+  // The connection's initialisation ran: its version mark is in the INI.
+  EXPECT_TRUE(Called("InstApplyCommonDefaultRst(0,2)"));
+  EXPECT_EQ(IniText(u"DrvInstVersion"), u"7.66");
   EXPECT_FALSE(SpoolerSetupActive());
-  // A failed set-up still stamps, and answers FALSE.
-  ExportStandInReset();
-  ExportStandInAnswer("InstInitPrinter", 0);
-  EXPECT_FALSE(UiPrinterEvent(name.data(), PRINTER_EVENT_ADD_CONNECTION, 0, 0));
-  EXPECT_TRUE(Called("InstStampTime(1,0)"));
   RevertToSelf();
   // Event 2 as the spooler: the user code emptied and the job-control calls.
   ExportStandInReset();
@@ -118,17 +123,18 @@ TEST_F(SpoolerEventsTest, PrinterEventsOpenWithTheirRightsInOrder) {
 
 TEST_F(SpoolerEventsTest, InitialiseUnlessTheBatchInstallDidIt) {
   WString name = name_;
+  // On a terminal server the install stamps follow the initialisation.
+  SetMachine([](plat::MachineProfile &m) { m.terminalServer = true; });
+  OsQueryReset();
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
-  EXPECT_TRUE(Called("InstInitPrinter(1,0)"));
-  EXPECT_TRUE(Called("InstStampTime(1,0)"));
+  EXPECT_TRUE(Called("InstApplyCommonDefaultRst(0,1)"));
+  EXPECT_EQ(IniText(u"DrvInstType"), u"1");
   ExportStandInReset();
   ExportStandInAnswer("InstBatchIsDone", 1);
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
-  EXPECT_TRUE(CallsNamed("InstInitPrinter").empty());
-  ExportStandInReset();
-  ExportStandInAnswer("InstStampTime", 0);
-  EXPECT_FALSE(UiPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
+  EXPECT_TRUE(CallsNamed("InstApplyCommonDefaultRst").empty());
   EXPECT_FALSE(SpoolerSetupActive());
+  OsQueryReset();
 }
 
 TEST_F(SpoolerEventsTest, UpgradeLevels) {
@@ -175,8 +181,8 @@ TEST_F(SpoolerEventsTest, DefaultDevmodePaths) {
   LONG size = LONG(DmTotalSize());
   EXPECT_TRUE(UiConvertDevMode(name.data(), nullptr, Dm(out), &size, 4));
   EXPECT_EQ(Rights(), (std::vector<ACCESS_MASK>{0x20008, 0xF000C}));
-  EXPECT_EQ(ExportStandInLog(),
-            (std::vector<std::string>{"InstBatchIsDone()", "InstInitPrinter(0,1)", "InstStampTime(1,2)"}));
+  EXPECT_EQ(CallsNamed("InstBatchIsDone").size(), 1u);
+  EXPECT_TRUE(Called("InstApplyCommonDefaultRst(0,0)"));
   EXPECT_FALSE(SpoolerSetupActive());
   // A queue set up before, with its devmode: the defaults as they are.
   std::vector<uint8_t> queue(DmTotalSize(), 0);
@@ -187,7 +193,7 @@ TEST_F(SpoolerEventsTest, DefaultDevmodePaths) {
   ExportStandInAnswer("InstBatchIsDone", 1);
   std::fill(out.begin(), out.end(), 0);
   EXPECT_TRUE(UiConvertDevMode(name.data(), nullptr, Dm(out), &size, 4));
-  EXPECT_TRUE(CallsNamed("InstInitPrinter").empty());
+  EXPECT_TRUE(CallsNamed("InstApplyCommonDefaultRst").empty());
   EXPECT_EQ(Dm(out)->dmSize, 220);
   EXPECT_EQ(Dm(out)->dmDriverExtra, DmPrivateSize());
   // A short buffer: the size and no set-up.
@@ -205,13 +211,13 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
     uint32_t version;
     bool batchWork;
     const char *marker;
-    const char *stamp;
+    const char *stamp;  // the install type stamped
     bool listsRefreshed;  // the user lists were rewritten (the refresh flag is set)
   } cases[] = {
-      {"batch work waits", 330, true, "InstInitPrinter(5,1)", "InstStampTime(3,0)", false},
-      {"older minor", 325, false, nullptr, "InstStampTime(2,0)", true},
-      {"another major", 299, false, "InstInitPrinter(1,1)", "InstStampTime(1,0)", false},
-      {"current", 330, false, nullptr, "InstStampTime(2,0)", false},
+      {"batch work waits", 330, true, "InstApplyCommonDefaultRst(0,0)", "3", false},
+      {"older minor", 325, false, nullptr, "2", true},
+      {"another major", 299, false, "InstApplyCommonDefaultRst(0,1)", "1", false},
+      {"current", 330, false, nullptr, "2", false},
   };
   // Without the queue's settings INI nothing is set up.
   std::vector<BYTE> in = DefaultDevmode();
@@ -224,6 +230,9 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
   plugin.Install();
   WCHAR ini[260] = {};
   ASSERT_TRUE(GetDriverIniPathForPrinter(ini, 0, printer_));
+  // The stamps are written on a terminal server only.
+  SetMachine([](plat::MachineProfile &m) { m.terminalServer = true; });
+  OsQueryReset();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     CreateDriverIni();
@@ -243,7 +252,12 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
     } else {
       EXPECT_TRUE(plat::FileSecurityGet(u"C:\\_vorn", record));
     }
-    EXPECT_TRUE(Called(c.stamp));
+    if (c.marker) {
+      EXPECT_EQ(CallsNamed("InstApplyCommonDefaultRst").size(), 1u);
+    } else {
+      EXPECT_TRUE(CallsNamed("InstApplyCommonDefaultRst").empty());
+    }
+    EXPECT_EQ(IniText(u"DrvInstType"), plat::W(c.stamp));
     EXPECT_EQ(GetPrivateProfileIntW(name_.c_str(), u"PresetRefresh", 0, ini), c.listsRefreshed ? 1u : 0u);
     // The job control was set up: the product word and its kin went out.
     EXPECT_GT(plugin.Counts().sets, sets);

@@ -21,12 +21,14 @@ class SetupToolTest : public MachineTest {};
 TEST_F(SetupToolTest, StateAndResetOfTheDemoPrinter) {
   std::string out;
   ASSERT_EQ(RunVorn("setup state \"VORN Demo\"", &out), 0) << out;
-  for (const char *line : {"work directory C:\\_vorn", "owner asked: (none)", "printer data",
+  // The install event already gave the folder its owner and rights; the
+  // presets installed after it are reset now.
+  for (const char *line : {"work directory C:\\_vorn", "owner asked: S-1-5-32-544", "printer data",
                            "DeviceFontNum                    REG_BINARY      2 bytes"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   out.clear();
   ASSERT_EQ(RunVorn("setup workdir \"VORN Demo\" --reset", &out), 0) << out;
-  EXPECT_NE(out.find("C:\\_vorn\\KT5AE170.ini: mode 0644 -> 0660"), std::string::npos) << out;
+  EXPECT_NE(out.find("C:\\_vorn\\VORNDEF.rst: mode 0644 -> 0660"), std::string::npos) << out;
   out.clear();
   ASSERT_EQ(RunVorn("setup state \"VORN Demo\"", &out), 0) << out;
   for (const char *line : {"owner asked: S-1-5-32-544", "rights asked: allow flags 3 mask 0x1F01FF S-1-1-0"})
