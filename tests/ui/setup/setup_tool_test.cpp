@@ -39,6 +39,42 @@ TEST_F(SetupToolTest, StateAndResetOfTheDemoPrinter) {
   EXPECT_NE(out.find("nothing changed"), std::string::npos) << out;
 }
 
+TEST_F(SetupToolTest, InitByTypeWithItsStampsAndMisuse) {
+  struct Case {
+    const char *args;
+    int exit;
+    const char *shown;   // in the output
+    const char *absent;  // not in the output
+  } cases[] = {
+      {"--type 1 --terminal-server", 0, "\n  DrvInstType=1\n", nullptr},
+      {"--type 1", 0, "stamps: none (not a terminal server)", nullptr},
+      {"--type 2", 0, "\n  DrvInstVersion=7.66\n", nullptr},
+      {"--type 6", 0, "InstApplyCommonDefaultRst(0,1)", "InstApplyCommonDefaultRst(0,2)"},
+      {"--type 3", 2, "is not one of 0, 1, 2, 5, 6, 7", nullptr},
+      {"", 2, "init needs --type N", nullptr},
+      {"--type 1 --batch /no/such/VORN.ini", 1, "/no/such/VORN.ini", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string out;
+    EXPECT_EQ(RunVorn(std::string("setup init \"VORN Demo\" ") + c.args + " 2>&1", &out), c.exit) << out;
+    EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+    if (c.absent) {
+      EXPECT_EQ(out.find(c.absent), std::string::npos) << out;
+    }
+  }
+  std::string out;
+  EXPECT_EQ(RunVorn("setup init \"No Such Printer\" --type 1 2>&1", &out), 1) << out;
+  EXPECT_EQ(RunVorn("setup init --help", &out), 0) << out;
+}
+
+TEST_F(SetupToolTest, FreshDemoPrinterExportsItsSettings) {
+  // The install seeds the user paper sizes the export needs.
+  std::string out;
+  EXPECT_EQ(RunVorn("setup export \"VORN Demo\" 'C:\\_vorn\\my.rst'", &out), 0) << out;
+  EXPECT_NE(out.find("saved C:\\_vorn\\my.rst"), std::string::npos) << out;
+}
+
 TEST_F(SetupToolTest, ListsAndTheirRefresh) {
   std::string out;
   ASSERT_EQ(RunVorn("setup lists \"VORN Demo\"", &out), 0) << out;
