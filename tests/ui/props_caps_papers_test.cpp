@@ -1,5 +1,5 @@
-// vorn props caps lists each paper by name and size; the user paper size
-// slots that hold no size say so instead of a nameless 0 x 0 mm paper.
+// vorn props caps lists each paper by name and size, the user paper sizes
+// seeded at install among them, never a nameless 0 x 0 mm paper.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,8 +16,9 @@ TEST_F(PropsCapsPapersTest, EveryPaperHasANameOrSaysWhyNot) {
   ASSERT_EQ(vorntest::RunVorn("props caps \"VORN Demo\"", &out), 0) << out;
   for (const char *line : {"\n      9  A4                                210.0 x  297.0 mm\n",
                            "\n    256  Custom Size                       210.0 x  297.0 mm\n",
-                           "\n    384  user size 1                      (empty: no user paper size saved in this slot)\n",
-                           "\n    393  user size 10                     (empty: no user paper size saved in this slot)\n"})
+                           // The install seeds the user sizes from the shipped defaults.
+                           "\n    384  User Size 1                       210.0 x  297.0 mm\n",
+                           "\n    393  User Size 10                       90.1 x  148.0 mm\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   EXPECT_EQ(out.find(" 0.0 x    0.0 mm"), std::string::npos) << out;
   // Each listed paper line has a name: nothing but blanks between the

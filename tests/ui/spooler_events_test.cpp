@@ -12,6 +12,7 @@
 #include "plat/security.h"
 #include "plat/ui_surface.h"
 #include "settings/names.h"
+#include "settings/os_query.h"
 #include "ui/framework/spooler_events.h"
 
 namespace vorntest {
@@ -41,6 +42,13 @@ class SpoolerEventsTest : public ExportTest {
     const DWORD rc = GetPrinterDataW(printer_, const_cast<LPWSTR>(name), &type, nullptr, 0, &needed);
     return rc == ERROR_MORE_DATA || rc == ERROR_SUCCESS;
   }
+  // A key of the queue's section in its machine-wide settings INI.
+  WString IniText(LPCWSTR key) {
+    WCHAR ini[260] = {}, text[64] = {};
+    if (!GetDriverIniPathForPrinter(ini, 0, printer_)) return {};
+    GetPrivateProfileStringW(name_.c_str(), key, u"", text, 64, ini);
+    return text;
+  }
   // The batch installer's marker in printer data.
   void MarkBatchDone(DWORD value) {
     ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"BatchInstallDone"), REG_DWORD,
@@ -54,6 +62,10 @@ class SpoolerEventsTest : public ExportTest {
     const std::u16string ini = std::u16string(system) + u"\\VORN.ini";
     ASSERT_TRUE(WritePrivateProfileStringW(name_.c_str(), u"VORNDirectory", work ? u"C:\\Work" : nullptr, ini.c_str()));
   }
+  // The initialisation of a local queue stores its name in printer data:
+  // forgotten before an event, it tells whether the event initialised.
+  void ForgetInitialisation() { DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"VORNPrinterName")); }
+  bool Initialised() { return HasPrinterData(u"VORNPrinterName"); }
   void SetVersion(std::vector<BYTE> &dm, uint32_t version) { std::memcpy(dm.data() + 357, &version, 4); }
 };
 
@@ -105,18 +117,13 @@ TEST_F(SpoolerEventsTest, PrinterEventsOpenWithTheirRightsInOrder) {
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_ADD_CONNECTION, 0, 0));
   EXPECT_EQ(Rights(), (std::vector<ACCESS_MASK>{0xF000C}));
   EXPECT_TRUE(Impersonating());
-  EXPECT_EQ(ExportStandInLog(), (std::vector<std::string>{"InstInitPrinter(2,0)", "InstStampTime(1,0)"}));
+  // The connection's initialisation ran: its version mark is in the INI.
+  EXPECT_EQ(IniText(u"DrvInstVersion"), u"7.66");
   EXPECT_FALSE(SpoolerSetupActive());
-  // A failed set-up still stamps, and answers FALSE.
-  ExportStandInReset();
-  ExportStandInAnswer("InstInitPrinter", 0);
-  EXPECT_FALSE(UiPrinterEvent(name.data(), PRINTER_EVENT_ADD_CONNECTION, 0, 0));
-  EXPECT_TRUE(Called("InstStampTime(1,0)"));
   RevertToSelf();
   // Event 2 as the spooler: the user code emptied and the job-control calls.
   ExportStandInReset();
   plugin.Reset();
-  CreateDriverIni();
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_DELETE_CONNECTION, 0, 0));
   EXPECT_EQ(plugin.Log(), "KindCommand(2);KindCommand(3);KindCommand(4);KindCommand(5);KindCommand(8);"
                           "KindCommand(9);KindCommand(10);");
@@ -136,18 +143,21 @@ TEST_F(SpoolerEventsTest, PrinterEventsOpenWithTheirRightsInOrder) {
 
 TEST_F(SpoolerEventsTest, InitialiseUnlessTheBatchInstallDidIt) {
   WString name = name_;
+  // On a terminal server the install stamps follow the initialisation.
+  SetMachine([](plat::MachineProfile &m) { m.terminalServer = true; });
+  OsQueryReset();
+  ForgetInitialisation();
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
-  EXPECT_TRUE(Called("InstInitPrinter(1,0)"));
-  EXPECT_TRUE(Called("InstStampTime(1,0)"));
+  EXPECT_TRUE(Initialised());
+  EXPECT_EQ(IniText(u"DrvInstType"), u"1");
   ExportStandInReset();
   MarkBatchDone(1);
+  ForgetInitialisation();
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
-  EXPECT_TRUE(CallsNamed("InstInitPrinter").empty());
-  ExportStandInReset();
+  EXPECT_FALSE(Initialised());
   MarkBatchDone(0);
-  ExportStandInAnswer("InstStampTime", 0);
-  EXPECT_FALSE(UiPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
   EXPECT_FALSE(SpoolerSetupActive());
+  OsQueryReset();
 }
 
 TEST_F(SpoolerEventsTest, UpgradeLevels) {
@@ -192,10 +202,10 @@ TEST_F(SpoolerEventsTest, DefaultDevmodePaths) {
   WString name = name_;
   std::vector<BYTE> out(DmTotalSize(), 0);
   LONG size = LONG(DmTotalSize());
+  ForgetInitialisation();
   EXPECT_TRUE(UiConvertDevMode(name.data(), nullptr, Dm(out), &size, 4));
   EXPECT_EQ(Rights(), (std::vector<ACCESS_MASK>{0x20008, 0xF000C}));
-  EXPECT_EQ(ExportStandInLog(),
-            (std::vector<std::string>{"InstInitPrinter(0,1)", "InstStampTime(1,2)"}));
+  EXPECT_TRUE(Initialised());
   EXPECT_FALSE(SpoolerSetupActive());
   // A queue set up before, with its devmode: the defaults as they are.
   std::vector<uint8_t> queue(DmTotalSize(), 0);
@@ -204,9 +214,10 @@ TEST_F(SpoolerEventsTest, DefaultDevmodePaths) {
   ASSERT_EQ(plat::SpoolerSetDefaultDevmode(name_.c_str(), queue), DWORD(ERROR_SUCCESS));
   ExportStandInReset();
   MarkBatchDone(1);
+  ForgetInitialisation();
   std::fill(out.begin(), out.end(), 0);
   EXPECT_TRUE(UiConvertDevMode(name.data(), nullptr, Dm(out), &size, 4));
-  EXPECT_TRUE(CallsNamed("InstInitPrinter").empty());
+  EXPECT_FALSE(Initialised());
   EXPECT_EQ(Dm(out)->dmSize, 220);
   EXPECT_EQ(Dm(out)->dmDriverExtra, DmPrivateSize());
   // A short buffer: the size and no set-up.
@@ -223,14 +234,14 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
     const char *what;
     uint32_t version;
     bool batchWork;
-    const char *marker;
-    const char *stamp;
+    bool initialised;  // the queue was set up again
+    const char *stamp;  // the install type stamped
     bool listsRefreshed;  // the user lists were rewritten (the refresh flag is set)
   } cases[] = {
-      {"batch work waits", 330, true, "InstInitPrinter(5,1)", "InstStampTime(3,0)", false},
-      {"older minor", 325, false, nullptr, "InstStampTime(2,0)", true},
-      {"another major", 299, false, "InstInitPrinter(1,1)", "InstStampTime(1,0)", false},
-      {"current", 330, false, nullptr, "InstStampTime(2,0)", false},
+      {"batch work waits", 330, true, true, "3", false},
+      {"older minor", 325, false, false, "2", true},
+      {"another major", 299, false, true, "1", false},
+      {"current", 330, false, false, "2", false},
   };
   // Without the queue's settings INI nothing is set up.
   std::vector<BYTE> in = DefaultDevmode();
@@ -243,6 +254,9 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
   plugin.Install();
   WCHAR ini[260] = {};
   ASSERT_TRUE(GetDriverIniPathForPrinter(ini, 0, printer_));
+  // The stamps are written on a terminal server only.
+  SetMachine([](plat::MachineProfile &m) { m.terminalServer = true; });
+  OsQueryReset();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     CreateDriverIni();
@@ -250,6 +264,7 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
     plat::FileSecurityLogClear();
     const uint32_t sets = plugin.Counts().sets;
     SetBatchWork(c.batchWork);
+    ForgetInitialisation();
     std::vector<BYTE> input = DefaultDevmode();
     SetVersion(input, c.version);
     std::vector<BYTE> output = DefaultDevmode();
@@ -257,12 +272,9 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
     EXPECT_TRUE(UiConvertDevMode(name.data(), Dm(input), Dm(output), &size, 1));
     // Without a marker of its own, the work directory's rights are reset.
     plat::SecurityRecord record;
-    if (c.marker) {
-      EXPECT_TRUE(Called(c.marker));
-    } else {
-      EXPECT_TRUE(plat::FileSecurityGet(u"C:\\_vorn", record));
-    }
-    EXPECT_TRUE(Called(c.stamp));
+    if (!c.initialised) EXPECT_TRUE(plat::FileSecurityGet(u"C:\\_vorn", record));
+    EXPECT_EQ(Initialised(), c.initialised);
+    EXPECT_EQ(IniText(u"DrvInstType"), plat::W(c.stamp));
     EXPECT_EQ(GetPrivateProfileIntW(name_.c_str(), u"PresetRefresh", 0, ini), c.listsRefreshed ? 1u : 0u);
     // The job control was set up: the product word and its kin went out.
     EXPECT_GT(plugin.Counts().sets, sets);

@@ -22,7 +22,6 @@ namespace {
 constexpr char16_t kSetupFile[] = u"VORNDEF.rst";
 constexpr char16_t kRenderingLibrary[] = u"vorngr.dll";
 constexpr char16_t kHelpFile[] = u"KT5AE1us.chm";
-constexpr char16_t kLogFile[] = u"vorngr.log";
 
 // The data file comes first: a variant takes its place.
 const ModelFileRow kModelFiles[] = {
@@ -142,17 +141,6 @@ HANDLE ModelInstallPrinter(const char16_t *printerName, DWORD attributes) {
   HANDLE handle = nullptr;
   if (!OpenPrinterW(const_cast<LPWSTR>(printerName), &handle, nullptr)) return nullptr;
   return handle;
-}
-
-bool ModelInstallPrinterData(HANDLE printer) {
-  auto put = [printer](const char16_t *name, const char16_t *text) {
-    std::u16string value(name);
-    DWORD bytes = 2;
-    for (const char16_t *c = text; *c; ++c) bytes += 2;
-    return SetPrinterDataW(printer, value.data(), REG_SZ,
-                           reinterpret_cast<LPBYTE>(const_cast<char16_t *>(text)), bytes) == ERROR_SUCCESS;
-  };
-  return put(u"HelpFileName", kHelpFile) && put(u"LogFileName", kLogFile);
 }
 
 bool ModelInstallPresets(HANDLE printer) {

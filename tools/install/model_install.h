@@ -74,12 +74,6 @@ bool ModelInstallDriver(const ModelDriverSetup &setup);
 // are the printer's (0x800: its port speaks bidi).
 HANDLE ModelInstallPrinter(const char16_t *printerName, DWORD attributes = 0);
 
-// The printer data the printer-interface library writes when a printer of
-// the model is installed and the rendering library reads back: the help
-// file's name (language "us") and the log file's, named after the rendering
-// library. False when either cannot be written.
-bool ModelInstallPrinterData(HANDLE printer);
-
 // The install-time presets of a printer: its settings folder gets its own
 // copy of the shipped setup file, named by "DefaultRst", and an install
 // pass registers the shipped presets that apply and makes their work copies.

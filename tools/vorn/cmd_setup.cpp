@@ -148,6 +148,8 @@ int Workdir(HANDLE printer, const WString &folder, bool reset) {
 
 }  // namespace
 
+void SetupPrintPrinterData(HANDLE printer) { PrintPrinterData(printer); }
+
 int SetupMisuse(const std::string &message) {
   std::fprintf(stderr, "vorn setup: %s\n%s", message.c_str(), VornCommandHelp("setup"));
   return 2;
@@ -171,6 +173,7 @@ int VornCmdSetup(int argc, char **argv) {
   const std::string what = argv[1];
   if (what == "query") return VornSetupQuery(argc, argv);
   if (what == "sync") return VornSetupSync(argc, argv);
+  if (what == "init") return VornSetupInit(argc, argv);
   bool reset = false;
   const char *file = nullptr;
   for (int i = 3; i < argc; ++i) {

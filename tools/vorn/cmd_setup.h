@@ -1,6 +1,7 @@
 // The parts of vorn setup: state and workdir (cmd_setup.cpp), lists
 // (cmd_setup_lists.cpp), export (cmd_setup_export.cpp), query
-// (cmd_setup_query.cpp) and sync (cmd_setup_sync.cpp).
+// (cmd_setup_query.cpp), sync (cmd_setup_sync.cpp) and init
+// (cmd_setup_init.cpp).
 #pragma once
 
 #include <string>
@@ -20,6 +21,10 @@ std::string SetupPrinterError(const std::string &error);
 // argv[1] is "query" or "sync", argv[2] the printer.
 int VornSetupQuery(int argc, char **argv);
 int VornSetupSync(int argc, char **argv);
+// argv[1] is "init", argv[2] the printer.
+int VornSetupInit(int argc, char **argv);
+// Every printer-data value by name, type and size.
+void SetupPrintPrinterData(HANDLE printer);
 // "vorn setup lists PRINTER [--reload]" on the opened printer.
 int VornSetupLists(HANDLE printer, bool reload);
 // "vorn setup export PRINTER FILE" once the printer's context is open.

@@ -124,6 +124,7 @@ const CommandHelp kHelp[] = {
      "       vorn setup export PRINTER FILE\n"
      "       vorn setup query PRINTER [--device FILE]\n"
      "       vorn setup sync PRINTER --server FILE\n"
+     "       vorn setup init PRINTER --type N [--batch FILE] [--terminal-server]\n"
      "The printer's set-up: its work directory with the owner and rights asked for it, its printer data,\n"
      "its user lists, a save with its scenario-install package, the device query of the document sheet\n"
      "and the synchronisation with a print server.\n"
@@ -148,11 +149,19 @@ const CommandHelp kHelp[] = {
      "                 the scripted print server: the download, the merge a sheet's open makes, the management\n"
      "                 component's calls and the printer's lists; exit 1 when either step did nothing\n"
      "  --server FILE  with sync: the server description (tools/examples/server.txt shows every statement)\n"
+     "  init           initialise the printer as the spooler's callers do and print the services reached that\n"
+     "                 are not yet the driver's own, the printer's section of its settings INI and its printer\n"
+     "                 data; exit 1 when no context could be opened or the stamps could not be written\n"
+     "  --type N       with init: 0 default devmode, 1 install, 2 connection, 5 default devmode with batch work\n"
+     "                 pending, 6 install again, 7 connection from the upgrade check\n"
+     "  --batch FILE   with init: a batch-install file (host path) put in place as the system's VORN.ini\n"
+     "  --terminal-server  with init: the machine is a terminal server for the run (the stamps are written)\n"
      "example:\n"
      "  vorn setup workdir \"VORN Demo\" --reset\n"
      "  vorn setup lists \"VORN Demo\" --reload\n"
      "  vorn setup export \"VORN Demo\" 'C:\\_vorn\\my.rst'\n"
-     "  vorn setup sync \"VORN Demo\" --server tools/examples/server.txt\n"},
+     "  vorn setup sync \"VORN Demo\" --server tools/examples/server.txt\n"
+     "  vorn setup init \"VORN Demo\" --type 1 --terminal-server\n"},
     {"help",
      "usage: vorn help [COMMAND]\n"
      "Lists the commands, or prints one command's help (as 'vorn COMMAND --help').\n"

@@ -15,6 +15,7 @@
 #include "model_colour.h"
 #include "plat/files.h"
 #include "plat/handles.h"
+#include "plat/printer_ui.h"
 #include "plat/spooler.h"
 #include "settings/paths.h"
 
@@ -187,10 +188,13 @@ bool VornEnsureDemoPrinter(bool colour) {
   ModelBuild build = ThisBuild(&components);
   build.colour = colour;
   if (!InstallDriverFiles(build, components)) return false;
-  // The port speaks bidi: the driver may ask the device.
+  // The port speaks bidi: the driver may ask the device. The spooler's
+  // install event has the driver initialise the queue.
+  plat::SpoolerSetDriverEvents(true);
   HANDLE printer = ModelInstallPrinter(kVornDemoPrinter, 0x800);
+  plat::SpoolerSetDriverEvents(false);
   if (!printer) return false;
-  const bool done = ModelInstallPrinterData(printer) && ModelInstallPresets(printer);
+  const bool done = ModelInstallPresets(printer);
   ClosePrinter(printer);
   return done;
 }

@@ -18,6 +18,7 @@
 #include "ui/setup/lock_printer_data.h"
 #include "ui/setup/user_lists.h"
 #include "ui/setup/model_registration.h"
+#include "ui/setup/printer_init.h"
 #include "ui/setup/user_code.h"
 #include "ui/setup/work_dir.h"
 
@@ -28,16 +29,12 @@ struct ItemRuntimeDescriptor;
 
 // Set-up of a queue and its install state.
 int InstUpgradeCheck(HANDLE printer, DWORD mode, const PRINTER_INFO_2W *info);
-void InstFollowRename(DriverContext *context);
 int MgmtSyncFromServer(DriverContext *context);
-int InstInitPrinter(HANDLE printer, DEVMODEW *devmode, DWORD mode);
-int InstStampTime(HANDLE printer, DWORD installType, DWORD code);
 BOOL InstBatchIsDone(HANDLE printer, DWORD unused);
 BOOL InstBatchHasPrinterSection(HANDLE printer);
 int InstBatchMarkDone(LPCWSTR iniPath, LPCWSTR section, int value);
 BOOL InstBatchIniHasWork(LPCWSTR section);
 BOOL InstCommonIniHasWork(LPCWSTR section);
-void InstCopyCommonLists(HANDLE printer, DriverContext *unused, DWORD mode, DriverContext *context);
 int SyncFetchDevmode(DriverContext *context, BYTE *devmode, BYTE *serverType);
 
 // The device and its settings.

@@ -76,18 +76,6 @@ int InstUpgradeCheck(HANDLE, DWORD mode, const PRINTER_INFO_2W *) {
   Record("InstUpgradeCheck", {mode});
   return Answer("InstUpgradeCheck", 1);
 }
-void InstFollowRename(DriverContext *) { Record("InstFollowRename"); }
-int InstInitPrinter(HANDLE, DEVMODEW *devmode, DWORD mode) {
-  Record("InstInitPrinter", {mode, devmode ? 1 : 0});
-  return Answer("InstInitPrinter", 1);
-}
-int InstStampTime(HANDLE, DWORD installType, DWORD code) {
-  Record("InstStampTime", {installType, code});
-  return Answer("InstStampTime", 1);
-}
-void InstCopyCommonLists(HANDLE, DriverContext *unused, DWORD mode, DriverContext *) {
-  Record("InstCopyCommonLists", {unused ? 1 : 0, mode});
-}
 
 void PresetReadField(DriverContext *, const ItemControl *, int entry, int field, LPWSTR buffer) {
   Record("PresetReadField", {entry, field});

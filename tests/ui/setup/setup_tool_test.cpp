@@ -21,12 +21,14 @@ class SetupToolTest : public MachineTest {};
 TEST_F(SetupToolTest, StateAndResetOfTheDemoPrinter) {
   std::string out;
   ASSERT_EQ(RunVorn("setup state \"VORN Demo\"", &out), 0) << out;
-  for (const char *line : {"work directory C:\\_vorn", "owner asked: (none)", "printer data",
+  // The install event already gave the folder its owner and rights; the
+  // presets installed after it are reset now.
+  for (const char *line : {"work directory C:\\_vorn", "owner asked: S-1-5-32-544", "printer data",
                            "DeviceFontNum                    REG_BINARY      2 bytes"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   out.clear();
   ASSERT_EQ(RunVorn("setup workdir \"VORN Demo\" --reset", &out), 0) << out;
-  EXPECT_NE(out.find("C:\\_vorn\\KT5AE170.ini: mode 0644 -> 0660"), std::string::npos) << out;
+  EXPECT_NE(out.find("C:\\_vorn\\VORNDEF.rst: mode 0644 -> 0660"), std::string::npos) << out;
   out.clear();
   ASSERT_EQ(RunVorn("setup state \"VORN Demo\"", &out), 0) << out;
   for (const char *line : {"owner asked: S-1-5-32-544", "rights asked: allow flags 3 mask 0x1F01FF S-1-1-0"})
@@ -35,6 +37,42 @@ TEST_F(SetupToolTest, StateAndResetOfTheDemoPrinter) {
   // A second reset finds nothing to change.
   ASSERT_EQ(RunVorn("setup workdir \"VORN Demo\" --reset", &out), 0) << out;
   EXPECT_NE(out.find("nothing changed"), std::string::npos) << out;
+}
+
+TEST_F(SetupToolTest, InitByTypeWithItsStampsAndMisuse) {
+  struct Case {
+    const char *args;
+    int exit;
+    const char *shown;   // in the output
+    const char *absent;  // not in the output
+  } cases[] = {
+      {"--type 1 --terminal-server", 0, "\n  DrvInstType=1\n", nullptr},
+      {"--type 1", 0, "stamps: none (not a terminal server)", nullptr},
+      {"--type 2", 0, "\n  DrvInstVersion=7.66\n", nullptr},
+      {"--type 6", 0, "InstApplyCommonDefaultRst(0,1)", "InstApplyCommonDefaultRst(0,2)"},
+      {"--type 3", 2, "is not one of 0, 1, 2, 5, 6, 7", nullptr},
+      {"", 2, "init needs --type N", nullptr},
+      {"--type 1 --batch /no/such/VORN.ini", 1, "/no/such/VORN.ini", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string out;
+    EXPECT_EQ(RunVorn(std::string("setup init \"VORN Demo\" ") + c.args + " 2>&1", &out), c.exit) << out;
+    EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+    if (c.absent) {
+      EXPECT_EQ(out.find(c.absent), std::string::npos) << out;
+    }
+  }
+  std::string out;
+  EXPECT_EQ(RunVorn("setup init \"No Such Printer\" --type 1 2>&1", &out), 1) << out;
+  EXPECT_EQ(RunVorn("setup init --help", &out), 0) << out;
+}
+
+TEST_F(SetupToolTest, FreshDemoPrinterExportsItsSettings) {
+  // The install seeds the user paper sizes the export needs.
+  std::string out;
+  EXPECT_EQ(RunVorn("setup export \"VORN Demo\" 'C:\\_vorn\\my.rst'", &out), 0) << out;
+  EXPECT_NE(out.find("saved C:\\_vorn\\my.rst"), std::string::npos) << out;
 }
 
 TEST_F(SetupToolTest, ListsAndTheirRefresh) {
