@@ -2,6 +2,7 @@
 // message tables they dispatch through and the traffic to their parent.
 #pragma once
 
+#include <typeinfo>
 #include <vector>
 
 #include "plat/controls.h"
@@ -13,10 +14,14 @@ namespace plat::ui {
 
 // The state record of a control, made on first use.
 template <typename S>
-S &ControlState(HWND window) {
-  Window *w = WindowFind(window);
-  if (!w->state || !dynamic_cast<S *>(w->state.get())) w->state = std::make_unique<S>();
+S &ControlStateOf(Window *w) {
+  // Every state record is a class's own final type: its type alone tells.
+  if (!w->state || typeid(*w->state) != typeid(S)) w->state = std::make_unique<S>();
   return static_cast<S &>(*w->state);
+}
+template <typename S>
+S &ControlState(HWND window) {
+  return ControlStateOf<S>(WindowFind(window));
 }
 
 // One row of a class's message table; a class lists the messages it
@@ -29,9 +34,10 @@ struct MessageRow {
 
 template <typename S, size_t N>
 LRESULT DispatchTable(const MessageRow<S> (&rows)[N], HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!WindowFind(window)) return 0;
+  Window *w = WindowFind(window);
+  if (!w) return 0;
   for (const MessageRow<S> &row : rows)
-    if (row.message == message) return row.handle(window, ControlState<S>(window), wParam, lParam);
+    if (row.message == message) return row.handle(window, ControlStateOf<S>(w), wParam, lParam);
   return DefWindowProcW(window, message, wParam, lParam);
 }
 

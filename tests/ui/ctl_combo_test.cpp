@@ -99,12 +99,18 @@ TEST_F(CtlComboTest, RefreshSelectsTheValueOrClearsOrKeepsTheSelection) {
     WORD value;
     bool marked;  // the item carries change marks
     LRESULT selection;
+    LRESULT before = 1;  // the selection the refresh finds
   };
   const Case cases[] = {
       {"plain: the value's entry", 43, kA3, false, 0},
       {"plain: a value no entry carries clears", 43, kA5, false, CB_ERR},
+      {"plain: the value's entry already selected stays", 43, kA4, false, 1},
+      {"plain: without a selection, the value's entry", 43, kA4, false, 1, CB_ERR},
+      {"plain: without a selection, the first entry's value", 43, kA3, false, 0, CB_ERR},
+      {"plain: without a selection and a value no entry carries", 43, kA5, false, CB_ERR, CB_ERR},
       {"drawn, changed: the value's entry", 48, kA3, true, 0},
       {"drawn, changed: a value no entry carries keeps the old", 48, kA5, true, 1},
+      {"drawn, changed: without a selection, the value's entry", 48, kA4, true, 1, CB_ERR},
       {"drawn, unchanged: nothing moves", 48, kA3, false, 1},
   };
   const OptionKeyword keyword(1, {{kA3, false}, {kA4, false}});
@@ -113,6 +119,7 @@ TEST_F(CtlComboTest, RefreshSelectsTheValueOrClearsOrKeepsTheSelection) {
     ItemSetByOptionId(context_, kPaperSizeItem, kA4);
     ItemControl &combo = Combo(c.type, keyword);
     ASSERT_EQ(Selection(), 1);
+    SendMessageW(Box(), CB_SETCURSEL, WPARAM(c.before), 0);
     ItemSetByOptionId(context_, kPaperSizeItem, c.value);
     if (!c.marked) ItemChangeMarksClear(context_);
     CtlTypeRefresh(context_, &page_, &combo);

@@ -3,11 +3,15 @@
 // control, the pictures' repaint and the preset selection kept honest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "data/ui_page_tables.h"
 #include "page_fixture.h"
 #include "plat/controls.h"
 #include "settings/item_services.h"
 #include "settings/item_store.h"
+#include "ui/framework/control_types.h"
 #include "ui/framework/item_change_marks.h"
 #include "ui/framework/page_marks.h"
 #include "ui/framework/page_refresh.h"
@@ -111,6 +115,47 @@ TEST_F(PageRefreshTest, TheFocusLeavesAControlThatBecomesDisabled) {
   EXPECT_FALSE(IsWindowEnabled(Win(101)));
   EXPECT_NE(GetFocus(), Win(101));
   EXPECT_TRUE(GetFocus() == nullptr || IsWindowEnabled(GetFocus()));
+}
+
+// A full refresh re-fills exactly the lists whose state moved and that
+// allow it; every control's window still follows its state.
+TEST_F(PageRefreshTest, AFullRefreshRefillsTheListsWhoseStateMoved) {
+  constexpr WORD kList = 103;
+  DestroyWindow(window_);
+  MakePage(1001, {{u"EDIT", 101, WS_TABSTOP, 40, 40, 100, 20, 61},
+                  {u"LISTBOX", kList, 0, 200, 10, 100, 100, 47}});
+  struct Case {
+    const char *name;
+    UINT id;
+    bool wasHidden;  // the state before: hidden, where nothing evaluates it so
+    DWORD flags;
+    WORD markBits;
+    bool refilled;
+  };
+  const Case cases[] = {
+      {"a list whose state moved", kList, true, 0, 0, true},
+      {"a list whose state stayed", kList, false, 0, 0, false},
+      {"a list that keeps its entries", kList, true, 0x4000000, 0, false},
+      {"a list just filled", kList, true, 0, 0x2, false},
+      {"an edit is no list", 101, true, 0, 0, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PageRefresh(context_, &page_, 1);
+    ItemControl &control = Ctl(c.id);
+    const DWORD savedFlags = control.CtlFlags;
+    control.CtlFlags |= c.flags;
+    control.MarkBits = WORD(c.markBits);
+    if (c.wasHidden) control.CtlState = WORD(control.CtlState | 1);
+    hookCalls_.clear();
+    PageRefresh(context_, &page_, 1);
+    const std::string init = std::to_string(kHookPhaseInit) + " " + std::to_string(c.id);
+    EXPECT_EQ(std::count(hookCalls_.begin(), hookCalls_.end(), init), c.refilled ? 1 : 0);
+    EXPECT_EQ(control.MarkBits & 0x2, 0);
+    EXPECT_EQ(Visible(c.id), (control.CtlState & 0x3) == 0) << "the window follows the state";
+    control.CtlFlags = savedFlags;
+    control.CtlState = WORD(control.CtlState & ~0x3u);
+  }
 }
 
 TEST_F(PageRefreshTest, TheCopyCountAloneDoesNotRepaintThePictures) {

@@ -42,12 +42,17 @@ void SelectValue(DriverContext *context, ItemControl *control, bool clear) {
   const ItemRuntimeDescriptor *item = ControlItem(context, control);
   HWND combo = static_cast<HWND>(control ? control->Window : nullptr);
   if (!item || !combo) return;
-  const LRESULT entry = EntryOf(combo, EntryValue(context, item));
+  const ULONG_PTR value = EntryValue(context, item);
+  // The entry already selected usually holds the value: the list is not
+  // searched then (no two entries of a list carry one option id).
+  const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (selected != CB_ERR && ULONG_PTR(SendMessageW(combo, CB_GETITEMDATA, WPARAM(selected), 0)) == value) return;
+  const LRESULT entry = EntryOf(combo, value);
   if (entry == CB_ERR) {
     if (clear) SendMessageW(combo, CB_SETCURSEL, WPARAM(-1), 0);
     return;
   }
-  if (SendMessageW(combo, CB_GETCURSEL, 0, 0) != entry) SendMessageW(combo, CB_SETCURSEL, WPARAM(entry), 0);
+  if (selected != entry) SendMessageW(combo, CB_SETCURSEL, WPARAM(entry), 0);
 }
 
 }  // namespace

@@ -11,10 +11,12 @@ LONG_PTR CtlHookChain(DriverContext *context, PageRecord *page, ItemControl *con
                       LPARAM lParam) {
   LONG_PTR answer = PageInitHook(context, page, control, message, wParam, lParam);
   if (answer || !context || !context->work || !context->work->hookModules) return answer;
-  WorkArea &w = *context->work;
-  for (DWORD i = 0; i < w.hookModuleCount; ++i) {
-    const HookModule &row = w.hookModules[i];
-    if (!row.message) continue;
+  const HookModule *rows = context->work->hookModules;
+  const DWORD count = context->work->hookModuleCount;
+  for (DWORD i = 0; i < count; ++i) {
+    const HookModule &row = rows[i];
+    // A module without a message hook answers 0: no call needed.
+    if (!row.message || row.message == HookMessageNone) continue;
     answer = row.message(context, page, control, message, wParam, lParam, row.state);
     if (answer) break;
   }

@@ -181,6 +181,11 @@ bool StateMayHaveMoved(DriverContext *context, PageRecord *page, ItemControl &c,
          (c.CtlState & 0x3) != CtlNodeHideState(context, static_cast<const MdImKeyword *>(c.Node), c.ControlId);
 }
 
+// A list control whose entries follow its state.
+bool Reinitialisable(const ItemControl &c) {
+  return c.Type >= 42 && c.Type <= 49 && !(c.CtlFlags & 0x4000000) && !(c.MarkBits & 0x2);
+}
+
 void RefreshControl(DriverContext *context, PageRecord *page, ItemControl &c, bool full, bool repaint,
                     const RelatedFacts &facts, const MarksSeen &seen, const ItemControl *tab, HWND &mark) {
   HWND pageWindow = static_cast<HWND>(page->PageWindow);
@@ -192,9 +197,10 @@ void RefreshControl(DriverContext *context, PageRecord *page, ItemControl &c, bo
   if (c.CtlFlags & 0x11F0000 & mask) {
     CtlInitControl(context, page, &c);
     ChangeMaskClear(context, c.CtlFlags & 0x11F0000 & mask);
-  } else if (StateMayHaveMoved(context, page, c, seen.Possible(context))) {
-    if (c.Type >= 42 && c.Type <= 49 && !(c.CtlFlags & 0x4000000) && !(c.MarkBits & 0x2))
-      CtlInitControl(context, page, &c);
+  } else if ((!full || Reinitialisable(c)) && StateMayHaveMoved(context, page, c, seen.Possible(context))) {
+    // A full refresh goes on with every control whatever the answer: it is
+    // asked only where a list may be re-filled.
+    if (Reinitialisable(c)) CtlInitControl(context, page, &c);
   } else if (!full && (!seen.Possible(context) ||
                        (ItemChangeMarks(context, ControlItem(context, &c)) == 0 && !RelatedChanged(context, facts, c)))) {
     RECT update{};
