@@ -75,22 +75,37 @@ uint32_t Canvas::Colour(COLORREF c) const {
 uint32_t OpCopy(uint32_t, uint32_t p) { return p; }
 uint32_t OpXor(uint32_t d, uint32_t p) { return (d ^ p) & 0xFFFFFF; }
 
-void FillSpan(Canvas &c, int y, int x0, int x1, uint32_t pixel, PixelOp op) {
-  if (x1 <= x0) return;
-  bool any = false;
-  for (const RECT &r : c.clip()) {
-    if (y < r.top || y >= r.bottom) continue;
-    const int a = std::max(x0, static_cast<int>(r.left)), b = std::min(x1, static_cast<int>(r.right));
-    if (a >= b) continue;
-    uint32_t *p = c.Ptr(a, y);
-    for (int x = a; x < b; ++x, ++p) *p = op(*p, pixel);
-    any = true;
+namespace {
+
+// Writes one run of pixels; a copy is a plain fill, the commonest case.
+void WriteRun(uint32_t *p, int n, uint32_t pixel, PixelOp op) {
+  if (op == OpCopy) {
+    std::fill_n(p, n, pixel);
+    return;
   }
-  if (any) c.Touch(RECT{x0, y, x1, y + 1});
+  for (int i = 0; i < n; ++i, ++p) *p = op(*p, pixel);
 }
 
+}  // namespace
+
+void FillSpan(Canvas &c, int y, int x0, int x1, uint32_t pixel, PixelOp op) {
+  FillBox(c, RECT{x0, y, x1, y + 1}, pixel, op);
+}
+
+// Each clip rectangle is filled where it meets the box; the touched area is
+// the box's width over the rows that any clip rectangle reached.
 void FillBox(Canvas &c, const RECT &device, uint32_t pixel, PixelOp op) {
-  for (int y = device.top; y < device.bottom; ++y) FillSpan(c, y, device.left, device.right, pixel, op);
+  if (device.right <= device.left || device.bottom <= device.top) return;
+  int first = device.bottom, last = device.top;
+  for (const RECT &r : c.clip()) {
+    const int a = std::max(device.left, r.left), b = std::min(device.right, r.right);
+    const int top = std::max(device.top, r.top), bottom = std::min(device.bottom, r.bottom);
+    if (a >= b || top >= bottom) continue;
+    for (int y = top; y < bottom; ++y) WriteRun(c.Ptr(a, y), b - a, pixel, op);
+    first = std::min(first, top);
+    last = std::max(last, bottom);
+  }
+  if (first < last) c.Touch(RECT{device.left, first, device.right, last});
 }
 
 void PutPixel(Canvas &c, int x, int y, uint32_t pixel, PixelOp op) {

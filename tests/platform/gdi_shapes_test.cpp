@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "gdi_fixture.h"
 
@@ -163,3 +164,53 @@ TEST(GdiShapes, RegionsCombineByEveryMode) {
 }
 
 }  // namespace
+
+// Fills and inversions through a clip of two rectangles on rows of their
+// own, on a 32-bit canvas and on an 8-bit one whose pixels are written back
+// from a 32-bit copy: every clipped piece reaches the bitmap, nothing else.
+TEST(GdiShapes, ClippedFillsReachEveryDepth) {
+  struct Case {
+    int bpp;
+    bool invert;
+    RECT box;
+    const char *art;
+  };
+  const Case cases[] = {
+      {32, false, {0, 0, 6, 4}, "##....\n##....\n....##\n....##\n"},
+      {32, false, {1, 1, 5, 3}, "......\n.#....\n....#.\n......\n"},
+      {32, true, {0, 0, 6, 4}, "##....\n##....\n....##\n....##\n"},
+      {32, true, {1, 1, 5, 3}, "......\n.#....\n....#.\n......\n"},
+      {8, false, {0, 0, 6, 4}, "##....\n##....\n....##\n....##\n"},
+      {8, false, {1, 1, 5, 3}, "......\n.#....\n....#.\n......\n"},
+      {8, true, {0, 0, 6, 4}, "##....\n##....\n....##\n....##\n"},
+      {8, true, {1, 1, 5, 3}, "......\n.#....\n....#.\n......\n"},
+      {8, false, {2, 0, 4, 4}, "......\n......\n......\n......\n"},
+      {32, false, {3, 3, 3, 4}, "......\n......\n......\n......\n"},
+  };
+  const std::vector<RGBQUAD> table{{0, 0, 0, 0}, {255, 255, 255, 0}};
+  for (const Case &k : cases) {
+    DibCanvas c(6, 4, k.bpp, k.bpp == 8 ? table : std::vector<RGBQUAD>{});
+    const RECT all{0, 0, 6, 4};
+    FillRect(c.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HRGN a = CreateRectRgn(0, 0, 2, 2), b = CreateRectRgn(4, 2, 6, 4);
+    CombineRgn(a, a, b, RGN_OR);
+    SelectClipRgn(c.dc, a);
+    DeleteObject(a);
+    DeleteObject(b);
+    if (k.invert)
+      InvertRect(c.dc, &k.box);
+    else
+      FillRect(c.dc, &k.box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SelectClipRgn(c.dc, nullptr);  // pixels outside the clip read as invalid
+    std::string art;
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 6; ++x) {
+        const COLORREF p = GetPixel(c.dc, x, y);
+        art += p == RGB(255, 255, 255) ? '.' : p == RGB(0, 0, 0) ? '#' : 'o';
+      }
+      art += '\n';
+    }
+    EXPECT_EQ(art, k.art) << k.bpp << "-bit, " << (k.invert ? "inverted" : "filled") << " box " << k.box.left
+                          << "," << k.box.top << "," << k.box.right << "," << k.box.bottom;
+  }
+}

@@ -241,6 +241,14 @@ TEST_F(CtlDrawFrameTest, ExtentsFillsAndParameters) {
   UiFillRectColor(dc_, &r, RGB(10, 200, 30));
   EXPECT_EQ(Count(RGB(10, 200, 30)), 10 * 7);
   EXPECT_EQ(SelectObject(dc_, brush), brush) << "the DC's brush is as before";
+  // Corners given the other way round fill the same box; the pen stays.
+  HGDIOBJ pen = SelectObject(dc_, GetStockObject(BLACK_PEN));
+  SelectObject(dc_, pen);
+  const RECT reversed{15, 12, 5, 5};
+  UiFillRectColor(dc_, &reversed, RGB(200, 10, 30));
+  EXPECT_EQ(Count(RGB(200, 10, 30)), 10 * 7);
+  EXPECT_EQ(Count(RGB(200, 10, 30), 5, 5, 15, 12), 10 * 7);
+  EXPECT_EQ(SelectObject(dc_, pen), pen) << "the DC's pen is as before";
 
   EXPECT_EQ(UiHiWord(0xABCD1234), 0xABCD);
   EXPECT_EQ(UiParamEquals(0, 7, 7), 1u);

@@ -1,6 +1,7 @@
 // The paint DC, text extents and the one-colour fill.
 #include "ui/framework/paint_dc.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ui/framework/ui_context.h"
@@ -33,15 +34,13 @@ void UiReleasePaintDC(DriverContext *context, HWND window, HDC dc) {
   ReleaseDC(window, dc);
 }
 
+// The whole box in one colour; a brush fill paints the same pixels as an
+// outline and fill of that colour at a third of the object work.
 void UiFillRectColor(HDC dc, const RECT *rect, COLORREF colour) {
   if (!rect) return;
+  const RECT box{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+                 std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
   HBRUSH brush = CreateSolidBrush(colour);
-  HPEN pen = CreatePen(PS_SOLID, 1, colour);
-  HGDIOBJ oldBrush = SelectObject(dc, brush);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  Rectangle(dc, rect->left, rect->top, rect->right, rect->bottom);
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  DeleteObject(pen);
+  FillRect(dc, &box, brush);
   DeleteObject(brush);
 }
