@@ -62,10 +62,10 @@ class SpoolerEventsTest : public ExportTest {
     const std::u16string ini = std::u16string(system) + u"\\VORN.ini";
     ASSERT_TRUE(WritePrivateProfileStringW(name_.c_str(), u"VORNDirectory", work ? u"C:\\Work" : nullptr, ini.c_str()));
   }
-  // The initialisation of a local queue stores its name in printer data:
+  // The initialisation of a local queue resets its bidi switch in printer data:
   // forgotten before an event, it tells whether the event initialised.
-  void ForgetInitialisation() { DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"VORNPrinterName")); }
-  bool Initialised() { return HasPrinterData(u"VORNPrinterName"); }
+  void ForgetInitialisation() { DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"BidiExFlag")); }
+  bool Initialised() { return HasPrinterData(u"BidiExFlag"); }
   void SetVersion(std::vector<BYTE> &dm, uint32_t version) { std::memcpy(dm.data() + 357, &version, 4); }
 };
 
@@ -272,7 +272,9 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
     EXPECT_TRUE(UiConvertDevMode(name.data(), Dm(input), Dm(output), &size, 1));
     // Without a marker of its own, the work directory's rights are reset.
     plat::SecurityRecord record;
-    if (!c.initialised) EXPECT_TRUE(plat::FileSecurityGet(u"C:\\_vorn", record));
+    if (!c.initialised) {
+      EXPECT_TRUE(plat::FileSecurityGet(u"C:\\_vorn", record));
+    }
     EXPECT_EQ(Initialised(), c.initialised);
     EXPECT_EQ(IniText(u"DrvInstType"), plat::W(c.stamp));
     EXPECT_EQ(GetPrivateProfileIntW(name_.c_str(), u"PresetRefresh", 0, ini), c.listsRefreshed ? 1u : 0u);

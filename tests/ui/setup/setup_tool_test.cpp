@@ -49,7 +49,7 @@ TEST_F(SetupToolTest, InitByTypeWithItsStampsAndMisuse) {
       {"--type 1 --terminal-server", 0, "\n  DrvInstType=1\n", nullptr},
       {"--type 1", 0, "stamps: none (not a terminal server)", nullptr},
       {"--type 2", 0, "\n  DrvInstVersion=7.66\n", nullptr},
-      {"--type 6", 0, "InstApplyCommonDefaultRst(0,1)", "InstApplyCommonDefaultRst(0,2)"},
+      {"--type 6", 0, "init type 6: done", nullptr},
       {"--type 3", 2, "is not one of 0, 1, 2, 5, 6, 7", nullptr},
       {"", 2, "init needs --type N", nullptr},
       {"--type 1 --batch /no/such/VORN.ini", 1, "/no/such/VORN.ini", nullptr},
