@@ -43,6 +43,8 @@ extern "C" BOOL GetUserProfileDirectoryW(HANDLE token, LPWSTR profileDir, LPDWOR
     return FALSE;
   }
   WString dir = ProfileOf(user);
+  // A user's profile exists once the user has logged on.
+  CreateDirectoryW(dir.c_str(), nullptr);
   DWORD needed = DWORD(dir.size() + 1);
   if (!profileDir || *size < needed) {
     *size = needed;
@@ -61,6 +63,8 @@ extern "C" HRESULT SHGetKnownFolderPath(const KNOWNFOLDERID *id, DWORD, HANDLE t
   std::string user;
   if (!TokenUser(token, user)) return E_FAIL;
   WString dir = ProfileOf(user) + u"\\AppData\\LocalLow";
+  // So does its known folder.
+  plat::CreateDirectories(dir.c_str());
   auto *out = static_cast<LPWSTR>(CoTaskMemAlloc((dir.size() + 1) * sizeof(char16_t)));
   if (!out) return E_OUTOFMEMORY;
   std::memcpy(out, dir.c_str(), (dir.size() + 1) * sizeof(char16_t));

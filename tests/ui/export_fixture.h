@@ -12,10 +12,14 @@
 #include "data/settings_sizes.h"
 #include "plat/machine.h"
 #include "plat/printer_ui.h"
+#include "plat/files.h"
 #include "printer_fixture.h"
 #include "settings/context_cache.h"
 #include "settings/driver_context.h"
+#include "settings/ini_access.h"
 #include "settings/item_store.h"
+#include "settings/names.h"
+#include "settings/os_query.h"
 #include "settings/work_area.h"
 #include "ui/framework/export_services.h"
 #include "ui/framework/ui_context.h"
@@ -64,6 +68,24 @@ class ExportTest : public PrinterTest {
     for (const std::string &c : ExportStandInLog())
       if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
     return out;
+  }
+  // A terminal server on which the user's copy of the settings INI has no
+  // install stamp and the machine-wide one has: the upgrade check then
+  // re-initialises the queue, and fails as that set-up fails.
+  void RefuseUpgradeCheck() {
+    SetMachine([](plat::MachineProfile &p) {
+      p.productType = VER_NT_SERVER;
+      p.terminalServer = true;
+    });
+    OsQueryReset();
+    WCHAR user[260] = {}, machine[260] = {};
+    ASSERT_EQ(GetDriverIniPathForPrinter(user, 1, printer_), 1);
+    ASSERT_EQ(GetDriverIniPathForPrinter(machine, 0, printer_), 1);
+    for (const WString &ini : {WString(user), WString(machine)})
+      ASSERT_TRUE(plat::CreateDirectories(ini.substr(0, ini.rfind(u'\\')).c_str()));
+    IniWriteString(name_.c_str(), u"Count", u"0", user);
+    IniWriteString(name_.c_str(), u"DrvInstTime", u"20260101120000", machine);
+    ExportStandInAnswer("InstInitPrinter", 0);
   }
   WString name_ = u"Export Printer";
   HANDLE printer_ = nullptr;

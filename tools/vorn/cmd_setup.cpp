@@ -171,6 +171,7 @@ int VornCmdSetup(int argc, char **argv) {
   const std::string what = argv[1];
   if (what == "query") return VornSetupQuery(argc, argv);
   if (what == "sync") return VornSetupSync(argc, argv);
+  if (what == "upgrade-check") return VornSetupUpgradeCheck(argc, argv);
   bool reset = false;
   const char *file = nullptr;
   for (int i = 3; i < argc; ++i) {

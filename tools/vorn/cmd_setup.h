@@ -20,6 +20,8 @@ std::string SetupPrinterError(const std::string &error);
 // argv[1] is "query" or "sync", argv[2] the printer.
 int VornSetupQuery(int argc, char **argv);
 int VornSetupSync(int argc, char **argv);
+// argv[2] the printer; [--user NAME].
+int VornSetupUpgradeCheck(int argc, char **argv);
 // "vorn setup lists PRINTER [--reload]" on the opened printer.
 int VornSetupLists(HANDLE printer, bool reload);
 // "vorn setup export PRINTER FILE" once the printer's context is open.

@@ -124,6 +124,7 @@ const CommandHelp kHelp[] = {
      "       vorn setup export PRINTER FILE\n"
      "       vorn setup query PRINTER [--device FILE]\n"
      "       vorn setup sync PRINTER --server FILE\n"
+     "       vorn setup upgrade-check PRINTER [--user NAME]\n"
      "The printer's set-up: its work directory with the owner and rights asked for it, its printer data,\n"
      "its user lists, a save with its scenario-install package, the device query of the document sheet\n"
      "and the synchronisation with a print server.\n"
@@ -148,11 +149,16 @@ const CommandHelp kHelp[] = {
      "                 the scripted print server: the download, the merge a sheet's open makes, the management\n"
      "                 component's calls and the printer's lists; exit 1 when either step did nothing\n"
      "  --server FILE  with sync: the server description (tools/examples/server.txt shows every statement)\n"
+     "  upgrade-check  the check every entry point of the printer interface makes first: on a terminal server\n"
+     "                 the state of the user's copy of the settings before and after, and the action taken;\n"
+     "                 exit 1 when the check fails\n"
+     "  --user NAME    with upgrade-check: run as that user of the machine (default: the machine's user)\n"
      "example:\n"
      "  vorn setup workdir \"VORN Demo\" --reset\n"
      "  vorn setup lists \"VORN Demo\" --reload\n"
      "  vorn setup export \"VORN Demo\" 'C:\\_vorn\\my.rst'\n"
-     "  vorn setup sync \"VORN Demo\" --server tools/examples/server.txt\n"},
+     "  vorn setup sync \"VORN Demo\" --server tools/examples/server.txt\n"
+     "  vorn setup upgrade-check \"VORN Demo\" --user alice\n"},
     {"help",
      "usage: vorn help [COMMAND]\n"
      "Lists the commands, or prints one command's help (as 'vorn COMMAND --help').\n"

@@ -18,6 +18,7 @@
 #include "ui/setup/user_lists.h"
 #include "ui/setup/model_registration.h"
 #include "ui/setup/user_code.h"
+#include "ui/setup/upgrade_check.h"
 #include "ui/setup/work_dir.h"
 
 struct DriverContext;
@@ -26,7 +27,6 @@ struct PRINTER_INFO_2W;
 struct ItemRuntimeDescriptor;
 
 // Set-up of a queue and its install state.
-int InstUpgradeCheck(HANDLE printer, DWORD mode, const PRINTER_INFO_2W *info);
 void InstFollowRename(DriverContext *context);
 int MgmtSyncFromServer(DriverContext *context);
 int InstInitPrinter(HANDLE printer, DEVMODEW *devmode, DWORD mode);

@@ -7,10 +7,3 @@ int PresetSaveFileAt(DriverContext *, int n) {
   ExportStandInRecord("PresetSaveFileAt", {n});
   return ExportStandInAnswerOf("PresetSaveFileAt", 0);
 }
-
-// Computed, state 0: the queue's settings are the machine-wide ones.
-int InstUserCopyState(HANDLE, WORD *state, const PRINTER_INFO_2W *) {
-  ExportStandInRecord("InstUserCopyState");
-  if (state) *state = WORD(ExportStandInAnswerOf("InstUserCopyState.state", 0));
-  return ExportStandInAnswerOf("InstUserCopyState", 1);
-}
