@@ -19,10 +19,8 @@ namespace {
 
 constexpr WORD kOpenRefresh = 0x300;
 constexpr DWORD kInitUpgrade = 2;
-constexpr DWORD kRstAbsent = 0xFFFF;
 constexpr DWORD kTextCapacity = 64;
 
-DWORD ReadRstVersion(LPCWSTR section, LPCWSTR ini) { return IniGetInt(section, u"RstVersion", int(kRstAbsent), ini); }
 
 DriverContext *OpenForPlugIn(HANDLE printer) {
   DriverContext *context = UiContextOpen(printer, printer, nullptr, kOpenRefresh, UI_KIND_SHEET);
@@ -51,8 +49,8 @@ int InstRefreshConnectionSettings(HANDLE printer, LPCWSTR iniPath, LPCWSTR secti
     if (!PrnCopyPrinterName(printer, name, kPathCapacity) || !name[0]) return 0;
     section = name;
   }
-  const DWORD stored = ReadRstVersion(section, iniPath);
-  const int result = stored == kRstAbsent ? 2 : DmVersionCompare(stored, InstSettingsVersion());
+  const DWORD stored = InstReadRstVersion(section, iniPath);
+  const int result = stored == INST_RST_ABSENT ? 2 : DmVersionCompare(stored, InstSettingsVersion());
   DriverContext *context = nullptr;
   if (result == 2) {
     if (InstInitPrinter(printer, nullptr, kInitUpgrade) != 1) return 0;
@@ -74,9 +72,13 @@ int InstRefreshConnectionSettings(HANDLE printer, LPCWSTR iniPath, LPCWSTR secti
   return 1;
 }
 
+DWORD InstReadRstVersion(LPCWSTR section, LPCWSTR iniPath) {
+  return IniGetInt(section, u"RstVersion", int(INST_RST_ABSENT), iniPath);
+}
+
 int RstVersionMajorDiffers(LPCWSTR iniPath, DriverContext *context, int *absent) {
-  const DWORD stored = ReadRstVersion(GetLanguageCodeCached(context), iniPath);
-  if (absent) *absent = stored == kRstAbsent ? 1 : 0;
-  if (stored == kRstAbsent) return 1;
+  const DWORD stored = InstReadRstVersion(GetLanguageCodeCached(context), iniPath);
+  if (absent) *absent = stored == INST_RST_ABSENT ? 1 : 0;
+  if (stored == INST_RST_ABSENT) return 1;
   return stored / 100 != InstSettingsVersion() / 100 ? 1 : 0;
 }

@@ -51,6 +51,9 @@ bool InstVersionIsOlder(LPCWSTR a, LPCWSTR b);
 // Shared by the two refreshes: the settings brought forward by a settings
 // version compare result (1 convertible, 0 same), on an open context.
 void InstRefreshSettingsOf(HANDLE printer, DriverContext *context, int result);
+// A section's "RstVersion"; INST_RST_ABSENT when it has none.
+constexpr DWORD INST_RST_ABSENT = 0xFFFF;
+DWORD InstReadRstVersion(LPCWSTR section, LPCWSTR iniPath);
 // The running driver's version text ("M.m") and settings version.
 LPCWSTR InstDriverVersionText();
 DWORD InstSettingsVersion();

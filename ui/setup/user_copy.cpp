@@ -31,7 +31,6 @@ constexpr DWORD kDefaultSettingsFiles = 0x1000;
 constexpr int kSyncReplace = 2;
 constexpr DWORD kCommonListsRefresh = 1;
 constexpr DWORD kInitUserCopy = 6;
-constexpr DWORD kRstAbsent = 0xFFFF;
 constexpr DWORD kStampPerUser = 1;
 
 bool CutAtLastBackslash(LPWSTR path) {
@@ -102,8 +101,6 @@ void CopyList(HANDLE printer, LPCWSTR section, LPCWSTR countKey, bool presets, L
   }
 }
 
-DWORD ReadRstVersion(LPCWSTR section, LPCWSTR ini) { return IniGetInt(section, u"RstVersion", int(kRstAbsent), ini); }
-
 constexpr int kCompareAbsent = -1;
 constexpr int kCompareFailed = -2;
 
@@ -114,9 +111,9 @@ int CompareCopies(HANDLE printer, DriverContext *context) {
     return kCompareFailed;
   if (!SettingsLock(nullptr)) return kCompareFailed;
   LPCWSTR language = GetLanguageCodeCached(context);
-  const DWORD user = ReadRstVersion(language, userIni), machine = ReadRstVersion(language, machineIni);
+  const DWORD user = InstReadRstVersion(language, userIni), machine = InstReadRstVersion(language, machineIni);
   SettingsUnlock(nullptr);
-  if (user == kRstAbsent || machine == kRstAbsent) return kCompareAbsent;
+  if (user == INST_RST_ABSENT || machine == INST_RST_ABSENT) return kCompareAbsent;
   return DmVersionCompare(user, machine);
 }
 
