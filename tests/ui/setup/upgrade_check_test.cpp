@@ -187,6 +187,23 @@ TEST_F(UpgradeCheckTest, TheUsersCopyTakesTheListedSettingsFiles) {
   EXPECT_TRUE(plat::ui::MessageBoxLog().empty());
 }
 
+TEST_F(UpgradeCheckTest, OlderSystemsKeepTheUsersCopyUnderTheSystemDirectory) {
+  SetMachine([](plat::MachineProfile &p) {
+    p.osMajor = 4;
+    p.osMinor = 0;
+  });
+  OsQueryReset();
+  ASSERT_EQ(GetDriverIniPathForPrinter(machine_, 0, printer_), 1);
+  MakeFolderOf(machine_);
+  Put(machine_, u"DrvInstTime", kNoon);
+  ASSERT_EQ(InstCreateUserCopy(printer_), 1);
+  WCHAR system[260] = {};
+  ASSERT_NE(GetSystemDirectoryCtx(system, 260, nullptr), 0u);
+  const WString folder = WString(system) + u"\\taven\\_vorn\\user";
+  EXPECT_EQ(Get((folder + u"\\KT5AE170.ini").c_str(), u"DrvInstTime"), kNoon);
+  EXPECT_EQ(Get((folder + u"\\KT5AE170.ini").c_str(), u"DrvDefPreviewPath"), folder + u"\\PREVIEW");
+}
+
 TEST_F(UpgradeCheckTest, RefreshOfTheUsersCopyByState) {
   TerminalServer();
   struct Case {
