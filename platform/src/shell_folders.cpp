@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 #include "plat/files.h"
 #include "plat/machine.h"
@@ -32,6 +34,17 @@ bool TokenUser(HANDLE token, std::string &user) {
 
 WString ProfileOf(const std::string &user) { return u"C:\\Users\\" + plat::Utf8ToWide(user); }
 
+// Created once per machine root and folder in this process: the callers
+// ask for the folder at every settings access.
+void EnsureFolder(const WString &dir) {
+  static std::mutex lock;
+  static std::string made;
+  const std::string key = plat::MachineRoot() + '|' + plat::WideToUtf8(dir);
+  std::lock_guard<std::mutex> hold(lock);
+  if (key == made) return;
+  if (plat::CreateDirectories(dir.c_str())) made = key;
+}
+
 bool SameGuid(const GUID &a, const GUID &b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
 }  // namespace
@@ -43,6 +56,8 @@ extern "C" BOOL GetUserProfileDirectoryW(HANDLE token, LPWSTR profileDir, LPDWOR
     return FALSE;
   }
   WString dir = ProfileOf(user);
+  // A user's profile exists once the user has logged on.
+  CreateDirectoryW(dir.c_str(), nullptr);
   DWORD needed = DWORD(dir.size() + 1);
   if (!profileDir || *size < needed) {
     *size = needed;
@@ -61,6 +76,8 @@ extern "C" HRESULT SHGetKnownFolderPath(const KNOWNFOLDERID *id, DWORD, HANDLE t
   std::string user;
   if (!TokenUser(token, user)) return E_FAIL;
   WString dir = ProfileOf(user) + u"\\AppData\\LocalLow";
+  // So does its known folder.
+  EnsureFolder(dir);
   auto *out = static_cast<LPWSTR>(CoTaskMemAlloc((dir.size() + 1) * sizeof(char16_t)));
   if (!out) return E_OUTOFMEMORY;
   std::memcpy(out, dir.c_str(), (dir.size() + 1) * sizeof(char16_t));

@@ -12,10 +12,14 @@
 #include "data/settings_sizes.h"
 #include "plat/machine.h"
 #include "plat/printer_ui.h"
+#include "plat/files.h"
 #include "printer_fixture.h"
 #include "settings/context_cache.h"
 #include "settings/driver_context.h"
+#include "settings/ini_access.h"
 #include "settings/item_store.h"
+#include "settings/names.h"
+#include "settings/os_query.h"
 #include "settings/work_area.h"
 #include "ui/framework/export_services.h"
 #include "ui/framework/ui_context.h"
@@ -65,6 +69,9 @@ class ExportTest : public PrinterTest {
       if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
     return out;
   }
+  // The queue removed under the open handle: the upgrade check cannot read
+  // the queue and fails, as every entry point's first step.
+  void RefuseUpgradeCheck() { ASSERT_EQ(plat::SpoolerRemovePrinter(name_.c_str()), DWORD(ERROR_SUCCESS)); }
   WString name_ = u"Export Printer";
   HANDLE printer_ = nullptr;
 };

@@ -53,10 +53,9 @@ TEST_F(ExportsTest, ANoDialogCopyWritesTheContextsDevmodeWithItsCapabilities) {
   EXPECT_EQ(out[317 + 3], 3);  // the capability record
   EXPECT_EQ(out[317 + 17], 1);
   EXPECT_EQ(out[286], 0);  // no request handed out
-  EXPECT_TRUE(Called("InstUpgradeCheck(1)"));
   EXPECT_FALSE(SpoolerSetupActive());
   // A refused install check fails the request.
-  ExportStandInAnswer("InstUpgradeCheck", 0);
+  RefuseUpgradeCheck();
   EXPECT_EQ(NoDialog(Dm(out), nullptr, DOCPROP_COPY), -1);
 }
 

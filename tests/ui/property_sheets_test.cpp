@@ -57,7 +57,7 @@ TEST_F(SheetTest, ARefusedPermissionOpensTheDeviceSheetWithoutIt) {
 }
 
 TEST_F(SheetTest, ARefusedInstallCheckOpensNothing) {
-  ExportStandInAnswer("InstUpgradeCheck", 0);
+  RefuseUpgradeCheck();
   std::vector<BYTE> out(DmTotalSize(), 0);
   EXPECT_LT(UiDocumentProperties(nullptr, printer_, name_.data(), Dm(out), nullptr, DOCPROP_PROMPT | DOCPROP_COPY), 0);
   EXPECT_FALSE(UiPrinterProperties(nullptr, printer_));

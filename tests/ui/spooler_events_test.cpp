@@ -78,8 +78,8 @@ TEST_F(SpoolerEventsTest, DocumentEventsByCode) {
     const char *call;
     size_t escapes;
   } cases[] = {{0, 0, nullptr, 0},        {1, 1, nullptr, 0},  {2, 1, nullptr, 0},
-               {3, 0, nullptr, 0},        {4, 0, nullptr, 0},  {5, 1, "InstUpgradeCheck(1)", 1},
-               {0x10005, 1, "InstUpgradeCheck(1)", 1}, {6, 1, "InstUpgradeCheck(1)", 0},
+               {3, 0, nullptr, 0},        {4, 0, nullptr, 0},  {5, 1, nullptr, 1},
+               {0x10005, 1, nullptr, 1}, {6, 1, nullptr, 0},
                {7, 0, nullptr, 0},        {12, 0, nullptr, 0}, {13, 1, "PageInitHook(101)", 0},
                {14, 0, nullptr, 0},       {100, 0, nullptr, 0}};
   for (const Case &c : cases) {
@@ -172,7 +172,7 @@ TEST_F(SpoolerEventsTest, UpgradeLevels) {
   EXPECT_TRUE(HasPrinterData(u"SPLUserModePrinterDriver"));
   EXPECT_TRUE(HasPrinterData(u"DriverIniFileName"));
   EXPECT_EQ(Rights(), (std::vector<ACCESS_MASK>{0xF000C}));
-  ExportStandInAnswer("InstUpgradeCheck", 0);
+  RefuseUpgradeCheck();
   EXPECT_FALSE(UiUpgradePrinter(1, reinterpret_cast<LPBYTE>(&info)));
 }
 
@@ -192,7 +192,7 @@ TEST_F(SpoolerEventsTest, JobQueryRewritesThePaperToTheForm) {
   EXPECT_EQ(std::u16string(Dm(dm)->dmFormName), u"A4");
   EXPECT_EQ(info.cchNeeded, 77u);
   // Without a current set-up the job prints unchecked.
-  ExportStandInAnswer("InstUpgradeCheck", 0);
+  RefuseUpgradeCheck();
   Dm(dm)->dmPaperLength = 2975;
   EXPECT_TRUE(UiDevQueryPrintEx(&info));
   EXPECT_EQ(Dm(dm)->dmPaperLength, 2975);

@@ -174,6 +174,7 @@ int VornCmdSetup(int argc, char **argv) {
   if (what == "query") return VornSetupQuery(argc, argv);
   if (what == "sync") return VornSetupSync(argc, argv);
   if (what == "init") return VornSetupInit(argc, argv);
+  if (what == "upgrade-check") return VornSetupUpgradeCheck(argc, argv);
   bool reset = false;
   const char *file = nullptr;
   for (int i = 3; i < argc; ++i) {

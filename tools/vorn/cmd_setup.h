@@ -25,6 +25,8 @@ int VornSetupSync(int argc, char **argv);
 int VornSetupInit(int argc, char **argv);
 // Every printer-data value by name, type and size.
 void SetupPrintPrinterData(HANDLE printer);
+// argv[2] the printer; [--user NAME].
+int VornSetupUpgradeCheck(int argc, char **argv);
 // "vorn setup lists PRINTER [--reload]" on the opened printer.
 int VornSetupLists(HANDLE printer, bool reload);
 // "vorn setup export PRINTER FILE" once the printer's context is open.

@@ -20,6 +20,7 @@
 #include "settings/names.h"
 #include "settings/os_query.h"
 #include "storage/bidi_switches.h"
+#include "ui/framework/driver_env.h"
 #include "ui/framework/export_services.h"
 #include "ui/setup/mgmt_sync.h"
 #include "cmd_setup.h"
@@ -47,6 +48,28 @@ bool PutMachineFile(LPCWSTR path, const std::string &bytes) {
   std::ofstream out(host, std::ios::binary | std::ios::trunc);
   out << bytes;
   return bool(out);
+}
+
+// What an install on a terminal server leaves before a user opens the
+// printer: the machine-wide settings INI stamped (by the install event's
+// stamp, else here when this build's stamp writes none), and the user's own
+// copy made by the upgrade check of the first entry point.
+void SetUpLikeATerminalServerInstall(HANDLE printer) {
+  InstStampTime(printer, 1, 0);
+  WCHAR ini[260] = {}, name[260] = {}, stamp[32] = {};
+  if (GetDriverIniPathForPrinter(ini, 0, printer) == 1 && PrnCopyPrinterName(printer, name, 260) && name[0]) {
+    IniGetString(name, u"DrvInstTime", u"", stamp, 32, ini);
+    if (!stamp[0]) {
+      SYSTEMTIME t{};
+      GetLocalTime(&t);
+      char text[32];
+      std::snprintf(text, sizeof text, "%04u%02u%02u%02u%02u%02u", t.wYear % 10000u, t.wMonth % 100u, t.wDay % 100u,
+                    t.wHour % 100u, t.wMinute % 100u, t.wSecond % 100u);
+      for (int i = 0; text[i] && i < 31; ++i) stamp[i] = WCHAR(text[i]);
+      IniWriteString(name, u"DrvInstTime", stamp, ini);
+    }
+  }
+  InstUpgradeCheckEntry(printer);
 }
 
 // The terminal server with the component switched on and in place.
@@ -154,8 +177,7 @@ int VornSetupSync(int argc, char **argv) {
     // A fresh install: the queue is not connected yet.
     DeletePrinterDataW(printer, const_cast<LPWSTR>(u"DurnelConnection"));
     DeletePrinterDataW(printer, const_cast<LPWSTR>(u"DurnelIni"));
-    const std::u16string ini = GetDriverIniPath(context);
-    plat::CreateDirectories(ini.substr(0, ini.rfind(u'\\')).c_str());
+    SetUpLikeATerminalServerInstall(printer);
     const int installed = MgmtSyncAtInstall(context);
     std::printf("install: %s\n", installed ? "downloaded" : "nothing downloaded");
     const int applied = installed ? MgmtSyncFromServer(context) : 0;

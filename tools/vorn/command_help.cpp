@@ -125,6 +125,7 @@ const CommandHelp kHelp[] = {
      "       vorn setup query PRINTER [--device FILE]\n"
      "       vorn setup sync PRINTER --server FILE\n"
      "       vorn setup init PRINTER --type N [--batch FILE] [--terminal-server]\n"
+     "       vorn setup upgrade-check PRINTER [--user NAME]\n"
      "The printer's set-up: its work directory with the owner and rights asked for it, its printer data,\n"
      "its user lists, a save with its scenario-install package, the device query of the document sheet\n"
      "and the synchronisation with a print server.\n"
@@ -156,12 +157,17 @@ const CommandHelp kHelp[] = {
      "                 pending, 6 install again, 7 connection from the upgrade check\n"
      "  --batch FILE   with init: a batch-install file (host path) put in place as the system's VORN.ini\n"
      "  --terminal-server  with init: the machine is a terminal server for the run (the stamps are written)\n"
+     "  upgrade-check  the check every entry point of the printer interface makes first: on a terminal server\n"
+     "                 the state of the user's copy of the settings before and after, and the action taken;\n"
+     "                 exit 1 when the check fails\n"
+     "  --user NAME    with upgrade-check: run as that user of the machine (default: the machine's user)\n"
      "example:\n"
      "  vorn setup workdir \"VORN Demo\" --reset\n"
      "  vorn setup lists \"VORN Demo\" --reload\n"
      "  vorn setup export \"VORN Demo\" 'C:\\_vorn\\my.rst'\n"
      "  vorn setup sync \"VORN Demo\" --server tools/examples/server.txt\n"
-     "  vorn setup init \"VORN Demo\" --type 1 --terminal-server\n"},
+     "  vorn setup init \"VORN Demo\" --type 1 --terminal-server\n"
+     "  vorn setup upgrade-check \"VORN Demo\" --user alice\n"},
     {"help",
      "usage: vorn help [COMMAND]\n"
      "Lists the commands, or prints one command's help (as 'vorn COMMAND --help').\n"

@@ -21,7 +21,7 @@ const VornCommand kCommands[] = {
     {"settings", VornCmdSettings, "settings export|import --printer NAME [--flags N] FILE: write or read a settings file"},
     {"printers", VornCmdPrinters, "printers: the machine root and each printer with its driver and the build of its files"},
     {"reinstall", VornCmdReinstall, "reinstall [PRINTER]: install this build's driver files afresh"},
-    {"setup", VornCmdSetup, "setup state|workdir|lists|export|query|sync|init PRINTER ...: work directory, printer data, user lists, device query, server sync, initialisation"},
+    {"setup", VornCmdSetup, "setup state|workdir|lists|export|query|sync|init|upgrade-check PRINTER ...: work directory, printer data, user lists, device query, server sync, initialisation, upgrade check"},
 };
 
 // Commands that never load the driver's modules, or mend them: they run

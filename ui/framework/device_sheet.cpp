@@ -116,7 +116,7 @@ void Destroy(PROPSHEETUI_INFO *info, DriverContext *context) {
 LONG UiDevicePropertySheets(PROPSHEETUI_INFO *info, LONG_PTR parameter) {
   auto *header = info ? reinterpret_cast<DEVICEPROPERTYHEADER *>(info->lParamInit) : nullptr;
   if (!header) return kFailed;
-  if (info->Reason != PROPSHEETUI_REASON_DESTROY && InstUpgradeCheck(header->hPrinter, 1, nullptr) != 1)
+  if (info->Reason != PROPSHEETUI_REASON_DESTROY && InstUpgradeCheckEntry(header->hPrinter) != 1)
     return kFailed;
   DriverContext *context = info->Reason == PROPSHEETUI_REASON_INIT ? Build(info, header)
                                                                     : reinterpret_cast<DriverContext *>(info->UserData);

@@ -119,7 +119,7 @@ LONG DocPropsRun(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW *out, 
 LONG UiDocumentPropertySheets(PROPSHEETUI_INFO *info, LONG_PTR parameter) {
   auto *header = reinterpret_cast<DOCUMENTPROPERTYHEADER *>(info ? info->lParamInit : parameter);
   if (!header) return kFailed;
-  if ((info || (header->fMode && header->pdmOut)) && InstUpgradeCheck(header->hPrinter, 1, nullptr) != 1)
+  if ((info || (header->fMode && header->pdmOut)) && InstUpgradeCheckEntry(header->hPrinter) != 1)
     return kFailed;
   if (!info) return DocPropsNoDialog(header);
   return DocumentSheetReason(info, header, parameter);
@@ -127,13 +127,13 @@ LONG UiDocumentPropertySheets(PROPSHEETUI_INFO *info, LONG_PTR parameter) {
 
 LONG UiDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW *out, DEVMODEW *in, DWORD mode) {
   if (mode == 0 || !out) return LONG(DmTotalSize());
-  InstUpgradeCheck(printer, 1, nullptr);
+  InstUpgradeCheckEntry(printer);
   const LONG result = DocPropsRun(window, printer, deviceName, out, in, mode);
   return result > 0 ? 1 : result < 0 ? result : 2;
 }
 
 LONG UiAdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW *out, DEVMODEW *in) {
   if (!out) return LONG(DmTotalSize());
-  InstUpgradeCheck(printer, 1, nullptr);
+  InstUpgradeCheckEntry(printer);
   return DocPropsRun(window, printer, deviceName, out, in, kAdvancedMode) > 0 ? TRUE : FALSE;
 }

@@ -20,6 +20,7 @@
 #include "ui/setup/model_registration.h"
 #include "ui/setup/printer_init.h"
 #include "ui/setup/user_code.h"
+#include "ui/setup/upgrade_check.h"
 #include "ui/setup/work_dir.h"
 
 struct DriverContext;
@@ -28,7 +29,6 @@ struct PRINTER_INFO_2W;
 struct ItemRuntimeDescriptor;
 
 // Set-up of a queue and its install state.
-int InstUpgradeCheck(HANDLE printer, DWORD mode, const PRINTER_INFO_2W *info);
 int MgmtSyncFromServer(DriverContext *context);
 BOOL InstBatchIsDone(HANDLE printer, DWORD unused);
 BOOL InstBatchHasPrinterSection(HANDLE printer);

@@ -72,10 +72,6 @@ void ExportStandInAnswer(const char *name, int answer) {
 void ExportStandInRecord(const char *name, std::initializer_list<long long> args) { Record(name, args); }
 int ExportStandInAnswerOf(const char *name, int fallback) { return Answer(name, fallback); }
 
-int InstUpgradeCheck(HANDLE, DWORD mode, const PRINTER_INFO_2W *) {
-  Record("InstUpgradeCheck", {mode});
-  return Answer("InstUpgradeCheck", 1);
-}
 
 void PresetReadField(DriverContext *, const ItemControl *, int entry, int field, LPWSTR buffer) {
   Record("PresetReadField", {entry, field});

@@ -151,11 +151,11 @@ INT UiDocumentEvent(HANDLE printer, HANDLE deviceContext, INT event, ULONG, void
     case 2:
       return 1;
     case 5:
-      InstUpgradeCheck(printer, 1, nullptr);
+      InstUpgradeCheckEntry(printer);
       UiSendStringsToGraphics(printer, static_cast<HDC>(deviceContext));
       return 1;
     case 6:
-      InstUpgradeCheck(printer, 1, nullptr);
+      InstUpgradeCheckEntry(printer);
       return 1;
     case 13:
       PageInitHook(nullptr, nullptr, nullptr, kMessageAfterStartDoc, reinterpret_cast<WPARAM>(deviceContext),
@@ -184,7 +184,7 @@ BOOL UiUpgradePrinter(DWORD level, LPBYTE info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (InstUpgradeCheck(printer.get(), 1, nullptr) != 1) return FALSE;
+  if (InstUpgradeCheckEntry(printer.get()) != 1) return FALSE;
   DriverContext *context = UiContextOpen(printer.get(), printer.get(), nullptr, 0, UI_KIND_SHEET);
   if (!context) return FALSE;
   const BOOL written = InstWriteDriverFileNames(printer.get(), context);
@@ -195,7 +195,7 @@ BOOL UiUpgradePrinter(DWORD level, LPBYTE info) {
 BOOL UiDevQueryPrintEx(DEVQUERYPRINT_INFO *info) {
   if (!info) return FALSE;
   if (!info->pDevMode) return TRUE;
-  if (InstUpgradeCheck(info->hPrinter, 1, nullptr) != 1) return TRUE;
+  if (InstUpgradeCheckEntry(info->hPrinter) != 1) return TRUE;
   DriverContext *context = UiContextOpen(info->hPrinter, info->hPrinter, nullptr, 0, UI_KIND_SHEET);
   if (!context) return FALSE;
   BOOL answer = FALSE;

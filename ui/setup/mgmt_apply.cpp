@@ -19,7 +19,8 @@
 #include "ui/framework/export_services.h"
 #include "ui/setup/mgmt_sync.h"
 #include "ui/setup/setup_services.h"
-#include "ui/setup/sync_stand_ins.h"
+#include "ui/setup/presets.h"
+#include "ui/setup/upgrade_check.h"
 
 namespace {
 

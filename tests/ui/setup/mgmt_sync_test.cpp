@@ -91,7 +91,20 @@ class MgmtSyncTest : public BidiTest {
     IniGetString(GetIniSectionName(context_), key, u"", value, 260, LocalIni().c_str());
     return value;
   }
-  void Install() { ASSERT_EQ(MgmtSyncAtInstall(context_), 1); }
+  // The install stamps of the user's and the machine-wide settings INI
+  // (null: none).
+  void StampCopies(LPCWSTR user, LPCWSTR machine) {
+    WCHAR machineIni[260] = {};
+    ASSERT_EQ(GetDriverIniPathForPrinter(machineIni, 0, printer_), 1);
+    IniWriteString(GetIniSectionName(context_), u"DrvInstTime", user, LocalIni().c_str());
+    IniWriteString(GetIniSectionName(context_), u"DrvInstTime", machine, machineIni);
+  }
+  static constexpr LPCWSTR kStamp = u"20260101120000";
+  // Set up, with the user's copy as current as the machine-wide one.
+  void Install() {
+    ASSERT_EQ(MgmtSyncAtInstall(context_), 1);
+    StampCopies(kStamp, kStamp);
+  }
 };
 
 TEST_F(MgmtSyncTest, InstallDownloadsTheQueuesFilesAndDeviceSettings) {
@@ -308,32 +321,38 @@ TEST_F(MgmtSyncTest, StatesAfterInstallDownloadAndApply) {
 }
 
 TEST_F(MgmtSyncTest, SyncGates) {
+  // The user's copy of the settings INI: current, missing (made first),
+  // older or unstamped (left for the upgrade check).
+  enum Copy { kCurrent, kMissing, kOutdated, kUnstamped };
   struct Case {
     const char *name;
-    int copyState;
-    int upgrade;
+    Copy copy;
     DWORD durnelIni;
     const char *flag;
     int result;
   };
   const Case cases[] = {
-      {"downloaded", 0, 1, 1, "1", 1},
-      {"applied before: DurnelFlg 2", 0, 1, 1, "2", 0},
-      {"printer data says applied", 0, 1, 2, "1", 0},
-      {"new per-user copy, set up", 1, 1, 1, "1", 1},
-      {"new per-user copy, not set up", 1, 0, 1, "1", 0},
-      {"per-user copy to refresh", 2, 1, 1, "1", 0},
+      {"downloaded", kCurrent, 1, "1", 1},
+      {"applied before: DurnelFlg 2", kCurrent, 1, "2", 0},
+      {"printer data says applied", kCurrent, 2, "1", 0},
+      {"new per-user copy, set up", kMissing, 1, "1", 1},
+      {"per-user copy re-initialised first", kOutdated, 1, "1", 0},
+      {"per-user copy without a stamp", kUnstamped, 1, "1", 0},
   };
   Install();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     ExportStandInReset();
-    ExportStandInAnswer("InstUserCopyState.state", c.copyState);
-    ExportStandInAnswer("InstUpgradeCheck", c.upgrade);
     SetPrinterDataDword(u"DurnelIni", c.durnelIni);
     IniWriteString(u"durnel", u"DurnelFlg", std::u16string(c.flag, c.flag + 1).c_str(),
                    u"C:\\_vorn\\P1\\KT5AE170.ini");
     IniWriteString(GetIniSectionName(context_), u"Count", nullptr, LocalIni().c_str());
+    switch (c.copy) {
+      case kCurrent: StampCopies(kStamp, kStamp); break;
+      case kMissing: ASSERT_TRUE(DeleteFileW(LocalIni().c_str())); break;
+      case kOutdated: StampCopies(u"20250101120000", kStamp); break;
+      case kUnstamped: StampCopies(nullptr, kStamp); break;
+    }
     EXPECT_EQ(MgmtSyncFromServer(context_), c.result);
     EXPECT_EQ(LocalValue(u"Count"), c.result ? u"2" : u"");
   }
@@ -395,6 +414,7 @@ TEST_F(MgmtSyncTest, TheOverrideImportsWhatWasDownloaded) {
   EXPECT_EQ(Downloaded(u"Office.rsd", u"C:\\Moved"), "office\r\n");
   EXPECT_FALSE(Exists(u"C:\\_vorn\\P1\\Office.rsd"));
   EXPECT_EQ(IniGetInt(u"durnel", u"DurnelFlg", 0, u"C:\\Moved\\P1\\KT5AE170.ini"), 1u);
+  StampCopies(kStamp, kStamp);
   EXPECT_EQ(MgmtSyncFromServer(context), 1);
   EXPECT_NE(IniGetInt(GetIniSectionName(context), u"RstMachine", 0, u"C:\\Moved\\Office.rsd"), 0u)
       << "saved back where the moved list points";

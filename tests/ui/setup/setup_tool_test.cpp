@@ -137,6 +137,11 @@ TEST_F(SetupToolTest, ExitCodes) {
       {"setup query \"VORN Demo\" --bogus", 2, "unknown argument '--bogus'"},
       {"setup query \"VORN Demo\" --device /no/such/file", 1, "--device /no/such/file"},
       {"setup query \"No Such Printer\"", 1, "No Such Printer: no such printer"},
+      {"setup --help", 0, "vorn setup upgrade-check PRINTER [--user NAME]"},
+      {"setup upgrade-check \"VORN Demo\" --user", 2, "unknown argument '--user'"},
+      {"setup upgrade-check \"VORN Demo\" --user 'a\\b'", 2, "--user 'a\\b': not a user name"},
+      {"setup upgrade-check \"VORN Demo\" --user ''", 2, "--user '': not a user name"},
+      {"setup upgrade-check \"No Such Printer\"", 1, "No Such Printer: no such printer"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);
@@ -158,6 +163,29 @@ TEST_F(SetupToolTest, QueryShowsTheOpenTimeDecision) {
   out.clear();
   ASSERT_EQ(RunVorn("setup query \"VORN Demo\"", &out), 0) << out;
   EXPECT_NE(out.find("decision: the answer stored in the printer data is taken"), std::string::npos) << out;
+}
+
+TEST_F(SetupToolTest, UpgradeCheckMakesEachUsersCopyOnATerminalServer) {
+  std::string out;
+  ASSERT_EQ(RunVorn("setup upgrade-check \"VORN Demo\"", &out), 0) << out;
+  for (const char *line : {"terminal server: no", "connection: no", "action: none", "result: 1"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  SetMachine([](plat::MachineProfile &p) {
+    p.productType = VER_NT_SERVER;
+    p.terminalServer = true;
+  });
+  for (const char *user : {"", " --user alice"}) {
+    SCOPED_TRACE(user);
+    out.clear();
+    ASSERT_EQ(RunVorn(std::string("setup upgrade-check \"VORN Demo\"") + user, &out), 0) << out;
+    for (const char *line : {"terminal server: yes", "user copy state: 1 (no copy of the user's yet)",
+                             "action: the user's copy made", "result: 1"})
+      EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  }
+  EXPECT_NE(GetFileAttributesW(u"C:\\Users\\alice\\AppData\\LocalLow\\_vorn\\KT5AE170.ini"), INVALID_FILE_ATTRIBUTES);
+  out.clear();
+  ASSERT_EQ(RunVorn("setup upgrade-check \"VORN Demo\" --user alice", &out), 0) << out;
+  EXPECT_EQ(out.find("the user's copy made"), std::string::npos) << out;
 }
 
 TEST_F(SetupToolTest, SyncWithTheExampleServer) {
