@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz_machine.h"
+#include "fuzz_ui_context.h"
 #include "plat/files.h"
 #include "plat/spooler.h"
 #include "plat/profile_ini.h"
@@ -32,14 +33,7 @@ std::string gHeader;
 
 DriverContext *BatchContext() {
   if (gContext) return gContext;
-  HANDLE printer = vornfuzz::ModelContext()->printer;
-  UiVariantsInstall();
-  vornfuzz::Check(printer != nullptr);
-  gContext = UiContextOpen(printer, printer, nullptr, 0, UI_KIND_SHEET);
-  vornfuzz::Check(gContext != nullptr && gContext->settings != nullptr);
-  WCHAR folder[kPathCapacity] = {};
-  vornfuzz::Check(GetSettingsDirectory(folder, kPathCapacity, gContext) != 0);
-  CreateDirectoryW(folder, nullptr);
+  gContext = vornfuzz::UiSetupContext();
   WCHAR ini[kPathCapacity] = {};
   vornfuzz::Check(InstBatchIniPathFill(ini)[0] != 0);
   gIni = ini;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz_machine.h"
+#include "fuzz_ui_context.h"
 #include "plat/files.h"
 #include "settings/driver_context.h"
 #include "settings/ini_access.h"
@@ -31,14 +32,9 @@ std::u16string gSetup;
 
 DriverContext *SetupContext() {
   if (gContext) return gContext;
-  HANDLE printer = vornfuzz::ModelContext()->printer;
-  UiVariantsInstall();
-  vornfuzz::Check(printer != nullptr);
-  gContext = UiContextOpen(printer, printer, nullptr, 0, UI_KIND_SHEET);
-  vornfuzz::Check(gContext != nullptr && gContext->settings != nullptr);
+  gContext = vornfuzz::UiSetupContext();
   WCHAR folder[kPathCapacity] = {};
   vornfuzz::Check(GetSettingsDirectory(folder, kPathCapacity, gContext) != 0);
-  CreateDirectoryW(folder, nullptr);
   gSetup = std::u16string(folder) + u"\\FUZZDEF.rst";
   vornfuzz::Check(IniWriteString(GetIniSectionName(gContext), u"DefaultRst", gSetup.c_str(),
                                  GetDriverIniPath(gContext)) != FALSE);

@@ -13,6 +13,7 @@
 
 #include "data/settings_layout.h"
 #include "fuzz_machine.h"
+#include "fuzz_ui_context.h"
 #include "plat/files.h"
 #include "plat/spooler.h"
 #include "settings/driver_context.h"
@@ -43,14 +44,7 @@ std::vector<uint8_t> ReadAll(LPCWSTR path) {
 
 DriverContext *SetupContext() {
   if (gContext) return gContext;
-  HANDLE printer = vornfuzz::ModelContext()->printer;
-  UiVariantsInstall();
-  vornfuzz::Check(printer != nullptr);
-  gContext = UiContextOpen(printer, printer, nullptr, 0, UI_KIND_SHEET);
-  vornfuzz::Check(gContext != nullptr && gContext->settings != nullptr);
-  WCHAR folder[kPathCapacity] = {};
-  vornfuzz::Check(GetSettingsDirectory(folder, kPathCapacity, gContext) != 0);
-  CreateDirectoryW(folder, nullptr);
+  gContext = vornfuzz::UiSetupContext();
   gShippedPath = GetCommonIniPath(gContext);
   gShipped = ReadAll(gShippedPath.c_str());
   vornfuzz::Check(!gShipped.empty());
