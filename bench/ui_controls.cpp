@@ -6,7 +6,8 @@
 // ratio. Goal: at most 1.3.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "bench_beside.h"
+
 
 #include "bench_ui_page.h"
 #include "data/model_tables.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr WORD kBasicPage = 1002;
 
 struct OpenPage : bench::ShownPage {
@@ -67,22 +67,12 @@ void BM_HoverPrinterPicture(benchmark::State &state) {
   const POINT relative{80, 80};  // tray 2's spot
   const POINT screen{r.left + relative.x, r.top + relative.y};
   const LPARAM lParam = MAKELPARAM(screen.x, screen.y);
-  Clock::duration hoverTotal{}, floorTotal{};
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    benchmark::DoNotOptimize(SendMessageW(picture, WM_NCHITTEST, 0, lParam));
-    auto t1 = Clock::now();
-    Floor(open, screen, relative, lParam);
-    auto t2 = Clock::now();
-    hoverTotal += t1 - t0;
-    floorTotal += t2 - t1;
-  }
-  const double n = double(state.iterations());
+  bench::TimeBeside(
+      state, {"hover_us", "floor_us", "x_floor"},
+      [&] { benchmark::DoNotOptimize(SendMessageW(picture, WM_NCHITTEST, 0, lParam)); },
+      [&] { Floor(open, screen, relative, lParam); });
   state.counters["controls"] = open.page->ControlCount;
   state.counters["tip"] = open.picture->TipStringId;
-  state.counters["hover_us"] = std::chrono::duration<double, std::micro>(hoverTotal).count() / n;
-  state.counters["floor_us"] = std::chrono::duration<double, std::micro>(floorTotal).count() / n;
-  state.counters["x_floor"] = double(hoverTotal.count()) / double(floorTotal.count());
   Close(open);
 }
 BENCHMARK(BM_HoverPrinterPicture)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,8 @@
 // ratio. Goals: unchanged at most 1.5, full at most 4.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "bench_beside.h"
+
 
 #include "bench_ui_page.h"
 #include "data/model_tables.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 using OpenPage = bench::ShownPage;
 
@@ -47,21 +47,10 @@ void Compare(benchmark::State &state, int full) {
     Close(open);
     return state.SkipWithError("the page could not be shown");
   }
-  Clock::duration refreshTotal{}, floorTotal{};
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    PageRefresh(open.context, open.page, full);
-    auto t1 = Clock::now();
-    Floor(open);
-    auto t2 = Clock::now();
-    refreshTotal += t1 - t0;
-    floorTotal += t2 - t1;
-  }
-  const double n = double(state.iterations());
+  bench::TimeBeside(
+      state, {"refresh_us", "floor_us", "x_floor"}, [&] { PageRefresh(open.context, open.page, full); },
+      [&] { Floor(open); });
   state.counters["controls"] = open.page->ControlCount;
-  state.counters["refresh_us"] = std::chrono::duration<double, std::micro>(refreshTotal).count() / n;
-  state.counters["floor_us"] = std::chrono::duration<double, std::micro>(floorTotal).count() / n;
-  state.counters["x_floor"] = double(refreshTotal.count()) / double(floorTotal.count());
   Close(open);
 }
 

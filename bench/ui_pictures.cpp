@@ -5,7 +5,8 @@
 // sizes. "x_floor" is the ratio. Goal: at most 1.5.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "bench_beside.h"
+
 #include <cstring>
 #include <vector>
 
@@ -20,7 +21,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kPicture = 6239;  // 64 x 64, 4 bits
 constexpr int kSide = 64;
@@ -99,20 +99,13 @@ void BM_DrawPictureThemed(benchmark::State &state) {
   ReleaseDC(nullptr, screen);
   HGDIOBJ old = SelectObject(target, bitmap);
   const RECT rect{0, 0, kSide, kSide};
-  Clock::duration oursTotal{}, floorTotal{};
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    benchmark::DoNotOptimize(UiDrawPictureThemed(context, nullptr, nullptr, target, &rect, 0, 0, kPicture, 0, FALSE));
-    auto t1 = Clock::now();
-    FloorDraw(floor, target, UiWork(context)->faceColor);
-    auto t2 = Clock::now();
-    oursTotal += t1 - t0;
-    floorTotal += t2 - t1;
-  }
-  const double n = double(state.iterations());
-  state.counters["ours_us"] = std::chrono::duration<double, std::micro>(oursTotal).count() / n;
-  state.counters["floor_us"] = std::chrono::duration<double, std::micro>(floorTotal).count() / n;
-  state.counters["x_floor"] = double(oursTotal.count()) / double(floorTotal.count());
+  bench::TimeBeside(
+      state, {"ours_us", "floor_us", "x_floor"},
+      [&] {
+        benchmark::DoNotOptimize(
+            UiDrawPictureThemed(context, nullptr, nullptr, target, &rect, 0, 0, kPicture, 0, FALSE));
+      },
+      [&] { FloorDraw(floor, target, UiWork(context)->faceColor); });
   SelectObject(target, old);
   DeleteObject(bitmap);
   DeleteDC(target);

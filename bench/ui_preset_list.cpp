@@ -5,7 +5,8 @@
 // repaint and one floor pass; "x_ref" is the ratio. Goal: at most 1.3.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "bench_beside.h"
+
 #include <string>
 
 #include "bench_model_printer.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 constexpr WORD kPagePresets = 1001;
 constexpr WORD kPresetList = 2001;
@@ -117,24 +117,10 @@ void BM_PresetListRepaint(benchmark::State &state) {
     Close(l);
     return state.SkipWithError("the preset list or its sixteen presets could not be had");
   }
-  Clock::duration oursTotal{}, refTotal{};
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    Repaint(l);
-    auto t1 = Clock::now();
-    Floor(l);
-    auto t2 = Clock::now();
-    oursTotal += t1 - t0;
-    refTotal += t2 - t1;
-    // The preset loads of the stand-in keep a record of their calls.
-    state.PauseTiming();
-    ExportStandInReset();
-    state.ResumeTiming();
-  }
-  const double n = double(state.iterations());
-  state.counters["ours_us"] = std::chrono::duration<double, std::micro>(oursTotal).count() / n;
-  state.counters["ref_us"] = std::chrono::duration<double, std::micro>(refTotal).count() / n;
-  state.counters["x_ref"] = double(oursTotal.count()) / double(refTotal.count());
+  // The cells' stand-in field reads keep a record of their calls: cleared
+  // after each pair, outside both timings.
+  bench::TimeBeside(
+      state, {"ours_us", "ref_us", "x_ref"}, [&] { Repaint(l); }, [&] { Floor(l); }, [] { ExportStandInReset(); });
   Close(l);
 }
 BENCHMARK(BM_PresetListRepaint)->Unit(benchmark::kMicrosecond);

@@ -6,7 +6,8 @@
 // "x_floor" is the ratio. Goal: at most 1.25.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "bench_beside.h"
+
 
 #include "bench_model_printer.h"
 #include "data/model_tables.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 constexpr WORD kPageLayout = 1003;
 constexpr WORD kCheckPagesPerSheet = 3304;
@@ -79,22 +79,11 @@ void BM_StoreAndCheck(benchmark::State &state) {
     Close(c);
     return state.SkipWithError("the check box or its keyword could not be had, or an alert applies");
   }
-  Clock::duration oursTotal{}, floorTotal{};
   ULONG_PTR value = 0;
-  for (auto _ : state) {
-    value ^= 1;
-    auto t0 = Clock::now();
-    benchmark::DoNotOptimize(CtlStoreAndCheck(c.context, c.page, c.check, value));
-    auto t1 = Clock::now();
-    Floor(c, value ^ 1);
-    auto t2 = Clock::now();
-    oursTotal += t1 - t0;
-    floorTotal += t2 - t1;
-  }
-  const double n = double(state.iterations());
-  state.counters["ours_us"] = std::chrono::duration<double, std::micro>(oursTotal).count() / n;
-  state.counters["floor_us"] = std::chrono::duration<double, std::micro>(floorTotal).count() / n;
-  state.counters["x_floor"] = double(oursTotal.count()) / double(floorTotal.count());
+  bench::TimeBeside(
+      state, {"ours_us", "floor_us", "x_floor"},
+      [&] { benchmark::DoNotOptimize(CtlStoreAndCheck(c.context, c.page, c.check, value ^= 1)); },
+      [&] { Floor(c, value ^ 1); });
   Close(c);
 }
 BENCHMARK(BM_StoreAndCheck)->Unit(benchmark::kMicrosecond);
