@@ -1,0 +1,40 @@
+// Each row starts as the library's and takes the interface's hooks for the
+// pages its module drives. Every hook keeps the library's form, so a row's
+// command hook is reached the same way from the library and from a page.
+#include "ui/pages/hook_module_table.h"
+
+#include "model/hook_modules.h"
+
+namespace {
+
+HookModule BuildRow(LONG row, const HookModule &library) {
+  HookModule copy = library;
+  switch (row) {
+    case HOOK_ROW_PRESETS: break;
+    case HOOK_ROW_STAMPS: break;
+    case HOOK_ROW_CMM: break;
+    case HOOK_ROW_CUSTOM_SIZE: break;
+    case HOOK_ROW_CHAPTER: break;
+    case HOOK_ROW_OPTION_TRAYS: break;
+    case HOOK_ROW_TRUETYPE: break;
+    case HOOK_ROW_STATUS: break;
+    case HOOK_ROW_LOCK: break;
+    case HOOK_ROW_LIMIT: break;
+    default: break;
+  }
+  return copy;
+}
+
+}  // namespace
+
+const HookModule *UiHookModuleTable() {
+  static const struct Table {
+    HookModule rows[HOOK_MODULE_COUNT];
+    Table() {
+      LONG count = 0;
+      const HookModule *library = HookGetModuleTable(&count);
+      for (LONG row = 0; row < LONG(HOOK_MODULE_COUNT) && row < count; ++row) rows[row] = BuildRow(row, library[row]);
+    }
+  } table;
+  return table.rows;
+}

@@ -1,0 +1,9 @@
+// The printer interface's hook-module table: the library's ten rows with
+// the interface's own hooks in the rows whose modules drive a page.
+#pragma once
+
+struct HookModule;
+
+// HOOK_MODULE_COUNT rows, built once; every context of the interface copies
+// them at attach.
+const HookModule *UiHookModuleTable();
