@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "free_size_fixture.h"
 #include "../memory_canvas.h"
 #include "plat/gdi.h"
 #include "settings/resource_strings.h"
+#include "storage/saved_lists.h"
 #include "settings/units.h"
 
 namespace vorntest {
@@ -173,6 +175,29 @@ TEST_F(FreeSizeDialogsTest, DefaultPutsEverySlotBackAndShowsTheFirst) {
   EXPECT_EQ(Selected(dialog), 0);
   EXPECT_EQ(Value(kItemSlotLength), 14031);
   EXPECT_EQ(ItemText(kItemSlotName), String(kFirstRow));
+}
+
+// The tray goes into the edited slot once chosen, so that an OK right
+// after it saves it.
+TEST_F(FreeSizeDialogsTest, AChosenTrayIsKeptInTheEditedSlotAndSaved) {
+  HWND dialog = OpenList();
+  ChooseRow(dialog, 2);
+  const SHORT otherTray = Slot(1).tray;
+  HWND trays = GetDlgItem(dialog, 2217);
+  SendMessageW(trays, CB_RESETCONTENT, 0, 0);
+  for (auto [text, tray] : {std::pair{u"Tray 1", 1}, std::pair{u"Tray 4", 256}}) {
+    const LRESULT entry = SendMessageW(trays, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageW(trays, CB_SETITEMDATA, WPARAM(entry), LPARAM(tray));
+  }
+  SendMessageW(trays, CB_SETCURSEL, 1, 0);
+  Notify(dialog, 2217, CBN_SELCHANGE);
+  EXPECT_EQ(Value(kItemSlotTray), 256);
+  EXPECT_EQ(Slot(2).tray, 256);
+  EXPECT_EQ(Slot(1).tray, otherTray);
+  PageDialogProc(dialog, WM_COMMAND, IDOK, 0);
+  Set(kItemSlotTray, 0);
+  FreeSizeLoad(context_, 2);
+  EXPECT_EQ(Value(kItemSlotTray), 256);
 }
 
 TEST_F(FreeSizeDialogsTest, TheInchMirrorsFollowTheOrientationOnlyInInches) {

@@ -8,7 +8,9 @@
 #include "model/hook_modules.h"
 #include "../page_fixture.h"
 #include "plat/controls.h"
+#include "plat/files.h"
 #include "settings/item_store.h"
+#include "settings/paths.h"
 #include "settings/work_area.h"
 #include "ui/framework/page_dialog_proc.h"
 #include "ui/framework/page_hooks.h"
@@ -52,6 +54,10 @@ class FreeSizeFixture : public PageFixture {
     context_->work->hookModules = &sizeRow_;
     context_->work->hookModuleCount = 1;
     PagePropertyList(context_, nullptr);
+    // The lists are saved beside the printer's settings.
+    WCHAR folder[260] = {};
+    ASSERT_NE(GetSettingsDirectory(folder, 260, context_), 0u);
+    ASSERT_TRUE(plat::CreateDirectories(folder));
   }
 
   LONG Value(WORD item) { return LONG(DWORD(ItemGetValue(context_, item))); }
