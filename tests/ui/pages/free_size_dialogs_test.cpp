@@ -13,7 +13,10 @@
 #include "../memory_canvas.h"
 #include "plat/gdi.h"
 #include "settings/resource_strings.h"
+#include "plat/profile_ini.h"
+#include "settings/paths.h"
 #include "storage/saved_lists.h"
+#include "ui/framework/sheet_services.h"
 #include "settings/units.h"
 
 namespace vorntest {
@@ -198,6 +201,23 @@ TEST_F(FreeSizeDialogsTest, AChosenTrayIsKeptInTheEditedSlotAndSaved) {
   Set(kItemSlotTray, 0);
   FreeSizeLoad(context_, 2);
   EXPECT_EQ(Value(kItemSlotTray), 256);
+}
+
+// The model's own dialog as the user meets it: a name typed into the first
+// slot, another row clicked, OK; the name is saved with the first slot.
+TEST_F(FreeSizeDialogsTest, ANameTypedBeforeAnotherRowIsClickedIsSavedWithItsSlot) {
+  const std::string fourthName = SlotName(3);
+  std::string error;
+  ASSERT_TRUE(plat::ui::ScriptLoad("click #2365\nkey home\nkey shift+end\ntype \"Mine\"\nchoose #2364 data=13904\nok", &error))
+      << error;
+  EXPECT_EQ(SubDialogOpen(context_, 4, kPageFreeSizeList, nullptr), IDOK);
+  EXPECT_EQ(plat::ui::ScriptPending(), 0u);
+  EXPECT_EQ(FreeSizeCurrentSlot(context_), 3) << "the row clicked";
+  WCHAR saved[64] = {};
+  GetPrivateProfileStringW(u"FreeSize0us", u"wdmFreeSizeName", u"", saved, 64, GetDriverIniPath(context_));
+  EXPECT_EQ(std::u16string(saved), u"Mine");
+  GetPrivateProfileStringW(u"FreeSize3us", u"wdmFreeSizeName", u"", saved, 64, GetDriverIniPath(context_));
+  EXPECT_EQ(std::u16string(saved), std::u16string(fourthName.begin(), fourthName.end()));
 }
 
 TEST_F(FreeSizeDialogsTest, TheInchMirrorsFollowTheOrientationOnlyInInches) {
