@@ -220,6 +220,28 @@ TEST_F(FreeSizeDialogsTest, ANameTypedBeforeAnotherRowIsClickedIsSavedWithItsSlo
   EXPECT_EQ(std::u16string(saved), std::u16string(fourthName.begin(), fourthName.end()));
 }
 
+// The unit dialog converts on OK; Cancel puts the size and the unit in
+// force back as they were.
+TEST_F(FreeSizeDialogsTest, TheUnitDialogConvertsOnOkOnly) {
+  const struct {
+    const char *answer;
+    INT_PTR result;
+    LONG inchLength, unitShown;
+  } cases[] = {{"ok", IDOK, 1170, 1}, {"cancel", IDCANCEL, 0, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.answer);
+    EnterUserSize(false);
+    Set(kItemPaperLength, 14031);
+    Set(kItemInchLength, 0);
+    std::string error;
+    ASSERT_TRUE(plat::ui::ScriptLoad(c.answer, &error)) << error;
+    Set(kItemDspUnit, 1);
+    EXPECT_EQ(SubDialogOpen(context_, 4, kPageUnit, nullptr), c.result);
+    EXPECT_EQ(Value(kItemInchLength), c.inchLength);
+    EXPECT_EQ(Value(kItemDspUnitShown), c.unitShown);
+  }
+}
+
 TEST_F(FreeSizeDialogsTest, TheInchMirrorsFollowTheOrientationOnlyInInches) {
   for (bool inches : {true, false}) {
     SCOPED_TRACE(inches ? "inches" : "millimetres");
