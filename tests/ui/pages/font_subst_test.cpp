@@ -298,6 +298,27 @@ TEST_F(FontSubstTest, ATableThatCannotBeTakenLeavesTheRowTheTableAndTheSheetAsTh
   EXPECT_TRUE(MarkedChanged());
 }
 
+TEST_F(FontSubstTest, NoMemoryForTheNewPairsLeavesTheRowTheTableAndTheSheetAsTheyWere) {
+  Open(1009);
+  PageRecord *page = GroupFind(context_, 1009);
+  auto *fonts = const_cast<ItemControl *>(GroupFindOptionByKey(context_, page, kPrinterFontList));
+  ASSERT_NE(fonts, nullptr);
+  const std::vector<std::u16string> rows = Rows(kTrueTypeList);
+  const ULONG_PTR table = ItemGetValue(context_, kItemFontTable);
+  SendMessageW(Item(kTrueTypeList), LB_SETCURSEL, 2, 0);
+  SendMessageW(Item(kPrinterFontList), LB_SETCURSEL, 2, 0);
+  // The pairs are the one allocation of the choice.
+  plat::GlobalAllocFailAfter(0, 1);
+  const LONG_PTR answer = FontSubstControls(context_, page, fonts, WM_COMMAND,
+                                            MAKEWPARAM(kPrinterFontList, LBN_SELCHANGE), 0);
+  plat::GlobalAllocFailAfter(-1, 0);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(Rows(kTrueTypeList), rows);
+  EXPECT_EQ(ItemGetValue(context_, kItemFontTable), table);
+  EXPECT_EQ(Table(), (std::vector<Pair>{{u"Arial", u"Helvetica"}, {u"Times New Roman", u"Optima"}}));
+  EXPECT_TRUE(changed_.empty());
+}
+
 TEST_F(FontSubstTest, RowSixAnswersOnlyForTheTrueTypePagesAndTheControlACommandNames) {
   LONG count = 0;
   const HookModule &library = HookGetModuleTable(&count)[HOOK_ROW_TRUETYPE];
