@@ -4,6 +4,7 @@
 #include "ui/pages/hook_module_table.h"
 
 #include "model/hook_modules.h"
+#include "ui/pages/font_subst.h"
 #include "ui/pages/free_size_module.h"
 
 namespace {
@@ -17,7 +18,7 @@ HookModule BuildRow(LONG row, const HookModule &library) {
     case HOOK_ROW_CUSTOM_SIZE: copy.command = FreeSizeModuleQuery; copy.message = FreeSizeModuleMessage; break;
     case HOOK_ROW_CHAPTER: break;
     case HOOK_ROW_OPTION_TRAYS: break;
-    case HOOK_ROW_TRUETYPE: break;
+    case HOOK_ROW_TRUETYPE: copy.message = FontSubstModuleMessage; break;
     case HOOK_ROW_STATUS: break;
     case HOOK_ROW_LOCK: break;
     case HOOK_ROW_LIMIT: break;
