@@ -4,6 +4,7 @@
 #include "ui/pages/hook_module_table.h"
 
 #include "model/hook_modules.h"
+#include "ui/pages/quality_module.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ HookModule BuildRow(LONG row, const HookModule &library) {
   switch (row) {
     case HOOK_ROW_PRESETS: break;
     case HOOK_ROW_STAMPS: break;
-    case HOOK_ROW_CMM: break;
+    case HOOK_ROW_CMM: copy.command = QualityModuleQuery; copy.message = QualityModuleMessage; break;
     case HOOK_ROW_CUSTOM_SIZE: break;
     case HOOK_ROW_CHAPTER: break;
     case HOOK_ROW_OPTION_TRAYS: break;
