@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../option_keyword_fixture.h"
 #include "../page_fixture.h"
 #include "../shown_boxes.h"
 #include "model/cmm_profiles.h"
@@ -34,6 +35,20 @@ std::string Header(size_t length = 128) {
   put(36, "acsp");
   put(48, "TAVN");
   return bytes;
+}
+
+// The name and path edits of the profile dialogs on two text items, as
+// the interface binds them.
+void BindProfileEdits(DriverContext *context) {
+  for (WORD pageId : {4011, 4012}) {
+    PageRecord *page = GroupFind(context, pageId);
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < page->ControlCount; ++i) {
+      ItemControl &c = page->Controls[i];
+      if (c.ControlId == 2823) c.Item = reinterpret_cast<const ItemDescriptor *>(ItemFindDescriptor(context, kNameItem));
+      if (c.ControlId == 2825) c.Item = reinterpret_cast<const ItemDescriptor *>(ItemFindDescriptor(context, kPathItem));
+    }
+  }
 }
 
 class ProfileTest : public PageFixture {
@@ -129,6 +144,30 @@ TEST_F(ProfileDialogTest, TypedNamesAreResolvedAgainstTheShownFolderBeforeTheHea
   EXPECT_EQ(ShownBoxes().back(), StringTexts(context_, {10077})[0]);
 }
 
+TEST_F(ProfileTest, TheReferenceButtonTakesOnlyAProfileFileIntoThePathItem) {
+  BindProfileEdits(context_);
+  WriteFile(u"C:\\_vorn\\profiles\\good.qcm", Header());
+  WriteFile(u"C:\\_vorn\\profiles\\bad.qcm", std::string(64, 'x'));
+  MakePage(4011, {{u"EDIT", 2823, 0, 10, 10, 200, 20, 61},
+                  {u"EDIT", 2825, 0, 10, 40, 200, 20, 61},
+                  {u"BUTTON", 2826, BS_PUSHBUTTON, 220, 40, 100, 22, 21}});
+  context_->activePageId = 4011;
+  std::string error;
+  ASSERT_TRUE(plat::ui::ScriptLoad("click #1152\nkey ctrl+a\ntype \"C:\\\\_vorn\\\\profiles\\\\bad.qcm\"\nok\n"
+                                   "answer ok\n"
+                                   "click #1152\nkey ctrl+a\ntype \"C:\\\\_vorn\\\\profiles\\\\good.qcm\"\nok",
+                                   &error))
+      << error;
+  EXPECT_EQ(QualityModuleMessage(context_, &page_, &Ctl(2826), WM_COMMAND, 2826, 0, nullptr), 1);
+  EXPECT_EQ(plat::ui::ScriptPending(), 0u);
+  EXPECT_EQ(ShownBoxes(), StringTexts(context_, {10077}));
+  WCHAR path[300] = {};
+  ItemGetString(context_, ItemFindDescriptor(context_, kPathItem), path, 300);
+  EXPECT_EQ(std::u16string(path), u"C:\\_vorn\\profiles\\good.qcm");
+  EXPECT_EQ(GroupFind(context_, 4003)->PageFlags, 0x400u) << "the page's own flags again";
+  EXPECT_EQ(context_->activePageId, 4011u);
+}
+
 TEST_F(ProfileDialogTest, CancelClearsTheOkFlagAndHelpIsSwallowed) {
   context_->work->dialogAccepted = 1;
   EXPECT_EQ(ProfileFileDialogHook(window_, WM_COMMAND, IDCANCEL, 0), 0u);
@@ -147,16 +186,7 @@ class ProfileCommandTest : public UiPrinterTest {
     const std::u16string folder = ini_.substr(0, ini_.rfind(u'\\'));
     ASSERT_TRUE(plat::CreateDirectories(folder.c_str()));
     language_ = GetLanguageCodeCached(context_);
-    // The name and path edits of the profile dialogs on two text items.
-    for (WORD pageId : {4011, 4012}) {
-      PageRecord *page = GroupFind(context_, pageId);
-      ASSERT_NE(page, nullptr);
-      for (int i = 0; i < page->ControlCount; ++i) {
-        ItemControl &c = page->Controls[i];
-        if (c.ControlId == 2823) c.Item = reinterpret_cast<const ItemDescriptor *>(ItemFindDescriptor(context_, kNameItem));
-        if (c.ControlId == 2825) c.Item = reinterpret_cast<const ItemDescriptor *>(ItemFindDescriptor(context_, kPathItem));
-      }
-    }
+    BindProfileEdits(context_);
   }
   void Write(const std::u16string &section, const char16_t *key, const std::u16string &value) {
     ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), key, value.c_str(), ini_.c_str()));
@@ -238,6 +268,97 @@ TEST_F(ProfileCommandTest, ChangingAndLoadingGoThroughTheSelectedProfile) {
   EXPECT_EQ(Read(Section(1), u"qdmColorMatchingMode"), u"Renamed");
   EXPECT_EQ(Read(Section(1), u"wdmColorProfilePath"), u"C:\\p\\renamed.qcm");
   EXPECT_EQ(Read(Section(0), u"qdmColorMatchingMode"), u"Profile A");
+}
+
+}  // namespace
+}  // namespace vorntest
+
+namespace vorntest {
+namespace {
+
+class ProfileChoiceTest : public ProfileTest {
+ protected:
+  void SetUp() override {
+    ProfileTest::SetUp();
+    BindPageControls(context_);
+    BindProfileEdits(context_);
+    const std::u16string ini = GetDriverIniPath(context_);
+    const std::u16string language = GetLanguageCodeCached(context_);
+    auto put = [&ini](const std::u16string &section, const char16_t *key, const char16_t *value) {
+      ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), key, value, ini.c_str()));
+    };
+    put(language, u"CmmCount", u"2");
+    put(language, u"CmmMax", u"4");
+    put(u"ColorMatching0" + language, u"qdmColorMatchingMode", u"Vivid");
+    put(u"ColorMatching0" + language, u"wdmColorProfilePath", u"C:\\p\\vivid.qcm");
+    put(u"ColorMatching1" + language, u"qdmColorMatchingMode", u"Soft");
+    put(u"ColorMatching1" + language, u"wdmColorProfilePath", u"C:\\p\\soft.qcm");
+    MakePage(4010, {{u"COMBOBOX", 2256, CBS_DROPDOWNLIST, 10, 10, 200, 200, 43}});
+    Ctl(2256).Item = reinterpret_cast<const ItemDescriptor *>(ItemFindDescriptor(context_, kMatchingMode));
+    Ctl(2256).Node = keyword_.get();
+  }
+  std::vector<std::u16string> Entries() {
+    std::vector<std::u16string> out;
+    HWND combo = Win(2256);
+    for (LRESULT i = 0; i < SendMessageW(combo, CB_GETCOUNT, 0, 0); ++i) {
+      WCHAR text[64] = {};
+      SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+      out.push_back(std::u16string(text) + u"=" + std::u16string(1, char16_t(u'0' + SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0) % 10)));
+    }
+    return out;
+  }
+  std::u16string Text(WORD id) {
+    WCHAR text[300] = {};
+    ItemGetString(context_, ItemFindDescriptor(context_, id), text, 300);
+    return text;
+  }
+  // "(none)", "Off" (hidden), profiles 0-2 of a list of two, then "(none)"
+  // again.
+  OptionKeyword keyword_{1, {{96, false}, {371, true}, {565, false}, {566, false}, {567, false}, {96, false}}};
+};
+
+TEST_F(ProfileChoiceTest, TheChoiceListsStoredProfilesByNameUpToTheCountAndShownOptionsByTheirText) {
+  ItemSetValue(context_, kMatchingMode, 201);
+  EXPECT_EQ(QualityModuleMessage(context_, &page_, &Ctl(2256), WM_INITDIALOG, 0, 0, nullptr), 1);
+  EXPECT_EQ(Entries(), (std::vector<std::u16string>{u"(none)=6", u"Vivid=5", u"Soft=6"}));
+  // A choice made loads the name and path of the profile it selects (the
+  // keyword is left out so that the value stays the one set here).
+  Ctl(2256).Node = nullptr;
+  ItemSetValue(context_, kMatchingMode, 200);
+  EXPECT_EQ(QualityModuleMessage(context_, &page_, &Ctl(2256), WM_COMMAND, MAKEWPARAM(2256, CBN_SELCHANGE),
+                                 LPARAM(Win(2256)), nullptr),
+            1);
+  EXPECT_EQ(Text(kNameItem), u"Vivid");
+  EXPECT_EQ(Text(kPathItem), u"C:\\p\\vivid.qcm");
+  // Another control's command is not the choice's.
+  EXPECT_EQ(QualityModuleMessage(context_, &page_, &Ctl(2256), WM_COMMAND, MAKEWPARAM(2574, CBN_SELCHANGE), 0, nullptr),
+            0);
+}
+
+TEST_F(ProfileChoiceTest, AChoiceWithoutItemIsLeftAlone) {
+  Ctl(2256).Item = nullptr;
+  EXPECT_EQ(QualityModuleMessage(context_, &page_, &Ctl(2256), WM_INITDIALOG, 0, 0, nullptr), 1);
+  EXPECT_EQ(SendMessageW(Win(2256), CB_GETCOUNT, 0, 0), 0);
+}
+
+TEST_F(ProfileChoiceTest, DeletingTheSelectedLastProfileLeavesTheChoiceOnItsFirstEntry) {
+  ItemSetValue(context_, kMatchingMode, 201);
+  QualityModuleMessage(context_, &page_, &Ctl(2256), WM_INITDIALOG, 0, 0, nullptr);
+  // The dialog's choice is the context's own page's control.
+  PageRecord *own = GroupFind(context_, 4010);
+  ASSERT_NE(own, nullptr);
+  auto *choice = const_cast<ItemControl *>(GroupFindOptionByKey(context_, own, 2256));
+  ASSERT_NE(choice, nullptr);
+  choice->Window = Win(2256);
+  EXPECT_EQ(QualityModuleQuery(context_, 112, nullptr), 1u);
+  EXPECT_EQ(CmmGetCount(context_), 1);
+  EXPECT_EQ(ItemGetOptionId(context_, kMatchingMode), 96u) << "the first entry's option";
+  // The only profile left, deleted while selected, the same way.
+  ItemSetValue(context_, kMatchingMode, 200);
+  EXPECT_EQ(QualityModuleQuery(context_, 112, nullptr), 1u);
+  EXPECT_EQ(CmmGetCount(context_), 0);
+  EXPECT_EQ(ItemGetOptionId(context_, kMatchingMode), 96u);
+  choice->Window = nullptr;
 }
 
 }  // namespace
