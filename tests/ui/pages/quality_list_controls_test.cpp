@@ -43,9 +43,12 @@ class QualityListTest : public SubDialogFixture {
     const ULONG_PTR before = ItemGetValue(context_, kBrightness);
     WCHAR name0[300] = {};
     ItemGetString(context_, Item(kUserSetName), name0, 300);
+    const ULONG_PTR set = ItemGetValue(context_, kUserPrintMacro);
     ItemSetValue(context_, kBrightness, brightness);
     ItemSetString(context_, Item(kUserSetName), name.c_str());
+    ItemSetByOptionId(context_, kUserPrintMacro, ULONG_PTR(135 + n));  // a set's file names itself
     ASSERT_EQ(QualityListSave(context_, n), 1);
+    ItemSetValue(context_, kUserPrintMacro, set);
     ItemSetValue(context_, kBrightness, before);
     ItemSetString(context_, Item(kUserSetName), name0);
   }
@@ -210,6 +213,42 @@ TEST_F(QualityListTest, AnEditedSetIsSavedIntoTheTargetChosenOnlyWhenTheEditEnds
   SendMessageW(Win(kList), LB_SETCURSEL, WPARAM(-1), 0);
   EXPECT_EQ(QualityListControls(context_, &page_, &Ctl(kEditSet), WM_COMMAND, kEditSet, 0), 1);
   EXPECT_EQ(SubDialogEnds().size(), 2u);
+}
+
+TEST_F(QualityListTest, TheSetInTheItemIsShownInTheTabsListAndLoadedWhenInUse) {
+  StoreSet(1, 7, u"Seven");
+  MakeQualityTab();
+  // The context's quality tab shows its sets in this list.
+  PageRecord *tab = GroupFind(context_, 1006);
+  ASSERT_NE(tab, nullptr);
+  auto *own = const_cast<ItemControl *>(GroupFindOptionByKey(context_, tab, kList));
+  ASSERT_NE(own, nullptr);
+  const ItemControl saved = *own;
+  own->Type = 47;
+  own->Window = Win(kList);
+  struct Case {
+    ULONG_PTR option, use;
+    LRESULT row;
+    ULONG_PTR brightness;
+  } cases[] = {
+      {136, 1, 1, 7},  // set 1 in use: shown and loaded
+      {137, 0, 2, 0},  // set 2 not in use: shown only
+      {3262, 1, 2, 0},  // no user set: left as it was
+  };
+  for (const Case &c : cases) {
+    ItemSetByOptionId(context_, kUserPrintMacro, c.option);
+    ItemSetValue(context_, kUseUserMacro, c.use);
+    ItemSetValue(context_, kBrightness, 0);
+    EXPECT_EQ(QualityModuleQuery(context_, 310, nullptr), 1u);
+    EXPECT_EQ(SendMessageW(Win(kList), LB_GETCURSEL, 0, 0), c.row) << c.option;
+    EXPECT_EQ(ItemGetValue(context_, kBrightness), c.brightness) << c.option;
+  }
+  // A tab whose sets are a plain choice is left to the choice.
+  own->Type = 43;
+  ItemSetByOptionId(context_, kUserPrintMacro, 135);
+  QualityModuleQuery(context_, 310, nullptr);
+  EXPECT_EQ(SendMessageW(Win(kList), LB_GETCURSEL, 0, 0), 2);
+  *own = saved;
 }
 
 TEST_F(QualityListTest, TheListsRowsAreTwiceTheirMeasuredHeight) {
