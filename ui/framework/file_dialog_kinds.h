@@ -22,6 +22,7 @@ struct FileDialogKind {
   WORD titleStringId;   // 0: no title
   LPCWSTR folderKey;    // null: the folder is not remembered
   bool save;            // the save dialog rather than the open one
+  WORD allFilesStringId = 0;  // description of a second filter, "*.*"; 0: none
 };
 
 // The row of the first kind flag the page carries, in table order; null
