@@ -4,6 +4,8 @@
 
 #include "../ui_printer_fixture.h"
 #include "model/hook_modules.h"
+#include "plat/controls.h"
+#include "plat/ui_modules.h"
 #include "settings/hook_dispatch.h"
 #include "ui/framework/item_change_marks.h"
 #include "ui/framework/item_controls.h"
@@ -135,6 +137,32 @@ TEST_F(QualityBindingTest, TheObjectCommandsBroadcastTheBindingThenTheIntent) {
   HookBroadcastCommand(context_, 108);
   EXPECT_EQ(BoundItem(1038, 2263), 138);
   EXPECT_EQ(BoundItem(1021, 2574), 978) << "per object: the intent of the text";
+}
+
+TEST_F(QualityBindingTest, TheStaleChoicesAreClearedOfTheirSelection) {
+  plat::ui::SystemModulesRegister();
+  // The mode choice of the set dialog and the density type choice, on
+  // controls of the context's pages renamed to them.
+  struct Case {
+    WORD command, page, stands, control;
+  } cases[] = {{100, 1021, 2260, 2632}, {308, 4024, 3031, 3029}};
+  for (const Case &c : cases) {
+    ItemControl *control = Control(c.page, c.stands);
+    ASSERT_NE(control, nullptr) << c.stands;
+    const ItemControl saved = *control;
+    HWND combo = CreateWindowExW(0, u"COMBOBOX", u"", CBS_DROPDOWNLIST, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"one"));
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    control->ControlId = c.control;
+    control->Window = combo;
+    EXPECT_EQ(QualityModuleQuery(context_, c.command, nullptr), 1u);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR) << c.command;
+    *control = saved;
+    DestroyWindow(combo);
+    // Without the choice the command still is the module's.
+    EXPECT_EQ(QualityModuleQuery(context_, c.command, nullptr), 1u);
+  }
 }
 
 TEST_F(QualityBindingTest, CommandsOutsideTheModuleAreNotAnswered) {
