@@ -6,6 +6,7 @@
 #include "model/hook_modules.h"
 #include "ui/pages/font_subst.h"
 #include "ui/pages/free_size_module.h"
+#include "ui/pages/quality_module.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ HookModule BuildRow(LONG row, const HookModule &library) {
   switch (row) {
     case HOOK_ROW_PRESETS: break;
     case HOOK_ROW_STAMPS: break;
-    case HOOK_ROW_CMM: break;
+    case HOOK_ROW_CMM: copy.command = QualityModuleQuery; copy.message = QualityModuleMessage; break;
     case HOOK_ROW_CUSTOM_SIZE: copy.command = FreeSizeModuleQuery; copy.message = FreeSizeModuleMessage; break;
     case HOOK_ROW_CHAPTER: break;
     case HOOK_ROW_OPTION_TRAYS: break;
