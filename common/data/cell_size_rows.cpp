@@ -10,6 +10,8 @@ const CellSizeRow kCellSizeTable[] = {
     {2100, 16, 14},
     {2102, 16, 14},
     {2139, 108, 107},
+    {2164, 221, 16},
+    {2166, 226, 18},
     {2364, 16, 14},
     {2384, 16, 14},
     {2440, 16, 14},
@@ -25,4 +27,4 @@ const CellSizeRow kCellSizeTable[] = {
     {3119, 465, 16},
     {0, 0, 0},
 };
-const int kCellSizeCount = 19;
+const int kCellSizeCount = 21;

@@ -4,6 +4,7 @@
 #include "ui/pages/hook_module_table.h"
 
 #include "model/hook_modules.h"
+#include "ui/pages/option_module.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ HookModule BuildRow(LONG row, const HookModule &library) {
     case HOOK_ROW_CMM: break;
     case HOOK_ROW_CUSTOM_SIZE: break;
     case HOOK_ROW_CHAPTER: break;
-    case HOOK_ROW_OPTION_TRAYS: break;
+    case HOOK_ROW_OPTION_TRAYS: copy.message = OptionModuleMessage; break;
     case HOOK_ROW_TRUETYPE: break;
     case HOOK_ROW_STATUS: break;
     case HOOK_ROW_LOCK: break;
