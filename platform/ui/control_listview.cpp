@@ -247,6 +247,8 @@ void PaintRows(HWND w, HDC dc, const ControlPaintState &base, const ListViewStat
   using namespace paint;
   const bool owner = OwnerDraw(w);
   const bool focused = GetFocus() == w;
+  // The parent draws with the list's font, as it measures with it.
+  const HGDIOBJ oldFont = owner ? SelectObject(dc, base.font ? base.font : DefaultGuiFont()) : nullptr;
   for (int i = 0; Valid(s, i); ++i) {
     const RECT r = RowRect(w, s, i);
     if (r.top >= client.bottom) break;
@@ -267,6 +269,7 @@ void PaintRows(HWND w, HDC dc, const ControlPaintState &base, const ListViewStat
     const RECT inner{cell.left + 4, cell.top, cell.right - 2, cell.bottom};
     Text(dc, base, row.text, inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS, colour);
   }
+  if (oldFont) SelectObject(dc, oldFont);
 }
 
 LRESULT OnPaint(HWND w, ListViewState &s, WPARAM, LPARAM) {

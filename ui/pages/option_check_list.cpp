@@ -55,6 +55,9 @@ void DrawRow(DriverContext *context, PageRecord *page, ItemControl *control, con
   FillRow(dc, item.rcItem, fill);
   const COLORREF oldBackground = SetBkColor(dc, fill);
   const COLORREF oldText = SetTextColor(dc, GetSysColor(greyed ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+  // The rows are written in the list's own font.
+  const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(WindowOf(control), WM_GETFONT, 0, 0));
+  const HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   WCHAR text[kTextChars] = {};
   const int length = ResGetString(context, key, text, kTextChars, TRUE);
   SIZE size{};
@@ -65,6 +68,7 @@ void DrawRow(DriverContext *context, PageRecord *page, ItemControl *control, con
   const bool on = OptionRuleIsOn(context, OptionRuleFind(key));
   const WORD picture = greyed ? (on ? kBoxOnGreyed : kBoxOffGreyed) : (on ? kBoxOn : kBoxOff);
   UiDrawPictureThemed(context, page, control, dc, &box, box.left, box.top, picture, kPictureTransparent, FALSE);
+  if (oldFont) SelectObject(dc, oldFont);
   SetTextColor(dc, oldText);
   SetBkColor(dc, oldBackground);
 }
