@@ -206,15 +206,8 @@ LRESULT OnButtonDown(HWND w, ListViewState &s, WPARAM, LPARAM lp) {
 }
 
 LRESULT OnKeyDown(HWND w, ListViewState &s, WPARAM wp, LPARAM) {
-  const int n = int(s.rows.size());
-  if (!n) return 0;
-  int i = int(OnGetNextItem(w, s, WPARAM(-1), LVIS_SELECTED));
-  if (wp == VK_UP) i = std::max(0, i - 1);
-  else if (wp == VK_DOWN) i = std::min(n - 1, i + 1);
-  else if (wp == VK_HOME) i = 0;
-  else if (wp == VK_END) i = n - 1;
-  else return 0;
-  UserSelect(w, s, i);
+  const int i = ListKeyRow(wp, int(OnGetNextItem(w, s, WPARAM(-1), LVIS_SELECTED)), int(s.rows.size()));
+  if (i >= 0) UserSelect(w, s, i);
   return 0;
 }
 

@@ -157,6 +157,13 @@ TEST_F(ListViewTest, EveryStateChangeIsNotifiedWhoeverMakesIt) {
   EXPECT_EQ(GetFocus(), list);
   Run("choose #30 data=2");
   EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 0);
+  // The arrow keys move the selection as a click does; past the end it stays.
+  Run("key down");
+  EXPECT_EQ(trace_.Joined(), "30 row 0 3>0 data 2, 30 row 1 0>3 data 13624");
+  Run("key end\nkey down");
+  EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 2);
+  Run("key home");
+  EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 0);
   // A row inserted selected takes the selection like any other change.
   trace_.lines.clear();
   AddRow(list, u"Tray 3", 5, kSel);
