@@ -159,7 +159,8 @@ LRESULT OnSetItemState(HWND w, ListViewState &s, WPARAM wp, LPARAM lp) {
   auto *it = reinterpret_cast<const LVITEMW *>(lp);
   if (!it) return FALSE;
   if (int(wp) == -1) {
-    for (int i = 0; Valid(s, i); ++i) SetState(w, s, i, it->state, it->stateMask & ~UINT(LVIS_FOCUSED));
+    // A parent that destroys the list while told of a row ends the walk.
+    for (int i = 0; IsWindow(w) && Valid(s, i); ++i) SetState(w, s, i, it->state, it->stateMask & ~UINT(LVIS_FOCUSED));
     return TRUE;
   }
   if (!Valid(s, int(wp))) return FALSE;

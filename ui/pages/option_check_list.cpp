@@ -5,7 +5,6 @@
 #include "data/ui_tables.h"
 #include "plat/controls.h"
 #include "plat/gdi.h"
-#include "plat/propsheet.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
 #include "settings/resource_strings.h"
@@ -87,8 +86,7 @@ void SwitchSelected(DriverContext *context, PageRecord *page, ItemControl *contr
   }
   ItemSetByControl(context, control, 0);
   CtlTypeCommand(context, page, control, 0x10000, 0);
-  HWND pageWindow = page ? static_cast<HWND>(page->PageWindow) : nullptr;
-  if (pageWindow) SendMessageW(GetParent(pageWindow), PSM_CHANGED, reinterpret_cast<WPARAM>(pageWindow), 0);
+  OptionSheetChanged(page);
   PageRefresh(context, page, 0);
 }
 

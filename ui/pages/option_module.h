@@ -42,5 +42,7 @@ LONG_PTR OptionCheckListMessage(DriverContext *context, PageRecord *page, ItemCo
                                 WPARAM wParam, LPARAM lParam);
 // The tray table emptied and filled again from the trays that are shown.
 void TrayTableRebuild(DriverContext *context, PageRecord *page);
+// Tells the sheet that the page changed something.
+void OptionSheetChanged(PageRecord *page);
 // The option check list redrawn.
 void OptionListRedraw(PageRecord *page);

@@ -56,11 +56,6 @@ WORD SelectedTray(DriverContext *context, PageRecord *page) {
   return TrayOf(CtlGetValue(context, Control(context, page, kCtlTrayTable)));
 }
 
-void SendChanged(PageRecord *page) {
-  HWND pageWindow = page ? static_cast<HWND>(page->PageWindow) : nullptr;
-  if (pageWindow) SendMessageW(GetParent(pageWindow), PSM_CHANGED, reinterpret_cast<WPARAM>(pageWindow), 0);
-}
-
 void RedrawTable(DriverContext *context, PageRecord *page) {
   if (HWND table = WindowOf(Control(context, page, kCtlTrayTable))) InvalidateRect(table, nullptr, TRUE);
 }
@@ -243,7 +238,7 @@ LONG_PTR FeedMessage(DriverContext *context, PageRecord *page, ItemControl *cont
     RedrawTable(context, page);
   }
   if (!command) return 0;
-  SendChanged(page);
+  OptionSheetChanged(page);
   PageRefresh(context, page, 1);
   return 1;
 }
@@ -265,7 +260,7 @@ LONG_PTR CommandOrNotify(DriverContext *context, PageRecord *page, ItemControl *
     case kCtlOptionDefault:
       if (message != WM_COMMAND) return 0;
       CtlTypeCommand(context, page, control, wParam, 0);
-      SendChanged(page);
+      OptionSheetChanged(page);
       OptionListRedraw(page);
       TrayTableRebuild(context, page);
       PageRefresh(context, page, 1);
@@ -275,6 +270,11 @@ LONG_PTR CommandOrNotify(DriverContext *context, PageRecord *page, ItemControl *
 }
 
 }  // namespace
+
+void OptionSheetChanged(PageRecord *page) {
+  HWND pageWindow = page ? static_cast<HWND>(page->PageWindow) : nullptr;
+  if (pageWindow) SendMessageW(GetParent(pageWindow), PSM_CHANGED, reinterpret_cast<WPARAM>(pageWindow), 0);
+}
 
 void TrayTableRebuild(DriverContext *context, PageRecord *page) {
   ItemControl *table = Control(context, page, kCtlTrayTable);
