@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "data/ui_tables.h"
+#include "model/hook_modules.h"
 #include "settings/item_store.h"
+#include "ui/pages/hook_module_table.h"
 #include "ui/pages/option_module.h"
 #include "../ui_printer_fixture.h"
 
@@ -101,6 +103,27 @@ TEST_F(OptionRulesTest, TheChangedRuleGivesWayToItsAlternative) {
   EXPECT_EQ(ItemGetOptionId(context_, kBank), 0u);
   // Nothing needing: nothing switches.
   EXPECT_EQ(OptionRulesApply(context_, nullptr), 0u);
+}
+
+// Row 5 of the interface's hook table answers for the OPTION dialog only.
+TEST_F(OptionRulesTest, TheModuleAnswersOnlyTheOptionDialog) {
+  EXPECT_EQ(UiHookModuleTable()[HOOK_ROW_OPTION_TRAYS].message, &OptionModuleMessage);
+  ItemControl table{};
+  table.ControlId = kCtlTrayTable;
+  DRAWITEMSTRUCT draw{};
+  draw.CtlID = kCtlTrayTable;
+  PageRecord basic{};
+  basic.PageId = 1002;
+  EXPECT_EQ(OptionModuleMessage(context_, &basic, &table, WM_DRAWITEM, kCtlTrayTable, reinterpret_cast<LPARAM>(&draw),
+                                nullptr),
+            0);
+  EXPECT_EQ(OptionModuleMessage(nullptr, nullptr, nullptr, WM_MEASUREITEM, 0, 0, nullptr), 0);
+  // On the dialog, a command or notice of another control is not the table's.
+  PageRecord options{};
+  options.PageId = kOptionPageId;
+  EXPECT_EQ(TrayTableControls(context_, &options, &table, WM_COMMAND, kCtlTrayPaper, 0), 0);
+  EXPECT_EQ(TrayTableControls(context_, &options, &table, WM_COMMAND, kCtlTrayTable, 0), 1);
+  EXPECT_EQ(TrayTableControls(context_, &options, nullptr, WM_COMMAND, kCtlTrayTable, 0), 0);
 }
 
 }  // namespace
