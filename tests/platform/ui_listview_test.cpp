@@ -41,10 +41,8 @@ class ListViewTest : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     lib_ = LoadResources("lvtest.dll", kPage);
-    dialog_ = CreateDialogParamW(lib_, MAKEINTRESOURCEW(210), nullptr, PageProc, 0);
+    dialog_ = ShowDialog(lib_, 210, PageProc);
     ASSERT_NE(dialog_, nullptr);
-    ShowWindow(dialog_, SW_SHOW);
-    SetActiveWindow(dialog_);
     g_trace = &trace_;
   }
   void TearDown() override {
