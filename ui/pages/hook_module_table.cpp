@@ -4,6 +4,7 @@
 #include "ui/pages/hook_module_table.h"
 
 #include "model/hook_modules.h"
+#include "ui/pages/lock_module.h"
 #include "ui/pages/status_text.h"
 
 namespace {
@@ -19,7 +20,11 @@ HookModule BuildRow(LONG row, const HookModule &library) {
     case HOOK_ROW_OPTION_TRAYS: break;
     case HOOK_ROW_TRUETYPE: break;
     case HOOK_ROW_STATUS: copy.message = StatusModuleMessage; break;
-    case HOOK_ROW_LOCK: break;
+    case HOOK_ROW_LOCK:
+      copy.command = LockModuleQuery;
+      copy.message = LimitationModuleMessage;
+      copy.event = LockModuleEvent;
+      break;
     case HOOK_ROW_LIMIT: break;
     default: break;
   }
