@@ -15,6 +15,7 @@
 #include "settings/item_store.h"
 #include "settings/os_query.h"
 #include "settings/paper_setters.h"
+#include "settings/spooler_query.h"
 #include "settings/state_flags.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence.h"
@@ -121,6 +122,9 @@ int CommitSheetSettings(DriverContext *context) {
   if (DeviceSheet(*s)) {
     DeviceCredentialStep(context);
     InstRefreshPresets(context, 1);
+    // The device settings go to the printer before the reload reads them
+    // back; a print server's queue keeps the server's.
+    if (!PrnIsOnServer(context)) UiStoreDeviceSettings(context->printer, context);
     CommitDeviceSheet(context);
     return 1;
   }

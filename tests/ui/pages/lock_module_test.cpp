@@ -233,7 +233,9 @@ TEST_F(LockModuleTest, ConfirmationCancelKeepsTheDialogOpen) {
 TEST_F(LockModuleTest, CheckBoxesOfTheDialog) {
   Set(kItemLockNupKindAll, 0);
   Set(kItemLockResolution, 0);
-  EXPECT_EQ(OpenLimitation("click #3151\nclick #3147\nok\nanswer ok"), IDOK);
+  Set(kItemLockTray, 0);
+  EXPECT_EQ(OpenLimitation("click #3151\nclick #3147\nclick #3141\nok\nanswer ok"), IDOK);
+  EXPECT_EQ(Get(kItemLockTray), 1u) << "a box without a handler of its own";
   EXPECT_EQ(Get(kItemLockNupKindAll), 1u);
   EXPECT_EQ(Get(kItemLockResolution), 1u);
   EXPECT_EQ(OpenLimitation("click #3151\nclick #3151\nok\nanswer ok"), IDOK);
