@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../page_fixture.h"
+#include "../scripted_printer_fixture.h"
 #include "../shown_boxes.h"
 #include "model/hook_modules.h"
 #include "plat/profile_ini.h"
@@ -11,6 +11,7 @@
 #include "plat/dialog.h"
 #include "settings/ini_access.h"
 #include "settings/resource_strings.h"
+#include "settings/work_area.h"
 #include "settings/item_store.h"
 #include "settings/names.h"
 #include "settings/paths.h"
@@ -41,24 +42,11 @@ constexpr WORD kItemLockPrnMethod = 689;
 constexpr WORD kItemLock007Info = 1239;
 constexpr WORD kItemLockResolutionBoth = 10434;
 
-class LockModuleTest : public UiPrinterTest {
+class LockModuleTest : public ScriptedPrinterTest {
  protected:
   void SetUp() override {
-    UiPrinterTest::SetUp();
-    plat::ui::SystemModulesRegister();
-    plat::ui::ScriptReset();
-    plat::ui::DialogLogsReset();
-    plat::ui::ScriptSetFailureHandler([](const std::string &why) { ADD_FAILURE() << "script: " << why; });
+    ScriptedPrinterTest::SetUp();
     lstrcpynW(ini_, GetDriverIniPath(context_), 260);
-    WCHAR folder[260] = {};
-    ASSERT_NE(GetSettingsDirectory(folder, 260, context_), 0u);
-    CreateDirectoryW(folder, nullptr);
-  }
-  void TearDown() override {
-    while (HWND w = FindWindowW(nullptr, nullptr)) DestroyWindow(w);
-    plat::ui::ScriptSetFailureHandler(nullptr);
-    plat::ui::ScriptReset();
-    UiPrinterTest::TearDown();
   }
   void Set(WORD item, ULONG_PTR value) {
     ASSERT_NE(ItemFindDescriptor(context_, item), nullptr) << item;
