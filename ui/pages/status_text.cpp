@@ -89,11 +89,14 @@ class StatusText {
     for (DWORD i = 0; i < count && length_ + 1 < capacity_; ++i) buffer_[length_++] = text[i];
     buffer_[length_] = 0;
   }
-  void Separator() { Raw(kSeparator, 2); }
+  // A line break inside an entry's own lines, kept out of the reserve.
+  void Break() {
+    if (Room() > 2) Raw(kSeparator, 2);
+  }
   // A separator after a line; false when the buffer ran short and the text
   // ends with the overflow mark.
   bool NextLine() {
-    Separator();
+    Raw(kSeparator, 2);
     if (capacity_ - length_ >= kLowWater) return true;
     Raw(kOverflow, kOverflowChars);
     return false;
@@ -129,7 +132,7 @@ void InstalledOptions(DriverContext *context, StatusText &text) {
     if (ItemGetOptionId(context, rule->item) != ULONG_PTR(LONG_PTR(rule->value))) continue;
     if (rule->item2 && ItemGetOptionId(context, rule->item2) != ULONG_PTR(LONG_PTR(rule->value2))) continue;
     text.String(rule->key);
-    text.Separator();
+    text.Break();
   }
 }
 
@@ -147,16 +150,16 @@ void Trays(DriverContext *context, StatusText &text) {
     if (row->stringId == 0 || row->tray > 31) continue;
     const WORD t = WORD(row->tray);
     text.String(row->stringId);
-    text.Separator();
+    text.Break();
     text.String(kStringTrayPaper);
     text.String(DWORD(ItemGetOptionId(context, WORD(kItemTrayPaperFirst + t))));
-    text.Separator();
+    text.Break();
     text.String(kStringTrayMedia);
     text.String(DWORD(ItemGetOptionId(context, WORD(kItemTrayMediaFirst + t))));
-    text.Separator();
+    text.Break();
     text.String(kStringTrayLock);
     text.String(ItemGetOptionId(context, WORD(kItemTrayLockFirst + t)) ? kStringOn : kStringOff);
-    text.Separator();
+    text.Break();
   }
 }
 
@@ -177,18 +180,18 @@ void BuildFromList(DriverContext *context, const WORD *list, StatusText &text) {
     const WORD label = entry.label;
     if (StatusValueLeavesOut(context, label, entry.valueSymbol, occurrences)) continue;
     if (const WORD item = StatusVersionItem(label); item && VersionEmpty(context, item)) {
-      text.Separator();
+      text.Break();
       continue;
     }
     if (label == kLabelInstalledOptions) {
       text.String(label);
-      text.Separator();
+      text.Break();
       InstalledOptions(context, text);
       continue;
     }
     if (label == kLabelTrays) {
       text.String(label);
-      text.Separator();
+      text.Break();
       Trays(context, text);
       continue;
     }

@@ -302,6 +302,21 @@ TEST_F(StatusTextTest, OverflowMarkEndsALongText) {
   EXPECT_LT(text.size(), size_t(kStatusTextChars));
 }
 
+// Entries whose own lines fill the buffer are cut where the reserve starts:
+// the separator of the next shown line and the overflow mark still fit,
+// and nothing runs past the buffer.
+TEST_F(StatusTextTest, LinesThatFillTheBufferLeaveRoomForTheMark) {
+  std::vector<Entry> list(600, Entry{13442, 0, 0});
+  list.push_back({1202, 0, 0});
+  list.push_back({1202, 0, 0});
+  const Text text = Build(list);
+  EXPECT_LT(text.size(), size_t(kStatusTextChars));
+  EXPECT_GT(text.size(), size_t(kStatusTextChars) - 64);
+  ASSERT_GE(text.size(), kOverflow.size() + 2);
+  EXPECT_EQ(text.substr(text.size() - kOverflow.size() - 2), u"\r\n" + kOverflow);
+  EXPECT_EQ(text.find(kOverflow), text.size() - kOverflow.size()) << "the mark once, at the end";
+}
+
 // In a multi-line control a backslash and "n" inside a value break the line.
 TEST_F(StatusTextTest, MultiLineBreaksBackslashN) {
   ItemRuntimeDescriptor *d = ItemFindDescriptor(context_, 205);
