@@ -147,9 +147,19 @@ TEST_F(LockModuleTest, WatermarkLockSectionLoadedAndSelected) {
   ASSERT_EQ(StampSetCount(context_, 3), 1);
   Set(kItemLockDefault, 1);
   EXPECT_EQ(LockModuleEvent(context_, 61, nullptr, nullptr), 1u);
+  ItemRuntimeDescriptor *text = ItemFindDescriptor(context_, 949);  // wdmWmChar
+  ASSERT_NE(text, nullptr);
+  ASSERT_EQ(StampLoad(context_, 2), 1);
+  WCHAR stamped[40] = {};
+  ItemGetString(context_, text, stamped, 40);
+  ItemSetString(context_, text, u"changed");
   Set(118, 0);
   EXPECT_EQ(LockModuleQuery(context_, 320, nullptr), 1u);
   EXPECT_EQ(ItemGetOptionId(context_, 118), 2u);
+  WCHAR loaded[40] = {};
+  ItemGetString(context_, text, loaded, 40);
+  EXPECT_EQ(Text(loaded), Text(stamped)) << "the third watermark's lock section";
+  EXPECT_EQ(Text(GetPrinterNameCached(context_)), Text(kUiTestPrinter)) << "the printer's name is put back";
 }
 
 // The markers of the locks that are on go from every exported preset file
