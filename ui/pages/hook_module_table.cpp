@@ -24,11 +24,7 @@ HookModule BuildRow(LONG row, const HookModule &library) {
     case HOOK_ROW_OPTION_TRAYS: copy.message = OptionModuleMessage; break;
     case HOOK_ROW_TRUETYPE: copy.message = FontSubstModuleMessage; break;
     case HOOK_ROW_STATUS: copy.message = StatusModuleMessage; break;
-    case HOOK_ROW_LOCK: break;
-      copy.command = LockModuleQuery;
-      copy.message = LimitationModuleMessage;
-      copy.event = LockModuleEvent;
-      break;
+    case HOOK_ROW_LOCK: copy.command = LockModuleQuery; copy.message = LimitationModuleMessage; copy.event = LockModuleEvent; break;
     case HOOK_ROW_LIMIT: break;
     default: break;
   }
