@@ -59,6 +59,8 @@ VORN_ROP_ROW(RowMergePaint, ~s[i] | d[i])
 VORN_ROP_ROW(RowNotCopy, ~s[i])
 VORN_ROP_ROW(RowDestInvert, ~d[i])
 VORN_ROP_ROW(RowPatCopy, p)
+VORN_ROP_ROW(RowPatOr, p | d[i])
+VORN_ROP_ROW(RowPatAnd, p & d[i])
 #undef VORN_ROP_ROW
 
 struct RopRow {
@@ -74,6 +76,8 @@ constexpr RopRow kRopRows[] = {
     {0x33, RowNotCopy},    // NOTSRCCOPY
     {0x55, RowDestInvert}, // DSTINVERT
     {0xF0, RowPatCopy},    // PATCOPY
+    {0xFA, RowPatOr},      // DPo: a brush tint over a mask
+    {0xA0, RowPatAnd},     // DPa
 };
 
 // Writes the operation over `dest` (device coordinates) with source rows

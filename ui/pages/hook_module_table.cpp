@@ -4,6 +4,7 @@
 #include "ui/pages/hook_module_table.h"
 
 #include "model/hook_modules.h"
+#include "ui/pages/stamp_module.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ HookModule BuildRow(LONG row, const HookModule &library) {
   HookModule copy = library;
   switch (row) {
     case HOOK_ROW_PRESETS: break;
-    case HOOK_ROW_STAMPS: break;
+    case HOOK_ROW_STAMPS: copy.message = StampModuleMessage; copy.event = StampModuleEvent; break;
     case HOOK_ROW_CMM: break;
     case HOOK_ROW_CUSTOM_SIZE: break;
     case HOOK_ROW_CHAPTER: break;
