@@ -77,12 +77,6 @@ void LockedName(DriverContext *context, WORD itemId, char16_t *name) {
   name[chars > 0 ? chars : 0] = 0;
 }
 
-ItemControl *PageControl(PageRecord *page, WORD id) {
-  for (int i = 0; page && page->Controls && i < page->ControlCount; ++i)
-    if (page->Controls[i].ControlId == id) return &page->Controls[i];
-  return nullptr;
-}
-
 // A font combo and its DEFAULT button, shared by the three dialogs.
 LONG_PTR FontControls(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, WPARAM wParam,
                       LPARAM lParam, WORD comboId, WORD buttonId, WORD fontNameItem) {
@@ -148,7 +142,7 @@ void FontComboStore(DriverContext *context, PageRecord *, ItemControl *combo, WO
 }
 
 void FontComboReset(DriverContext *context, PageRecord *page, ItemControl *, WORD fontNameItem, WORD comboId) {
-  ItemControl *combo = PageControl(page, comboId);
+  ItemControl *combo = PageControlById(context, page, comboId);
   if (!context || !combo || !Window(combo)) return;
   const WORD pageId = page->PageId;
   WCHAR name[kFaceChars] = {};

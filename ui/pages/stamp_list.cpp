@@ -59,12 +59,6 @@ constexpr int kNameChars = 260;
 HWND Window(const ItemControl *control) { return control ? static_cast<HWND>(control->Window) : nullptr; }
 HWND Owner(const PageRecord *page) { return static_cast<HWND>(page->PageWindow); }
 
-ItemControl *PageControl(PageRecord *page, WORD id) {
-  for (int i = 0; page && page->Controls && i < page->ControlCount; ++i)
-    if (page->Controls[i].ControlId == id) return &page->Controls[i];
-  return nullptr;
-}
-
 LRESULT Send(const ItemControl *control, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   HWND w = Window(control);
   return w ? SendMessageW(w, message, wParam, lParam) : -1;
@@ -116,7 +110,7 @@ bool RunDialog(DriverContext *context, PageRecord *page, WORD dialog) {
 }
 
 LONG_PTR NewOrChange(DriverContext *context, PageRecord *page, ItemControl *button) {
-  ItemControl *list = PageControl(page, kStampList);
+  ItemControl *list = PageControlById(context, page, kStampList);
   if (!list) return 0;
   int selected = int(Send(list, CB_GETCURSEL));
   int count = int(Send(list, CB_GETCOUNT));
@@ -167,19 +161,19 @@ LONG_PTR NewOrChange(DriverContext *context, PageRecord *page, ItemControl *butt
     Renumber(list);
   }
   for (WORD b : {kButtonChange, kButtonNewChar, kButtonNewImage, kButtonNewOverlay})
-    if (HWND w = Window(PageControl(page, b))) InvalidateRect(w, nullptr, TRUE);
+    if (HWND w = Window(PageControlById(context, page, b))) InvalidateRect(w, nullptr, TRUE);
   return 1;
 }
 
 LONG_PTR Delete(DriverContext *context, PageRecord *page) {
-  ItemControl *list = PageControl(page, kStampList);
+  ItemControl *list = PageControlById(context, page, kStampList);
   if (!list) return 1;
   const int selected = int(Send(list, CB_GETCURSEL));
   if (selected < kFixedStamps) {
     UiWarnBox(context, Owner(page), kMessageFixedStamp);
     return 1;
   }
-  const ItemControl *overlay = PageControl(page, kButtonNewOverlay);
+  const ItemControl *overlay = PageControlById(context, page, kButtonNewOverlay);
   const bool overlayHidden = overlay && (overlay->CtlState & 0x3) == 1;
   const WORD question = overlayHidden ? kMessageDeleteStampNoOverlay : kMessageDeleteStamp;
   if (UiMessageBoxStyled(context, Owner(page), question, 0, MB_OKCANCEL) != IDOK) return 1;
@@ -193,7 +187,7 @@ LONG_PTR Delete(DriverContext *context, PageRecord *page) {
   Send(list, CB_SETCURSEL, WPARAM(n));
   InvalidateRect(Window(list), nullptr, TRUE);
   ItemSetByOptionId(context, kItemWaterMarkOn, 0);
-  if (ItemControl *check = PageControl(page, kCheckWaterMark)) Send(check, BM_SETCHECK, BST_UNCHECKED);
+  if (ItemControl *check = PageControlById(context, page, kCheckWaterMark)) Send(check, BM_SETCHECK, BST_UNCHECKED);
   return 1;
 }
 
@@ -204,7 +198,7 @@ void DialogInit(DriverContext *context, PageRecord *page) {
   HWND dialog = Owner(page);
   if (mask & kMaskApplyDefault) {
     ChangeMaskClear(context, kMaskApplyDefault);
-    if (ItemControl *button = PageControl(page, WORD(mask & 0xFFFF)))
+    if (ItemControl *button = PageControlById(context, page, WORD(mask & 0xFFFF)))
       CtlApplyNodeChange(context, page, button->Node, button->RefreshKind);
     for (WORD field : kClearedFields) ItemSetTextByControlId(context, field, u"");
     LOGFONTW lf{};
@@ -249,7 +243,7 @@ LONG_PTR StampListControls(DriverContext *context, PageRecord *page, ItemControl
       const bool on = ItemGetOptionId(context, kItemWaterMarkOn) != 0;
       if (ticked == on) return 0;
       if (ticked) {
-        ItemControl *list = PageControl(page, kStampList);
+        ItemControl *list = PageControlById(context, page, kStampList);
         const int selected = list ? int(Send(list, CB_GETCURSEL)) : -1;
         if (selected >= 0) {
           StampLoad(context, selected);

@@ -9,6 +9,7 @@
 #include "model/hook_modules.h"
 #include "plat/controls.h"
 #include "plat/dialog.h"
+#include "settings/item_store.h"
 #include "ui/framework/ui_context.h"
 #include "ui/framework/ui_work_area.h"
 
@@ -44,18 +45,12 @@ bool ClientRect(HWND dialog, HWND control, RECT *rect) {
 
 void MoveTo(HWND control, int x, int y) { SetWindowPos(control, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }
 
-const ItemControl *FindControl(const PageRecord *page, WORD id) {
-  for (int i = 0; page && page->Controls && i < page->ControlCount; ++i)
-    if (page->Controls[i].ControlId == id) return &page->Controls[i];
-  return nullptr;
-}
-
-DWORD ControlStateQuery(HookControlEnableEvent *event) {
+DWORD ControlStateQuery(DriverContext *context, HookControlEnableEvent *event) {
   if (!event || !event->control) return 0;
   const WORD id = event->control->ControlId;
   const bool creator = std::find(std::begin(kStampCreators), std::end(kStampCreators), id) != std::end(kStampCreators);
   if (id != kButtonDelete && !creator) return 0;
-  const ItemControl *list = FindControl(event->page, kStampList);
+  const ItemControl *list = PageControlById(context, event->page, kStampList);
   HWND window = list ? static_cast<HWND>(list->Window) : nullptr;
   if (!window) return 1;
   const bool disable = id == kButtonDelete ? SendMessageW(window, CB_GETCURSEL, 0, 0) < kFixedStamps
@@ -68,6 +63,11 @@ DWORD ControlStateQuery(HookControlEnableEvent *event) {
 }
 
 }  // namespace
+
+ItemControl *PageControlById(DriverContext *context, const PageRecord *page, WORD id) {
+  // A null page would search them all.
+  return page ? const_cast<ItemControl *>(GroupFindOptionByKey(context, page, id)) : nullptr;
+}
 
 void UiRectScreenToClient(HWND window, RECT *rect) {
   if (!rect) return;
@@ -110,6 +110,9 @@ LONG_PTR StampModuleMessage(DriverContext *context, void *pageRecord, void *cont
   auto *page = static_cast<PageRecord *>(pageRecord);
   auto *control = static_cast<ItemControl *>(controlRecord);
   if (!context || !page) return 0;
+  // The page offers a command to each of its controls in turn: only the
+  // control that sent it handles it.
+  if (message == WM_COMMAND && control && LOWORD(wParam) != control->ControlId) return 0;
   switch (page->PageId) {
     case kPageEdit:
     case kPageStampChar:
@@ -120,10 +123,9 @@ LONG_PTR StampModuleMessage(DriverContext *context, void *pageRecord, void *cont
         if (message == kPageInit) MarginLayout(page);
         return 0;
       }
-      if (message == WM_COMMAND && LOWORD(wParam) != control->ControlId) return 0;
       return MarginFontControls(context, page, control, message, wParam, lParam);
     case kPageCopyProtect:
-      if (!control || (message == WM_COMMAND && LOWORD(wParam) != control->ControlId)) return 0;
+      if (!control) return 0;
       return CopyProtectFontControls(context, page, control, message, wParam, lParam);
     default: return 0;
   }
@@ -131,7 +133,7 @@ LONG_PTR StampModuleMessage(DriverContext *context, void *pageRecord, void *cont
 
 DWORD StampModuleEvent(DriverContext *context, DWORD code, void *record, void *) {
   if (!context || !record) return 0;
-  if (code == HOOK_EVT_CONTROL_ENABLE) return ControlStateQuery(static_cast<HookControlEnableEvent *>(record));
+  if (code == HOOK_EVT_CONTROL_ENABLE) return ControlStateQuery(context, static_cast<HookControlEnableEvent *>(record));
   if (code != HOOK_EVT_PICTURE_OVERLAY) return 0;
   auto *event = static_cast<HookPictureOverlayEvent *>(record);
   // While a control's pictures are composed off screen the overlay goes
