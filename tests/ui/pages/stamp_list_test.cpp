@@ -158,6 +158,17 @@ TEST_F(StampListTest, ChangeRenamesInPlace) {
   EXPECT_EQ(StampGetCount(context_), 7);
 }
 
+// The page offers each command to all its controls: only the notifying
+// control's handler takes it.
+TEST_F(StampListTest, OtherControlsCommandsPassThrough) {
+  Message(2089, 272);
+  Select(5);
+  for (WORD id : {2088, 2089, 2090, 2091, 2092, 2093, 2406, 2407})
+    EXPECT_EQ(Message(id, WM_COMMAND, MAKEWPARAM(2602, EN_CHANGE)), 0) << id;
+  EXPECT_EQ(ItemGetOptionId(context_, kItemWmId), 5u);
+  EXPECT_EQ(StampGetCount(context_), 7);
+}
+
 // A stamp of unknown kind opens no dialog.
 TEST_F(StampListTest, UnreadableStampCannotBeChanged) {
   ItemSetValue(context_, kItemWmKind, 0);

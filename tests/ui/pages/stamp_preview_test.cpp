@@ -158,6 +158,42 @@ TEST(PreviewTurnBox, QuarterTurnSwapsTheSides) {
   EXPECT_EQ(turned.boxHeight, 35);
 }
 
+// The mask of an inexact colour, drawn black on white, tints the work
+// area: transparent, the tint is ANDed where drawn and the page stays
+// elsewhere; opaque, the tint replaces the page where drawn.
+TEST(PreviewMask, TintsWhereTheMaskIsDrawn) {
+  struct Case {
+    bool opaque;
+    uint32_t page;
+    uint32_t drawn;  // where the mask is black
+  };
+  const COLORREF tint = 0x8080FF;  // (255, 128, 128)
+  const Case cases[] = {
+      {false, 0xFFFFFF, 0xFF8080}, {false, 0x404040, 0x400000}, {true, 0x404040, 0xFF8080}, {true, 0xFFFFFF, 0xFF8080}};
+  for (const Case &c : cases) {
+    Picture page(12, 12);
+    page.Fill(c.page);
+    const RECT rect{0, 0, 12, 12};
+    PreviewFrame frame;
+    ASSERT_TRUE(PreviewFrameOpen(&frame, page.dc, 12, 12, &rect, PreviewPlacement::CopyGuard));
+    PreviewFrameCopyPicture(&frame);
+    Picture mask(frame.width, frame.height);
+    mask.Fill(0xFFFFFF);
+    for (int x = 0; x < 4; ++x) mask.At(x, 2) = 0;
+    frame.mask = mask.dc;
+    frame.draw = mask.dc;
+    frame.colour = tint;
+    PreviewFrameApplyMask(&frame, c.opaque);
+    frame.mask = nullptr;  // the test's own
+    PreviewFrameClose(&frame, SRCCOPY);
+    // The work area lies at (-1, 0) on this picture.
+    EXPECT_EQ(page.At(0, 2), c.drawn) << c.opaque << std::hex << " " << c.page;
+    EXPECT_EQ(page.At(2, 2), c.drawn);
+    EXPECT_EQ(page.At(3, 2), c.page);
+    EXPECT_EQ(page.At(2, 3), c.page);
+  }
+}
+
 // Density 100 draws the frame in the code's full colour, a lower density
 // in a lighter one, density 0 nothing visible on white.
 TEST_F(StampPreviewTest, DensityAndColourCodeGiveTheFrameColour) {
@@ -306,12 +342,14 @@ TEST_F(CopyGuardPreviewTest, OtherControlsAndSwitchedOffDrawNothing) {
 }
 
 // The copy in repeated rows with reverse on: odd rows start at the left
-// edge, even rows (upside down) at the right edge.
+// edge, even rows (turned over) at the right edge. The text is one letter
+// and spaces wider than the picture, so each row holds one copy and its
+// letter shows which end the row starts from.
 TEST_F(CopyGuardPreviewTest, ReversedRowsStartAtTheRightEdge) {
   Code(513, 5);
   Number(519, 1);
   Number(520, 1);
-  Text(524, u"I");
+  Text(524, (u"I" + std::u16string(40, u' ')).c_str());
   Picture p(kW, kH);
   p.Fill(0xFFFFFF);
   DrawGuard(p, 2943);
@@ -325,15 +363,21 @@ TEST_F(CopyGuardPreviewTest, ReversedRowsStartAtTheRightEdge) {
     else bands.back().second = y + 1;
   }
   ASSERT_GE(bands.size(), 2u);
-  int firstRowLeft = kW, secondRowRight = -1;
-  for (int y = bands[0].first; y < bands[0].second; ++y)
-    for (int x = 0; x < 80; ++x)
-      if (p.At(x, y) != 0xFFFFFF) firstRowLeft = std::min(firstRowLeft, x);
-  for (int y = bands[1].first; y < bands[1].second; ++y)
-    for (int x = 0; x < 80; ++x)
-      if (p.At(x, y) != 0xFFFFFF) secondRowRight = std::max(secondRowRight, x);
-  EXPECT_LE(firstRowLeft, 4);
-  EXPECT_GE(secondRowRight, 80 - 6);
+  auto inkColumns = [&](std::pair<int, int> band) {
+    int left = 80, right = -1;
+    for (int y = band.first; y < band.second; ++y)
+      for (int x = 0; x < 80; ++x)
+        if (p.At(x, y) != 0xFFFFFF) left = std::min(left, x), right = std::max(right, x);
+    return std::make_pair(left, right);
+  };
+  const auto first = inkColumns(bands[0]), second = inkColumns(bands[1]);
+  EXPECT_LE(first.first, 3);
+  EXPECT_LE(first.second, 10);
+  EXPECT_GE(second.first, 70);
+  EXPECT_GE(second.second, 76);
+  if (bands.size() >= 3) {
+    EXPECT_LE(inkColumns(bands[2]).second, 10) << "row 3 reads upright again";
+  }
 }
 
 // The event hook draws both overlays with the record's values.
