@@ -25,7 +25,7 @@ const ItemControl kControls1001[] = {
 };
 
 // 1002 QMD_IDD_BASIC
-const uint16_t kData1002_2039[] = {8, 10008, 10965, 10007, 10056, 10091, 10058, 10094, 10063, 10121, 10062, 10120, 10117, 10118, 0};
+const uint16_t kData1002_2039[] = {8, 10949, 10965, 10971, 10958, 10967, 10957, 10964, 10966, 10950, 10972, 10959, 10960, 10955, 10961};
 const uint16_t kData1002_2064[] = {4, 0, 1, 0, 7005};
 const ItemControl kControls1002[] = {
     {11585, 2039, 2, 0, 22001, 16012, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1002_2039, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BASIC_BMP_PRINTER
