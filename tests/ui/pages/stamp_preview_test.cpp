@@ -9,6 +9,7 @@
 
 #include "data/model_tables.h"
 #include "model/hook_modules.h"
+#include "plat/files.h"
 #include "settings/item_store.h"
 #include "ui/pages/preview_frame.h"
 #include "ui/pages/stamp_module.h"
@@ -275,6 +276,42 @@ TEST_F(StampPreviewTest, NoScaleDrawsNoText) {
     p.Fill(0xFFFFFF);
     DrawStamp(p);
     EXPECT_EQ(p.Count(0xFFFFFF), 80 * 60) << c.length << " " << c.dpi;
+  }
+}
+
+// An image stamp: the BMP scaled by its scale and the destination, once at
+// its place or tiled without gaps; a paper of no dots draws no image.
+TEST_F(StampPreviewTest, ImageStampIsScaledPlacedAndTiled) {
+  // A 2 x 2 red picture, 24 bits, bottom-up.
+  std::string bmp = "BM";
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp += char((v >> (8 * i)) & 0xFF);
+  };
+  put(70, 4), put(0, 4), put(54, 4);
+  put(40, 4), put(2, 4), put(2, 4), put(1, 2), put(24, 2), put(0, 4), put(16, 4);
+  for (int i = 0; i < 4; ++i) put(0, 4);
+  for (int row = 0; row < 2; ++row) put(0xFF0000, 3), put(0xFF0000, 3), put(0, 2);
+  HANDLE file = CreateFileW(u"C:\\stamp.bmp", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ::WriteFile(file, bmp.data(), DWORD(bmp.size()), &written, nullptr);
+  CloseHandle(file);
+  Number(117, 2);
+  Text(950, u"C:\\stamp.bmp");
+  Number(972, 1000);  // 2 dots at 1000 % and 600 dpi over 1200 dots: 5 pixels
+  struct Case {
+    ULONG_PTR repeat, paper;
+    int red;
+  };
+  // Tiled, the whole work area is red: 78 x 58 from two rows above the
+  // picture, so 56 of its rows on the canvas.
+  for (const Case &c : {Case{0, 1200, 25}, Case{1, 1200, 78 * 56}, Case{0, 0, 0}}) {
+    Code(960, c.repeat);
+    Paper(c.paper, c.paper ? 1500 : 0, 600);
+    Picture p(80, 60);
+    p.Fill(0xFFFFFF);
+    DrawStamp(p);
+    EXPECT_EQ(p.Count(0xFF0000), c.red) << c.repeat << " " << c.paper;
   }
 }
 
