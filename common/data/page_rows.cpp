@@ -373,15 +373,15 @@ const ItemControl kControls1023[] = {
 
 // 1024 QMD_IDD_DIALOG_MARGIN
 const ItemControl kControls1024[] = {
-    {0, 2357, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {9303, 2505, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_UNIT
     {10099, 2352, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginEven
     {10097, 2355, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginY
     {10691, 2396, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginInside
     {10692, 2605, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginOutside
-    {0, 3199, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {10116, 2649, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFontPoint
     {11008, 2647, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_wdmHFFont
+    {0, 3199, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2357, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // 1025 QMD_IDD_DIALOG_VERSION

@@ -6,11 +6,13 @@
 
 #include <cstring>
 
-#include "../page_fixture.h"
+#include "../sub_dialog_fixture.h"
 #include "plat/controls.h"
 #include "plat/fonts.h"
 #include "settings/item_store.h"
+#include "settings/resource_strings.h"
 #include "ui/framework/property_pages.h"
+#include "ui/framework/sheet_services.h"
 #include "ui/pages/stamp_module.h"
 
 namespace {
@@ -186,6 +188,45 @@ TEST_F(FontCombosTest, MarginDialogCollapsesOntoTheMarker) {
   RECT after{};
   GetWindowRect(window_, &after);
   EXPECT_EQ((before.bottom - before.top) - (after.bottom - after.top), okBefore.top - marker.top);
+}
+
+// The model's header/footer dialog opened for real: with the stamps row
+// answering, its font combo is filled and its buttons and size stay, since
+// it has no rows to collapse.
+class MarginDialogTest : public vorntest::SubDialogFixture {};
+
+TEST_F(MarginDialogTest, TheModelsDialogKeepsItsButtonsAndGetsItsFonts) {
+  HookModule row{0, nullptr, nullptr, StampModuleMessage, StampModuleEvent};
+  context_->work->hookModules = &row;
+  context_->work->hookModuleCount = 1;
+  PagePropertyList(context_, GroupFind(context_, 1024));
+  HWND owner = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr, nullptr,
+                               nullptr);
+  RECT ok{}, frame{};
+  LRESULT fonts = 0;
+  Later(owner, 1, [&] {
+    HWND dialog = GetActiveWindow();
+    GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+    UiRectScreenToClient(dialog, &ok);
+    GetWindowRect(dialog, &frame);
+    fonts = SendMessageW(GetDlgItem(dialog, 2647), CB_GETCOUNT, 0, 0);
+  });
+  Script("wait 20\ncancel");
+  EXPECT_EQ(SubDialogOpen(context_, 4, 1024, owner), IDCANCEL);
+  EXPECT_EQ(fonts, 4);
+  // OK where the template puts it, and the template's size.
+  RECT want{};
+  HWND probe = CreateDialogParamW(ResLoadDll(context_), MAKEINTRESOURCEW(1024), owner, nullptr, 0);
+  ASSERT_NE(probe, nullptr);
+  GetWindowRect(GetDlgItem(probe, IDOK), &want);
+  UiRectScreenToClient(probe, &want);
+  RECT probeFrame{};
+  GetWindowRect(probe, &probeFrame);
+  DestroyWindow(probe);
+  EXPECT_EQ(ok.top, want.top);
+  EXPECT_EQ(ok.left, want.left);
+  EXPECT_EQ(frame.bottom - frame.top, probeFrame.bottom - probeFrame.top);
+  DestroyWindow(owner);
 }
 
 }  // namespace
