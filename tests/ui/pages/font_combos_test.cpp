@@ -30,14 +30,25 @@ class FontCombosTest : public vorntest::PageFixture {
     PageFixture::SetUp();
     PagePropertyList(context_, GroupFind(context_, 1024));
   }
-  void OpenMargin() {
-    MakePage(1024, {{u"ComboBox", 2647, CBS_DROPDOWNLIST, 10, 10, 150, 100, 0}, {u"Button", 2357, 0, 10, 120, 60, 20, 0}});
+  // A dialog's font combo, its DEFAULT button and the font-name item.
+  struct Dialog {
+    WORD page, combo, button, nameItem;
+  };
+  static constexpr Dialog kMargin{1024, 2647, 2357, kItemHeaderFooterFontName};
+  static constexpr Dialog kCopyProtect{4017, 2948, 2973, 525};
+  static constexpr Dialog kCharStamp{1022, 2314, 2330, 965};
+  void Open(const Dialog &d) {
+    combo_ = d.combo;
+    MakePage(d.page, {{u"ComboBox", d.combo, CBS_DROPDOWNLIST, 10, 10, 150, 100, 0},
+                      {u"Button", d.button, 0, 10, 120, 60, 20, 0}});
     // The combo bound to its item as the model binds it.
-    const ItemControl *model = GroupFindOptionByKey(context_, GroupFind(context_, 1024), 2647);
+    const ItemControl *model = GroupFindOptionByKey(context_, GroupFind(context_, d.page), d.combo);
     ASSERT_NE(model, nullptr);
-    Ctl(2647).Item = model->Item;
-    Ctl(2647).Type = model->Type;
+    Ctl(d.combo).Item = model->Item;
+    Ctl(d.combo).Type = model->Type;
   }
+  void OpenMargin() { Open(kMargin); }
+  WORD combo_ = 2647;
   void SetName(WORD item, const char16_t *name) { ItemSetString(context_, ItemFindDescriptor(context_, item), name); }
   std::u16string Name(WORD item) {
     WCHAR text[64] = {};
@@ -45,13 +56,13 @@ class FontCombosTest : public vorntest::PageFixture {
     return text;
   }
   std::u16string Selected() {
-    HWND combo = Win(2647);
+    HWND combo = Win(combo_);
     const LRESULT i = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     WCHAR text[64] = {};
     if (i >= 0) SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
     return text;
   }
-  LONG_PTR Init() { return StampModuleMessage(context_, &page_, &Ctl(2647), 272, 0, 0, nullptr); }
+  LONG_PTR Init() { return StampModuleMessage(context_, &page_, &Ctl(combo_), 272, 0, 0, nullptr); }
   void SetLockedName(WORD item, const char *ansi) {
     BYTE *bytes = ItemLockedAddress(context_, ItemFindDescriptor(context_, item));
     ASSERT_NE(bytes, nullptr);
@@ -122,28 +133,33 @@ TEST_F(FontCombosTest, SelectionIsStored) {
   EXPECT_EQ(StampModuleMessage(context_, &page_, &Ctl(2647), WM_COMMAND, MAKEWPARAM(2357, 0), 0, nullptr), 0);
 }
 
-// DEFAULT: the default font, unless a lock says the administrator's
-// header/footer font stays.
+// DEFAULT: the default font, unless a lock says the administrator's font
+// stays: the default lock keeps the header/footer and copy-protect fonts,
+// the header/footer lock only the header/footer font.
 TEST_F(FontCombosTest, DefaultButtonHonoursTheLocks) {
   struct Case {
+    Dialog dialog;
     ULONG_PTR lockDefault, lockHeaderFooter;
     const char16_t *want;
   };
   const Case cases[] = {
-      {0, 0, u"Arial"},
-      {1, 0, u"Courier New"},
-      {0, 1, u"Courier New"},
-      {1, 1, u"Courier New"},
+      {kMargin, 0, 0, u"Arial"},        {kMargin, 1, 0, u"Courier New"},  {kMargin, 0, 1, u"Courier New"},
+      {kMargin, 1, 1, u"Courier New"},  {kCopyProtect, 0, 0, u"Arial"},   {kCopyProtect, 1, 0, u"Symbol"},
+      {kCopyProtect, 0, 1, u"Arial"},   {kCharStamp, 1, 0, u"Arial"},     {kCharStamp, 0, 1, u"Arial"},
   };
   for (const Case &c : cases) {
-    OpenMargin();
+    SCOPED_TRACE(c.dialog.page);
+    Open(c.dialog);
     SetLockedName(kItemHeaderFooterFontName, "Courier New");
+    SetLockedName(525, "Symbol");
     ItemSetValue(context_, kLockDefault, c.lockDefault);
     ItemSetValue(context_, kLockHeaderFooter, c.lockHeaderFooter);
-    SetName(kItemHeaderFooterFontName, u"Times New Roman");
+    SetName(c.dialog.nameItem, u"Times New Roman");
     Init();
-    EXPECT_EQ(StampModuleMessage(context_, &page_, &Ctl(2357), WM_COMMAND, MAKEWPARAM(2357, BN_CLICKED), 0, nullptr), 1);
-    EXPECT_EQ(Name(kItemHeaderFooterFontName), c.want) << c.lockDefault << c.lockHeaderFooter;
+    const WORD button = c.dialog.button;
+    EXPECT_EQ(StampModuleMessage(context_, &page_, &Ctl(button), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0, nullptr),
+              1);
+    EXPECT_EQ(Name(c.dialog.nameItem), c.want) << c.lockDefault << c.lockHeaderFooter;
     EXPECT_EQ(Selected(), c.want);
     DestroyWindow(window_);
   }
