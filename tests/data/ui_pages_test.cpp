@@ -438,6 +438,12 @@ TEST(UiPagesTest, EveryFixedIdIsBoundToAnOptionOfTheSameSetting) {
     SCOPED_TRACE(std::to_string(r.kind) + " " + std::to_string(r.id));
     EXPECT_TRUE(seen.insert({r.kind, r.id}).second) << "bound twice";
     if (r.kind == kBindAlertText) continue;  // a message, not an option
+    if (r.kind == kBindPageText) {
+      // A page text of its own: not the option text its id names.
+      EXPECT_TRUE(Source().strings.count(r.stringId)) << r.stringId;
+      EXPECT_NE(r.stringId, r.id);
+      continue;
+    }
     const OptionValueRow *option = optionRow(r.option);
     ASSERT_NE(option, nullptr) << r.option;
     if (kindItem.count(r.kind)) {

@@ -4,6 +4,7 @@
 #include "ui/pages/hook_module_table.h"
 
 #include "model/hook_modules.h"
+#include "ui/pages/free_size_module.h"
 #include "ui/pages/stamp_module.h"
 
 namespace {
@@ -14,7 +15,7 @@ HookModule BuildRow(LONG row, const HookModule &library) {
     case HOOK_ROW_PRESETS: break;
     case HOOK_ROW_STAMPS: copy.message = StampModuleMessage; copy.event = StampModuleEvent; break;
     case HOOK_ROW_CMM: break;
-    case HOOK_ROW_CUSTOM_SIZE: break;
+    case HOOK_ROW_CUSTOM_SIZE: copy.command = FreeSizeModuleQuery; copy.message = FreeSizeModuleMessage; break;
     case HOOK_ROW_CHAPTER: break;
     case HOOK_ROW_OPTION_TRAYS: break;
     case HOOK_ROW_TRUETYPE: break;
