@@ -4,6 +4,7 @@
 #include "ui/pages/hook_module_table.h"
 
 #include "model/hook_modules.h"
+#include "ui/pages/chapter_module.h"
 
 namespace {
 
@@ -14,7 +15,9 @@ HookModule BuildRow(LONG row, const HookModule &library) {
     case HOOK_ROW_STAMPS: break;
     case HOOK_ROW_CMM: break;
     case HOOK_ROW_CUSTOM_SIZE: break;
-    case HOOK_ROW_CHAPTER: break;
+    case HOOK_ROW_CHAPTER:
+      copy.command = ChapterModuleQuery, copy.message = ChapterModuleMessage, copy.event = ChapterModuleEvent;
+      break;
     case HOOK_ROW_OPTION_TRAYS: break;
     case HOOK_ROW_TRUETYPE: break;
     case HOOK_ROW_STATUS: break;
