@@ -71,6 +71,9 @@ void ChapterListDrawRow(DriverContext *context, PageRecord *page, ItemControl *,
     const COLORREF ink = GetSysColor(readOnly ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     const COLORREF oldFill = SetBkColor(dc, fill);
     SetTextColor(dc, ink);
+    // The rows are written in the list's own font.
+    HGDIOBJ font = item->hwndItem ? reinterpret_cast<HGDIOBJ>(SendMessageW(item->hwndItem, WM_GETFONT, 0, 0)) : nullptr;
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
 
     std::u16string texts[kCells];
     RowTexts(context, int(item->itemID), texts);
@@ -94,6 +97,7 @@ void ChapterListDrawRow(DriverContext *context, PageRecord *page, ItemControl *,
     LineTo(dc, row.right, row.bottom - 1);
     SelectObject(dc, oldPen);
     DeleteObject(pen);
+    if (oldFont) SelectObject(dc, oldFont);
     SetBkColor(dc, oldFill);
   }
   SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
