@@ -545,7 +545,7 @@ const ItemControl kControls1041[] = {
 
 // 1042 QMD_IDD_CVRMARK
 const ItemControl kControls1042[] = {
-    {11023, 2813, 47, 0, 24001, 16213, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
+    {11023, 2813, 47, 0, 24001, 16213, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
     {10037, 2713, 43, 0, 24001, 16214, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
     {10945, 2733, 61, 0, 24001, 16215, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
     {9301, 2714, 21, 0, 24001, 16216, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_MAINTENANCE
@@ -589,7 +589,7 @@ const ItemControl kControls1043[] = {
 
 // 1044 QMD_IDD_DIALOG_CHAPTER
 const ItemControl kControls1044[] = {
-    {11023, 2800, 47, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
+    {11023, 2800, 47, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
     {11023, 2771, 47, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
     {11021, 2776, 61, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterPage
     {0, 2792, 21, 0, 24013, 0, 0, 0, 0, 300, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -

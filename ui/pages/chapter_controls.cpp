@@ -216,12 +216,16 @@ LONG_PTR ChapterPageControls(DriverContext *context, PageRecord *page, ItemContr
   if (id == CONTROL_CHAPTER_LIST || id == kCoverTabChapterList) {
     switch (message) {
       case WM_INITDIALOG: return ChapterListInit(context, control);
+      case WM_PAINT: return 1;  // a refresh keeps the selected chapter
       case WM_DRAWITEM:
         if (lParam) ChapterListDrawRow(context, page, control, reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
         return 1;
       case WM_COMMAND:
-        if (HIWORD(wParam) == LBN_SELCHANGE) PageRefresh(context, page, 1);
-        return 0;
+        // The rows are chapters, not options of the list's item: the list's
+        // own handling would store a row as a tray.
+        if (HIWORD(wParam) != LBN_SELCHANGE) return 0;
+        PageRefresh(context, page, 1);
+        return 1;
       default: return 0;
     }
   }

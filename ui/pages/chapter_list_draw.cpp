@@ -48,6 +48,7 @@ void RowTexts(DriverContext *context, int r, std::u16string (&texts)[kCells]) {
   if (e.kind == 1 || e.kind == 2) return;
   const ItemRuntimeDescriptor *tray = ItemFindDescriptor(context, ITEM_CHAPTER_TRAY);
   const ULONG_PTR option = tray ? ItemOptionIdFromValue(context, tray, ULONG_PTR(WORD(e.tray))) : 0;
+
   if (option) texts[3] = String(context, WORD(option));
   if (e.print < sizeof kPrintStrings / sizeof *kPrintStrings) texts[4] = String(context, kPrintStrings[e.print]);
 }

@@ -9,6 +9,7 @@
 #include "settings/work_area.h"
 #include "ui/framework/item_controls.h"
 #include "ui/framework/message_box.h"
+#include "ui/framework/page_refresh.h"
 #include "ui/pages/chapter_module.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr WORD kMsgDeleteOne = 10064;
 constexpr WORD kMsgDeleteAll = 12001;
 
 struct ChapterDialog {
+  PageRecord *page = nullptr;
   HWND window = nullptr;
   HWND list = nullptr;
   HWND edit = nullptr;
@@ -30,18 +32,23 @@ HWND ControlWindow(DriverContext *context, const PageRecord *page, WORD id) {
 
 ChapterDialog FindDialog(DriverContext *context) {
   ChapterDialog d;
-  const PageRecord *page = GroupFind(context, PAGE_DIALOG_CHAPTER);
+  PageRecord *page = GroupFind(context, PAGE_DIALOG_CHAPTER);
   if (!page) return d;
+  d.page = page;
   d.window = static_cast<HWND>(page->PageWindow);
   d.list = ControlWindow(context, page, CONTROL_CHAPTER_LIST);
   d.edit = ControlWindow(context, page, kPageListEdit);
   return d;
 }
 
-void SelectAndRedraw(HWND list, int row) {
-  if (!list) return;
-  if (row >= 0) SendMessageW(list, LB_SETCURSEL, WPARAM(row), 0);
-  InvalidateRect(list, nullptr, TRUE);
+// The list shows the table again; the page follows the new selection (the
+// delete button serves a chapter row only).
+void SelectAndRedraw(DriverContext *context, int row) {
+  const ChapterDialog d = FindDialog(context);
+  if (!d.list) return;
+  if (row >= 0) SendMessageW(d.list, LB_SETCURSEL, WPARAM(row), 0);
+  InvalidateRect(d.list, nullptr, TRUE);
+  if (d.window) PageRefresh(context, d.page, 1);
 }
 
 int SelectedRow(DriverContext *context) {
@@ -83,13 +90,13 @@ int ChapterDeleteSelected(DriverContext *context) {
   const int end = ChapterRemoveEntry(context, selected);
   if (end < 0) return 0;  // no table: nothing done
   // The selection stays on its row, or moves up onto the new last chapter.
-  SelectAndRedraw(FindDialog(context).list, selected == end && end != 0 ? end - 1 : selected);
+  SelectAndRedraw(context, selected == end && end != 0 ? end - 1 : selected);
   return 0;
 }
 
 int ChapterDeleteAll(DriverContext *context) {
   ChapterClearAll(context);
-  SelectAndRedraw(FindDialog(context).list, 0);
+  SelectAndRedraw(context, 0);
   return 0;
 }
 
@@ -102,9 +109,9 @@ void ChapterCommandAdd(DriverContext *context) {
   if (message) {
     UiWarnBox(context, d.window, message);
     if (d.edit) SetFocus(d.edit);
-    SelectAndRedraw(d.list, -1);
+    SelectAndRedraw(context, -1);
   } else if (lastRow >= 0) {
-    SelectAndRedraw(d.list, lastRow);
+    SelectAndRedraw(context, lastRow);
   }
 }
 

@@ -121,10 +121,10 @@ DWORD DeleteButtonState(DriverContext *context, HookControlEnableEvent *event) {
   int entries = 0;
   const ChapterEntry *table = ChapterTableGet(context, &entries);
   const bool chapter = row != LB_ERR && table && row < entries && table[row].page != 0;
-  if (!chapter) {
-    event->control->CtlState = WORD((event->control->CtlState & ~0xCu) | (1u << 2));
-    event->handled = 1;
-  }
+  // The state is set both ways: a button of no setting keeps whatever state
+  // it was last given.
+  event->control->CtlState = WORD((event->control->CtlState & ~0xCu) | (chapter ? 0u : 1u << 2));
+  event->handled = 1;
   return 1;
 }
 
