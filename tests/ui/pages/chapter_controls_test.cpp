@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "../memory_canvas.h"
-#include "../sub_dialog_fixture.h"
+#include "../shown_boxes.h"
+#include "chapter_sheet_fixture.h"
 #include "model/chapter_table.h"
-#include "model_install.h"
 #include "plat/controls.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_store.h"
@@ -25,15 +25,8 @@ namespace {
 constexpr WORD kCoverDialog = 1030, kCoverTrayList = 2440, kChapterTrayList = 2771;
 constexpr WORD kItemCoverDefTray = 10276, kItemChapterDefTray1 = 10278, kItemChapterSep1 = 10285;
 
-class ChapterControlsTest : public SubDialogFixture {
+class ChapterControlsTest : public ChapterSheetTest {
  protected:
-  void SetUp() override {
-    SubDialogFixture::SetUp();
-    UseContextModules();
-    ASSERT_TRUE(ModelInstallChapterLimits(printer_));
-    HookQueryFlag(context_);
-    sheet_ = plat::ui::DialogCreateIndirect(Template({}), nullptr, nullptr, nullptr, 0);
-  }
   struct Entry {
     std::u16string text;
     ULONG_PTR tray;  // the stored value of the entry's option
@@ -63,7 +56,6 @@ class ChapterControlsTest : public SubDialogFixture {
     return text;
   }
   std::u16string Marked(WORD option, WORD mark) { return Text(option) + u"   " + Text(mark); }
-  HWND sheet_ = nullptr;
 };
 
 TEST_F(ChapterControlsTest, CoverTrayListMarksTheDefaultTrayOnlyWhenTheDeviceToldIt) {
@@ -120,6 +112,38 @@ TEST_F(ChapterControlsTest, ChapterTrayListMarksDefaultAndSeparatorTrays) {
     const std::vector<Entry> entries = ListEntries(PAGE_DIALOG_CHAPTER, kChapterTrayList);
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries[0].text, c.mark ? Marked(first.option, c.mark) : Text(first.option));
+  }
+}
+
+TEST_F(ChapterControlsTest, ChaptersSwitchedOnWarnOnceWhenAChapterUsesTheMainSource) {
+  constexpr WORD kChaptersBox = 2726, kItemDefaultSource = 13;
+  // {main source, chapter tray, box ticked, chapters, warned}
+  const struct {
+    const char *name;
+    DWORD source, tray;
+    bool ticked, chapters, warned;
+  } cases[] = {
+      {"a chapter on the main source", 3, 3, true, true, true},
+      {"automatic source", 7, 7, true, true, false},
+      {"another tray", 3, 4, true, true, false},
+      {"switched off", 3, 3, false, true, false},
+      {"no chapters", 3, 3, true, false, false},
+  };
+  MakePage(1042, {{u"Button", kChaptersBox, BS_AUTOCHECKBOX, 10, 10, 100, 20, 22}});
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::ui::DialogLogsReset();
+    ChapterClearAll(context_);
+    ItemSetValue(context_, ITEM_CHAPTER_TRAY, c.tray);
+    if (c.chapters) {
+      ASSERT_EQ(ChapterAddPageText(context_, u"3,8"), 0);
+    }
+    ItemSetValue(context_, kItemDefaultSource, c.source);
+    SendMessageW(Win(kChaptersBox), BM_SETCHECK, c.ticked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (c.warned) Script("answer ok");
+    EXPECT_EQ(ChapterModuleMessage(context_, &page_, &Ctl(kChaptersBox), WM_COMMAND, kChaptersBox, 0, nullptr), 0)
+        << "the change goes on";
+    EXPECT_EQ(ShownBoxes(), c.warned ? StringTexts(context_, {10074}) : std::vector<std::u16string>{});
   }
 }
 

@@ -9,12 +9,11 @@
 
 #include "model/chapter_table.h"
 #include "model/hook_modules.h"
-#include "model_install.h"
 #include "plat/controls.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_store.h"
 #include "../shown_boxes.h"
-#include "../sub_dialog_fixture.h"
+#include "chapter_sheet_fixture.h"
 #include "ui/framework/sheet_services.h"
 #include "ui/pages/chapter_module.h"
 
@@ -24,19 +23,14 @@ namespace {
 constexpr WORD kCoverTab = 1042, kCoverDialog = 1030;
 constexpr WORD kDeleteButton = 2802;
 
-class ChapterDialogTest : public SubDialogFixture {
+class ChapterDialogTest : public ChapterSheetTest {
  protected:
   void SetUp() override {
-    SubDialogFixture::SetUp();
-    UseContextModules();
-    ASSERT_TRUE(ModelInstallChapterLimits(printer_));
-    // The chapters and their limits are loaded once per context, on demand.
-    HookQueryFlag(context_);
+    ChapterSheetTest::SetUp();
     ASSERT_EQ(ChapterMaxOf(context_), kModelChapterMax);
     ItemSetValue(context_, ITEM_CHAPTER_KIND, CHAPTER_KIND_COPY);
     ItemSetValue(context_, ITEM_CHAPTER_PRINT, CHAPTER_PRINT_OFF);
-    // The calling tab inside a stand-in sheet.
-    sheet_ = plat::ui::DialogCreateIndirect(Template({}), nullptr, nullptr, nullptr, 0);
+    // The calling tab inside the sheet.
     HWND tab = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, sheet_, nullptr, nullptr,
                                nullptr);
     GroupFind(context_, kCoverTab)->PageWindow = tab;
@@ -56,7 +50,6 @@ class ChapterDialogTest : public SubDialogFixture {
     const ItemControl *c = GroupFindOptionByKey(context_, GroupFind(context_, PAGE_DIALOG_CHAPTER), CONTROL_CHAPTER_LIST);
     return c ? static_cast<HWND>(c->Window) : nullptr;
   }
-  HWND sheet_ = nullptr;
 };
 
 TEST_F(ChapterDialogTest, ButtonsAndTheDialogsAnswerDecideWhatStays) {
