@@ -118,7 +118,10 @@ LONG_PTR DrawTrayEntry(DriverContext *context, PageRecord *page, ItemControl *co
                                                                        : COLOR_WINDOW));
     FillRect(item.hDC, &item.rcItem, brush);
     DeleteObject(brush);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = font ? SelectObject(item.hDC, font) : nullptr;
     CtlDrawChoiceEntry(context, page, control, item, text, 0);
+    if (oldFont) SelectObject(item.hDC, oldFont);
   }
   CtlDrawEntryFocus(item);
   return 1;

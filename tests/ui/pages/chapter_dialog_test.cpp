@@ -158,5 +158,24 @@ TEST_F(ChapterDialogTest, DeleteButtonServesOnlyAChapterRowAndTheSelectionFollow
   EXPECT_EQ(ItemGetValue(context_, ITEM_CHAPTER_NUM), 0u);
 }
 
+TEST_F(ChapterDialogTest, MediaCommandsCopyOneInsertMediaTypeToTheOthersAsTheLibraryDoes) {
+  constexpr WORD kMediaItems[] = {404, 405, 406, 407, 409};
+  // {command, answered, the item whose value the others take (0: none)}
+  const struct {
+    WORD code;
+    DWORD answered;
+    WORD source;
+  } cases[] = {{303, 1, 404}, {306, 1, 407}, {307, 1, 409}, {308, 0, 0}, {299, 0, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.code);
+    for (WORD i = 0; i < 5; ++i) ItemSetValue(context_, kMediaItems[i], i + 1u);
+    EXPECT_EQ(ChapterModuleQuery(context_, c.code, nullptr), c.answered);
+    for (WORD i = 0; i < 5; ++i) {
+      const ULONG_PTR expected = c.source ? ItemGetValue(context_, c.source) : i + 1u;
+      EXPECT_EQ(ItemGetValue(context_, kMediaItems[i]), expected) << kMediaItems[i];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorntest
