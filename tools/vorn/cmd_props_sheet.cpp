@@ -25,6 +25,7 @@
 #include "settings/driver_context.h"
 #include "settings/hook_dispatch.h"
 #include "settings/item_store.h"
+#include "storage/item_persistence.h"
 #include "vorn_context.h"
 
 namespace {
@@ -86,19 +87,22 @@ bool QueueScript(const Options &o, std::vector<int> &lines) {
   return true;
 }
 
-// The devmode-area items whose values differ between the two devmodes.
+// The items whose values differ between the two buffers: the devmode's
+// items between two devmodes, every item between two whole settings
+// buffers (the device sheet's, as the printer keeps them).
 void PrintChanges(const Options &o, const std::vector<BYTE> &before, const std::vector<BYTE> &after) {
   HANDLE printer = nullptr;
   std::string error;
   DriverContext *context = VornOpenContext(o.printer.c_str(), &printer, &error);
   if (!context) return;
-  auto values = [&](const std::vector<BYTE> &devmode) {
-    std::memcpy(context->settings, devmode.data(), kDmTotalSize);
+  const bool whole = before.size() == kDmSettingsBufferSize && after.size() == kDmSettingsBufferSize;
+  auto values = [&](const std::vector<BYTE> &settings) {
+    std::memcpy(context->settings, settings.data(), whole ? kDmSettingsBufferSize : kDmTotalSize);
     std::vector<std::string> out;
     ItemRuntimeTable *t = context->items;
     for (int i = 0; t && i < t->count; ++i) {
       ItemRuntimeDescriptor &d = t->rows[i];
-      if (ItemArea(d) != kItemAreaDevmode) {
+      if (!whole && ItemArea(d) != kItemAreaDevmode) {
         out.emplace_back();
         continue;
       }
@@ -146,6 +150,22 @@ void PrintChapters(const Options &o) {
   VornCloseContext(context, printer);
 }
 
+// The printer's settings as a context of the device finds them, with what
+// the printer keeps of its own.
+bool DeviceSettings(const Options &o, std::vector<BYTE> *settings) {
+  HANDLE handle = nullptr;
+  std::string error;
+  DriverContext *context = VornOpenContext(o.printer.c_str(), &handle, &error);
+  if (!context) {
+    std::fprintf(stderr, "vorn props device: %s\n", error.c_str());
+    return false;
+  }
+  ItemsLoadGroup(handle, -1, context);
+  settings->assign(context->settings, context->settings + kDmSettingsBufferSize);
+  VornCloseContext(context, handle);
+  return true;
+}
+
 bool WriteDevmode(const Options &o, const std::vector<BYTE> &devmode) {
   std::ofstream out(o.devmodeFile, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char *>(devmode.data()), std::streamsize(devmode.size()));
@@ -161,6 +181,7 @@ int Run(const Options &o) {
     return 1;
   }
   std::vector<BYTE> in;
+  if (!o.document && !DeviceSettings(o, &in)) return 1;
   if (o.document) {
     HANDLE handle = nullptr;
     std::string error;
@@ -209,6 +230,7 @@ int Run(const Options &o) {
     PrintChanges(o, in, out);
     PrintChapters(o);
   }
+  if (!o.document && answer > 0 && DeviceSettings(o, &out)) PrintChanges(o, in, out);
   if (o.document) std::printf("DrvDocumentProperties answered %ld\n", long(answer));
   else std::printf("PrinterProperties answered %s\n", answer > 0 ? "TRUE" : "FALSE");
   plat::ui::ScriptSetFailureHandler(nullptr);

@@ -133,7 +133,12 @@ int CommitSheetSettings(DriverContext *context) {
 }
 
 int CommitDocumentSheet(DriverContext *context) { return DocumentCommit(context, 3); }
-int CommitDeviceSheet(DriverContext *context) { return DeviceReload(context, 3); }
+// The sheet's device settings go to the printer before the device side is
+// read back from it; otherwise the reload would drop them.
+int CommitDeviceSheet(DriverContext *context) {
+  UiStoreDeviceSettings(context->printer, context);
+  return DeviceReload(context, 3);
+}
 
 int DeviceReload(DriverContext *context, DWORD mode) {
   UserCodeReload(context);

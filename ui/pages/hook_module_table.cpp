@@ -5,6 +5,10 @@
 
 #include "model/hook_modules.h"
 #include "ui/pages/chapter_module.h"
+#include "ui/pages/font_subst.h"
+#include "ui/pages/free_size_module.h"
+#include "ui/pages/option_module.h"
+#include "ui/pages/quality_module.h"
 
 namespace {
 
@@ -13,13 +17,13 @@ HookModule BuildRow(LONG row, const HookModule &library) {
   switch (row) {
     case HOOK_ROW_PRESETS: break;
     case HOOK_ROW_STAMPS: break;
-    case HOOK_ROW_CMM: break;
-    case HOOK_ROW_CUSTOM_SIZE: break;
+    case HOOK_ROW_CMM: copy.command = QualityModuleQuery; copy.message = QualityModuleMessage; break;
+    case HOOK_ROW_CUSTOM_SIZE: copy.command = FreeSizeModuleQuery; copy.message = FreeSizeModuleMessage; break;
     case HOOK_ROW_CHAPTER:
       copy.command = ChapterModuleQuery, copy.message = ChapterModuleMessage, copy.event = ChapterModuleEvent;
       break;
-    case HOOK_ROW_OPTION_TRAYS: break;
-    case HOOK_ROW_TRUETYPE: break;
+    case HOOK_ROW_OPTION_TRAYS: copy.message = OptionModuleMessage; break;
+    case HOOK_ROW_TRUETYPE: copy.message = FontSubstModuleMessage; break;
     case HOOK_ROW_STATUS: break;
     case HOOK_ROW_LOCK: break;
     case HOOK_ROW_LIMIT: break;

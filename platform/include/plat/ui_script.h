@@ -29,6 +29,8 @@
 //                                   left, right, up, down, home, end, f1
 //   type "<text>" | paste "<text>"
 //   choose <target> "<entry text>" | choose <target> data=<n>
+//                                   a click on the entry of a combo box, list
+//                                   box or list view with that text or data
 //   page <n> | page "<tab text>"
 //   ok | cancel
 //   answer <ok|cancel|yes|no|abort|retry|ignore|n>   the next message box
