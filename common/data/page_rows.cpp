@@ -163,6 +163,7 @@ const ItemControl kControls1006[] = {
     {10176, 3367, 22, 0, 22401, 16126, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmUseUserMacro
     {10177, 3368, 43, 0, 22401, 16127, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintMacro
     {10178, 3369, 43, 0, 22401, 16128, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBalanceMacro
+    {9306, 3488, 21, 0, 22401, 16288, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_STATUS
 };
 
 // 1007 QMD_IDD_MAINTENANCE
@@ -184,6 +185,7 @@ const ItemControl kControls1007[] = {
 const ItemControl kControls1008[] = {
     {20002, 3370, 22, 0, 22501, 16129, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLogCodeUse
     {20003, 3371, 61, 0, 22501, 16130, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLogCode
+    {9307, 3489, 21, 0, 22501, 16289, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_LIMITATION
 };
 
 // 1009 QMD_IDD_TTF
@@ -537,7 +539,7 @@ const ItemControl kControls1042[] = {
     {10065, 2071, 22, 0, 24001, 16218, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectCover
     {10064, 2073, 22, 0, 24001, 16219, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectMark
     {10069, 2726, 22, 0, 24001, 16220, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectChapter
-    {9306, 2727, 21, 0, 24001, 16243, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_CHAPTER
+    {9308, 2727, 21, 0, 24001, 16243, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_CHAPTER
     {10124, 3440, 43, 0, 24001, 16221, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverType
     {10125, 3441, 43, 0, 24001, 16222, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverInputTray
     {10404, 3442, 43, 0, 24001, 16223, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverMediaType
@@ -767,9 +769,9 @@ const PageRecord kRows[] = {
     {1003, 9103, 0x11, "QMD_IDD_EDIT", 22101, const_cast<ItemControl *>(kControls1003), 0, 35, nullptr, 0},
     {1004, 9104, 0x11, "QMD_IDD_FINISH", 22201, const_cast<ItemControl *>(kControls1004), 0, 25, nullptr, 0},
     {1005, 9105, 0x11, "QMD_IDD_OTHERS", 22301, const_cast<ItemControl *>(kControls1005), 0, 22, nullptr, 0},
-    {1006, 9106, 0x1, "QMD_IDD_PRINTQUALITY", 22401, const_cast<ItemControl *>(kControls1006), 0, 15, nullptr, 0},
+    {1006, 9106, 0x1, "QMD_IDD_PRINTQUALITY", 22401, const_cast<ItemControl *>(kControls1006), 0, 16, nullptr, 0},
     {1007, 9107, 0x4, "QMD_IDD_MAINTENANCE", 20201, const_cast<ItemControl *>(kControls1007), 0, 10, nullptr, 0},
-    {1008, 9108, 0x2, "QMD_IDD_USER_CODE", 22501, const_cast<ItemControl *>(kControls1008), 0, 2, nullptr, 0},
+    {1008, 9108, 0x2, "QMD_IDD_USER_CODE", 22501, const_cast<ItemControl *>(kControls1008), 0, 3, nullptr, 0},
     {1009, 9109, 0x4, "QMD_IDD_TTF", 23201, const_cast<ItemControl *>(kControls1009), 0, 6, nullptr, 0},
     {1010, 9110, 0x5, "QMD_IDD_DIALOG_INIT", 22601, const_cast<ItemControl *>(kControls1010), 0, 37, nullptr, 0},
     {1011, 9111, 0x6, "QMD_IDD_DIALOG_OPTION", 22701, const_cast<ItemControl *>(kControls1011), 0, 20, nullptr, 0},

@@ -253,6 +253,18 @@ bool ScriptExecute(const ScriptAction &a) {
       ClickAt(p, WM_LBUTTONDOWN, WM_LBUTTONUP);
       return true;
     }
+    case K::Read: {
+      HWND t = target();
+      if (!t) return false;
+      const int length = GetWindowTextLengthW(t);
+      std::u16string text(size_t(length > 0 ? length : 0) + 1, u'\0');
+      text.resize(size_t(GetWindowTextW(t, text.data(), int(text.size()))));
+      std::u16string lines;
+      for (char16_t c : text)
+        if (c != u'\r') lines += c;
+      ScriptLogLine("text #" + std::to_string(GetDlgCtrlID(t)) + ":\n" + WideToUtf8(lines));
+      return true;
+    }
     case K::Snapshot:
       if (!Snapshot(scope, a.path)) {
         ScriptFail("cannot write the snapshot " + a.path);

@@ -1,7 +1,8 @@
 // vorn props document|device PRINTER --script FILE ...: opens the
 // printer's document or device sheet as an application does, lets the
 // script be the user, and tells what happened: each action and message
-// box, each setting the sheet changed, a picture of each page shown, and
+// box, each setting the sheet changed (the device sheet: the lock values it
+// wrote to printer data), a picture of each page shown, and
 // what the entry point answered.
 #include <cstdio>
 #include <cstring>
@@ -216,6 +217,7 @@ int Run(const Options &o) {
   OpenPrinterW(printer.data(), &handle, nullptr);
   std::vector<BYTE> out(kDmTotalSize, 0);
   LONG answer = -1;
+  const std::vector<std::string> locksBefore = handle && !o.document ? VornLockData(handle) : std::vector<std::string>();
   if (!handle || !held) {
     std::fprintf(stderr, "vorn props %s: printer \"%s\" cannot be opened (unknown printer or no configuration file)\n",
                  Name(o), o.printer.c_str());
@@ -233,6 +235,7 @@ int Run(const Options &o) {
   if (!o.document && answer > 0 && DeviceSettings(o, &out)) PrintChanges(o, in, out);
   if (o.document) std::printf("DrvDocumentProperties answered %ld\n", long(answer));
   else std::printf("PrinterProperties answered %s\n", answer > 0 ? "TRUE" : "FALSE");
+  if (!o.document && handle) VornPrintLockDataChanges(locksBefore, VornLockData(handle));
   plat::ui::ScriptSetFailureHandler(nullptr);
   const size_t left = plat::ui::ScriptPending();
   plat::ui::ScriptReset();

@@ -7,8 +7,10 @@
 #include "ui/pages/chapter_module.h"
 #include "ui/pages/font_subst.h"
 #include "ui/pages/free_size_module.h"
+#include "ui/pages/lock_module.h"
 #include "ui/pages/option_module.h"
 #include "ui/pages/quality_module.h"
+#include "ui/pages/status_text.h"
 
 namespace {
 
@@ -24,8 +26,12 @@ HookModule BuildRow(LONG row, const HookModule &library) {
       break;
     case HOOK_ROW_OPTION_TRAYS: copy.message = OptionModuleMessage; break;
     case HOOK_ROW_TRUETYPE: copy.message = FontSubstModuleMessage; break;
-    case HOOK_ROW_STATUS: break;
+    case HOOK_ROW_STATUS: copy.message = StatusModuleMessage; break;
     case HOOK_ROW_LOCK: break;
+      copy.command = LockModuleQuery;
+      copy.message = LimitationModuleMessage;
+      copy.event = LockModuleEvent;
+      break;
     case HOOK_ROW_LIMIT: break;
     default: break;
   }
