@@ -1910,6 +1910,7 @@ const NamedControlRow kRows[] = {
     {0, 9305, 0, "QMD_IDC_BUTTON_SETTINGS_FILE"},
     {0, 9306, 0, "QMD_IDC_BUTTON_STATUS"},
     {0, 9307, 0, "QMD_IDC_BUTTON_LIMITATION"},
+    {0, 9308, 0, "QMD_IDC_BUTTON_CHAPTER"},
     // The printer picture of the Basic tab shows and stores nothing.
     {0, kSymbolPrinterPicture, 0, "QMD_IDC_BASIC_BMP_MACHINE"},
     // The pages and dialogs (PageSymbol): 9100 + the page number within its

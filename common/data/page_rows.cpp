@@ -531,7 +531,7 @@ const ItemControl kControls1041[] = {
 
 // 1042 QMD_IDD_CVRMARK
 const ItemControl kControls1042[] = {
-    {11023, 2813, 47, 0, 24001, 16213, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
+    {11023, 2813, 47, 0, 24001, 16213, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
     {10037, 2713, 43, 0, 24001, 16214, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
     {10945, 2733, 61, 0, 24001, 16215, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
     {9301, 2714, 21, 0, 24001, 16216, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_MAINTENANCE
@@ -539,6 +539,7 @@ const ItemControl kControls1042[] = {
     {10065, 2071, 22, 0, 24001, 16218, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectCover
     {10064, 2073, 22, 0, 24001, 16219, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectMark
     {10069, 2726, 22, 0, 24001, 16220, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmFuncSelectChapter
+    {9308, 2727, 21, 0, 24001, 16243, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_CHAPTER
     {10124, 3440, 43, 0, 24001, 16221, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverType
     {10125, 3441, 43, 0, 24001, 16222, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverInputTray
     {10404, 3442, 43, 0, 24001, 16223, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCoverMediaType
@@ -574,12 +575,12 @@ const ItemControl kControls1043[] = {
 
 // 1044 QMD_IDD_DIALOG_CHAPTER
 const ItemControl kControls1044[] = {
-    {11023, 2800, 47, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
+    {11023, 2800, 47, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
     {11023, 2771, 47, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterTray
-    {0, 2776, 61, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2792, 21, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2802, 21, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {0, 2803, 21, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {11021, 2776, 61, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterPage
+    {0, 2792, 21, 0, 24013, 0, 0, 0, 0, 300, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2802, 21, 0, 24013, 0, 0, 0, 0, 301, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2803, 21, 0, 24013, 0, 0, 0, 0, 302, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {11017, 3455, 43, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray1
     {11018, 3456, 43, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray2
     {11019, 3457, 43, 0, 24013, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmChapterUseTray3
@@ -804,7 +805,7 @@ const PageRecord kRows[] = {
     {1039, 9139, 0x4, "QMD_IDD_DIALOG_INPUT_HF", 13801, const_cast<ItemControl *>(kControls1039), 0, 1, nullptr, 0},
     {1040, 9140, 0x4, "QMD_IDD_DIALOG_COMMAND", 0, const_cast<ItemControl *>(kControls1040), 0, 6, nullptr, 0},
     {1041, 9141, 0x4, "QMD_IDD_DIALOG_FREESIZE_INPUT", 0, const_cast<ItemControl *>(kControls1041), 0, 20, nullptr, 0},
-    {1042, 9142, 0x11, "QMD_IDD_CVRMARK", 24001, const_cast<ItemControl *>(kControls1042), 0, 23, nullptr, 0},
+    {1042, 9142, 0x11, "QMD_IDD_CVRMARK", 24001, const_cast<ItemControl *>(kControls1042), 0, 24, nullptr, 0},
     {1043, 9143, 0x4, "QMD_IDD_DIALOG_BACKCOVER", 24014, const_cast<ItemControl *>(kControls1043), 0, 12, nullptr, 0},
     {1044, 9144, 0x4, "QMD_IDD_DIALOG_CHAPTER", 24013, const_cast<ItemControl *>(kControls1044), 0, 24, nullptr, 0},
     {1065, 9165, 0x4, "QMD_IDD_DIALOG_HIDDEN_FUNC", 0, const_cast<ItemControl *>(kControls1065), 0, 4, nullptr, 0},

@@ -60,53 +60,66 @@ struct NewChapter {
 
 // Step 3 of the merge: a page or page range that would overlap the old
 // entry it is placed against, or a range that takes the front cover's page.
-bool OverlapsEntry(DriverContext *context, const ChapterEntry &old, int page, LPCWSTR text, int kind) {
+int OverlapOf(DriverContext *context, const ChapterEntry &old, int page, LPCWSTR text, int kind) {
   const int first = page;
   const int last = kind == CHAPTER_KIND_RANGE ? ChapterRangeLastPage(text) : first;
   if (old.kind == CHAPTER_KIND_RANGE) {
     const int f = old.page;
     const int l = ChapterRangeLastPage(old.rangeText);
-    if ((first >= f && first <= l) || (last >= f && last <= l) || (first < f && last > l)) return true;
+    if ((first >= f && first <= l) || (last >= f && last <= l) || (first < f && last > l))
+      return CHAPTER_REFUSED_OVERLAP;
   } else if (kind == CHAPTER_KIND_RANGE && old.page >= first && old.page <= last) {
-    return true;
+    return CHAPTER_REFUSED_OVERLAP;
   }
-  return kind == CHAPTER_KIND_RANGE && ItemGetValue(context, kItemFuncSelectCover) != 0 &&
-         ItemGetValue(context, kItemCoverType) != 1 && first == 1;
+  if (kind == CHAPTER_KIND_RANGE && ItemGetValue(context, kItemFuncSelectCover) != 0 &&
+      ItemGetValue(context, kItemCoverType) != 1 && first == 1)
+    return CHAPTER_REFUSED_COVER;
+  return CHAPTER_ACCEPTED;
 }
 
+// The distinct trays of one kind of chapter, in order of first use.
+struct TraySet {
+  DWORD bits = 0;
+  int count = 0;
+  int trays[CHAPTER_USE_TRAYS] = {};
+};
+
 // Step 3 of the algorithm: the use-tray items follow the distinct trays;
-// any rule broken refuses the whole table.
-bool TraysValid(DriverContext *context, const ChapterEntry *table, int max) {
+// any rule broken refuses the whole table. The sets are built aside and
+// written only when every rule holds, so a refusal leaves the items alone.
+int TraysCheck(DriverContext *context, const ChapterEntry *table, int max) {
   const int trayMax = int(ItemGetOptionId(context, ITEM_CHAPTER_TRAY_MAX) & 0xFFFF);
-  DWORD chapterBits = 0, rangeBits = 0;
-  int cu = 0, cd = 0, k = 0;
+  TraySet chapter, range;
+  int k = 0;
   for (int i = 0; i < max && table[i].page != 0; ++i) {
     const ChapterEntry &e = table[i];
     const DWORD bit = 1u << (ChapterTraySource(context, e.tray) & 31);
     const bool counted = e.kind == CHAPTER_KIND_COPY || e.kind == CHAPTER_KIND_RANGE;
-    if (counted && !(chapterBits & bit) && !(rangeBits & bit)) ++k;
-    if (e.kind == CHAPTER_KIND_COPY && !(chapterBits & bit)) {
-      chapterBits |= bit;
-      ++cu;
+    if (counted && !(chapter.bits & bit) && !(range.bits & bit)) ++k;
+    TraySet *set = e.kind == CHAPTER_KIND_COPY ? &chapter : e.kind == CHAPTER_KIND_RANGE ? &range : nullptr;
+    if (set && !(set->bits & bit)) {
+      set->bits |= bit;
       // A ninth distinct tray has no use-tray item to hold it: refused.
-      if (trayMax < k || cu > CHAPTER_USE_TRAYS) return false;
-      ItemSetValue(context, ITEM_CHAPTER_TRAY_NUM, DWORD(cu));
-      ItemSetValue(context, ChapterUseTrayItem(cu), DWORD(WORD(e.tray)));
-    }
-    if (e.kind == CHAPTER_KIND_RANGE && !(rangeBits & bit)) {
-      rangeBits |= bit;
-      ++cd;
-      if (trayMax < k || cd > CHAPTER_USE_TRAYS) return false;
-      ItemSetValue(context, ITEM_DESIGN_TRAY_NUM, DWORD(cd));
-      ItemSetValue(context, WORD(ITEM_DESIGN_USE_TRAY1 + cd - 1), DWORD(WORD(e.tray)));
+      if (trayMax < k || set->count == CHAPTER_USE_TRAYS) return CHAPTER_REFUSED_TRAYS;
+      set->trays[set->count++] = e.tray;
     }
     if (e.print == CHAPTER_PRINT_DUPLEX) {
       for (int m = 0; m < max && table[m].page != 0; ++m) {
-        if (table[m].print == CHAPTER_PRINT_ON && table[m].tray == e.tray) return false;
+        if (table[m].print == CHAPTER_PRINT_ON && table[m].tray == e.tray) return CHAPTER_REFUSED_PRINT_MODES;
       }
     }
   }
-  return true;
+  if (chapter.count > 0) {
+    ItemSetValue(context, ITEM_CHAPTER_TRAY_NUM, DWORD(chapter.count));
+    for (int n = 1; n <= chapter.count; ++n)
+      ItemSetValue(context, ChapterUseTrayItem(n), DWORD(WORD(chapter.trays[n - 1])));
+  }
+  if (range.count > 0) {
+    ItemSetValue(context, ITEM_DESIGN_TRAY_NUM, DWORD(range.count));
+    for (int n = 1; n <= range.count; ++n)
+      ItemSetValue(context, WORD(ITEM_DESIGN_USE_TRAY1 + n - 1), DWORD(WORD(range.trays[n - 1])));
+  }
+  return CHAPTER_ACCEPTED;
 }
 
 }  // namespace
@@ -145,9 +158,11 @@ int ChapterTraySource(DriverContext *context, int trayValue) {
 }
 
 int ChapterBuildList(DriverContext *context, const PageRecord *page, const SHORT *pages, int count,
-                     const LPCWSTR *rangeTexts) {
+                     const LPCWSTR *rangeTexts, int *refusal) {
   (void)page;
   (void)count;  // the list ends with page 0
+  int why = CHAPTER_REFUSED_NO_MEMORY;
+  if (refusal) *refusal = why;
   if (pages == nullptr) return 1;
   int entries = 0;
   ChapterEntry *table = ChapterTableGet(context, &entries);
@@ -163,21 +178,19 @@ int ChapterBuildList(DriverContext *context, const PageRecord *page, const SHORT
   copy[max].page = 0;  // the walk over the old entries ends at the limit
 
   int i = 0, pos = 0, j = 0;
-  bool refused = false;
+  why = CHAPTER_ACCEPTED;
   for (;;) {
     const int c = copy[pos].page;
     const int p = pages[i];
     if (c == 0 && p == 0) break;
     if (j == max) {
-      refused = true;
+      why = CHAPTER_REFUSED_FULL;
       break;
     }
     // The new page is checked against the old entry it is placed against,
     // the one the walk over the old table has reached.
-    if (p != 0 && rangeTexts && OverlapsEntry(context, copy[pos], p, rangeTexts[i], added.kind)) {
-      refused = true;
-      break;
-    }
+    if (p != 0 && rangeTexts) why = OverlapOf(context, copy[pos], p, rangeTexts[i], added.kind);
+    if (why != CHAPTER_ACCEPTED) break;
     if (j > 0 && table[j - 1].page == p) {  // the same page twice in the list
       ++i;
       continue;
@@ -201,15 +214,16 @@ int ChapterBuildList(DriverContext *context, const PageRecord *page, const SHORT
     }
     ++j;
   }
-  if (!refused) {
+  if (why == CHAPTER_ACCEPTED) {
     if (j < max) std::memset(&table[j], 0, sizeof(ChapterEntry));  // the merged table ends here
-    refused = !TraysValid(context, table, max);
+    why = TraysCheck(context, table, max);
   }
-  if (refused) {
+  if (why != CHAPTER_ACCEPTED) {
     std::memcpy(table, copy, bytes);
   } else {
     ItemSetValue(context, ITEM_CHAPTER_NUM, DWORD(j));
   }
   GlobalFree(copy);
-  return refused ? 1 : 0;
+  if (refusal) *refusal = why;
+  return why == CHAPTER_ACCEPTED ? 0 : 1;
 }

@@ -147,23 +147,26 @@ int ChapterDeleteAt(DriverContext *context) {
   if (dialog == nullptr || GroupFindOptionByKey(context, dialog, CONTROL_CHAPTER_LIST) == nullptr) return 1;
   const ApiState *api = context->work->apiState;
   if (api == nullptr) return 1;
-  int entries = 0;
-  ChapterEntry *table = ChapterTableGet(context, &entries);
-  if (table == nullptr) return 1;
+  return ChapterRemoveEntry(context, int(api->ChapterDeleteIndex)) < 0 ? 1 : 0;
+}
+
+int ChapterRemoveEntry(DriverContext *context, int index) {
+  if (context == nullptr || context->work == nullptr) return -1;
+  ChapterEntry *table = ChapterTableGet(context);
+  if (table == nullptr) return -1;
   const int max = ChapterMaxOf(context);
-  const DWORD d = api->ChapterDeleteIndex;
-  if (d < DWORD(max)) {
-    std::memmove(&table[d], &table[d + 1], sizeof(ChapterEntry) * size_t(max - 1 - int(d)));
+  if (index >= 0 && index < max) {
+    std::memmove(&table[index], &table[index + 1], sizeof(ChapterEntry) * size_t(max - 1 - index));
     std::memset(&table[max - 1], 0, sizeof(ChapterEntry));
   }
   for (int i = 0; i < max; ++i) {
     if (table[i].page == 0) {
       context->work->prevChapterNum = DWORD(ChapterNumOf(context));
       ItemSetValue(context, ITEM_CHAPTER_NUM, DWORD(i));
-      break;
+      return i;
     }
   }
-  return 0;
+  return max;
 }
 
 int ChapterClearAll(DriverContext *context) {

@@ -100,15 +100,31 @@ void ChapterLoadLimits(DriverContext *context);
 
 // --- Editing ----------------------------------------------------------------
 
+// Why a merge was refused.
+enum ChapterRefusal : int {
+  CHAPTER_ACCEPTED = 0,
+  CHAPTER_REFUSED_FULL = 1,         // more chapters than wdmChapterMax
+  CHAPTER_REFUSED_OVERLAP = 2,      // a page or range meets a page range
+  CHAPTER_REFUSED_COVER = 3,        // a range takes the printed front cover's page
+  CHAPTER_REFUSED_TRAYS = 4,        // more distinct trays than allowed or than items
+  CHAPTER_REFUSED_PRINT_MODES = 5,  // a duplex chapter on a simplex chapter's tray
+  CHAPTER_REFUSED_NO_MEMORY = 6,
+};
+
 // Merges a zero-terminated ascending list of pages, as chapters of the kind,
 // tray and print setting of the new-chapter items, into the table. Range
 // texts (one per page, or none) give the last page of kind-3 chapters.
-// 0 accepted, 1 refused (the table is as before).
+// 0 accepted, 1 refused: the table and the use-tray items are as before,
+// and *refusal (when given) says why.
 int ChapterBuildList(DriverContext *context, const PageRecord *page, const SHORT *pages, int count,
-                     const LPCWSTR *rangeTexts);
+                     const LPCWSTR *rangeTexts, int *refusal = nullptr);
 // Deletes the entry that the context's application state names; 1 without
 // the chapter dialog's list control or without that state, else 0.
 int ChapterDeleteAt(DriverContext *context);
+// Removes entry index (the later ones move up, the last place empties) and
+// sets wdmChapterNum to the first empty place, keeping the count before as
+// the previous count. That place, or -1 without a table.
+int ChapterRemoveEntry(DriverContext *context, int index);
 // Empties the table; 0.
 int ChapterClearAll(DriverContext *context);
 // 1 when a table is missing or an entry in use differs in page, tray, kind

@@ -232,7 +232,12 @@ TEST(UiControlContentTest, ItemControlsCarryTheirTopicAndRefreshKind) {
       withHelp += c.HelpId != 0;
       const NamedControlRow *named = c.Symbol ? ControlFindById(uint16_t(c.Symbol)) : nullptr;
       const auto kind = named ? refresh.find(named->name) : refresh.end();
-      EXPECT_EQ(c.RefreshKind, kind == refresh.end() ? 0 : kind->second) << (named ? named->name : "-");
+      // The chapter dialog's ADD, DELETE and DELETE ALL send their commands.
+      const uint16_t command = page.PageId == 1044 && c.ControlId == 2792   ? 300
+                               : page.PageId == 1044 && c.ControlId == 2802 ? 301
+                               : page.PageId == 1044 && c.ControlId == 2803 ? 302
+                                                                            : 0;
+      EXPECT_EQ(c.RefreshKind, kind == refresh.end() ? command : kind->second) << (named ? named->name : "-");
     }
   }
   EXPECT_GT(withHelp, 300);

@@ -100,6 +100,11 @@ class PageFixture : public UiPrinterTest {
     return controls_[0];
   }
   HWND Win(UINT id) { return GetDlgItem(window_, int(id)); }
+  // The context's own hook modules in place of the recording row.
+  void UseContextModules() {
+    context_->work->hookModules = savedModules_;
+    context_->work->hookModuleCount = savedCount_;
+  }
   UiWorkArea &Ui() { return *UiWork(context_); }
 
   // "message control" for every message offered to the hook row.

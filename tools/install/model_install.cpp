@@ -161,3 +161,15 @@ bool ModelInstallPresets(HANDLE printer) {
   ContextDestroy(context, CONTEXT_DISPOSE_NOW);
   return done;
 }
+
+bool ModelInstallChapterLimits(HANDLE printer) {
+  DriverContext *context = ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr);
+  if (!context) return false;
+  WCHAR folder[MAX_PATH + 1] = {};
+  if (GetSettingsDirectory(folder, MAX_PATH, context) != 0) CreateDirectoryW(folder, nullptr);
+  const bool done = IniWriteString(GetIniSectionName(context), u"ChapterMax", u"30", GetDriverIniPath(context)) &&
+                    IniWriteString(GetIniSectionName(context), u"ChapterTrayMax", u"3", GetDriverIniPath(context));
+  static_assert(kModelChapterMax == 30 && kModelChapterTrayMax == 3, "the texts written above");
+  ContextDestroy(context, CONTEXT_DISPOSE_NOW);
+  return done;
+}

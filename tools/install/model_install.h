@@ -78,3 +78,9 @@ HANDLE ModelInstallPrinter(const char16_t *printerName, DWORD attributes = 0);
 // copy of the shipped setup file, named by "DefaultRst", and an install
 // pass registers the shipped presets that apply and makes their work copies.
 bool ModelInstallPresets(HANDLE printer);
+
+// The chapter limits of the model's device ("ChapterMax", "ChapterTrayMax")
+// in the printer's section of its settings INI.
+constexpr int kModelChapterMax = 30;
+constexpr int kModelChapterTrayMax = 3;
+bool ModelInstallChapterLimits(HANDLE printer);

@@ -15,6 +15,7 @@
 #include "cmd_props_sub.h"
 #include "data/item_descriptor.h"
 #include "data/settings_layout.h"
+#include "model/chapter_table.h"
 #include "demo_printer.h"
 #include "plat/modules.h"
 #include "plat/printer_ui.h"
@@ -23,6 +24,7 @@
 #include "plat/ui_script.h"
 #include "plat/wstr.h"
 #include "settings/driver_context.h"
+#include "settings/hook_dispatch.h"
 #include "settings/item_store.h"
 #include "storage/item_persistence.h"
 #include "vorn_context.h"
@@ -131,6 +133,24 @@ void PrintChanges(const Options &o, const std::vector<BYTE> &before, const std::
   VornCloseContext(context, printer);
 }
 
+// The chapter table the sheet left in the printer's settings, when it has
+// chapters.
+void PrintChapters(const Options &o) {
+  HANDLE printer = nullptr;
+  std::string error;
+  DriverContext *context = VornOpenContext(o.printer.c_str(), &printer, &error);
+  if (!context) return;
+  HookQueryFlag(context);  // the chapters are loaded on demand
+  for (int i = 0; const ChapterEntry *e = ChapterEntryAt(context, i); ++i) {
+    std::u16string range(e->rangeText, std::char_traits<char16_t>::length(e->rangeText) < CHAPTER_RANGE_CHARS
+                                           ? std::char_traits<char16_t>::length(e->rangeText)
+                                           : CHAPTER_RANGE_CHARS - 1);
+    std::printf("chapter %d: page %d kind %d tray %d print %d%s%s\n", i + 1, e->page, e->kind, e->tray, e->print,
+                range.empty() ? "" : " range ", plat::WideToUtf8(range).c_str());
+  }
+  VornCloseContext(context, printer);
+}
+
 // The printer's settings as a context of the device finds them, with what
 // the printer keeps of its own.
 bool DeviceSettings(const Options &o, std::vector<BYTE> *settings) {
@@ -208,7 +228,10 @@ int Run(const Options &o) {
     answer = properties(nullptr, handle);
   }
   for (const std::string &line : plat::ui::ScriptLog()) std::printf("%s\n", line.c_str());
-  if (o.document && answer == 1) PrintChanges(o, in, out);
+  if (o.document && answer == 1) {
+    PrintChanges(o, in, out);
+    PrintChapters(o);
+  }
   if (!o.document && answer > 0 && DeviceSettings(o, &out)) PrintChanges(o, in, out);
   if (o.document) std::printf("DrvDocumentProperties answered %ld\n", long(answer));
   else std::printf("PrinterProperties answered %s\n", answer > 0 ? "TRUE" : "FALSE");

@@ -194,7 +194,7 @@ bool VornEnsureDemoPrinter(bool colour) {
   HANDLE printer = ModelInstallPrinter(kVornDemoPrinter, 0x800);
   plat::SpoolerSetDriverEvents(false);
   if (!printer) return false;
-  const bool done = ModelInstallPresets(printer);
+  const bool done = ModelInstallPresets(printer) && ModelInstallChapterLimits(printer);
   ClosePrinter(printer);
   return done;
 }

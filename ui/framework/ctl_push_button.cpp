@@ -15,6 +15,7 @@
 #include "ui/framework/item_controls.h"
 #include "ui/framework/sheet_services.h"
 #include "ui/framework/ui_context.h"
+#include "ui/framework/ui_rules.h"
 #include "ui/framework/ui_work_area.h"
 
 namespace {
@@ -58,6 +59,9 @@ LONG_PTR CtlButtonCommand(DriverContext *context, PageRecord *page, ItemControl 
   // one of its alerts spoke first.
   if (keyword && CtlCheckNode(context, page, keyword) == 0)
     CtlApplyNodeChange(context, page, keyword, control->RefreshKind);
+  // A button of no setting sends its row's command to the modules.
+  else if (!keyword && control && control->RefreshKind)
+    UiRefreshKind(context, control->RefreshKind);
   return 1;
 }
 

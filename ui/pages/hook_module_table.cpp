@@ -4,6 +4,7 @@
 #include "ui/pages/hook_module_table.h"
 
 #include "model/hook_modules.h"
+#include "ui/pages/chapter_module.h"
 #include "ui/pages/font_subst.h"
 #include "ui/pages/free_size_module.h"
 #include "ui/pages/lock_module.h"
@@ -21,7 +22,9 @@ HookModule BuildRow(LONG row, const HookModule &library) {
     case HOOK_ROW_STAMPS: copy.message = StampModuleMessage; copy.event = StampModuleEvent; break;
     case HOOK_ROW_CMM: copy.command = QualityModuleQuery; copy.message = QualityModuleMessage; break;
     case HOOK_ROW_CUSTOM_SIZE: copy.command = FreeSizeModuleQuery; copy.message = FreeSizeModuleMessage; break;
-    case HOOK_ROW_CHAPTER: break;
+    case HOOK_ROW_CHAPTER:
+      copy.command = ChapterModuleQuery, copy.message = ChapterModuleMessage, copy.event = ChapterModuleEvent;
+      break;
     case HOOK_ROW_OPTION_TRAYS: copy.message = OptionModuleMessage; break;
     case HOOK_ROW_TRUETYPE: copy.message = FontSubstModuleMessage; break;
     case HOOK_ROW_STATUS: copy.message = StatusModuleMessage; break;
