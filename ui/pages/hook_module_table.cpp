@@ -22,9 +22,7 @@ HookModule BuildRow(LONG row, const HookModule &library) {
     case HOOK_ROW_STAMPS: copy.message = StampModuleMessage; copy.event = StampModuleEvent; break;
     case HOOK_ROW_CMM: copy.command = QualityModuleQuery; copy.message = QualityModuleMessage; break;
     case HOOK_ROW_CUSTOM_SIZE: copy.command = FreeSizeModuleQuery; copy.message = FreeSizeModuleMessage; break;
-    case HOOK_ROW_CHAPTER:
-      copy.command = ChapterModuleQuery, copy.message = ChapterModuleMessage, copy.event = ChapterModuleEvent;
-      break;
+    case HOOK_ROW_CHAPTER: copy.command = ChapterModuleQuery; copy.message = ChapterModuleMessage; copy.event = ChapterModuleEvent; break;
     case HOOK_ROW_OPTION_TRAYS: copy.message = OptionModuleMessage; break;
     case HOOK_ROW_TRUETYPE: copy.message = FontSubstModuleMessage; break;
     case HOOK_ROW_STATUS: copy.message = StatusModuleMessage; break;

@@ -11,12 +11,14 @@
 #include "open_tabs.h"
 #include "settings/work_area.h"
 #include "ui/framework/page_hooks.h"
+#include "ui/pages/chapter_module.h"
 #include "ui/pages/font_subst.h"
 #include "ui/pages/free_size_module.h"
 #include "ui/pages/hook_module_table.h"
 #include "ui/pages/lock_module.h"
 #include "ui/pages/option_module.h"
 #include "ui/pages/quality_module.h"
+#include "ui/pages/stamp_module.h"
 #include "ui/pages/status_text.h"
 
 namespace vorntest {
@@ -47,8 +49,10 @@ TEST(UiHookModuleTable, TheRowsOfBuiltPagesAnswerThroughTheInterfacesHooks) {
     HookMessageFn message;
     HookEventFn event;
   } rows[] = {
+      {HOOK_ROW_STAMPS, nullptr, StampModuleMessage, StampModuleEvent},
       {HOOK_ROW_CMM, QualityModuleQuery, QualityModuleMessage, nullptr},
       {HOOK_ROW_CUSTOM_SIZE, FreeSizeModuleQuery, FreeSizeModuleMessage, nullptr},
+      {HOOK_ROW_CHAPTER, ChapterModuleQuery, ChapterModuleMessage, ChapterModuleEvent},
       {HOOK_ROW_OPTION_TRAYS, nullptr, OptionModuleMessage, nullptr},
       {HOOK_ROW_TRUETYPE, nullptr, FontSubstModuleMessage, nullptr},
       {HOOK_ROW_STATUS, nullptr, StatusModuleMessage, nullptr},
