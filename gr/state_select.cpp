@@ -4,24 +4,6 @@
 
 #include "records_encode.h"
 
-int GrSelectRop(GrPdev *device, int rop) {
-  const BYTE value = BYTE(rop);
-  if (device->RopValid && device->LastRop == value) return 1;
-  if (!GrPutRop(&device->Records, value)) return 0;
-  device->LastRop = value;  // as selected: 0xF0 stays 0xF0
-  device->RopValid = 1;
-  return 1;
-}
-
-int GrSelectColourKind(GrPdev *device, int kind) {
-  const BYTE value = BYTE(kind);
-  if (device->KindValid && device->LastKind == value) return 1;
-  if (!GrPutColourKind(&device->Records, value)) return 0;
-  device->LastKind = value;
-  device->KindValid = 1;
-  return 1;
-}
-
 int GrSelectBrush(GrPdev *device, const DeviceBrush *brush) {
   if (brush == nullptr) return 0;
   // A solid brush is sent once per page (its colour travels in the

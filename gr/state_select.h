@@ -4,10 +4,27 @@
 
 #include "gr_pdev.h"
 #include "plat/engine.h"
+#include "records_encode.h"
 
 // 1 selected, 0 the record could not be written (the state is unchanged).
-int GrSelectRop(GrPdev *device, int rop);
-int GrSelectColourKind(GrPdev *device, int kind);
+// Inline: every drawing call asks, and the answer is nearly always "as
+// before".
+inline int GrSelectRop(GrPdev *device, int rop) {
+  const BYTE value = BYTE(rop);
+  if (device->RopValid && device->LastRop == value) return 1;
+  if (!GrPutRop(&device->Records, value)) return 0;
+  device->LastRop = value;  // as selected: 0xF0 stays 0xF0
+  device->RopValid = 1;
+  return 1;
+}
+inline int GrSelectColourKind(GrPdev *device, int kind) {
+  const BYTE value = BYTE(kind);
+  if (device->KindValid && device->LastKind == value) return 1;
+  if (!GrPutColourKind(&device->Records, value)) return 0;
+  device->LastKind = value;
+  device->KindValid = 1;
+  return 1;
+}
 int GrSelectBrush(GrPdev *device, const DeviceBrush *brush);
 int GrSelectAttributes(GrPdev *device, const DrawAttributes *attributes);
 // The 24-byte clip rectangle record.
