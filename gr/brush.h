@@ -14,7 +14,25 @@ ULONG DrvDitherColor(DHPDEV device, ULONG mode, ULONG colour, ULONG *dither);
 // The brush a drawing call sends: the realised pattern with the call's
 // origin, or the device's scratch brush for a solid colour; null without a
 // brush or when the engine gives no realisation.
-DeviceBrush *GrBrushColor(GrPdev *device, SURFOBJ *surface, BRUSHOBJ *brush, POINTL *origin);
+inline DeviceBrush *GrBrushColor(GrPdev *device, SURFOBJ *, BRUSHOBJ *brush, POINTL *origin) {
+  if (device == nullptr || brush == nullptr) return nullptr;
+  DeviceBrush *result;
+  if (brush->iSolidColor == 0xFFFFFFFF) {
+    result = static_cast<DeviceBrush *>(BRUSHOBJ_pvGetRbrush(brush));
+    if (result == nullptr) return nullptr;
+    result->OriginX = SHORT(origin ? origin->x & 0xFF : 0);
+    result->OriginY = SHORT(origin ? origin->y & 0xFF : 0);
+  } else {
+    result = &device->ScratchBrush;
+    result->Kind = 0;
+    result->OriginX = 0;
+    result->OriginY = 0;
+    result->Foreground = brush->iSolidColor;
+    result->Background = 0xFFFFFF;
+  }
+  result->HostIcm = SHORT((brush->flColorType & BR_HOST_ICM) ? 1 : 0);
+  return result;
+}
 // The small steps below run in every drawing call: inline, so that the
 // call's attributes stay in registers.
 inline BOOL GrMixAttributes(GrPdev *, MIX mix, DrawAttributes *a, int outline) {

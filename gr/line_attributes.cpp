@@ -195,39 +195,52 @@ DWORD Bits(float v) {
   return b;
 }
 
-// The inputs of a styled line as a memo slot holds them (count 0: a line
-// the memo does not keep).
-GrStyleMemo KeyOf(const GrPdev *device, const LINEATTRS *la, LONG scale) {
-  GrStyleMemo k;
-  const bool styled = la->fl & (LA_GEOMETRIC | LA_STYLED);
-  const ULONG n = la->cstyle;
-  if (!styled || la->pstyle == nullptr || n < 2 || n > ULONG(kGrStyleMemoLengths)) {
-    k.count = 0;
-    return k;
-  }
-  k.count = BYTE(n);
-  k.unit = WORD(device->Resolution / 50);
-  k.fl = la->fl;
-  k.join = la->iJoin;
-  k.cap = la->iEndCap;
-  k.width = DWORD(la->elWidth.l);
-  k.miter = Bits(la->eMiterLimit);
-  k.scale = scale;
-  for (ULONG i = 0; i < n; ++i) k.entries[i] = DWORD(la->pstyle[i].l);
-  return k;
+// A styled line's inputs beside those of its pen.
+struct Inputs {
+  const LINEATTRS *la;
+  LONG scale;
+  WORD unit;
+};
+
+// True when the memo keeps lines like this one: styled, with a short
+// pattern.
+bool Kept(const LINEATTRS *la) {
+  return (la->fl & (LA_GEOMETRIC | LA_STYLED)) && la->pstyle != nullptr && la->cstyle >= 2 &&
+         la->cstyle <= ULONG(kGrStyleMemoLengths);
 }
 
-bool Holds(const GrStyleMemo &m, const GrStyleMemo &k) {
-  if (m.count != k.count || m.unit != k.unit || m.fl != k.fl || m.join != k.join || m.cap != k.cap ||
-      m.width != k.width || m.miter != k.miter || m.scale != k.scale)
+bool Holds(const GrStyleMemo &m, const Inputs &k) {
+  const LINEATTRS *la = k.la;
+  if (m.count != la->cstyle || m.unit != k.unit || m.fl != la->fl || m.join != la->iJoin || m.cap != la->iEndCap ||
+      m.width != DWORD(la->elWidth.l) || m.miter != Bits(la->eMiterLimit) || m.scale != k.scale)
     return false;
-  return std::memcmp(m.entries, k.entries, size_t(k.count) * sizeof(DWORD)) == 0;
+  for (int i = 0; i < m.count; ++i)
+    if (m.entries[i] != DWORD(la->pstyle[i].l)) return false;
+  return true;
+}
+
+void Store(GrStyleMemo &m, const Inputs &k, BOOL answer, const LineAttributes &pen) {
+  const LINEATTRS *la = k.la;
+  m.count = BYTE(la->cstyle);
+  m.answer = BYTE(answer);
+  m.unit = k.unit;
+  m.fl = la->fl;
+  m.join = la->iJoin;
+  m.cap = la->iEndCap;
+  m.width = DWORD(la->elWidth.l);
+  m.miter = Bits(la->eMiterLimit);
+  m.scale = k.scale;
+  for (int i = 0; i < m.count; ++i) m.entries[i] = DWORD(la->pstyle[i].l);
+  m.pen = pen;
+  m.pen.Colour = 0;
 }
 
 // The first of the two slots a line's inputs may stand in.
-GrStyleMemo *SetOf(GrPdev *device, const GrStyleMemo &k) {
-  uint32_t h = (k.count * 0x9E3779B1u) ^ k.fl ^ (k.width * 0x85EBCA6Bu) ^ uint32_t(k.scale) ^ (k.join << 3 | k.cap);
-  for (int i = 0; i < k.count; ++i) h = (h ^ k.entries[i]) * 0x9E3779B1u;
+GrStyleMemo *SetOf(GrPdev *device, const Inputs &k) {
+  const LINEATTRS *la = k.la;
+  uint32_t h = (la->cstyle * 0x9E3779B1u) ^ la->fl ^ (DWORD(la->elWidth.l) * 0x85EBCA6Bu) ^ uint32_t(k.scale) ^
+               (la->iJoin << 3 | la->iEndCap);
+  for (ULONG i = 0; i < la->cstyle; ++i) h = (h ^ DWORD(la->pstyle[i].l)) * 0x9E3779B1u;
   // Dash lengths are small numbers: mixed well, two styles of a page seldom
   // share a set, and a set holds two.
   h ^= h >> 16;
@@ -258,8 +271,8 @@ BOOL GrLineAttributes(GrPdev *device, const LINEATTRS *la, DWORD colour, XFORMOB
     }
   }
   bool kept = true;
-  const GrStyleMemo key = KeyOf(device, la, scale);
-  if (key.count == 0) return Realise(device, la, geometric, w, scale, colour, out, &kept);
+  if (!Kept(la)) return Realise(device, la, geometric, w, scale, colour, out, &kept);
+  const Inputs key{la, scale, WORD(device->Resolution / 50)};
   GrStyleMemo *set = SetOf(device, key);
   for (int i = 0; i < 2; ++i)
     if (Holds(set[i], key)) {
@@ -271,10 +284,7 @@ BOOL GrLineAttributes(GrPdev *device, const LINEATTRS *la, DWORD colour, XFORMOB
   if (kept) {
     // The newest first; the older of a full set leaves.
     if (set[0].count != 0) set[1] = set[0];
-    set[0] = key;
-    set[0].answer = BYTE(answer);
-    set[0].pen = *out;
-    set[0].pen.Colour = 0;
+    Store(set[0], key, answer, *out);
   }
   return answer;
 }

@@ -26,6 +26,25 @@ inline int GrSelectColourKind(GrPdev *device, int kind) {
   return 1;
 }
 int GrSelectBrush(GrPdev *device, const DeviceBrush *brush);
-int GrSelectAttributes(GrPdev *device, const DrawAttributes *attributes);
+inline int GrSelectAttributes(GrPdev *device, const DrawAttributes *a) {
+  if (a == nullptr) return 0;
+  auto &last = device->LastAttributes;
+  bool write = !device->AttrValid;
+  if (!write)
+    write = last.Usage != a->Usage || last.ColourKind != a->ColourKind || last.Outline != a->Outline ||
+            last.Background != a->Background || last.Foreground != a->Foreground ||
+            (a->Outline && last.PatternColour != a->PatternColour);
+  if (!write) return 1;
+  if (!GrPutAttributes(&device->Records, a)) return 0;
+  last.ColourKind = a->ColourKind;
+  last.Outline = a->Outline;
+  last.Background = a->Background;
+  last.Foreground = a->Foreground;
+  last.PatternColour = a->PatternColour;
+  last.Usage = a->Usage;
+  last.HostIcm = DWORD(a->HostIcm);
+  device->AttrValid = 1;
+  return 1;
+}
 // The 24-byte clip rectangle record.
 BYTE *GrPutClipRect(GrPdev *device, const RECTL *rect);
