@@ -25,6 +25,31 @@ FLOAT_LONG L(LONG l) {
 
 class LineAttributesTest : public VectorTest {};
 
+struct Answer {
+  BOOL ok;
+  LineAttributes pen;
+};
+
+// Each line asked of a device that kept nothing, then again in three orders
+// of a device that keeps what it met: the same pen, byte for byte.
+template <class Line, class Ask>
+void ExpectKeptAsFresh(GrPdev *device, std::vector<Line> &lines, Ask ask) {
+  std::vector<Answer> fresh;
+  for (Line &l : lines) {
+    std::memset(device->StyleMemo, 0, sizeof device->StyleMemo);
+    fresh.push_back(ask(l));
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (size_t j = 0; j < lines.size(); ++j) {
+      const size_t i = round == 1 ? lines.size() - 1 - j : round == 2 ? (j * 7) % lines.size() : j;
+      SCOPED_TRACE(testing::Message() << "round " << round << ", line " << i);
+      const Answer a = ask(lines[i]);
+      EXPECT_EQ(a.ok, fresh[i].ok);
+      EXPECT_EQ(std::memcmp(&a.pen, &fresh[i].pen, sizeof a.pen), 0);
+    }
+  }
+}
+
 TEST_F(LineAttributesTest, PensAndTheirDashes) {
   const XFORML twice = {2, 0, 0, 2, 0, 0};
   struct Case {
@@ -131,10 +156,6 @@ TEST_F(LineAttributesTest, KeptDashesGiveThePenOfAFreshDevice) {
     styles.push_back({LA_GEOMETRIC, {F(float(k)), F(float(k % 3)), F(float(k * 50))}});
   }
   styles.push_back({LA_STYLED, std::vector<FLOAT_LONG>(40, L(1))});  // longer than a slot holds
-  struct Answer {
-    BOOL ok;
-    LineAttributes pen;
-  };
   auto ask = [&](Style &s) {
     LINEATTRS la{s.fl, 0, 0, (s.fl & LA_GEOMETRIC) ? F(1) : L(0), 10, ULONG(s.entries.size()), s.entries.data(),
                  L(0)};
@@ -143,25 +164,9 @@ TEST_F(LineAttributesTest, KeptDashesGiveThePenOfAFreshDevice) {
     a.ok = GrLineAttributes(device_, &la, 0x10203, nullptr, &a.pen, nullptr);
     return a;
   };
-  std::vector<Answer> fresh;
-  for (Style &s : styles) {
-    std::memset(device_->StyleMemo, 0, sizeof device_->StyleMemo);
-    fresh.push_back(ask(s));
-  }
-  for (int round = 0; round < 3; ++round) {
-    for (size_t j = 0; j < styles.size(); ++j) {
-      const size_t i = round == 1 ? styles.size() - 1 - j : round == 2 ? (j * 7) % styles.size() : j;
-      SCOPED_TRACE(testing::Message() << "round " << round << ", style " << i);
-      const Answer a = ask(styles[i]);
-      EXPECT_EQ(a.ok, fresh[i].ok);
-      EXPECT_EQ(std::memcmp(&a.pen, &fresh[i].pen, sizeof a.pen), 0);
-    }
-  }
+  ExpectKeptAsFresh(device_, styles, ask);
 }
 
-// Every input of a styled line is part of what the device keeps: a line
-// that differs from one met before in any one of them gets its own pen,
-// the same as a device that never saw a line would give.
 TEST_F(LineAttributesTest, KeptPensFollowEveryInputOfTheLine) {
   struct Line {
     const char *name;
@@ -196,10 +201,6 @@ TEST_F(LineAttributesTest, KeptPensFollowEveryInputOfTheLine) {
   vary("one entry longer", [](Line &l) { l.style = {F(3), F(5)}; });
   vary("one entry more", [](Line &l) { l.style = {F(3), F(2), F(1)}; });
   vary("a width of 1 with an entry more", [](Line &l) { l.width = F(1), l.style = {F(3), F(2), F(1)}; });
-  struct Answer {
-    BOOL ok;
-    LineAttributes pen;
-  };
   auto ask = [&](Line &l) {
     device_->Resolution = l.resolution;
     LINEATTRS la{l.fl, l.join, l.cap, l.width, l.miter, ULONG(l.style.size()), l.style.data(), L(0)};
@@ -212,25 +213,10 @@ TEST_F(LineAttributesTest, KeptPensFollowEveryInputOfTheLine) {
     return a;
   };
   const WORD resolution = device_->Resolution;
-  std::vector<Answer> fresh;
-  for (Line &l : lines) {
-    std::memset(device_->StyleMemo, 0, sizeof device_->StyleMemo);
-    fresh.push_back(ask(l));
-  }
-  for (int round = 0; round < 2; ++round) {
-    for (size_t j = 0; j < lines.size(); ++j) {
-      const size_t i = round == 0 ? j : lines.size() - 1 - j;
-      SCOPED_TRACE(lines[i].name);
-      const Answer a = ask(lines[i]);
-      EXPECT_EQ(a.ok, fresh[i].ok);
-      EXPECT_EQ(std::memcmp(&a.pen, &fresh[i].pen, sizeof a.pen), 0);
-    }
-  }
+  ExpectKeptAsFresh(device_, lines, ask);
   device_->Resolution = resolution;
 }
 
-// A pen worked out while the heap refused is a stopgap: the next line of
-// the same style gets the pen it asks for.
 TEST_F(LineAttributesTest, APenCutShortByTheHeapIsNotKept) {
   // Fourteen zeros and two single steps: the pattern is repeated sixteen
   // times to fill the mask, in a block from the heap.
