@@ -62,7 +62,3 @@ void GrHeapDestroy(GrHeap *heap) {
   }
   std::free(heap);
 }
-
-bool GrIsValidPdev(const GrPdev *device) {
-  return device != nullptr && device->Magic == GR_PDEV_MAGIC && device->MagicEnd == GR_PDEV_MAGIC;
-}

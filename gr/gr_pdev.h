@@ -98,20 +98,20 @@ static_assert(offsetof(FilterInterface, Write) == 52);
 using GrFilterGetInterface = DWORD (*)(DWORD version, void **table);
 using GrFilterDisposeInterface = void (*)(void *table);
 
-// A dash pattern's mask as the pen's realisation worked it out
-// (line_attributes.cpp), kept with every input it was made from in the slot
-// its inputs hash to: pages repeat a few styles, and the mask takes
-// divisions per step.
-constexpr int kGrStyleMemoSlots = 64;
+// A styled pen as its realisation worked it out (line_attributes.cpp),
+// kept with every input it was made from in the set its inputs hash to:
+// pages repeat a few styles, and the dash mask takes divisions per step.
+constexpr int kGrStyleMemoSlots = 128;  // in sets of two
 constexpr int kGrStyleMemoLengths = 16;
 struct GrStyleMemo {
-  BYTE count;  // lengths; 0: an empty slot
-  BYTE geometric;
-  BYTE result;
-  LONG phase;
-  LONG lengths[kGrStyleMemoLengths];
-  SHORT stylePhase, styleUnit;
-  LONG styleMask;
+  BYTE count;  // style entries; 0: an empty slot
+  BYTE answer;
+  WORD unit;   // a cosmetic entry's length in device units
+  DWORD fl, join, cap;
+  DWORD width, miter;  // the bits of the width and the miter limit
+  LONG scale;          // the transform's, where the width needs it; else -1
+  DWORD entries[kGrStyleMemoLengths];  // the bits of the style entries
+  LineAttributes pen;                  // all but its colour
 };
 
 struct GrPdev {
@@ -221,7 +221,9 @@ struct GrPdev {
 };
 
 // True for a non-null device whose two magic words hold.
-bool GrIsValidPdev(const GrPdev *device);
+inline bool GrIsValidPdev(const GrPdev *device) {
+  return device != nullptr && device->Magic == GR_PDEV_MAGIC && device->MagicEnd == GR_PDEV_MAGIC;
+}
 
 // The device heap. Blocks are not zero-filled; freeing a block that is not
 // the heap's is ignored; destroying frees every block and the head.

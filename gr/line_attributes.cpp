@@ -35,8 +35,12 @@ struct Work {
   LONG *lengths = nullptr;
   uint64_t n = 0;
   LONG local[64];
+  bool refused = false;  // the heap refused: the pen is a stopgap, not kept
   LONG *Get(uint64_t count) {
-    return count <= 64 ? local : static_cast<LONG *>(GrHeapAlloc(heap, size_t(count) * sizeof(LONG)));
+    if (count <= 64) return local;
+    auto *lengths = static_cast<LONG *>(GrHeapAlloc(heap, size_t(count) * sizeof(LONG)));
+    refused = refused || lengths == nullptr;
+    return lengths;
   }
   void Free() {
     if (lengths && lengths != local) GrHeapFree(heap, lengths);
@@ -81,7 +85,7 @@ Styled Mask(Work &w, bool geometric, LONG phase, LineAttributes *out) {
   int64_t q = kSteps / p, r = kSteps % p;
   if (q > 1) {
     const bool inPlace = len == w.local && uint64_t(n * q + 1) <= 64;
-    LONG *repeated = inPlace ? w.local : static_cast<LONG *>(GrHeapAlloc(w.heap, size_t(n * q + 1) * sizeof(LONG)));
+    LONG *repeated = inPlace ? w.local : w.Get(n * q + 1);
     if (repeated) {
       for (int64_t k = inPlace ? 1 : 0; k < q; ++k) std::memcpy(repeated + k * n, len, n * sizeof(LONG));
       if (!inPlace) w.Free();
@@ -112,46 +116,6 @@ Styled Mask(Work &w, bool geometric, LONG phase, LineAttributes *out) {
   return Styled::Done;
 }
 
-// The slot of a pattern's inputs (n at most kGrStyleMemoLengths).
-GrStyleMemo &SlotOf(GrPdev *device, bool geometric, LONG phase, const LONG *len, uint64_t n) {
-  uint32_t h = uint32_t(n) * 0x9E3779B1u ^ uint32_t(phase) ^ (geometric ? 0x85EBCA6Bu : 0);
-  for (uint64_t i = 0; i < n; ++i) h = (h ^ uint32_t(len[i])) * 0x9E3779B1u;
-  return device->StyleMemo[(h >> 26) % kGrStyleMemoSlots];
-}
-
-bool Holds(const GrStyleMemo &m, bool geometric, LONG phase, const LONG *len, uint64_t n) {
-  if (m.count != n || m.geometric != geometric || m.phase != phase) return false;
-  for (uint64_t i = 0; i < n; ++i)
-    if (m.lengths[i] != len[i]) return false;
-  return true;
-}
-
-// The mask, worked out or kept: the same fields of the pen written, the
-// same answer.
-Styled MaskOf(GrPdev *device, Work &w, bool geometric, LONG phase, LineAttributes *out) {
-  const uint64_t n = w.n;
-  if (n > uint64_t(kGrStyleMemoLengths)) return Mask(w, geometric, phase, out);
-  GrStyleMemo &m = SlotOf(device, geometric, phase, w.lengths, n);
-  if (Holds(m, geometric, phase, w.lengths, n)) {
-    out->StylePhase = m.stylePhase;
-    out->StyleUnit = m.styleUnit;
-    out->StyleMask = m.styleMask;
-    return Styled(m.result);
-  }
-  LONG key[kGrStyleMemoLengths];
-  std::memcpy(key, w.lengths, size_t(n) * sizeof(LONG));
-  const Styled result = Mask(w, geometric, phase, out);
-  m.count = BYTE(n);
-  m.geometric = geometric;
-  m.result = BYTE(result);
-  m.phase = phase;
-  std::memcpy(m.lengths, key, size_t(n) * sizeof(LONG));
-  m.stylePhase = out->StylePhase;
-  m.styleUnit = out->StyleUnit;
-  m.styleMask = out->StyleMask;
-  return result;
-}
-
 }  // namespace
 
 LONG GrXformScale(XFORMOBJ *transform) {
@@ -161,26 +125,24 @@ LONG GrXformScale(XFORMOBJ *transform) {
   return LONG(((a < 0 ? -a : a) + (d < 0 ? -d : d)) / 2);
 }
 
-BOOL GrLineAttributes(GrPdev *device, const LINEATTRS *la, DWORD colour, XFORMOBJ *transform, LineAttributes *out,
-                      BOOL *geometricOut) {
-  if (device == nullptr || la == nullptr || out == nullptr) return FALSE;
+namespace {
+
+// What a pen is before its dashes are known.
+void BarePen(LineAttributes *out) {
   *out = LineAttributes{};
   out->StyleMask = -1;
   out->StyleUnit = 1;
-  const bool geometric = la->fl & LA_GEOMETRIC;
-  if (geometricOut) *geometricOut = geometric ? TRUE : FALSE;
-  LONG scale = -1;
   out->Width = 1;
+}
+
+// The pen of a line whose geometric width (if any) is w device units under
+// the transform scale `scale` (-1: none); *kept false when the heap refused
+// and the pen is not the one the line asks for.
+BOOL Realise(GrPdev *device, const LINEATTRS *la, bool geometric, int64_t w, LONG scale, DWORD colour,
+             LineAttributes *out, bool *kept) {
+  BarePen(out);
   if (geometric) {
-    int64_t w = Trunc(la->elWidth.e);
-    // A width stored as an integer reads as a tiny float: its exponent bits
-    // are clear.
-    if (w == 0 && (DWORD(la->elWidth.l) & 0x7F800000) == 0) w = la->elWidth.l;
-    if (w >= 1) {
-      scale = GrXformScale(transform);
-      if (scale == 0) return FALSE;
-      out->Width = Width16(scale < 0 ? w : (w * scale) >> 8);
-    }
+    if (w >= 1) out->Width = Width16(scale < 0 ? w : (w * scale) >> 8);
     out->Join = SHORT(la->iJoin == JOIN_BEVEL ? 1 : la->iJoin == JOIN_MITER ? 2 : 0);
     out->Cap = SHORT(la->iEndCap == ENDCAP_BUTT ? 1 : la->iEndCap == ENDCAP_SQUARE ? 2 : 0);
   }
@@ -208,7 +170,10 @@ BOOL GrLineAttributes(GrPdev *device, const LINEATTRS *la, DWORD colour, XFORMOB
   const int64_t unit = device->Resolution / 50;
   Work work{device->Heap};
   if (n <= kMaxStyleEntries) work.lengths = work.Get(n + 1);
-  if (work.lengths == nullptr) return geometric ? FALSE : TRUE;
+  if (work.lengths == nullptr) {
+    *kept = false;
+    return geometric ? FALSE : TRUE;
+  }
   work.n = n;
   for (uint64_t i = 0; i < n; ++i) {
     int64_t v = geometric ? Trunc(entry[i].e) : int64_t(entry[i].l) * unit;
@@ -216,9 +181,110 @@ BOOL GrLineAttributes(GrPdev *device, const LINEATTRS *la, DWORD colour, XFORMOB
     // Negative lengths have no dash to draw; lengths beyond a page are cut.
     work.lengths[i] = LONG(v < 0 ? 0 : v > 0x7FFFFF ? 0x7FFFFF : v);
   }
-  const Styled result = MaskOf(device, work, geometric, phase, out);
+  const Styled result = Mask(work, geometric, phase, out);
+  *kept = !work.refused;
   work.Free();
   if (result == Styled::Refused) return FALSE;
   if (result == Styled::Solid) out->StyleMask = -1, out->StylePhase = 0, out->StyleUnit = 1;
   return TRUE;
+}
+
+DWORD Bits(float v) {
+  DWORD b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// A styled line's inputs beside those of its pen.
+struct Inputs {
+  const LINEATTRS *la;
+  LONG scale;
+  WORD unit;
+};
+
+// True when the memo keeps lines like this one: styled, with a short
+// pattern.
+bool Kept(const LINEATTRS *la) {
+  return (la->fl & (LA_GEOMETRIC | LA_STYLED)) && la->pstyle != nullptr && la->cstyle >= 2 &&
+         la->cstyle <= ULONG(kGrStyleMemoLengths);
+}
+
+bool Holds(const GrStyleMemo &m, const Inputs &k) {
+  const LINEATTRS *la = k.la;
+  if (m.count != la->cstyle || m.unit != k.unit || m.fl != la->fl || m.join != la->iJoin || m.cap != la->iEndCap ||
+      m.width != DWORD(la->elWidth.l) || m.miter != Bits(la->eMiterLimit) || m.scale != k.scale)
+    return false;
+  for (int i = 0; i < m.count; ++i)
+    if (m.entries[i] != DWORD(la->pstyle[i].l)) return false;
+  return true;
+}
+
+void Store(GrStyleMemo &m, const Inputs &k, BOOL answer, const LineAttributes &pen) {
+  const LINEATTRS *la = k.la;
+  m.count = BYTE(la->cstyle);
+  m.answer = BYTE(answer);
+  m.unit = k.unit;
+  m.fl = la->fl;
+  m.join = la->iJoin;
+  m.cap = la->iEndCap;
+  m.width = DWORD(la->elWidth.l);
+  m.miter = Bits(la->eMiterLimit);
+  m.scale = k.scale;
+  for (int i = 0; i < m.count; ++i) m.entries[i] = DWORD(la->pstyle[i].l);
+  m.pen = pen;
+  m.pen.Colour = 0;
+}
+
+// The first of the two slots a line's inputs may stand in.
+GrStyleMemo *SetOf(GrPdev *device, const Inputs &k) {
+  const LINEATTRS *la = k.la;
+  uint32_t h = (la->cstyle * 0x9E3779B1u) ^ la->fl ^ (DWORD(la->elWidth.l) * 0x85EBCA6Bu) ^ uint32_t(k.scale) ^
+               (la->iJoin << 3 | la->iEndCap);
+  for (ULONG i = 0; i < la->cstyle; ++i) h = (h ^ DWORD(la->pstyle[i].l)) * 0x9E3779B1u;
+  // Dash lengths are small numbers: mixed well, two styles of a page seldom
+  // share a set, and a set holds two.
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
+  return device->StyleMemo + 2 * (h % (kGrStyleMemoSlots / 2));
+}
+
+}  // namespace
+
+BOOL GrLineAttributes(GrPdev *device, const LINEATTRS *la, DWORD colour, XFORMOBJ *transform, LineAttributes *out,
+                      BOOL *geometricOut) {
+  if (device == nullptr || la == nullptr || out == nullptr) return FALSE;
+  const bool geometric = la->fl & LA_GEOMETRIC;
+  if (geometricOut) *geometricOut = geometric ? TRUE : FALSE;
+  int64_t w = 0;
+  LONG scale = -1;
+  if (geometric) {
+    w = Trunc(la->elWidth.e);
+    // A width stored as an integer reads as a tiny float: its exponent bits
+    // are clear.
+    if (w == 0 && (DWORD(la->elWidth.l) & 0x7F800000) == 0) w = la->elWidth.l;
+    if (w >= 1) {
+      scale = GrXformScale(transform);
+      if (scale == 0) return BarePen(out), FALSE;
+    }
+  }
+  bool kept = true;
+  if (!Kept(la)) return Realise(device, la, geometric, w, scale, colour, out, &kept);
+  const Inputs key{la, scale, WORD(device->Resolution / 50)};
+  GrStyleMemo *set = SetOf(device, key);
+  for (int i = 0; i < 2; ++i)
+    if (Holds(set[i], key)) {
+      *out = set[i].pen;
+      out->Colour = colour;
+      return set[i].answer;
+    }
+  const BOOL answer = Realise(device, la, geometric, w, scale, colour, out, &kept);
+  if (kept) {
+    // The newest first; the older of a full set leaves.
+    if (set[0].count != 0) set[1] = set[0];
+    Store(set[0], key, answer, *out);
+  }
+  return answer;
 }

@@ -14,6 +14,49 @@ namespace {
 
 constexpr DWORD kHeader = 28;
 
+void PutPoint(BYTE *p, const POINTFIX &pt, FIX dx, FIX dy) {
+  Put32(p, uint32_t(pt.x) + uint32_t(dx));
+  Put32(p + 4, uint32_t(pt.y) + uint32_t(dy));
+}
+
+// The sub-path header when the batch opens one: segment count 0 (the caller
+// stores it) and the start point. Returns the number of points consumed.
+ULONG OpenSubpath(BYTE *&out, const PATHDATA *data, BOOL startsSubpath, FIX dx, FIX dy) {
+  if (!startsSubpath || data->count == 0) return 0;
+  Put32(out, 0);
+  PutPoint(out + 4, data->pptfx[0], dx, dy);
+  out += 12;
+  return 1;
+}
+
+bool Room(const BYTE *out, const BYTE *end, uint64_t bytes) { return out <= end && uint64_t(end - out) >= bytes; }
+
+// The batch encoders, inline in the path walk.
+inline BYTE *Lines(BYTE *out, BYTE *end, const PATHDATA *data, BOOL startsSubpath, FIX dx, FIX dy) {
+  if (out == nullptr || data == nullptr || (data->count && data->pptfx == nullptr)) return nullptr;
+  if (!Room(out, end, 12 * uint64_t(data->count))) return nullptr;  // the header takes a point's room
+  ULONG i = OpenSubpath(out, data, startsSubpath, dx, dy);
+  for (; i < data->count; ++i, out += 12) {
+    Put32(out, 0);
+    PutPoint(out + 4, data->pptfx[i], dx, dy);
+  }
+  return out;
+}
+
+inline BYTE *Beziers(BYTE *out, BYTE *end, const PATHDATA *data, BOOL startsSubpath, FIX dx, FIX dy) {
+  if (out == nullptr || data == nullptr || (data->count && data->pptfx == nullptr)) return nullptr;
+  const ULONG first = startsSubpath && data->count ? 1 : 0;
+  const ULONG points = data->count - first;
+  if (points % 3) return nullptr;
+  if (!Room(out, end, 12 * uint64_t(first) + 28 * uint64_t(points / 3))) return nullptr;
+  ULONG i = OpenSubpath(out, data, startsSubpath, dx, dy);
+  for (; i < data->count; i += 3, out += 28) {
+    Put32(out, 1);
+    for (int k = 0; k < 3; ++k) PutPoint(out + 4 + 8 * k, data->pptfx[i + k], dx, dy);
+  }
+  return out;
+}
+
 struct Counts {
   DWORD lines = 0, beziers = 0;
   DWORD subpaths = 0;
@@ -44,8 +87,8 @@ bool WriteBatch(Writer &w, const PATHDATA &data, bool more) {
     return false;  // points with no sub-path to go to
   }
   const bool bezier = data.flags & PD_BEZIERS;
-  BYTE *next = bezier ? GrPathBeziers(w.device, w.out, w.end, &data, begins, w.dx, w.dy)
-                      : GrPathLines(w.device, w.out, w.end, &data, begins, w.dx, w.dy);
+  BYTE *next = bezier ? Beziers(w.out, w.end, &data, begins, w.dx, w.dy)
+                      : Lines(w.out, w.end, &data, begins, w.dx, w.dy);
   if (next == nullptr) return false;
   w.out = next;
   const DWORD points = data.count - (begins ? 1 : 0);
@@ -82,8 +125,12 @@ void PutHeader(BYTE *r, const BYTE *end, bool beziers, int flags, PATHOBJ *path,
 
 }  // namespace
 
-BOOL GrPathWithinLimit(GrPdev *device, PATHOBJ *path) {
-  return !(device && device->PathLimitOn && path && path->cCurves > GR_PATH_CURVE_LIMIT);
+BYTE *GrPathLines(GrPdev *, BYTE *out, BYTE *end, const PATHDATA *data, BOOL startsSubpath, FIX dx, FIX dy) {
+  return Lines(out, end, data, startsSubpath, dx, dy);
+}
+
+BYTE *GrPathBeziers(GrPdev *, BYTE *out, BYTE *end, const PATHDATA *data, BOOL startsSubpath, FIX dx, FIX dy) {
+  return Beziers(out, end, data, startsSubpath, dx, dy);
 }
 
 BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) {

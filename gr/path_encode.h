@@ -25,7 +25,9 @@ BYTE *GrEnumSubpaths(GrPdev *device, PATHOBJ *path, int mode);
 // outline is empty, malformed or does not fit the buffer.
 DWORD GrEncodeGlyphPath(GrPdev *device, PATHOBJ *path, BOOL *closed, BYTE *buffer, DWORD bufferSize, FIX offsetX,
                         FIX offsetY);
-BOOL GrPathWithinLimit(GrPdev *device, PATHOBJ *path);
+inline BOOL GrPathWithinLimit(GrPdev *device, PATHOBJ *path) {
+  return !(device && device->PathLimitOn && path && path->cCurves > GR_PATH_CURVE_LIMIT);
+}
 
 LONG GrXformScale(XFORMOBJ *transform);
 BOOL GrLineAttributes(GrPdev *device, const LINEATTRS *line, DWORD colour, XFORMOBJ *transform,

@@ -24,12 +24,6 @@ void GrResetRecordBuffer(GrRecordBuffer *buffer) {
 
 namespace {
 
-// The first byte of a chunk's data.
-BYTE *StartOf(GrRecordBuffer *buffer, GrChunk *chunk) {
-  if (chunk->lent) return const_cast<BYTE *>(chunk->lent);
-  return chunk == &buffer->FirstChunk.header ? buffer->FirstChunk.data : reinterpret_cast<BYTE *>(chunk + 1);
-}
-
 // A new chunk at the end for a record of size bytes, the buffer flushed
 // first when over its pending limit: data of its own, or the lent bytes.
 BYTE *NewChunk(GrRecordBuffer *buffer, DWORD size, const BYTE *lent) {
@@ -106,18 +100,6 @@ BOOL GrOwnLentChunks(GrRecordBuffer *buffer) {
   return TRUE;
 }
 
-void GrTrimRecord(GrRecordBuffer *buffer, BYTE *recordEnd) {
-  GrChunk *current = buffer->Current;
-  BYTE *start = StartOf(buffer, current);
-  if (recordEnd < start || recordEnd > current->fill) return;
-  const size_t used = size_t(recordEnd - start + 3) & ~size_t(3);
-  if (start + used <= current->fill) current->fill = start + used;
-}
-
-GrRecordMark GrMarkRecord(const GrRecordBuffer *buffer) {
-  return {buffer->Current, buffer->Current->fill, buffer->Bytes, buffer->Count, buffer->Flushes};
-}
-
 void GrRollbackRecord(GrRecordBuffer *buffer, const GrRecordMark &mark) {
   if (buffer->Flushes != mark.flushes) {
     if (buffer->Device) buffer->Device->Flags |= GR_FLAG_OUTPUT_FAILED;
@@ -151,7 +133,7 @@ BOOL GrFlushRecordChunks(GrRecordBuffer *buffer) {
   for (GrChunk *chunk = buffer->Head; chunk; chunk = chunk->next) {
     // The first page of a job-binder job is not output.
     if (device && device->JobBinder && device->PageCount == 1) return TRUE;
-    BYTE *start = StartOf(buffer, chunk);
+    BYTE *start = GrChunkStart(buffer, chunk);
     const DWORD filled = DWORD(chunk->fill - start);
     if (!GrWriteElementHeader(buffer, GR_ELEMENT_RECORDS, filled)) return FALSE;
     if (filled && !GrWriteSpool(buffer, start, filled)) return FALSE;

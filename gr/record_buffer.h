@@ -35,8 +35,19 @@ const BYTE *GrLendRecord(GrRecordBuffer *buffer, const BYTE *bytes, DWORD size);
 // Copies every lent chunk still in the buffer into a chunk of its own (or,
 // short of memory, flushes the buffer); false when the output failed.
 BOOL GrOwnLentChunks(GrRecordBuffer *buffer);
+// The first byte of a chunk's data.
+inline BYTE *GrChunkStart(GrRecordBuffer *buffer, GrChunk *chunk) {
+  if (chunk->lent) return const_cast<BYTE *>(chunk->lent);
+  return chunk == &buffer->FirstChunk.header ? buffer->FirstChunk.data : reinterpret_cast<BYTE *>(chunk + 1);
+}
 // Gives back what a record reserved beyond its end (rounded up to 4).
-void GrTrimRecord(GrRecordBuffer *buffer, BYTE *recordEnd);
+inline void GrTrimRecord(GrRecordBuffer *buffer, BYTE *recordEnd) {
+  GrChunk *current = buffer->Current;
+  BYTE *start = GrChunkStart(buffer, current);
+  if (recordEnd < start || recordEnd > current->fill) return;
+  const size_t used = size_t(recordEnd - start + 3) & ~size_t(3);
+  if (start + used <= current->fill) current->fill = start + used;
+}
 BOOL GrFlushRecordBuffer(GrRecordBuffer *buffer);
 BOOL GrFlushRecordChunks(GrRecordBuffer *buffer);
 void GrFreeRecordChunks(GrRecordBuffer *buffer);
@@ -57,7 +68,9 @@ struct GrRecordMark {
   LONG count;
   DWORD flushes;
 };
-GrRecordMark GrMarkRecord(const GrRecordBuffer *buffer);
+inline GrRecordMark GrMarkRecord(const GrRecordBuffer *buffer) {
+  return {buffer->Current, buffer->Current->fill, buffer->Bytes, buffer->Count, buffer->Flushes};
+}
 // Takes back everything reserved since the mark. When a flush has sent part
 // of it meanwhile, the stream is beyond repair: the device's output is
 // marked failed instead.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gr_pdev.h"
+#include "record_buffer.h"
 #include "plat/engine.h"
 
 // One entry of a glyph-reference record.
@@ -77,7 +78,20 @@ BYTE *GrPutImageBlock(GrRecordBuffer *buffer, LONG x, LONG y, LONG width, LONG h
 
 // Path records: sub-paths of {count, start point, segments}, coordinates
 // in 28.4 fixed point plus the caller's offset.
-BYTE *GrReservePath(GrPdev *device, DWORD curves, DWORD *size);
+// 40 bytes per curve and the fixed part; false when that overflows.
+inline bool GrPathBytes(DWORD curves, DWORD fixed, DWORD *size) {
+  const uint64_t n = uint64_t(curves) * 40 + fixed;
+  if (n > 0xFFFFFFFFu) return false;
+  if (size) *size = DWORD(n);
+  return true;
+}
+inline BYTE *GrReservePath(GrPdev *device, DWORD curves, DWORD *size) {
+  DWORD bytes;
+  if (device == nullptr || !GrPathBytes(curves, 40, &bytes)) return nullptr;
+  BYTE *r = GrAllocRecord(&device->Records, bytes);
+  if (r && size) *size = bytes;
+  return r;
+}
 BYTE *GrAllocPathBuffer(GrPdev *device, DWORD curves, DWORD *size);
 BYTE *GrFirstSubpath(GrPdev *device, BYTE *record);
 // Write one batch of path data at `out` (never past `end`): with the start

@@ -25,6 +25,31 @@ FLOAT_LONG L(LONG l) {
 
 class LineAttributesTest : public VectorTest {};
 
+struct Answer {
+  BOOL ok;
+  LineAttributes pen;
+};
+
+// Each line asked of a device that kept nothing, then again in three orders
+// of a device that keeps what it met: the same pen, byte for byte.
+template <class Line, class Ask>
+void ExpectKeptAsFresh(GrPdev *device, std::vector<Line> &lines, Ask ask) {
+  std::vector<Answer> fresh;
+  for (Line &l : lines) {
+    std::memset(device->StyleMemo, 0, sizeof device->StyleMemo);
+    fresh.push_back(ask(l));
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (size_t j = 0; j < lines.size(); ++j) {
+      const size_t i = round == 1 ? lines.size() - 1 - j : round == 2 ? (j * 7) % lines.size() : j;
+      SCOPED_TRACE(testing::Message() << "round " << round << ", line " << i);
+      const Answer a = ask(lines[i]);
+      EXPECT_EQ(a.ok, fresh[i].ok);
+      EXPECT_EQ(std::memcmp(&a.pen, &fresh[i].pen, sizeof a.pen), 0);
+    }
+  }
+}
+
 TEST_F(LineAttributesTest, PensAndTheirDashes) {
   const XFORML twice = {2, 0, 0, 2, 0, 0};
   struct Case {
@@ -131,10 +156,6 @@ TEST_F(LineAttributesTest, KeptDashesGiveThePenOfAFreshDevice) {
     styles.push_back({LA_GEOMETRIC, {F(float(k)), F(float(k % 3)), F(float(k * 50))}});
   }
   styles.push_back({LA_STYLED, std::vector<FLOAT_LONG>(40, L(1))});  // longer than a slot holds
-  struct Answer {
-    BOOL ok;
-    LineAttributes pen;
-  };
   auto ask = [&](Style &s) {
     LINEATTRS la{s.fl, 0, 0, (s.fl & LA_GEOMETRIC) ? F(1) : L(0), 10, ULONG(s.entries.size()), s.entries.data(),
                  L(0)};
@@ -143,20 +164,77 @@ TEST_F(LineAttributesTest, KeptDashesGiveThePenOfAFreshDevice) {
     a.ok = GrLineAttributes(device_, &la, 0x10203, nullptr, &a.pen, nullptr);
     return a;
   };
-  std::vector<Answer> fresh;
-  for (Style &s : styles) {
-    std::memset(device_->StyleMemo, 0, sizeof device_->StyleMemo);
-    fresh.push_back(ask(s));
-  }
-  for (int round = 0; round < 3; ++round) {
-    for (size_t j = 0; j < styles.size(); ++j) {
-      const size_t i = round == 1 ? styles.size() - 1 - j : round == 2 ? (j * 7) % styles.size() : j;
-      SCOPED_TRACE(testing::Message() << "round " << round << ", style " << i);
-      const Answer a = ask(styles[i]);
-      EXPECT_EQ(a.ok, fresh[i].ok);
-      EXPECT_EQ(std::memcmp(&a.pen, &fresh[i].pen, sizeof a.pen), 0);
-    }
-  }
+  ExpectKeptAsFresh(device_, styles, ask);
+}
+
+TEST_F(LineAttributesTest, KeptPensFollowEveryInputOfTheLine) {
+  struct Line {
+    const char *name;
+    FLONG fl;
+    FLOAT_LONG width;
+    ULONG join, cap;
+    float miter;
+    std::vector<FLOAT_LONG> style;
+    float scale;  // 0: no transform
+    WORD resolution;
+  };
+  const Line base{"base", LA_GEOMETRIC, F(2), JOIN_MITER, ENDCAP_BUTT, 4, {F(3), F(2)}, 0, 600};
+  std::vector<Line> lines{base};
+  auto vary = [&](const char *name, auto change) {
+    Line l = base;
+    l.name = name;
+    change(l);
+    lines.push_back(l);
+  };
+  vary("cosmetic", [](Line &l) { l.fl = LA_STYLED, l.width = L(0), l.style = {L(3), L(2)}; });
+  vary("cosmetic at 300 dpi", [](Line &l) {
+    l.fl = LA_STYLED, l.width = L(0), l.style = {L(3), L(2)}, l.resolution = 300;
+  });
+  vary("start gap", [](Line &l) { l.fl |= LA_STARTGAP, l.style = {F(1), F(3), F(2)}; });
+  vary("width 1", [](Line &l) { l.width = F(1); });
+  vary("width 1 stored as an integer", [](Line &l) { l.width = L(1); });
+  vary("width 1 scaled by half", [](Line &l) { l.width = F(1), l.scale = 0.5f; });
+  vary("width 2 scaled by half", [](Line &l) { l.scale = 0.5f; });
+  vary("bevel", [](Line &l) { l.join = JOIN_BEVEL; });
+  vary("square", [](Line &l) { l.cap = ENDCAP_SQUARE; });
+  vary("miter 9", [](Line &l) { l.miter = 9; });
+  vary("one entry longer", [](Line &l) { l.style = {F(3), F(5)}; });
+  vary("one entry more", [](Line &l) { l.style = {F(3), F(2), F(1)}; });
+  vary("a width of 1 with an entry more", [](Line &l) { l.width = F(1), l.style = {F(3), F(2), F(1)}; });
+  auto ask = [&](Line &l) {
+    device_->Resolution = l.resolution;
+    LINEATTRS la{l.fl, l.join, l.cap, l.width, l.miter, ULONG(l.style.size()), l.style.data(), L(0)};
+    const XFORML m{l.scale, 0, 0, l.scale, 0, 0};
+    XFORMOBJ *transform = l.scale != 0 ? plat::EngXformCreate(m) : nullptr;
+    Answer a{};
+    std::memset(&a.pen, 0xA5, sizeof a.pen);
+    a.ok = GrLineAttributes(device_, &la, 0x405060, transform, &a.pen, nullptr);
+    plat::EngXformDelete(transform);
+    return a;
+  };
+  const WORD resolution = device_->Resolution;
+  ExpectKeptAsFresh(device_, lines, ask);
+  device_->Resolution = resolution;
+}
+
+TEST_F(LineAttributesTest, APenCutShortByTheHeapIsNotKept) {
+  // Fourteen zeros and two single steps: the pattern is repeated sixteen
+  // times to fill the mask, in a block from the heap.
+  std::vector<FLOAT_LONG> style(14, F(0));
+  style.push_back(F(1));
+  style.push_back(F(1));
+  LINEATTRS la{LA_GEOMETRIC, 0, 0, F(1), 10, ULONG(style.size()), style.data(), L(0)};
+  LineAttributes whole{}, shortOf{}, again{};
+  std::memset(device_->StyleMemo, 0, sizeof device_->StyleMemo);
+  ASSERT_TRUE(GrLineAttributes(device_, &la, 0, nullptr, &whole, nullptr));
+  std::memset(device_->StyleMemo, 0, sizeof device_->StyleMemo);
+  device_->Heap->SucceedFirst = 0;
+  device_->Heap->Failures = -1;
+  GrLineAttributes(device_, &la, 0, nullptr, &shortOf, nullptr);
+  device_->Heap->SucceedFirst = -1;
+  ASSERT_NE(std::memcmp(&whole, &shortOf, sizeof whole), 0) << "the refusal shows in the pen";
+  ASSERT_TRUE(GrLineAttributes(device_, &la, 0, nullptr, &again, nullptr));
+  EXPECT_EQ(std::memcmp(&whole, &again, sizeof whole), 0);
 }
 
 TEST_F(LineAttributesTest, TransformScale) {
