@@ -4,6 +4,7 @@
 #include "ui/pages/hook_module_table.h"
 
 #include "model/hook_modules.h"
+#include "ui/pages/print_type_module.h"
 
 namespace {
 
@@ -19,7 +20,11 @@ HookModule BuildRow(LONG row, const HookModule &library) {
     case HOOK_ROW_TRUETYPE: break;
     case HOOK_ROW_STATUS: break;
     case HOOK_ROW_LOCK: break;
-    case HOOK_ROW_LIMIT: break;
+    case HOOK_ROW_LIMIT:
+      copy.command = PrintTypeModuleQuery;
+      copy.message = PrintTypeModuleMessage;
+      copy.event = PrintTypeModuleEvent;
+      break;
     default: break;
   }
   return copy;

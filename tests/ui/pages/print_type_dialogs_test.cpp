@@ -1,0 +1,149 @@
+// The print-type, authentication, disk-limit and hidden-function dialogs
+// opened as sub-dialogs under a script: passwords and keys confirmed by a
+// second entry, the form-merge name checked, values stored in printer data.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../ui_printer_fixture.h"
+#include "plat/dialog.h"
+#include "plat/spooler.h"
+#include "plat/ui_script.h"
+#include "plat/window.h"
+#include "plat/wstr.h"
+#include "settings/item_store.h"
+#include "settings/resource_strings.h"
+#include "ui/framework/sheet_services.h"
+#include "ui/pages/dialog_fields.h"
+
+namespace vorntest {
+namespace {
+
+constexpr WORD kItemPrintType = 209, kItemStoredPassword = 208, kItemJobPassword = 207, kItemRetype = 1596;
+
+class PrintTypeDialogTest : public UiPrinterTest {
+ protected:
+  INT_PTR Open(WORD page, const std::string &script) {
+    plat::ui::DialogLogsReset();
+    std::string error;
+    EXPECT_TRUE(plat::ui::ScriptLoad(script, &error)) << error;
+    const INT_PTR result = SubDialogOpen(context_, 4, page, nullptr);
+    EXPECT_EQ(plat::ui::ScriptPending(), 0u) << script;
+    return result;
+  }
+  std::u16string String(WORD id) {
+    WCHAR text[1025] = {};
+    ResGetString(context_, id, text, 1024, FALSE);
+    return text;
+  }
+  std::vector<std::u16string> Shown() {
+    std::vector<std::u16string> out;
+    for (const auto &box : plat::ui::MessageBoxLog()) out.push_back(box.text);
+    return out;
+  }
+};
+
+TEST_F(PrintTypeDialogTest, APasswordIsConfirmedByItsSecondEntry) {
+  // {print type, its password control, item, second entry ("" cancels the
+  // retype dialog), dialog result, boxes, password kept}
+  const struct {
+    const char *what;
+    ULONG_PTR printType;
+    int control;
+    WORD item;
+    const char *second;
+    INT_PTR result;
+    std::vector<WORD> boxes;
+    const char16_t *kept;
+  } cases[] = {
+      {"matching", 9, 3060, kItemStoredPassword, "1234", IDOK, {}, u"1234"},
+      {"different", 9, 3060, kItemStoredPassword, "9999", IDCANCEL, {10034}, u""},
+      {"retype cancelled", 1, 2245, kItemJobPassword, "", IDCANCEL, {}, u""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ItemSetValue(context_, kItemPrintType, c.printType);
+    ItemTextSet(context_, c.item, u"");
+    std::string script = "click #" + std::to_string(c.control) + "\ntype \"1234\"\nclick #1\n";
+    if (*c.second) script += "click #2527\ntype \"" + std::string(c.second) + "\"\nok\n";
+    else script += "cancel\n";
+    if (!c.boxes.empty()) script += "answer ok\n";
+    // A refused password keeps the dialog open: it is cancelled then.
+    if (c.result == IDCANCEL) script += "cancel\n";
+    EXPECT_EQ(Open(1019, script), c.result);
+    std::vector<std::u16string> boxes;
+    for (WORD id : c.boxes) boxes.push_back(String(id));
+    EXPECT_EQ(Shown(), boxes);
+    if (c.result == IDOK) {
+      EXPECT_EQ(ItemText(context_, c.item, 32), c.kept);
+    } else {
+      EXPECT_EQ(ItemText(context_, c.item, 32), u"") << "a refused password is not kept";
+    }
+    EXPECT_EQ(ItemText(context_, kItemRetype, 32), u"") << "the second entry is cleared after the comparison";
+  }
+}
+
+TEST_F(PrintTypeDialogTest, AFormMergeNameIsCheckedForCharactersAndAnExistingFile) {
+  WCHAR windows[MAX_PATH] = {};
+  GetWindowsDirectoryW(windows, MAX_PATH);
+  const std::u16string folder = std::u16string(windows) + u"\\Temp\\Qmp";
+  CreateDirectoryW((std::u16string(windows) + u"\\Temp").c_str(), nullptr);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  HANDLE f = CreateFileW((folder + u"\\taken.qmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  CloseHandle(f);
+  // {typed name, box}
+  const struct {
+    const char *name;
+    WORD box;
+  } cases[] = {{"a:b", 10051}, {"a|b", 10051}, {"taken", 10050}, {"TAKEN", 10050}, {"free", 0}, {"", 0}};
+  ItemSetValue(context_, kItemPrintType, 5);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string script = "click #2243\nkey ctrl+a\ntype \"" + std::string(c.name) + "\"\nclick #1\n";
+    if (c.box) script += "answer ok\ncancel\n";
+    EXPECT_EQ(Open(1019, script), c.box ? IDCANCEL : IDOK);
+    EXPECT_EQ(Shown(), c.box ? std::vector<std::u16string>{String(c.box)} : std::vector<std::u16string>{});
+  }
+}
+
+TEST_F(PrintTypeDialogTest, NamesRefuseADoubleQuoteAndTheUserIdOnlyTakesLettersAndDigits) {
+  ItemSetValue(context_, kItemPrintType, 3);
+  ItemTextSet(context_, 204, u"");
+  ItemTextSet(context_, 202, u"");
+  EXPECT_EQ(Open(1019, "click #2423\ntype \"a\\\"b\"\nclick #2241\npaste \"ab-1\"\nok\n"), IDOK);
+  EXPECT_EQ(ItemText(context_, 204, 32), u"ab");
+  EXPECT_EQ(ItemText(context_, 202, 32), u"") << "a paste with a hyphen is dropped";
+  EXPECT_EQ(Open(1019, "click #2241\npaste \"abc123\"\nclick #2245\npaste \"secret\"\nok\n"), IDOK);
+  EXPECT_EQ(ItemText(context_, 202, 32), u"abc123");
+  EXPECT_EQ(ItemText(context_, kItemJobPassword, 32), u"") << "a password is never pasted";
+}
+
+TEST_F(PrintTypeDialogTest, TheDiskLimitAndHiddenFunctionsAreStoredInPrinterData) {
+  auto stored = [&](LPCWSTR name) -> LONG {
+    DWORD type = 0, value = 0, needed = 0;
+    if (GetPrinterDataW(printer_, const_cast<LPWSTR>(name), &type, reinterpret_cast<BYTE *>(&value), 4, &needed))
+      return -2;
+    EXPECT_EQ(type, REG_DWORD);
+    return LONG(value);
+  };
+  // No valid number keeps the dialog open.
+  EXPECT_EQ(Open(4029, "click #3110\nkey ctrl+a\nkey back\nok\ncancel\n"), IDCANCEL);
+  EXPECT_EQ(stored(u"DiskLimit"), -2);
+  EXPECT_EQ(Open(4029, "click #3110\nkey ctrl+a\ntype \"500\"\nok\n"), IDOK);
+  EXPECT_EQ(stored(u"DiskLimit"), 500);
+
+  ItemSetValue(context_, 450, 1);
+  ItemSetValue(context_, 451, 0);
+  ItemSetValue(context_, 452, 0);
+  EXPECT_EQ(Open(1065, "ok\n"), IDOK);
+  EXPECT_EQ(stored(u"QMFSave"), 1);
+  EXPECT_EQ(stored(u"QDFSave"), -2);
+  ItemSetValue(context_, 450, 0);
+  EXPECT_EQ(Open(1065, "ok\n"), IDOK);
+  EXPECT_EQ(stored(u"QMFSave"), -2) << "0 deletes the value";
+}
+
+}  // namespace
+}  // namespace vorntest
