@@ -4,6 +4,8 @@
 #include "ui/pages/hook_module_table.h"
 
 #include "model/hook_modules.h"
+#include "ui/pages/font_subst.h"
+#include "ui/pages/free_size_module.h"
 #include "ui/pages/print_type_module.h"
 
 namespace {
@@ -14,17 +16,13 @@ HookModule BuildRow(LONG row, const HookModule &library) {
     case HOOK_ROW_PRESETS: break;
     case HOOK_ROW_STAMPS: break;
     case HOOK_ROW_CMM: break;
-    case HOOK_ROW_CUSTOM_SIZE: break;
+    case HOOK_ROW_CUSTOM_SIZE: copy.command = FreeSizeModuleQuery; copy.message = FreeSizeModuleMessage; break;
     case HOOK_ROW_CHAPTER: break;
     case HOOK_ROW_OPTION_TRAYS: break;
-    case HOOK_ROW_TRUETYPE: break;
+    case HOOK_ROW_TRUETYPE: copy.message = FontSubstModuleMessage; break;
     case HOOK_ROW_STATUS: break;
     case HOOK_ROW_LOCK: break;
-    case HOOK_ROW_LIMIT:
-      copy.command = PrintTypeModuleQuery;
-      copy.message = PrintTypeModuleMessage;
-      copy.event = PrintTypeModuleEvent;
-      break;
+    case HOOK_ROW_LIMIT: copy.command = PrintTypeModuleQuery; copy.message = PrintTypeModuleMessage; copy.event = PrintTypeModuleEvent; break;
     default: break;
   }
   return copy;
