@@ -25,6 +25,8 @@ constexpr WORD kItemPrintType = 209, kItemStoredPassword = 208, kItemJobPassword
 class PrintTypeDialogTest : public UiPrinterTest {
  protected:
   INT_PTR Open(WORD page, const std::string &script) {
+    // A script left over from a dialog that ended early would answer this one.
+    plat::ui::ScriptReset();
     plat::ui::DialogLogsReset();
     std::string error;
     EXPECT_TRUE(plat::ui::ScriptLoad(script, &error)) << error;
@@ -128,11 +130,14 @@ TEST_F(PrintTypeDialogTest, TheDiskLimitAndHiddenFunctionsAreStoredInPrinterData
     EXPECT_EQ(type, REG_DWORD);
     return LONG(value);
   };
-  // No valid number keeps the dialog open.
-  EXPECT_EQ(Open(4029, "click #3110\nkey ctrl+a\nkey back\nok\ncancel\n"), IDCANCEL);
-  EXPECT_EQ(stored(u"DiskLimit"), -2);
-  EXPECT_EQ(Open(4029, "click #3110\nkey ctrl+a\ntype \"500\"\nok\n"), IDOK);
+  // The edit shows "0"; emptied, it is still the number 0, which is stored.
+  ItemSetValue(context_, 681, 0);
+  EXPECT_EQ(Open(4029, "click #3110\nkey back\nok\n"), IDOK);
+  EXPECT_EQ(stored(u"DiskLimit"), 0);
+  EXPECT_EQ(Open(4029, "click #3110\nkey back\ntype \"500\"\nok\n"), IDOK);
   EXPECT_EQ(stored(u"DiskLimit"), 500);
+  EXPECT_EQ(Open(4029, "click #3110\nkey back\nkey back\nkey back\ntype \"7\"\ncancel\n"), IDCANCEL);
+  EXPECT_EQ(stored(u"DiskLimit"), 500) << "Cancel stores nothing";
 
   ItemSetValue(context_, 450, 1);
   ItemSetValue(context_, 451, 0);
@@ -143,6 +148,17 @@ TEST_F(PrintTypeDialogTest, TheDiskLimitAndHiddenFunctionsAreStoredInPrinterData
   ItemSetValue(context_, 450, 0);
   EXPECT_EQ(Open(1065, "ok\n"), IDOK);
   EXPECT_EQ(stored(u"QMFSave"), -2) << "0 deletes the value";
+  EXPECT_EQ(Open(1065, "ok\n"), IDOK) << "a value already absent is no failure";
+
+  // The third function asks for the disk limit before the dialog closes.
+  ItemSetValue(context_, 451, 1);
+  ItemSetValue(context_, 452, 1);
+  ItemSetValue(context_, 681, 0);
+  EXPECT_EQ(Open(1065, "ok\nclick #3110\nkey back\ntype \"64\"\nok\n"), IDOK);
+  EXPECT_EQ(stored(u"QDFSave"), 1);
+  EXPECT_EQ(stored(u"DiskLimit"), 64);
+  // Its Cancel keeps the hidden functions open.
+  EXPECT_EQ(Open(1065, "ok\ncancel\ncancel\n"), IDCANCEL);
 }
 
 }  // namespace
