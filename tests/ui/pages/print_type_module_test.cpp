@@ -147,7 +147,8 @@ TEST_F(PrintTypeModuleTest, TypedCharactersAreFilteredByField) {
       {4019, 2988, '~', false},  {4019, 2988, 0xE9, true},  {4021, 2999, 31, true},
       {4021, 2999, ' ', false},  {4022, 3003, '"', true},   {4022, 3003, 'a', false},
       {4022, 3006, 0x3042, true}, {4022, 3006, 'a', false}, {4020, 2996, 0x3042, true},
-      {4020, 2996, 'Z', false},
+      {4020, 2996, 'Z', false},   {4020, 2996, 8, false},    {4022, 3003, 8, false},
+      {4022, 3006, 8, false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.page << ":" << c.control << " " << c.ch);
@@ -156,6 +157,27 @@ TEST_F(PrintTypeModuleTest, TypedCharactersAreFilteredByField) {
   // Keys and passwords are never pasted.
   for (auto [page, control] : {std::pair<WORD, WORD>{4019, 2988}, {4022, 3006}, {1019, 2533}, {4029, 3110}})
     EXPECT_NE(Send(page, control, WM_PASTE), 0) << control;
+}
+
+TEST_F(PrintTypeModuleTest, AfterAConstraintMessageTheFieldToCorrectHasTheFocus) {
+  // {message number, focused control, password emptied}: a missing user
+  // id focuses its field, anything else the print type's password.
+  const struct {
+    WPARAM number;
+    WORD focused;
+    bool emptied;
+  } cases[] = {{3, 2241, false}, {4, 2241, false}, {1, 3060, true}, {999, 3060, true}};
+  ItemSetValue(context_, 209, 9);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.number);
+    HWND user = tabs_->Show(1019, 2241, u"EDIT");
+    HWND password = tabs_->Show(1019, 3060, u"EDIT");
+    SetWindowTextW(password, u"pw");
+    EXPECT_EQ(Send(1019, 0, 32775, c.number), 1);
+    EXPECT_EQ(GetFocus(), c.focused == 2241 ? user : password);
+    EXPECT_EQ(FieldText(GetParent(password), 3060, 8), c.emptied ? u"" : u"pw");
+    tabs_->CloseAll();
+  }
 }
 
 TEST_F(PrintTypeModuleTest, ADiskLimitWithoutANumberKeepsTheDialogOnItsEdit) {
