@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../setup/jc_plugin.h"
+#include "plat/controls.h"
 #include "plat/propsheet.h"
 #include "plat/spooler.h"
 #include "plat/system_messages.h"
@@ -178,6 +179,27 @@ TEST_F(PrintTypeModuleTest, AfterAConstraintMessageTheFieldToCorrectHasTheFocus)
     EXPECT_EQ(FieldText(GetParent(password), 3060, 8), c.emptied ? u"" : u"pw");
     tabs_->CloseAll();
   }
+}
+
+TEST_F(PrintTypeModuleTest, OnlyAnEditedPasswordIsAskedForAgain) {
+  constexpr DWORD kPasswordEdited = 0x08000000;
+  ItemSetValue(context_, 209, 1);
+  HWND password = tabs_->Show(1019, 2245, u"EDIT");
+  SetWindowTextW(password, u"1234");
+  ChangeMaskClear(context_, kPasswordEdited);
+  Script("cancel\n");  // would refuse the password if its dialog opened
+  EXPECT_EQ(Send(1019, 0, WM_COMMAND, IDOK), 0);
+  EXPECT_EQ(plat::ui::ScriptPending(), 1u) << "an untouched password is not asked for";
+
+  // {notification, marks the password edited}
+  for (auto [code, marked] : {std::pair<WORD, bool>{EN_CHANGE, true}, {EN_UPDATE, true}, {EN_SETFOCUS, false}}) {
+    SCOPED_TRACE(code);
+    ChangeMaskClear(context_, kPasswordEdited);
+    Send(1019, 2245, WM_COMMAND, MAKEWPARAM(2245, code));
+    EXPECT_EQ((ChangeMaskGet(context_) & kPasswordEdited) != 0, marked);
+  }
+  EXPECT_EQ(Send(1019, 0, WM_COMMAND, IDCANCEL), 0);
+  EXPECT_EQ(ChangeMaskGet(context_) & kPasswordEdited, 0u) << "Cancel forgets the edit";
 }
 
 TEST_F(PrintTypeModuleTest, ADiskLimitWithoutANumberKeepsTheDialogOnItsEdit) {
