@@ -120,12 +120,11 @@ LONG_PTR InitPage(DriverContext *context, PageRecord *page, ItemControl *control
         if (item && ULONG_PTR(data) != ItemGetValue(context, WORD(item->id))) UiWarnBox(context, dialog, kPrintAreaWarning);
       }
       return 0;
-    case 2159: {
-      LONG_PTR painted = 0;
-      for (WORD picture : kTrayPictures)
-        painted |= TrayLinePaintByTable(context, page, CtlFindById(page, picture), message);
-      return painted;
-    }
+    case 2159:
+      // The label still paints itself: answered, it would stay invalid and
+      // be asked to paint again without end.
+      for (WORD picture : kTrayPictures) TrayLinePaintByTable(context, page, CtlFindById(page, picture), message);
+      return 0;
     case 2241:
       return message == WM_PASTE && PasteRefused(PasteRule::LettersDigits, 8);
     case 2570:
@@ -137,9 +136,12 @@ LONG_PTR InitPage(DriverContext *context, PageRecord *page, ItemControl *control
       return 0;
     case 2877:
       if (message == WM_PAINT && IsWindowVisible(static_cast<HWND>(control->Window))) {
-        WCHAR text[kTextChars + 1] = {};
+        HWND note = static_cast<HWND>(control->Window);
+        WCHAR text[kTextChars + 1] = {}, shown[kTextChars + 1] = {};
         ResGetString(context, LetterRegionActive(context) ? kLetterRegionText : kOtherRegionText, text, kTextChars, TRUE);
-        SetWindowTextW(static_cast<HWND>(control->Window), text);
+        GetWindowTextW(note, shown, int(std::size(shown)));
+        // A new text repaints the note: setting the same one would paint forever.
+        if (lstrcmpW(text, shown) != 0) SetWindowTextW(note, text);
       }
       return 0;
     default:

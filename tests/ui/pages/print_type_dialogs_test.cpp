@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "../ui_printer_fixture.h"
-#include "plat/dialog.h"
 #include "plat/spooler.h"
-#include "plat/ui_script.h"
 #include "plat/window.h"
 #include "plat/wstr.h"
+#include "print_type_fixture.h"
 #include "settings/item_store.h"
-#include "settings/resource_strings.h"
 #include "ui/framework/sheet_services.h"
 #include "ui/pages/dialog_fields.h"
 
@@ -22,27 +19,14 @@ namespace {
 
 constexpr WORD kItemPrintType = 209, kItemStoredPassword = 208, kItemJobPassword = 207, kItemRetype = 1596;
 
-class PrintTypeDialogTest : public UiPrinterTest {
+class PrintTypeDialogTest : public PrintTypeModuleTest {
  protected:
   INT_PTR Open(WORD page, const std::string &script) {
     // A script left over from a dialog that ended early would answer this one.
-    plat::ui::ScriptReset();
-    plat::ui::DialogLogsReset();
-    std::string error;
-    EXPECT_TRUE(plat::ui::ScriptLoad(script, &error)) << error;
+    Script(script);
     const INT_PTR result = SubDialogOpen(context_, 4, page, nullptr);
     EXPECT_EQ(plat::ui::ScriptPending(), 0u) << script;
     return result;
-  }
-  std::u16string String(WORD id) {
-    WCHAR text[1025] = {};
-    ResGetString(context_, id, text, 1024, FALSE);
-    return text;
-  }
-  std::vector<std::u16string> Shown() {
-    std::vector<std::u16string> out;
-    for (const auto &box : plat::ui::MessageBoxLog()) out.push_back(box.text);
-    return out;
   }
 };
 

@@ -82,8 +82,21 @@ TEST_F(PrintTypeModuleTest, TheInitialSetUpsAreaNoteFollowsTheRegion) {
     WCHAR text[1025] = {};
     GetWindowTextW(note, text, 1025);
     EXPECT_EQ(std::u16string(text), c.text ? String(c.text) : u"");
+    // The text already shown is not set again: that would ask for another
+    // paint, and so on without end.
+    ValidateRect(note, nullptr);
+    Send(1010, 2877, WM_PAINT);
+    EXPECT_FALSE(GetUpdateRect(note, nullptr, FALSE));
     tabs_->CloseAll();
   }
+}
+
+TEST_F(PrintTypeModuleTest, TheTrayLabelPaintsItselfAfterItsPictures) {
+  HWND label = tabs_->Show(1010, 2159, u"STATIC");
+  tabs_->Show(1010, 2410, u"STATIC");
+  ShowWindow(GetParent(label), SW_SHOWNA);
+  // Answered, the label would stay invalid and be painted again forever.
+  for (UINT message : {UINT(WM_PAINT), UINT(WM_ERASEBKGND)}) EXPECT_EQ(Send(1010, 2159, message), 0) << message;
 }
 
 TEST_F(PrintTypeModuleTest, AnotherPrintAreaIsWarnedAbout) {
