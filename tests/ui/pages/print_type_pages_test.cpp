@@ -19,6 +19,26 @@ namespace {
 
 constexpr WORD kItemPrintPostTrayNo = 1050, kItemDriverVersion = 1291, kItemBiDirect = 730;
 
+TEST_F(PrintTypeModuleTest, TheSizeAndTrayChoicesOfThePresetAndBasicTabsRefreshTheirPage) {
+  // {page, control, notification, handled}
+  const struct {
+    WORD page, control, code;
+    bool handled;
+  } cases[] = {
+      {1001, 2007, CBN_SELCHANGE, true},  {1001, 2017, CBN_SELCHANGE, true}, {1001, 2023, CBN_SELCHANGE, true},
+      {1001, 2007, CBN_DROPDOWN, false},  {1002, 2053, CBN_SELCHANGE, true}, {1002, 2070, CBN_SELCHANGE, true},
+      {1002, 2017, CBN_SELCHANGE, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.page << ":" << c.control << " " << c.code);
+    tabs_->Show(c.page, c.control, u"COMBOBOX");
+    EXPECT_EQ(Send(c.page, c.control, WM_COMMAND, MAKEWPARAM(c.control, c.code)) != 0, c.handled);
+    // Another control's command passing through this row is not its own.
+    EXPECT_EQ(Send(c.page, c.control, WM_COMMAND, MAKEWPARAM(c.control + 1, c.code)), 0);
+    tabs_->CloseAll();
+  }
+}
+
 TEST_F(PrintTypeModuleTest, AMailboxNameEditTellsWhichMailboxIsBeingNamed) {
   for (ULONG_PTR n : {1, 3, 9}) {
     const WORD id = WORD(2193 + 2 * (n - 1));
