@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "plat/codepage.h"
 #include "plat/dialog.h"
 #include "plat/memory.h"
 #include "window_internal.h"
@@ -15,8 +16,15 @@ thread_local InputState t_input;
 struct Clipboard {
   bool open = false;
   HGLOBAL text = nullptr;  // CF_UNICODETEXT, owned here
+  HGLOBAL ansi = nullptr;  // CF_TEXT of the same text, made on demand
+  ClipboardFailure failure = ClipboardFailure::None;
 };
 Clipboard g_clipboard;
+
+void ForgetAnsi() {
+  if (g_clipboard.ansi) GlobalFree(g_clipboard.ansi);
+  g_clipboard.ansi = nullptr;
+}
 
 }  // namespace
 
@@ -132,7 +140,7 @@ BOOL MessageBeep(UINT type) {
 }
 
 BOOL OpenClipboard(HWND) {
-  if (g_clipboard.open) return FALSE;
+  if (g_clipboard.open || g_clipboard.failure == ClipboardFailure::Open) return FALSE;
   g_clipboard.open = true;
   return TRUE;
 }
@@ -145,6 +153,7 @@ BOOL CloseClipboard() {
 
 BOOL EmptyClipboard() {
   if (!g_clipboard.open) return FALSE;
+  ForgetAnsi();
   if (g_clipboard.text) GlobalFree(g_clipboard.text);
   g_clipboard.text = nullptr;
   return TRUE;
@@ -153,20 +162,32 @@ BOOL EmptyClipboard() {
 HANDLE SetClipboardData(UINT format, HANDLE data) {
   if (!g_clipboard.open || format != CF_UNICODETEXT || !data) return nullptr;
   if (g_clipboard.text && g_clipboard.text != data) GlobalFree(g_clipboard.text);
+  ForgetAnsi();
   g_clipboard.text = data;
   return data;
 }
 
 HANDLE GetClipboardData(UINT format) {
-  if (!g_clipboard.open || format != CF_UNICODETEXT) return nullptr;
-  return g_clipboard.text;
+  if (!g_clipboard.open || g_clipboard.failure == ClipboardFailure::Data || !g_clipboard.text) return nullptr;
+  if (format == CF_UNICODETEXT) return g_clipboard.text;
+  if (format != CF_TEXT) return nullptr;
+  if (!g_clipboard.ansi) {
+    const std::string ansi = plat::WideToAnsi(static_cast<const char16_t *>(g_clipboard.text));
+    g_clipboard.ansi = GlobalAlloc(GPTR, ansi.size() + 1);
+    if (g_clipboard.ansi) std::memcpy(g_clipboard.ansi, ansi.data(), ansi.size());
+  }
+  return g_clipboard.ansi;
 }
 
-BOOL IsClipboardFormatAvailable(UINT format) { return format == CF_UNICODETEXT && g_clipboard.text; }
+BOOL IsClipboardFormatAvailable(UINT format) {
+  return (format == CF_UNICODETEXT || format == CF_TEXT) && g_clipboard.text;
+}
 
 }  // extern "C"
 
 namespace plat::ui {
+
+void ClipboardFailWith(ClipboardFailure failure) { g_clipboard.failure = failure; }
 
 bool ClipboardSetText(WStringView text) {
   if (!OpenClipboard(nullptr)) return false;

@@ -213,6 +213,41 @@ TEST_F(WindowTest, ClipboardHoldsOneText) {
   CloseClipboard();
 }
 
+TEST_F(WindowTest, ClipboardAnsiTextFollowsTheCodePageAndCanBeMadeToFail) {
+  SetMachine([](plat::MachineProfile &p) { p.ansiCodePage = 932; });
+  auto ansi = []() -> std::string {
+    if (!OpenClipboard(nullptr)) return "<closed>";
+    const auto *text = static_cast<const char *>(GetClipboardData(CF_TEXT));
+    std::string out = text ? text : "<none>";
+    CloseClipboard();
+    return out;
+  };
+  auto set = [](std::u16string text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    auto *block = static_cast<char16_t *>(GlobalAlloc(0x40, (text.size() + 1) * 2));
+    std::copy(text.begin(), text.end(), block);
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
+  };
+  set(u"a\u3042");
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_EQ(ansi(), "a\x82\xa0");
+  set(u"next");
+  EXPECT_EQ(ansi(), "next") << "a new text replaces the ANSI form";
+  // {failure, what a reader gets}
+  const struct {
+    plat::ui::ClipboardFailure failure;
+    const char *read;
+  } cases[] = {{plat::ui::ClipboardFailure::Open, "<closed>"},
+               {plat::ui::ClipboardFailure::Data, "<none>"},
+               {plat::ui::ClipboardFailure::None, "next"}};
+  for (const auto &c : cases) {
+    plat::ui::ClipboardFailWith(c.failure);
+    EXPECT_EQ(ansi(), c.read) << int(c.failure);
+  }
+}
+
 TEST_F(WindowTest, KeyStateFollowsTheScriptsKeys) {
   HWND w = Top();
   HWND c = Child(w, 1);

@@ -97,4 +97,8 @@ struct UiWorkArea {
   void *previewBitmap;
   DWORD adjustOnce;
   DWORD colorAdjust[6];
+
+  // The version dialogs: the real driver version while a dummy one is
+  // shown (empty when none is kept).
+  WCHAR keptDriverVersion[32];
 };

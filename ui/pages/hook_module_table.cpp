@@ -9,6 +9,7 @@
 #include "ui/pages/free_size_module.h"
 #include "ui/pages/lock_module.h"
 #include "ui/pages/option_module.h"
+#include "ui/pages/print_type_module.h"
 #include "ui/pages/quality_module.h"
 #include "ui/pages/stamp_module.h"
 #include "ui/pages/status_text.h"
@@ -27,7 +28,7 @@ HookModule BuildRow(LONG row, const HookModule &library) {
     case HOOK_ROW_TRUETYPE: copy.message = FontSubstModuleMessage; break;
     case HOOK_ROW_STATUS: copy.message = StatusModuleMessage; break;
     case HOOK_ROW_LOCK: copy.command = LockModuleQuery; copy.message = LimitationModuleMessage; copy.event = LockModuleEvent; break;
-    case HOOK_ROW_LIMIT: break;
+    case HOOK_ROW_LIMIT: copy.command = PrintTypeModuleQuery; copy.message = PrintTypeModuleMessage; copy.event = PrintTypeModuleEvent; break;
     default: break;
   }
   return copy;

@@ -294,7 +294,8 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 int GetSystemMetrics(int index);
 BOOL MessageBeep(UINT type);
 
-// The in-process clipboard: one text in CF_UNICODETEXT, as a global memory block.
+// The in-process clipboard: one text in CF_UNICODETEXT, as a global memory
+// block; CF_TEXT hands out its ANSI form, made when asked for.
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();
@@ -304,3 +305,10 @@ BOOL IsClipboardFormatAvailable(UINT format);
 }
 
 constexpr UINT CF_TEXT = 1, CF_UNICODETEXT = 13;
+
+namespace plat::ui {
+// Which clipboard call fails next, until set back to None: the opening, or
+// the fetch of the text in any format.
+enum class ClipboardFailure { None, Open, Data };
+void ClipboardFailWith(ClipboardFailure failure);
+}  // namespace plat::ui

@@ -17,6 +17,7 @@
 #include "ui/pages/hook_module_table.h"
 #include "ui/pages/lock_module.h"
 #include "ui/pages/option_module.h"
+#include "ui/pages/print_type_module.h"
 #include "ui/pages/quality_module.h"
 #include "ui/pages/stamp_module.h"
 #include "ui/pages/status_text.h"
@@ -57,6 +58,7 @@ TEST(UiHookModuleTable, TheRowsOfBuiltPagesAnswerThroughTheInterfacesHooks) {
       {HOOK_ROW_TRUETYPE, nullptr, FontSubstModuleMessage, nullptr},
       {HOOK_ROW_STATUS, nullptr, StatusModuleMessage, nullptr},
       {HOOK_ROW_LOCK, LockModuleQuery, LimitationModuleMessage, LockModuleEvent},
+      {HOOK_ROW_LIMIT, PrintTypeModuleQuery, PrintTypeModuleMessage, PrintTypeModuleEvent},
   };
   for (const auto &r : rows) {
     SCOPED_TRACE(r.row);

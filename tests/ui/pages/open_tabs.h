@@ -18,7 +18,9 @@ namespace vorntest {
 
 class OpenTabs {
  public:
-  explicit OpenTabs(DriverContext *context) : context_(context) {}
+  // Page windows are of the given class: "#32770" gives them a dialog's
+  // message result, as a notification's answer needs.
+  explicit OpenTabs(DriverContext *context, LPCWSTR pageClass = u"STATIC") : context_(context), pageClass_(pageClass) {}
   ~OpenTabs() { CloseAll(); }
 
   // The control's window on the open page (the page opened first when it
@@ -30,7 +32,7 @@ class OpenTabs {
     if (!control) return nullptr;
     HWND &window = pages_[pageId];
     if (!window) {
-      window = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+      window = CreateWindowExW(0, pageClass_, u"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
       page->PageWindow = window;
     }
     HWND child = CreateWindowExW(0, className, u"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 120, window,
@@ -69,6 +71,7 @@ class OpenTabs {
     bound_.push_back(control);
   }
   DriverContext *context_;
+  LPCWSTR pageClass_;
   std::map<WORD, HWND> pages_;
   std::vector<HWND> orphans_;
   std::vector<ItemControl *> bound_;
