@@ -101,6 +101,12 @@ class PageFixture : public UiPrinterTest {
   }
   HWND Win(UINT id) { return GetDlgItem(window_, int(id)); }
   UiWorkArea &Ui() { return *UiWork(context_); }
+  // The interface's own hook rows in place of the recording row (the
+  // feature pages' tests).
+  void UseInterfaceHooks() {
+    context_->work->hookModules = savedModules_;
+    context_->work->hookModuleCount = savedCount_;
+  }
 
   // "message control" for every message offered to the hook row.
   std::vector<std::string> hookCalls_;

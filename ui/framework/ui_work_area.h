@@ -97,4 +97,10 @@ struct UiWorkArea {
   void *previewBitmap;
   DWORD adjustOnce;
   DWORD colorAdjust[6];
+  // The path chosen in the last file dialog (several files: the folder,
+  // then the names, blank-separated).
+  WCHAR lastFilePath[1025];
+  // The device values the preset dialog's refresh kept for its opener
+  // (GlobalAlloc pairs of item row and option id, ended by a zero pair).
+  void *presetDeviceValues;
 };

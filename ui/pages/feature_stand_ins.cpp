@@ -23,16 +23,6 @@ int SettingsFileInUse(DriverContext *, LPCWSTR) {
   return ExportStandInAnswerOf("SettingsFileInUse", 0);
 }
 
-int PresetFindByName(DriverContext *, LPCWSTR, int preferred) {
-  ExportStandInRecord("PresetFindByName", {preferred});
-  return ExportStandInAnswerOf("PresetFindByName", -1);
-}
-
-int PresetCheckDuplicate(DriverContext *, HWND, int index) {
-  ExportStandInRecord("PresetCheckDuplicate", {index});
-  return ExportStandInAnswerOf("PresetCheckDuplicate", -1);
-}
-
 LPCWSTR HelpTopicFind(ULONGLONG helpId) {
   ExportStandInRecord("HelpTopicFind", {static_cast<long long>(helpId)});
   for (const HelpTopicRow *row = UiGetHelpTopicTable(); row && row->helpId; ++row)

@@ -4,13 +4,14 @@
 #include "ui/pages/hook_module_table.h"
 
 #include "model/hook_modules.h"
+#include "ui/pages/preset_module.h"
 
 namespace {
 
 HookModule BuildRow(LONG row, const HookModule &library) {
   HookModule copy = library;
   switch (row) {
-    case HOOK_ROW_PRESETS: break;
+    case HOOK_ROW_PRESETS: copy.message = PresetModuleMessage; copy.event = PresetModuleEvent; break;
     case HOOK_ROW_STAMPS: break;
     case HOOK_ROW_CMM: break;
     case HOOK_ROW_CUSTOM_SIZE: break;
