@@ -22,7 +22,10 @@
 #include "plat/ui_script.h"
 #include "plat/wstr.h"
 #include "settings/driver_context.h"
+#include "settings/ini_access.h"
 #include "settings/item_store.h"
+#include "settings/names.h"
+#include "storage/saved_lists.h"
 #include "vorn_context.h"
 
 namespace {
@@ -37,6 +40,29 @@ struct Options {
 };
 
 const char *Name(const Options &o) { return o.document ? "document" : "device"; }
+
+// The printer's preset list, one "<n> <name>" an entry.
+std::string PresetListText(DriverContext *context) {
+  std::string text;
+  const int count = PresetGetCount(context);
+  for (int n = 0; n < count && n < PRESET_APPLY_SLOTS; ++n) {
+    WCHAR key[LIST_KEY_CHARS], name[1025] = {};
+    IniGetString(GetIniSectionName(context), PresetFormatKey(key, n, PRESET_KEY_NAME), u"", name, 1025,
+                 GetDriverIniPath(context));
+    text += (text.empty() ? "" : ", ") + std::to_string(n) + " \"" + VornAscii(name) + "\"";
+  }
+  return text;
+}
+
+std::string PresetListOf(const Options &o) {
+  HANDLE handle = nullptr;
+  std::string error;
+  DriverContext *context = VornOpenContext(o.printer.c_str(), &handle, &error);
+  if (!context) return {};
+  std::string text = PresetListText(context);
+  VornCloseContext(context, handle);
+  return text;
+}
 
 int Usage(bool document) {
   if (document)
@@ -141,6 +167,7 @@ int Run(const Options &o) {
     return 1;
   }
   std::vector<BYTE> in;
+  std::string presetsBefore;
   if (o.document) {
     HANDLE handle = nullptr;
     std::string error;
@@ -155,6 +182,7 @@ int Run(const Options &o) {
       return 1;
     }
     in.assign(context->settings, context->settings + kDmTotalSize);
+    presetsBefore = PresetListText(context);
     VornCloseContext(context, handle);
   }
   if (!o.pngDir.empty()) std::filesystem::create_directories(o.pngDir);
@@ -186,6 +214,14 @@ int Run(const Options &o) {
   }
   for (const std::string &line : plat::ui::ScriptLog()) std::printf("%s\n", line.c_str());
   if (o.document && answer == 1) PrintChanges(o, in, out);
+  // A sheet that saved, moved or removed presets shows the list before and after.
+  if (o.document) {
+    const std::string presetsAfter = PresetListOf(o);
+    if (presetsAfter != presetsBefore) {
+      std::printf("presets before: %s\n", presetsBefore.c_str());
+      std::printf("presets after: %s\n", presetsAfter.c_str());
+    }
+  }
   if (o.document) std::printf("DrvDocumentProperties answered %ld\n", long(answer));
   else std::printf("PrinterProperties answered %s\n", answer > 0 ? "TRUE" : "FALSE");
   plat::ui::ScriptSetFailureHandler(nullptr);
