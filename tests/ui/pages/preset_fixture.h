@@ -97,9 +97,9 @@ class PresetPagesTest : public SubDialogFixture {
   ULONG_PTR PresetOption() { return ItemGetOptionId(context_, kPresetNo); }
 
   // A model page as a modeless dialog run by the page procedure.
-  HWND Open(WORD pageId) {
+  HWND Open(WORD pageId, HWND parent = nullptr) {
     context_->activePageId = pageId;
-    HWND w = CreateDialogParamW(ResLoadDll(context_), MAKEINTRESOURCEW(pageId), nullptr, PageDialogProc,
+    HWND w = CreateDialogParamW(ResLoadDll(context_), MAKEINTRESOURCEW(pageId), parent, PageDialogProc,
                                 reinterpret_cast<LPARAM>(context_));
     plat::ui::ScriptPump();
     return w;

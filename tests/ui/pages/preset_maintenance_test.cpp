@@ -267,6 +267,15 @@ TEST_F(PresetMaintenanceTest, TheButtonsFollowTheSelectedRowAndTheCount) {
   EXPECT_EQ(up.handled, 0);
 }
 
+TEST_F(PresetMaintenanceTest, TheStatusFieldShowsTheSettingsWhenPainted) {
+  ItemControl *status = Control(kPage, 2148);
+  ExportStandInReset();
+  EXPECT_EQ(Hook(kPage, status, WM_PAINT, 0), 0) << "the framework paints on";
+  EXPECT_EQ(Recorded("StatusTextBuild(2148)"), 1);
+  EXPECT_EQ(Hook(kPage, status, WM_COMMAND, 2148), 0);
+  EXPECT_EQ(Recorded("StatusTextBuild(2148)"), 1);
+}
+
 TEST_F(PresetMaintenanceTest, TheTabTakesThePresetTheDialogLeftSelected) {
   constexpr WORD kDeviceItem = 10061;  // a printer-level item: presets do not carry it
   struct Case {

@@ -50,26 +50,43 @@ TEST_F(PresetPagesTest, ATabsChoiceListsNoMoreThanTheStoredPresets) {
   }
 }
 
+// The sheet a page stands on, counting the page's reports of a change.
+int g_sheetChanged = 0;
+INT_PTR SheetFrameProc(HWND, UINT message, WPARAM, LPARAM) {
+  if (message == 1128) ++g_sheetChanged;
+  return FALSE;
+}
+
 TEST_F(PresetPagesTest, ChoosingTheCurrentPresetChangesNothing) {
   NumberedPresets(3);
   PresetSelect(context_, 1);
   ItemSetByOptionId(context_, kPresetNo, 120);
-  HWND page = Open(kPageBasic);
+  plat::DialogTemplate frame;
+  frame.style = WS_POPUP | WS_VISIBLE;
+  frame.cx = 600;
+  frame.cy = 500;
+  HWND sheet = plat::ui::DialogCreateIndirect(frame, nullptr, nullptr, SheetFrameProc, 0);
+  ASSERT_NE(sheet, nullptr);
+  HWND page = Open(kPageBasic, sheet);
   ASSERT_NE(page, nullptr);
   HWND combo = GetDlgItem(page, kBasicChoice);
   ItemControl *choice = Control(kPageBasic, kBasicChoice);
   ExportStandInReset();
   const std::vector<BYTE> before(context_->settings, context_->settings + 1236);
+  g_sheetChanged = 0;
   SendMessageW(combo, CB_SETCURSEL, 1, 0);
   EXPECT_EQ(Hook(kPageBasic, choice, WM_COMMAND, MAKEWPARAM(kBasicChoice, CBN_SELCHANGE)), 1);
   EXPECT_TRUE(std::vector<BYTE>(context_->settings, context_->settings + 1236) == before);
   EXPECT_EQ(Recorded("PresetChoicesRefresh()"), 0);
+  EXPECT_EQ(g_sheetChanged, 0) << "the sheet is not marked changed";
 
+  g_sheetChanged = 0;
   SendMessageW(combo, CB_SETCURSEL, 2, 0);
   EXPECT_EQ(Hook(kPageBasic, choice, WM_COMMAND, MAKEWPARAM(kBasicChoice, CBN_SELCHANGE)), 1);
   EXPECT_EQ(PresetOption(), 121u);
   EXPECT_EQ(ItemText(kPresetName), u"Name2");
   EXPECT_EQ(Recorded("PresetChoicesRefresh()"), 1);
+  EXPECT_GE(g_sheetChanged, 1) << "the sheet is marked changed";
   // Another notification of the combo is the framework's.
   EXPECT_EQ(Hook(kPageBasic, choice, WM_COMMAND, MAKEWPARAM(kBasicChoice, CBN_SETFOCUS)), 0);
 }
@@ -155,6 +172,14 @@ TEST_F(PresetPagesTest, DefaultTakesTheFirstPresetAndLetsTheFrameworkGoOn) {
   EXPECT_EQ(PresetOption(), 119u);
   EXPECT_EQ(ItemText(kPresetName), u"Standard");
   EXPECT_EQ(Recorded("PresetChoicesRefresh()"), 1);
+}
+
+TEST_F(PresetPagesTest, UtilityAsksForTheNotificationsAndOpensItsDialog) {
+  HWND page = Open(kPagePreset);
+  ASSERT_NE(page, nullptr);
+  Script("key escape");
+  EXPECT_EQ(Hook(kPagePreset, nullptr, WM_COMMAND, 3010), 1);
+  EXPECT_EQ(plat::ui::ScriptPending(), 0u) << "the utility dialog was there to cancel";
 }
 
 TEST_F(PresetPagesTest, ARuleChangeASubDialogLeftIsAppliedOnce) {
