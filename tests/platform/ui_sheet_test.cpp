@@ -223,18 +223,23 @@ INT_PTR AskPageProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-TEST_F(SheetTest, PagesPressTheSheetsButtons) {
+// A sheet of one page (template 1002) run by the procedure.
+INT_PTR RunOnePageSheet(HMODULE lib, DLGPROC proc) {
   PROPSHEETPAGEW page{};
   page.dwSize = sizeof page;
-  page.hInstance = call_.lib;
+  page.hInstance = lib;
   page.pszTemplate = MAKEINTRESOURCEW(1002);
-  page.pfnDlgProc = AskPageProc;
+  page.pfnDlgProc = proc;
   HPROPSHEETPAGE hp = CreatePropertySheetPageW(&page);
   PROPSHEETHEADERW h{};
   h.dwSize = sizeof h;
   h.nPages = 1;
   h.phpage = &hp;
-  EXPECT_EQ(PropertySheetW(&h), 1);  // no script needed: the page pressed OK
+  return PropertySheetW(&h);
+}
+
+TEST_F(SheetTest, PagesPressTheSheetsButtons) {
+  EXPECT_EQ(RunOnePageSheet(call_.lib, AskPageProc), 1);  // no script needed: the page pressed OK
   EXPECT_EQ(trace_.Joined(), "current");
 }
 
@@ -254,17 +259,7 @@ INT_PTR FrameButtonPageProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(SheetTest, TheFramesOtherCommandsGoToTheCurrentPage) {
-  PROPSHEETPAGEW page{};
-  page.dwSize = sizeof page;
-  page.hInstance = call_.lib;
-  page.pszTemplate = MAKEINTRESOURCEW(1002);
-  page.pfnDlgProc = FrameButtonPageProc;
-  HPROPSHEETPAGE hp = CreatePropertySheetPageW(&page);
-  PROPSHEETHEADERW h{};
-  h.dwSize = sizeof h;
-  h.nPages = 1;
-  h.phpage = &hp;
-  EXPECT_EQ(PropertySheetW(&h), 1);
+  EXPECT_EQ(RunOnePageSheet(call_.lib, FrameButtonPageProc), 1);
   EXPECT_EQ(trace_.Joined(), "command 777");
 }
 

@@ -23,7 +23,8 @@ class PresetMaintenanceTest : public PresetPagesTest {
  protected:
   void Select(int row) { ItemSetByControl(context_, Control(kPage, kList), ULONG_PTR(119 + row)); }
   long Selected() { return long(CtlGetValue(context_, Control(kPage, kList))) - 119; }
-  std::vector<std::u16string> Numbered(std::initializer_list<int> numbers) {
+  // The names of NumberedPresets by number (0: Standard).
+  std::vector<std::u16string> Numbered(const std::vector<int> &numbers) {
     std::vector<std::u16string> out;
     for (int n : numbers) out.push_back(n ? u"Name" + Number(n) : u"Standard");
     return out;
@@ -53,8 +54,7 @@ TEST_F(PresetMaintenanceTest, MovesLeaveTheFirstPresetAndTheEdgesAlone) {
     NumberedPresets(4);
     Select(c.row);
     EXPECT_EQ(Hook(kPage, nullptr, WM_COMMAND, c.button), 1);
-    std::vector<std::u16string> expected;
-    for (int n : c.order) expected.push_back(n ? u"Name" + Number(n) : u"Standard");
+    const std::vector<std::u16string> expected = Numbered(c.order);
     EXPECT_EQ(Names(), expected);
     EXPECT_EQ(Selected(), c.selected);
     if (c.row != c.selected) {
@@ -85,8 +85,7 @@ TEST_F(PresetMaintenanceTest, ADeletionSelectsTheRowThatTookItsPlace) {
     NumberedPresets(c.count);
     Select(c.row);
     EXPECT_EQ(Hook(kPage, nullptr, WM_COMMAND, kDelete), c.handled);
-    std::vector<std::u16string> expected;
-    for (int n : c.order) expected.push_back(n ? u"Name" + Number(n) : u"Standard");
+    const std::vector<std::u16string> expected = Numbered(c.order);
     EXPECT_EQ(Names(), expected);
     EXPECT_EQ(Selected(), c.selected);
     if (c.handled) {
