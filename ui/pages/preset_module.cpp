@@ -32,7 +32,7 @@ constexpr WORD kPagePreset = 1001, kPageMaintenance = 1007, kPageSavePreset = 10
 constexpr WORD kIconList = 2001, kButtonMaintenance = 2002, kButtonChange = 2003;
 constexpr WORD kMaintenanceList = 2139;
 constexpr WORD kMenuIconList = 20001, kMenuChange = 20002, kMenuMaintenance = 20003;
-constexpr UINT kMsgSheetChanged = 1128;
+constexpr UINT kMsgSheetChanged = PSM_CHANGED;  // 1128
 constexpr WORD kNotifyKillFocus = 512;
 constexpr DWORD kKeyChars = 32;
 constexpr DWORD kNameChars = 1025;
