@@ -161,6 +161,56 @@ TEST_F(PresetMaintenanceTest, SeveralFilesFillTheListAndSayWhatWasLeftOut) {
   }
 }
 
+TEST_F(PresetMaintenanceTest, TheAddButtonRegistersTheFilesChosenInItsDialog) {
+  struct Case {
+    const char *name;
+    int count;
+    const char *typed;
+    std::vector<std::u16string> added;
+    bool told;
+  };
+  const Case cases[] = {
+      {"one file", 2, "a", {u"a"}, false},
+      {"several files", 2, "a b", {u"a", u"b"}, false},
+      {"the files that fit", 14, "a b", {u"a", u"b"}, false},
+      // The dialog itself refuses a choice the list cannot take and stays.
+      {"more files than places", 14, "a b c", {}, true},
+  };
+  WCHAR section[260];
+  RstChooseSection(context_, RST_WRITE, section);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    NumberedPresets(c.count);
+    for (const char16_t *f : {u"a.rst", u"b.rst", u"c.rst"})
+      IniWriteString(section, u"wdmPresetName", u"", PresetFile(f).c_str());
+    // The open dialog starts in the settings folder.
+    IniWriteString(GetPrinterNameCached(context_), u"OpenFilePath", folder_, Ini().c_str());
+    HWND dialog = Open(kPage);
+    ASSERT_NE(dialog, nullptr);
+    plat::ui::DialogLogsReset();
+    Script(std::string("click #1152\nkey ctrl+a\ntype \"") + c.typed + "\"\nok" + (c.told ? "\ncancel" : ""));
+    SendMessageW(dialog, WM_COMMAND, kAdd, 0);
+    plat::ui::ScriptPump();
+    EXPECT_EQ(plat::ui::ScriptPending(), 0u);
+    std::vector<std::u16string> expected = Numbered({0});
+    for (int i = 1; i < c.count; ++i) expected.push_back(u"Name" + Number(i));
+    for (const std::u16string &name : c.added) expected.push_back(name);
+    EXPECT_EQ(Names(), expected);
+    if (!c.added.empty()) {
+      EXPECT_EQ(Field(c.count, PRESET_KEY_PATH), InFolder(u"a.rst"));
+    }
+    EXPECT_EQ(Boxes(), c.told ? std::vector<std::u16string>{Text(10049)} : std::vector<std::u16string>{});
+    DestroyWindow(dialog);
+  }
+  // Cancelled: nothing is added.
+  NumberedPresets(2);
+  HWND dialog = Open(kPage);
+  Script("cancel");
+  EXPECT_EQ(Hook(kPage, nullptr, WM_COMMAND, kAdd), 1);
+  EXPECT_EQ(PresetGetCount(context_), 2);
+  DestroyWindow(dialog);
+}
+
 TEST_F(PresetMaintenanceTest, ClosingWithTwoEqualNamesKeepsTheDialogOnTheLaterOne) {
   Presets({u"Standard", u"Dup", u"Other", u"Dup"});
   HWND dialog = Open(kPage);
