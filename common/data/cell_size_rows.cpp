@@ -11,7 +11,8 @@ const CellSizeRow kCellSizeTable[] = {
     {2102, 16, 14},
     {2139, 108, 107},
     {2364, 16, 14},
-    {2384, 16, 14},
+    {2384, 16, 16},
+    {2385, 16, 16},
     {2440, 16, 14},
     {2443, 16, 14},
     {2752, 16, 14},
@@ -25,4 +26,4 @@ const CellSizeRow kCellSizeTable[] = {
     {3119, 465, 16},
     {0, 0, 0},
 };
-const int kCellSizeCount = 19;
+const int kCellSizeCount = 20;

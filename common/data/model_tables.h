@@ -101,6 +101,7 @@ enum : uint32_t {
   kPageOptionFileSave = 0x800,
   kPageOptionFile = 0x1000,
   kPageSettingsSave = 0x2000,
+  kPageColorProfile = 0x4000,  // with kPagePictureFile: a colour-profile file
   kPageFolder = 0x8000,
 };
 

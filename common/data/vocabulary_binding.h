@@ -14,6 +14,7 @@ enum : uint16_t {
   kBindLoadShare = 5,        // load-share radio button -> its qdmLoadShare option (same id)
   kBindListPicture = 6,      // entry string of a pictured combo entry -> the option it shows (same id)
   kBindAlertText = 7,        // message text of a print-method alert exception -> this model's message
+  kBindPageText = 8,         // string id a page sets as a control's text -> this model's string
 };
 
 struct VocabularyBindingRow {
@@ -22,7 +23,8 @@ struct VocabularyBindingRow {
   const char *option;   // this model's option (name of the option-value table);
                         // kBindAlertText: the message (name of the message table)
   uint16_t stringId;    // kBindOptionText: the string that shows the option;
-                        // kBindAlertText: the message's text; else 0
+                        // kBindAlertText: the message's text;
+                        // kBindPageText: the string set in its place; else 0
 };
 
 extern const VocabularyBindingRow kVocabularyBinding[];
@@ -30,6 +32,7 @@ extern const int kVocabularyBindingCount;
 
 // This model's option number for an id of the given kind, 0 when unbound.
 uint16_t VocabularyBoundOption(uint16_t kind, uint16_t id);
-// The string bound to an id of the given kind (kBindOptionText, kBindAlertText),
+// The string bound to an id of the given kind (kBindOptionText, kBindAlertText,
+// kBindPageText),
 // 0 when unbound.
 uint16_t VocabularyBoundString(uint16_t kind, uint16_t id);

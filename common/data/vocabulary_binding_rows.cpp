@@ -69,6 +69,10 @@ const VocabularyBindingRow kVocabularyBinding[] = {
     {kBindListPicture, 13138, "QDMCOPYPROTECTPOSI_TOPLEFT", 0},
     {kBindListPicture, 13139, "QDMCOPYPROTECTPOSI_TOPRIGHT", 0},
     {kBindListPicture, 13140, "QDMCOPYPROTECTPOSI_BOTTOMRIGHT", 0},
+    // The option dialog's two feed radio buttons: their texts swap with the
+    // machine's feed type; the ids they are set by are option texts here.
+    {kBindPageText, 13724, nullptr, 13790},
+    {kBindPageText, 13725, nullptr, 13791},
 };
 const int kVocabularyBindingCount = int(std::size(kVocabularyBinding));
 

@@ -181,12 +181,16 @@ int CustomSizeGetLimits(DriverContext *context, WORD source, WORD orientation, L
 }
 
 BOOL CustomSizeOpenDialogSource(DriverContext *context, WORD *source, WORD *orientation) {
+  return context ? CustomSizePageSource(context, WORD(context->activePageId), source, orientation) : FALSE;
+}
+
+BOOL CustomSizePageSource(DriverContext *context, WORD pageId, WORD *source, WORD *orientation) {
   if (!context) return FALSE;
   WORD trayItem, orientItem;
-  if (context->activePageId == kPageFreeSize) {
+  if (pageId == kPageFreeSize) {
     trayItem = kItemFreeSizeTray;
     orientItem = kItemFreeSizeOrient;
-  } else if (context->activePageId == kPageFreeSizeInput) {
+  } else if (pageId == kPageFreeSizeInput) {
     bool input = Value(context, kItemInputFreeSizeType) == 1;
     trayItem = input ? kItemPaperFreeSizeTray : kItemPrintFreeSizeTray;
     orientItem = input ? kItemPaperFreeSizeOrient : kItemPrintFreeSizeOrient;
@@ -199,8 +203,13 @@ BOOL CustomSizeOpenDialogSource(DriverContext *context, WORD *source, WORD *orie
 }
 
 int CustomSizeControlLimits(DriverContext *context, const ItemControl *control, LONG *maximum, LONG *minimum) {
+  return context ? CustomSizePageControlLimits(context, WORD(context->activePageId), control, maximum, minimum) : 0;
+}
+
+int CustomSizePageControlLimits(DriverContext *context, WORD pageId, const ItemControl *control, LONG *maximum,
+                                LONG *minimum) {
   WORD source = 0, orientation = 0;
-  if (!control || !CustomSizeOpenDialogSource(context, &source, &orientation)) return 0;
+  if (!control || !CustomSizePageSource(context, pageId, &source, &orientation)) return 0;
   int lengthFlag;
   if (Listed(kLengthControls, control)) lengthFlag = 1;
   else if (Listed(kWidthControls, control)) lengthFlag = 0;

@@ -24,6 +24,10 @@ int CustomSizeControlLimits(DriverContext *context, const ItemControl *control, 
 // dialog edits (1017: the work size; 1041: the input or the print size);
 // FALSE outside those dialogs.
 BOOL CustomSizeOpenDialogSource(DriverContext *context, WORD *source, WORD *orientation);
+// The same for a given free-size page, open or not.
+BOOL CustomSizePageSource(DriverContext *context, WORD pageId, WORD *source, WORD *orientation);
+int CustomSizePageControlLimits(DriverContext *context, WORD pageId, const ItemControl *control, LONG *maximum,
+                                LONG *minimum);
 // The first active length (lengthFlag 1) or width edit of the page; null
 // when there is none.
 const ItemControl *CustomSizeLimitOption(DriverContext *context, const PageRecord *page, int lengthFlag);

@@ -158,8 +158,14 @@ int FreeSizeLimitsDisplay(DriverContext *context, WORD itemId, LONG *minimum, LO
 }
 
 int SizeControlDisplayLimits(DriverContext *context, const ItemControl *control, LONG *minimum, LONG *maximum) {
+  const WORD page = context ? WORD(context->activePageId) : 0;
+  return SizeControlDisplayLimitsOnPage(context, page, control, minimum, maximum);
+}
+
+int SizeControlDisplayLimitsOnPage(DriverContext *context, WORD pageId, const ItemControl *control, LONG *minimum,
+                                   LONG *maximum) {
   LONG low, high;
-  if (CustomSizeControlLimits(context, control, &high, &low)) {
+  if (CustomSizePageControlLimits(context, pageId, control, &high, &low)) {
     if (minimum) *minimum = ItemGetDisplayLength(context, 0, low);
     if (maximum) *maximum = ItemGetDisplayLength(context, 0, high);
     return 1;

@@ -46,6 +46,10 @@ int FreeSizeLimitsDisplay(DriverContext *context, WORD itemId, LONG *minimum, LO
 // range of the control's numeric keyword, rounded inward. 1 when either
 // answered; 0 leaves the outputs unchanged. Either out may be null.
 int SizeControlDisplayLimits(DriverContext *context, const ItemControl *control, LONG *minimum, LONG *maximum);
+// The same with the limits of the free-size page given rather than the
+// open one.
+int SizeControlDisplayLimitsOnPage(DriverContext *context, WORD pageId, const ItemControl *control, LONG *minimum,
+                                   LONG *maximum);
 
 // A signed length in 1/1200 inch to and from a display unit, sign kept.
 LONG SignedToDisplay(BYTE unit, LONG length);

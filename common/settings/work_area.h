@@ -149,6 +149,8 @@ struct WorkArea {
   // the driver INI stands in for it, and the user paper-size records.
   WCHAR savedPrinterName[260];
   FreeSizeRecord freeSizes[kFreeSizeRecordCount];
+  // The user paper-size slot the free-size dialog edits (0-9).
+  LONG freeSizeCurrent;
 
   // Colour-matching selections to put back when a nested sheet is cancelled.
   CmmSnapshot cmmSnapshot;

@@ -244,6 +244,27 @@ extern "C" BOOL GetFileTime(HANDLE file, FILETIME *creation, FILETIME *lastAcces
   return TRUE;
 }
 
+extern "C" BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION *information) {
+  OpenFile *f = FileOf(file);
+  if (!f) return FALSE;
+  if (!information) return Fail(ERROR_INVALID_PARAMETER);
+  FileInfo info;
+  struct stat st;
+  if (!StatHandle(f->fd, f->host, info) || ::fstat(f->fd, &st) != 0) return Fail(ErrnoToWin(errno));
+  *information = {};
+  information->dwFileAttributes = info.attributes;
+  information->ftCreationTime = info.created;
+  information->ftLastAccessTime = info.accessed;
+  information->ftLastWriteTime = info.written;
+  information->dwVolumeSerialNumber = DWORD(info.dev) ^ DWORD(uint64_t(info.dev) >> 32);
+  information->nFileSizeHigh = DWORD(info.size >> 32);
+  information->nFileSizeLow = DWORD(info.size);
+  information->nNumberOfLinks = DWORD(st.st_nlink);
+  information->nFileIndexHigh = DWORD(uint64_t(info.ino) >> 32);
+  information->nFileIndexLow = DWORD(info.ino);
+  return TRUE;
+}
+
 // The creation time cannot be set on the host and is left as it is.
 extern "C" BOOL SetFileTime(HANDLE file, const FILETIME *, const FILETIME *lastAccess, const FILETIME *lastWrite) {
   OpenFile *f = FileOf(file);

@@ -1,10 +1,13 @@
 #include "plat/memory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <unordered_map>
+
+#include "plat/failure_injection.h"
 
 namespace {
 
@@ -29,10 +32,40 @@ struct Heap {
   SIZE_T used = 0;
 };
 
+// The failures a test asked for; the flag keeps the lock off the usual path.
+struct AllocFailures {
+  std::atomic<bool> armed{false};
+  std::mutex lock;
+  long succeed = -1;
+  long failures = 0;
+};
+
+AllocFailures &Failures() {
+  static AllocFailures failures;
+  return failures;
+}
+
+bool InjectedAllocFailure() {
+  AllocFailures &f = Failures();
+  if (!f.armed.load(std::memory_order_acquire)) return false;
+  std::lock_guard<std::mutex> g(f.lock);
+  const bool fail = plat::InjectedFailureStep(f.succeed, f.failures);
+  f.armed.store(f.succeed >= 0, std::memory_order_release);
+  return fail;
+}
+
 }  // namespace
 
+void plat::GlobalAllocFailAfter(long succeed, long failures) {
+  AllocFailures &f = Failures();
+  std::lock_guard<std::mutex> g(f.lock);
+  f.succeed = succeed < 0 ? -1 : succeed;
+  f.failures = failures;
+  f.armed.store(f.succeed >= 0, std::memory_order_release);
+}
+
 extern "C" HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
-  if (bytes > (SIZE_T(1) << 40)) {
+  if (bytes > (SIZE_T(1) << 40) || InjectedAllocFailure()) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }

@@ -1,5 +1,7 @@
 // LISTBOX, plain and owner-drawn. Selection notices go out for a user's
-// choice only, never for LB_SETCURSEL.
+// choice only, never for LB_SETCURSEL. With redrawing switched off
+// (WM_SETREDRAW) the list neither invalidates nor paints itself; switched
+// on again, it invalidates itself once when it changed meanwhile.
 #include <algorithm>
 
 #include "controls_internal.h"
@@ -13,6 +15,8 @@ struct ListState : ClassState {
   int top = 0;
   int itemHeight = 16;
   bool initialised = false;
+  bool redraw = true;
+  bool missed = false;  // changed while redrawing was off
 };
 
 bool OwnerDraw(HWND w) { return (StyleOf(w) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
@@ -27,6 +31,23 @@ ListState &Ready(HWND w, ListState &s) {
   return s;
 }
 
+void Invalidate(HWND w, ListState &s, BOOL erase) {
+  if (!s.redraw) {
+    s.missed = true;
+    return;
+  }
+  InvalidateRect(w, nullptr, erase);
+}
+
+LRESULT OnSetRedraw(HWND w, ListState &s, WPARAM wp, LPARAM) {
+  s.redraw = wp != 0;
+  if (s.redraw && s.missed) {
+    s.missed = false;
+    InvalidateRect(w, nullptr, TRUE);
+  }
+  return 0;
+}
+
 LRESULT OnCreate(HWND w, ListState &s, WPARAM, LPARAM) {
   Ready(w, s);
   if (OwnerDraw(w)) s.itemHeight = int(MeasureItemFromParent(w, ODT_LISTBOX, 0, UINT(s.itemHeight)));
@@ -36,21 +57,21 @@ LRESULT OnCreate(HWND w, ListState &s, WPARAM, LPARAM) {
 void UserSelect(HWND w, ListState &s, int index) {
   if (!s.list.Valid(index) || index == s.sel) return;
   s.sel = index;
-  InvalidateRect(w, nullptr, TRUE);
+  Invalidate(w, s, TRUE);
   if (StyleOf(w) & LBS_NOTIFY) NotifyParent(w, LBN_SELCHANGE);
 }
 
 LRESULT OnAdd(HWND w, ListState &s, WPARAM, LPARAM lp) {
   int i = Ready(w, s).list.Add(EntryFromParam(s.list, lp));
   if (s.sel >= i) ++s.sel;
-  InvalidateRect(w, nullptr, TRUE);
+  Invalidate(w, s, TRUE);
   return i;
 }
 
 LRESULT OnInsert(HWND w, ListState &s, WPARAM wp, LPARAM lp) {
   int i = Ready(w, s).list.Insert(int(wp), EntryFromParam(s.list, lp));
   if (s.sel >= i) ++s.sel;
-  InvalidateRect(w, nullptr, TRUE);
+  Invalidate(w, s, TRUE);
   return i;
 }
 
@@ -60,7 +81,7 @@ LRESULT OnDelete(HWND w, ListState &s, WPARAM wp, LPARAM) {
   s.list.entries.erase(s.list.entries.begin() + i);
   if (s.sel == i) s.sel = -1;
   else if (s.sel > i) --s.sel;
-  InvalidateRect(w, nullptr, TRUE);
+  Invalidate(w, s, TRUE);
   return LRESULT(s.list.entries.size());
 }
 
@@ -68,14 +89,14 @@ LRESULT OnReset(HWND w, ListState &s, WPARAM, LPARAM) {
   s.list.entries.clear();
   s.sel = -1;
   s.top = 0;
-  InvalidateRect(w, nullptr, TRUE);
+  Invalidate(w, s, TRUE);
   return 0;
 }
 
 LRESULT OnSetCurSel(HWND w, ListState &s, WPARAM wp, LPARAM) {
   int i = int(wp);
   s.sel = s.list.Valid(i) ? i : -1;
-  InvalidateRect(w, nullptr, TRUE);
+  Invalidate(w, s, TRUE);
   return s.list.Valid(i) || i == -1 ? s.sel : LB_ERR;
 }
 
@@ -113,7 +134,7 @@ LRESULT OnSetTop(HWND w, ListState &s, WPARAM wp, LPARAM) {
   int visible = std::max(1, int(c.bottom) / s.itemHeight);
   int maxTop = std::max(0, int(s.list.entries.size()) - visible);
   s.top = std::min(int(wp), maxTop);
-  InvalidateRect(w, nullptr, TRUE);
+  Invalidate(w, s, TRUE);
   return 0;
 }
 
@@ -122,7 +143,7 @@ LRESULT OnGetTop(HWND, ListState &s, WPARAM, LPARAM) { return s.top; }
 LRESULT OnSetItemHeight(HWND w, ListState &s, WPARAM, LPARAM lp) {
   if (lp <= 0 || lp > 255) return LB_ERR;
   s.itemHeight = int(lp);
-  InvalidateRect(w, nullptr, TRUE);
+  Invalidate(w, s, TRUE);
   return 0;
 }
 
@@ -157,20 +178,21 @@ LRESULT OnKeyDown(HWND w, ListState &s, WPARAM wp, LPARAM) {
 
 LRESULT OnDlgCode(HWND, ListState &, WPARAM, LPARAM) { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
-LRESULT OnFocus(HWND w, ListState &, WPARAM, LPARAM) {
-  InvalidateRect(w, nullptr, FALSE);
+LRESULT OnFocus(HWND w, ListState &s, WPARAM, LPARAM) {
+  Invalidate(w, s, FALSE);
   if (StyleOf(w) & LBS_NOTIFY) NotifyParent(w, LBN_SETFOCUS);
   return 0;
 }
 
-LRESULT OnKillFocus(HWND w, ListState &, WPARAM, LPARAM) {
-  InvalidateRect(w, nullptr, FALSE);
+LRESULT OnKillFocus(HWND w, ListState &s, WPARAM, LPARAM) {
+  Invalidate(w, s, FALSE);
   if (StyleOf(w) & LBS_NOTIFY) NotifyParent(w, LBN_KILLFOCUS);
   return 0;
 }
 
 LRESULT OnPaint(HWND w, ListState &s, WPARAM, LPARAM) {
   return PaintClient(w, [&](HDC dc, const RECT &r) {
+    if (!s.redraw) return;
     HBRUSH brush = ParentBrush(w, dc, WM_CTLCOLORLISTBOX);
     if (OwnerDraw(w)) {
       if (brush) FillRect(dc, &r, brush);
@@ -206,7 +228,7 @@ const MessageRow<ListState> kRows[] = {
     {LB_GETTOPINDEX, OnGetTop},      {LB_SETITEMHEIGHT, OnSetItemHeight}, {LB_GETITEMHEIGHT, OnGetItemHeight},
     {WM_LBUTTONDOWN, OnButtonDown},  {WM_LBUTTONDBLCLK, OnDoubleClick}, {WM_KEYDOWN, OnKeyDown},
     {WM_GETDLGCODE, OnDlgCode},      {WM_SETFOCUS, OnFocus},          {WM_KILLFOCUS, OnKillFocus},
-    {WM_PAINT, OnPaint},
+    {WM_PAINT, OnPaint},             {WM_SETREDRAW, OnSetRedraw},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "machine_fixture.h"
 #include "plat/base.h"
@@ -33,6 +34,36 @@ TEST(GlobalMemory, ZeroInitAndSize) {
   EXPECT_EQ(p[10], 7);
   EXPECT_EQ(p[19999], 0);
   EXPECT_EQ(GlobalFree(p), nullptr);
+}
+
+TEST(GlobalMemory, InjectedFailuresFollowTheirCountThenEnd) {
+  // {succeed, failures, allocations asked for, which of them fail}
+  const struct {
+    long succeed, failures;
+    std::vector<bool> fails;
+  } cases[] = {
+      {1, 2, {false, true, true, false, false}},
+      {0, 1, {true, false}},
+      {-1, 3, {false, false}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.succeed << " " << c.failures);
+    plat::GlobalAllocFailAfter(c.succeed, c.failures);
+    for (size_t i = 0; i < c.fails.size(); ++i) {
+      SetLastError(0);
+      void *p = GlobalAlloc(GPTR, 16);
+      EXPECT_EQ(p == nullptr, c.fails[i]) << i;
+      EXPECT_EQ(GetLastError(), c.fails[i] ? DWORD(ERROR_NOT_ENOUGH_MEMORY) : 0u) << i;
+      GlobalFree(p);
+    }
+  }
+  // Every allocation fails until the failures are switched off.
+  plat::GlobalAllocFailAfter(0, -1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(GlobalAlloc(GPTR, 16), nullptr);
+  plat::GlobalAllocFailAfter(-1, 0);
+  void *p = GlobalAlloc(GPTR, 16);
+  EXPECT_NE(p, nullptr);
+  GlobalFree(p);
 }
 
 TEST(PrivateHeap, DestroyFreesEveryBlock) {

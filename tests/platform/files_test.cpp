@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <tuple>
+
 #include "machine_fixture.h"
 #include "plat/files.h"
 #include "plat/wstr.h"
@@ -115,3 +117,31 @@ TEST_F(FilesTest, CreateDirectoriesMakesEveryParent) {
 }
 
 }  // namespace
+
+TEST_F(FilesTest, TheSameFileUnderTwoNamesHasOneIdentity) {
+  auto identity = [](LPCWSTR path) {
+    HANDLE f = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    EXPECT_NE(f, INVALID_HANDLE_VALUE);
+    BY_HANDLE_FILE_INFORMATION info{};
+    EXPECT_TRUE(GetFileInformationByHandle(f, &info));
+    CloseHandle(f);
+    return std::make_tuple(info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, info.nFileSizeLow,
+                           info.nNumberOfLinks);
+  };
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Ident", nullptr));
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Ident\\Sub", nullptr));
+  for (LPCWSTR file : {u"C:\\Ident\\one.txt", u"C:\\Ident\\two.txt"}) {
+    HANDLE f = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(::WriteFile(f, "abc", 3, &written, nullptr));
+    CloseHandle(f);
+  }
+  const auto one = identity(u"C:\\Ident\\one.txt");
+  EXPECT_EQ(identity(u"c:\\IDENT\\Sub\\..\\ONE.TXT"), one);
+  EXPECT_NE(identity(u"C:\\Ident\\two.txt"), one);
+  EXPECT_EQ(std::get<3>(one), 3u);
+  EXPECT_EQ(std::get<4>(one), 1u);
+  EXPECT_FALSE(GetFileInformationByHandle(nullptr, nullptr));
+}

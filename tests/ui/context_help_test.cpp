@@ -94,18 +94,15 @@ TEST_F(ContextHelpTest, HtmlHelpShowsTheTopicOfTheControlsHelpId) {
   HWND page = OpenModelPage(1002, {{u"COMBOBOX", 2007, CBS_DROPDOWNLIST, 132, 234, 100, 20, 43}}, PageDialogProc);
   ASSERT_NE(page, nullptr);
   auto *control = const_cast<ItemControl *>(GroupFindOptionByKey(context_, GroupFind(context_, 1002), 2007));
-  // {help id, topic shown}: the model's first topic when it has one, and
-  // an id without a topic, which shows nothing.
-  std::vector<std::pair<WORD, const char16_t *>> cases = {{0xFFFE, nullptr}};
-  const HelpTopicRow *topic = UiGetHelpTopicTable();
-  if (topic && topic->helpId) cases.push_back({WORD(topic->helpId), topic->path});
+  // {help id, topic shown}: a control's anchor on its tab's topic, and ids
+  // without a topic (past the table, between two rows), which show nothing.
+  const std::vector<std::pair<WORD, const char16_t *>> cases = {
+      {12008, u"vorn_rtf/IDH_TAB_SETUP.htm#originalsize"}, {0xFFFE, nullptr}, {20102, nullptr}};
   for (const auto &[id, path] : cases) {
     SCOPED_TRACE(id);
     plat::ui::DialogLogsReset();
-    ExportStandInReset();
     control->HelpId = id;
     ContextHelpShow(page, GetDlgItem(page, 2007), WM_CONTEXTMENU);
-    EXPECT_EQ(ExportStandInLog(), std::vector<std::string>{"HelpTopicFind(" + std::to_string(id) + ")"});
     const auto &calls = plat::ui::HelpCalls();
     ASSERT_EQ(calls.size(), path ? 1u : 0u);
     if (path) {

@@ -162,7 +162,12 @@ TEST_F(PageCommandsTest, SavingAPresetStoresItAndPressesOkOnlyForTheSheetsOwnBut
       {"save into the selected preset", kCmdSavePreset, 121, true},
       {"a tab's save button", 2038, 121, false},
   };
-  HWND page = OpenModelPage(1002, {{u"BUTTON", 2038, BS_PUSHBUTTON, 10, 208, 110, 22, 21}}, PageDialogProc);
+  // The tab's preset choice shows the refresh: emptied before each save,
+  // filled again from the preset list after it.
+  HWND page = OpenModelPage(1002,
+                            {{u"BUTTON", 2038, BS_PUSHBUTTON, 10, 208, 110, 22, 21},
+                             {u"COMBOBOX", 2036, CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, 110, 80, 0}},
+                            PageDialogProc);
   ASSERT_NE(page, nullptr);
   const std::u16string ini = GetDriverIniPath(context_);
   CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
@@ -171,6 +176,7 @@ TEST_F(PageCommandsTest, SavingAPresetStoresItAndPressesOkOnlyForTheSheetsOwnBut
     ExportStandInReset();
     ItemSetByOptionId(context_, 37, c.preset);
     ChangeMaskSet(context_, 0x800000);
+    SendDlgItemMessageW(page, 2036, CB_RESETCONTENT, 0, 0);
     MSG m{};
     while (PeekMessageW(&m, page, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
     }
@@ -182,7 +188,7 @@ TEST_F(PageCommandsTest, SavingAPresetStoresItAndPressesOkOnlyForTheSheetsOwnBut
     const std::u16string file = ListPath(u"PresetList2");
     EXPECT_EQ(file.substr(file.rfind(u'\\') + 1), u"user0000.rst");
     EXPECT_TRUE(FileExists(file.c_str()));
-    EXPECT_TRUE(Called("PresetChoicesRefresh"));
+    EXPECT_GT(SendDlgItemMessageW(page, 2036, CB_GETCOUNT, 0, 0), 0) << "the open tab's preset choice is rebuilt";
     EXPECT_EQ(ItemGetOptionId(context_, 37), c.preset);
     const bool posted = PeekMessageW(&m, page, WM_COMMAND, WM_COMMAND, PM_REMOVE) && LOWORD(m.wParam) == kCmdPressOk;
     EXPECT_EQ(posted, c.pressesOk);

@@ -75,15 +75,15 @@ TEST_F(PageDialogTest, PageHelpShowsThePagesHelpId) {
   PageDialogProc(page, WM_COMMAND, 9, 0);
   PSHNOTIFY help{{GetParent(page), 0, PSN_HELP}, 0};
   PageDialogProc(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help));
+  const auto &calls = plat::ui::HelpCalls();
+  ASSERT_EQ(calls.size(), 2u);
   if (UiModelFlag0(context_)) {
-    // HTML help: the page's topic is looked up by its help id.
-    const std::string asked = "HelpTopicFind(" + std::to_string(Page(1002)->PageHelpId) + ")";
-    int looked = 0;
-    for (const std::string &call : ExportStandInLog()) looked += call == asked;
-    EXPECT_EQ(looked, 2) << asked;
+    // HTML help: the page's topic, found by its help id.
+    for (const auto &call : calls) {
+      EXPECT_EQ(call.kind, "HtmlHelp");
+      EXPECT_EQ(call.file, u"vorn_rtf/IDH_TAB_SETUP.htm");
+    }
   } else {
-    const auto &calls = plat::ui::HelpCalls();
-    ASSERT_EQ(calls.size(), 2u);
     for (const auto &call : calls) {
       EXPECT_EQ(call.kind, "WinHelp");
       EXPECT_EQ(call.command, UINT(HELP_CONTEXT));

@@ -8,15 +8,18 @@
 
 #include "settings_file_dialog_fixture.h"
 #include "transfer_counter.h"
+#include "settings/item_services.h"
 #include "settings/resource_strings.h"
 #include "settings/work_area.h"
 #include "storage/saved_lists.h"
 #include "storage/settings_files.h"
 #include "ui/framework/sheet_services.h"
+#include "ui/framework/page_hooks.h"
 #include "ui/framework/ui_context.h"
 #include "ui/framework/ui_work_area.h"
 #include "ui/pages/file_dialog_services.h"
 #include "ui/setup/setup_services.h"
+#include "plat/controls.h"
 #include "plat/profile_ini.h"
 #include "settings/names.h"
 #include "settings/paths.h"
@@ -62,15 +65,20 @@ TEST_F(SettingsFileDialogTest, SaveLoadAndDeleteCheckTheNameThenAct) {
       {"delete", "del", kDelete, "answer ok", {10028}, 1, u"", u"C:\\Data\\del.rst", "", 0},
       {"delete declined", "other", kDelete, "answer cancel\ncancel", {10028}, 0, u"C:\\Data\\other.rst", u"", "", 0},
       {"delete a missing file", "gone", kDelete, "cancel", {10027}, 0, u"", u"", "", 0},
-      {"delete a file in use", "other", kDelete, "cancel", {375}, 0, u"C:\\Data\\other.rst", u"", "SettingsFileInUse", 1},
+      {"delete a file in use", "other", kDelete, "cancel", {375}, 0, u"C:\\Data\\other.rst", u"", "Preset", 1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     plat::ui::DialogLogsReset();
     ExportStandInReset();
     const bool readonly = std::string(c.standIn) == "Readonly";
+    // A preset refers to the file under another spelling of its name.
+    const bool preset = std::string(c.standIn) == "Preset";
     if (readonly) MarkReadonly(u"C:\\Data\\good.rst", true);
-    else if (*c.standIn) ExportStandInAnswer(c.standIn, c.answer);
+    if (preset) {
+      WritePrivateProfileStringW(GetIniSectionName(context_), u"PresetList0", u"c:\\DATA\\Other.RST", GetDriverIniPath(context_));
+      WritePrivateProfileStringW(GetIniSectionName(context_), u"Count", u"1", GetDriverIniPath(context_));
+    }
     PrepareDeviceFile();
     // A package list beside the file goes with it.
     const WString list = u"C:\\Data\\" + plat::W(c.name) + u".lst";
@@ -84,14 +92,12 @@ TEST_F(SettingsFileDialogTest, SaveLoadAndDeleteCheckTheNameThenAct) {
     if (*c.missing) {
       EXPECT_FALSE(Exists(c.missing));
     }
-    const bool loaded = c.button == kLoad && c.result == 1;
-    EXPECT_EQ(Calls("PaperChoicesRefresh").size(), loaded ? 1u : 0u);
-    EXPECT_EQ(Calls("StampChoiceReset").size(), loaded ? 1u : 0u);
     if (c.button == kDelete) {
       EXPECT_EQ(Exists(list), c.result != 1);
     }
     EXPECT_EQ(DeviceFileRead(), c.button == kSave && c.result == 1);
     if (readonly) MarkReadonly(u"C:\\Data\\good.rst", false);
+    if (preset) WritePrivateProfileStringW(GetIniSectionName(context_), u"Count", u"0", GetDriverIniPath(context_));
   }
 }
 
@@ -152,14 +158,27 @@ TEST_F(SettingsFileDialogTest, AFailedSaveOfTheSaveDialogShowsTheSystemsText) {
   EXPECT_FALSE(Exists(u"C:\\Nowhere\\x.rst"));
 }
 
-TEST_F(SettingsFileDialogTest, TheChoicesAreRefreshedInOrderAfterALoad) {
+TEST_F(SettingsFileDialogTest, ALoadRebuildsTheChoicesOfTheOpenTabsOnly) {
+  // The BASIC tab is open with its paper-size choice emptied; the PRESET
+  // tab was never opened and keeps no window.
+  PageRecord *basic = GroupFind(context_, 1002);
+  ASSERT_NE(basic, nullptr);
+  ItemControl *paper = CtlFindById(basic, 2017);
+  ASSERT_NE(paper, nullptr);
+  HWND tab = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND combo = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 80, tab,
+                               reinterpret_cast<HMENU>(2017), nullptr, nullptr);
+  basic->PageWindow = tab;
+  paper->Window = combo;
+  paper->Item = reinterpret_cast<const ItemDescriptor *>(ItemFindByControlId(context_, WORD(paper->Symbol)));
+  paper->Node = MdFindKeywordBySymbol(context_, WORD(paper->Symbol));
+  ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
   ASSERT_EQ(OpenPage(4002, Press("good", kLoad)), 1);
-  std::vector<std::string> order;
-  for (const std::string &call : ExportStandInLog())
-    if (call.find("Choice") != std::string::npos) order.push_back(call);
-  EXPECT_EQ(order, (std::vector<std::string>{"StampChoiceReset()", "LayoutChoicesRefresh()", "TrayChoicesRefresh()",
-                                             "PresetChoicesRefresh()", "OutputChoicesRefresh()",
-                                             "PaperChoicesRefresh()"}));
+  EXPECT_GT(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0) << "the open tab's paper sizes are filled again";
+  EXPECT_EQ(GroupFind(context_, 1001)->PageWindow, nullptr);
+  paper->Window = nullptr;
+  basic->PageWindow = nullptr;
+  DestroyWindow(tab);
 }
 
 TEST_F(SettingsFileDialogTest, ARefusedSaveButtonLeavesOkToCheckAgain) {

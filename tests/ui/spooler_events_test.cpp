@@ -80,7 +80,7 @@ TEST_F(SpoolerEventsTest, DocumentEventsByCode) {
   } cases[] = {{0, 0, nullptr, 0},        {1, 1, nullptr, 0},  {2, 1, nullptr, 0},
                {3, 0, nullptr, 0},        {4, 0, nullptr, 0},  {5, 1, nullptr, 1},
                {0x10005, 1, nullptr, 1}, {6, 1, nullptr, 0},
-               {7, 0, nullptr, 0},        {12, 0, nullptr, 0}, {13, 1, "PageInitHook(101)", 0},
+               {7, 0, nullptr, 0},        {12, 0, nullptr, 0}, {13, 1, nullptr, 0},
                {14, 0, nullptr, 0},       {100, 0, nullptr, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.code);

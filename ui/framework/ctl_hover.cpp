@@ -12,7 +12,6 @@
 #include "ui/framework/ctl_window_proc.h"
 #include "ui/framework/ctl_picture.h"
 #include "ui/framework/ctl_scroll.h"
-#include "ui/framework/ctl_window_proc_stand_ins.h"
 #include "ui/framework/page_hooks.h"
 #include "ui/framework/sheet_services.h"
 #include "ui/framework/ui_context.h"

@@ -19,9 +19,9 @@
 #include "ui/framework/ctl_window_proc.h"
 #include "ui/framework/ctl_picture.h"
 #include "ui/framework/ctl_scroll.h"
-#include "ui/framework/ctl_window_proc_stand_ins.h"
 #include "ui/framework/item_controls.h"
 #include "ui/framework/sheet_services.h"
+#include "ui/pages/free_size_module.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The seven kinds of file-dialog page, one row each (file_dialog_pages.cpp).
+// The kinds of file-dialog page, one row each (file_dialog_pages.cpp).
 #pragma once
 
 #include "plat/base.h"
@@ -8,6 +8,7 @@ struct PageRecord;
 // Item and control ids that the file dialogs read and fill.
 constexpr WORD kCtlPictureFile = 2341;  // the picture file's text
 constexpr WORD kCtlOptionFile = 2586;   // the option file in use
+constexpr WORD kCtlProfileFile = 2825;  // the colour profile's file
 constexpr WORD kItemOptionFileSave = 973;    // wdmOvlPath
 constexpr WORD kItemSpoolFolderAll = 1135;   // wdmSpoolDirectoryAll
 // The value of the folder for intermediate files (driver key or printer).
@@ -21,6 +22,7 @@ struct FileDialogKind {
   WORD titleStringId;   // 0: no title
   LPCWSTR folderKey;    // null: the folder is not remembered
   bool save;            // the save dialog rather than the open one
+  WORD allFilesStringId = 0;  // description of a second filter, "*.*"; 0: none
 };
 
 // The row of the first kind flag the page carries, in table order; null

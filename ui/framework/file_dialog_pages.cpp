@@ -12,6 +12,7 @@ constexpr WORD kPageOptionFileList = 1037;  // takes option files, though no fil
 constexpr FileDialogKind kKinds[] = {
     {kPageSettingsOpen, 4001, 376, u"*.rst", 5002, u"OpenFilePath", false},
     {kPageSettingsSaveLoadDelete, 4002, 376, u"*.rst", 5003, u"SaveFilePath", true},
+    {kPageColorProfile, 4003, 918, u"*.qcm", 917, nullptr, false, 920},
     {kPagePictureFile, 4003, 377, u"*.bmp", 5004, u"RefFilePath", false},
     {kPageOptionFileSave, 4007, 433, u"*.qpo", 5008, nullptr, false},
     {kPageOptionFile, 4008, 433, u"*.qpo", 5009, u"QporefPath", false},
@@ -36,6 +37,7 @@ BOOL FilePageIsNotDialog(const PageRecord *page) { return FilePageIsDialog(page)
 
 LPCWSTR FileFilterOf(const PageRecord *page) {
   const DWORD flags = KindFlags(page);
+  if (flags & kPageColorProfile) return u"*.qcm";
   if (flags & kPagePictureFile) return u"*.bmp";
   if ((flags & (kPageOptionFileSave | kPageOptionFile)) || (page && page->PageId == kPageOptionFileList))
     return u"*.qpo";

@@ -41,7 +41,9 @@ BOOL FileDialogRun(DriverContext *context, const PageRecord *page, OPENFILENAMEW
   if (chosen && fileName) {
     // Only a chosen file replaces the one in the settings: after Cancel the
     // name field may still hold the pattern.
-    if (flag == kPagePictureFile) {
+    if (flag == kPageColorProfile) {
+      ItemSetTextByControlId(context, kCtlProfileFile, fileName);
+    } else if (flag == kPagePictureFile) {
       ItemSetTextByControlId(context, kCtlPictureFile, fileName);
     } else if (flag == kPageOptionFileSave) {
       ItemSetString(context, ItemFindDescriptor(context, kItemOptionFileSave), fileName);

@@ -38,15 +38,25 @@ void Clear(LPWSTR text, DWORD chars) {
 
 bool Exists(LPCWSTR path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
-// The description, a zero, the pattern and two zeros; empty without a
-// pattern.
+// One description, a zero, its pattern and a zero at `at`; a second zero
+// after it ends the list. Where the filter ends now.
+DWORD AppendFilter(DriverContext *context, WORD stringId, LPCWSTR pattern, LPWSTR filter, DWORD at) {
+  const DWORD patternChars = DWORD(lstrlenW(pattern)) + 1;
+  if (at + patternChars + 2 >= kFileDialogTextChars) return at;
+  const int n = ResGetString(context, stringId, filter + at, kFileDialogTextChars - at - patternChars - 1, TRUE);
+  lstrcpynW(filter + at + n + 1, pattern, int(patternChars));
+  at += DWORD(n) + 1 + patternChars;
+  filter[at] = 0;
+  return at;
+}
+
+// The kind's description and pattern, then "*.*" when the kind offers every
+// file too; empty without a pattern.
 void BuildFilter(DriverContext *context, const FileDialogKind &kind, LPWSTR filter) {
   Clear(filter, 2);
   if (!kind.pattern) return;
-  const DWORD patternChars = DWORD(lstrlenW(kind.pattern)) + 1;
-  const int n = ResGetString(context, kind.filterStringId, filter, kFileDialogTextChars - patternChars - 1, TRUE);
-  lstrcpynW(filter + n + 1, kind.pattern, int(patternChars));
-  filter[n + 1 + patternChars] = 0;
+  const DWORD at = AppendFilter(context, kind.filterStringId, kind.pattern, filter, 0);
+  if (kind.allFilesStringId) AppendFilter(context, kind.allFilesStringId, u"*.*", filter, at);
 }
 
 // Where a dialog without a folder of its own starts: the user's documents

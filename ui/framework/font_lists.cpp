@@ -82,6 +82,10 @@ BOOL FontSubstSetTable(DriverContext *context, DWORD count, void *table) {
   UiWorkArea *ui = UiWork(context);
   if (!ui) return FALSE;
   WorkArea &w = *context->work;
+  // The new table is taken before the current one goes, so that a table
+  // that cannot be taken leaves the current one in place.
+  const DWORD ref = table ? ContextFontListAdd(context, table) : 0;
+  if (table && !ref) return FALSE;
   const DWORD current = DWORD(ItemGetValue(context, kItemFontTable));
   if (!ui->fontTableSaved) {
     ui->fontTableSaved = 1;
@@ -95,8 +99,6 @@ BOOL FontSubstSetTable(DriverContext *context, DWORD count, void *table) {
     UiFontsLoadDefaultTable(context->printer, context);
     return TRUE;
   }
-  const DWORD ref = ContextFontListAdd(context, table);
-  if (!ref) return FALSE;
   ItemSetValue(context, kItemFontTableNum, count);
   ItemSetValue(context, kItemFontTable, ref);
   return TRUE;

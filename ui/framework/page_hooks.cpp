@@ -4,6 +4,7 @@
 #include "model/hook_modules.h"
 #include "settings/context_pages.h"
 #include "settings/driver_context.h"
+#include "settings/item_store.h"
 #include "settings/work_area.h"
 #include "ui/pages/feature_services.h"
 
@@ -53,4 +54,17 @@ ItemControl *CtlFindByHwnd(DriverContext *context, PageRecord *page, HWND window
   for (int i = 0; i < count; ++i)
     if (ItemControl *c = search(pages[i])) return c;
   return nullptr;
+}
+
+ItemControl *CtlFindById(PageRecord *page, WORD controlId) {
+  for (int i = 0; page && page->Controls && i < page->ControlCount; ++i)
+    if (page->Controls[i].ControlId == controlId) return &page->Controls[i];
+  return nullptr;
+}
+
+ItemControl *CtlFindOnOpenPage(DriverContext *context, WORD pageId, WORD controlId, PageRecord **page) {
+  PageRecord *found = GroupFind(context, pageId);
+  if (page) *page = found;
+  if (!found || !found->PageWindow) return nullptr;
+  return CtlFindById(found, controlId);
 }

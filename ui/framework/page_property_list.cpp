@@ -47,17 +47,7 @@ bool SetUpRan(const PageRecord *page) {
 void BindControls(DriverContext *context, PageRecord *pages, int count) {
   for (int p = 0; p < count; ++p) {
     PageRecord &page = pages[p];
-    for (int i = 0; page.Controls && i < page.ControlCount; ++i) {
-      ItemControl &c = page.Controls[i];
-      c.Item = reinterpret_cast<const ItemDescriptor *>(ItemFindByControlId(context, WORD(c.Symbol)));
-      c.Node = context->image ? MdFindKeywordBySymbol(context, WORD(c.Symbol)) : nullptr;
-      if (c.Node && c.Type == kFreeRunType && c.BuddyId) {
-        for (int j = 0; j < page.ControlCount; ++j)
-          if (page.Controls[j].ControlId == c.BuddyId) c.Node = MdFindKeywordBySymbol(context, WORD(page.Controls[j].Symbol));
-      }
-      if (!context->image) c.Node = nullptr;
-      if (c.AltControlId == 0) c.AltControlId = c.ControlId;
-    }
+    for (int i = 0; page.Controls && i < page.ControlCount; ++i) CtlBindControl(context, page, page.Controls[i]);
   }
 }
 
@@ -87,6 +77,17 @@ void LoadPresetNames(DriverContext *context) {
 }
 
 }  // namespace
+
+void CtlBindControl(DriverContext *context, const PageRecord &page, ItemControl &c) {
+  c.Item = reinterpret_cast<const ItemDescriptor *>(ItemFindByControlId(context, WORD(c.Symbol)));
+  c.Node = context->image ? MdFindKeywordBySymbol(context, WORD(c.Symbol)) : nullptr;
+  if (c.Node && c.Type == kFreeRunType && c.BuddyId) {
+    for (int j = 0; j < page.ControlCount; ++j)
+      if (page.Controls[j].ControlId == c.BuddyId) c.Node = MdFindKeywordBySymbol(context, WORD(page.Controls[j].Symbol));
+  }
+  if (!context->image) c.Node = nullptr;
+  if (c.AltControlId == 0) c.AltControlId = c.ControlId;
+}
 
 void PagePropertyList(DriverContext *context, PageRecord *page) {
   UiWorkArea *ui = UiWork(context);

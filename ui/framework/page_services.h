@@ -16,8 +16,8 @@ LPCWSTR FontListNameAt(DriverContext *context, DWORD index);
 // Replaces the substitution table (a GlobalAlloc block of `count` 128-byte
 // pairs that the context owns from then on); null reloads the printer's
 // default table. The first replacement in a context keeps the table it
-// replaces for the settings history. False when the table cannot be taken
-// (it then stays the caller's).
+// replaces for the settings history. False when the table cannot be taken:
+// it then stays the caller's and the current table stays in place.
 BOOL FontSubstSetTable(DriverContext *context, DWORD count, void *table);
 // The device font of the first pair whose TrueType name is the name, else
 // the first name of the combined font list ("" when there is none).

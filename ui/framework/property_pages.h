@@ -9,6 +9,7 @@
 
 struct DriverContext;
 struct PageRecord;
+struct ItemControl;
 
 // Private messages and commands of the pages.
 constexpr UINT kMsgConflictLater = 32769;  // to a page: show a control's conflict message
@@ -41,6 +42,9 @@ INT_PTR PageDialogEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 // The page set's one-time set-up; `page` (null: the table's first) tells
 // whether it ran already.
 void PagePropertyList(DriverContext *context, PageRecord *page);
+// Binds one control of the page to the item and keyword its symbol names
+// (a spin takes its buddy's keyword).
+void CtlBindControl(DriverContext *context, const PageRecord &page, ItemControl &control);
 // Scales the page's children into it when they overflow, shows them and
 // refreshes the page.
 void PageLayoutControls(DriverContext *context, HWND page);

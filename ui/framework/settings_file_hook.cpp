@@ -36,12 +36,8 @@ constexpr int kCtlSpoolFolderAll = 2897;
 DriverContext *ContextOf(HWND dialog) { return reinterpret_cast<DriverContext *>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
 UINT_PTR OnInit(HWND dialog, const OPENFILENAMEW *ofn) {
-  auto *context = ofn ? reinterpret_cast<DriverContext *>(ofn->lCustData) : nullptr;
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
-  if (OsIsNt6OrLater())
-    SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) & ~LONG_PTR(WS_EX_CONTEXTHELP));
+  DriverContext *context = FileHookInitDialog(dialog, ofn);
   if (!context) return TRUE;
-  RestoreChildWindowProcs(context, dialog);
   if (context->activePageId == kPageSpoolFolder)
     CheckDlgButton(dialog, kCtlSpoolFolderAll, ItemGetValue(context, kItemSpoolFolderAll) == 1 ? BST_CHECKED : BST_UNCHECKED);
   return TRUE;
@@ -88,6 +84,15 @@ UINT_PTR OnCommand(const FileHookCall &call, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+DriverContext *FileHookInitDialog(HWND dialog, const OPENFILENAMEW *ofn) {
+  auto *context = ofn ? reinterpret_cast<DriverContext *>(ofn->lCustData) : nullptr;
+  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
+  if (OsIsNt6OrLater())
+    SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) & ~LONG_PTR(WS_EX_CONTEXTHELP));
+  if (context) RestoreChildWindowProcs(context, dialog);
+  return context;
+}
 
 LPCWSTR FileHookExtension(const PageRecord *page) { return FileFilterOf(page) + 2; }
 

@@ -39,6 +39,11 @@ struct FileHookCall {
   PageRecord *page;
 };
 
+// A file dialog's start: the context (the dialog's custom data) kept as
+// its user data, no context-help button from Windows Vista on, the child
+// windows on their class procedures. The context, null when none.
+struct OPENFILENAMEW;
+DriverContext *FileHookInitDialog(HWND dialog, const OPENFILENAMEW *ofn);
 // The page's extension ("rst", "bmp", "qpo").
 LPCWSTR FileHookExtension(const PageRecord *page);
 // A warning box over the dialog; OkCancel answers true for OK.

@@ -109,3 +109,14 @@ bool FileDialogFolderPath(HWND dialog, LPWSTR out, DWORD capacity, bool firstOnl
   out[at] = 0;
   return true;
 }
+
+bool FileDialogTypedPath(HWND dialog, LPCWSTR typed, LPWSTR out, DWORD capacity) {
+  if (!typed || !out || capacity == 0) return false;
+  if (FileNameHasDrive(typed)) return PutAt(out, capacity, 0, typed);
+  const bool onDrive = typed[0] == u'\\';
+  if (!FileDialogFolderPath(dialog, out, capacity, onDrive)) return false;
+  // The drive's entry without its backslash: the name brings its own.
+  DWORD at = Length(out);
+  if (onDrive && at) out[--at] = 0;
+  return PutAt(out, capacity, at, typed);
+}

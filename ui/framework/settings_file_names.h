@@ -31,3 +31,7 @@ bool FileNameJoin(LPCWSTR folder, LPCWSTR name, LPWSTR out, DWORD capacity);
 // first entry (a name starting with "\" is on that drive). Empty and
 // false when it does not fit.
 bool FileDialogFolderPath(HWND dialog, LPWSTR out, DWORD capacity, bool firstOnly = false);
+// A name typed into the dialog made a whole path: as it stands with a
+// drive; after the drive's entry of the folder list when it starts with
+// "\"; else after the folder the list shows.
+bool FileDialogTypedPath(HWND dialog, LPCWSTR typed, LPWSTR out, DWORD capacity);

@@ -122,19 +122,7 @@ UINT_PTR OnOptionFile(const FileHookCall &call, LPCWSTR name, LPCWSTR path) {
 // dialog then takes; SubDialogOpen saves into it.
 UINT_PTR OnSettingsSave(const FileHookCall &call, LPCWSTR typed) {
   WCHAR path[kFileDialogTextChars];
-  if (FileNameHasDrive(typed)) {
-    lstrcpynW(path, typed, int(kFileDialogTextChars));
-  } else {
-    WCHAR folder[kFileDialogTextChars];
-    const bool onDrive = typed[0] == u'\\';
-    if (!FileDialogFolderPath(call.dialog, folder, kFileDialogTextChars, onDrive)) return Refuse(call, kMsgNameUnusable);
-    // The drive's entry without its backslash: the name brings its own.
-    if (onDrive && folder[0]) folder[lstrlenW(folder) - 1] = 0;
-    const int f = lstrlenW(folder);
-    if (f + lstrlenW(typed) >= int(kFileDialogTextChars)) return Refuse(call, kMsgNameUnusable);
-    lstrcpynW(path, folder, f + 1);
-    lstrcpynW(path + f, typed, int(kFileDialogTextChars) - f);
-  }
+  if (!FileDialogTypedPath(call.dialog, typed, path, kFileDialogTextChars)) return Refuse(call, kMsgNameUnusable);
   if (!FileNameAddExtension(path, kFileDialogTextChars, FileHookExtension(call.page)) ||
       DWORD(lstrlenW(path)) >= kFileNamePathLimit)
     return Refuse(call, kMsgNameUnusable);

@@ -16,6 +16,7 @@
 #include "ui/framework/ui_work_area.h"
 #include "ui/pages/feature_services.h"
 #include "ui/pages/file_dialog_services.h"
+#include "ui/pages/quality_module.h"
 #include "ui/setup/setup_services.h"
 
 namespace {
@@ -69,7 +70,8 @@ void FileDialogBlockFill(FileDialogBlock *block, DriverContext *context, const P
 INT_PTR SubDialogRunFile(DriverContext *context, PageRecord *page, HWND parent, HINSTANCE library) {
   auto *block = static_cast<FileDialogBlock *>(GlobalAlloc(GPTR, sizeof(FileDialogBlock)));
   if (!block) return 0;
-  FileDialogBlockFill(block, context, page, parent, library, SettingsFileDialogHook);
+  const LPOFNHOOKPROC hook = page->PageFlags & kPageColorProfile ? ProfileFileDialogHook : SettingsFileDialogHook;
+  FileDialogBlockFill(block, context, page, parent, library, hook);
   UiWorkArea *ui = UiWork(context);
   ui->fileDialogResult = 0;
   const BOOL chosen = FileDialogRun(context, page, &block->ofn, block->file);

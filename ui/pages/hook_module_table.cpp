@@ -4,7 +4,10 @@
 #include "ui/pages/hook_module_table.h"
 
 #include "model/hook_modules.h"
+#include "ui/pages/font_subst.h"
+#include "ui/pages/free_size_module.h"
 #include "ui/pages/preset_module.h"
+#include "ui/pages/quality_module.h"
 
 namespace {
 
@@ -13,11 +16,11 @@ HookModule BuildRow(LONG row, const HookModule &library) {
   switch (row) {
     case HOOK_ROW_PRESETS: copy.message = PresetModuleMessage; copy.event = PresetModuleEvent; break;
     case HOOK_ROW_STAMPS: break;
-    case HOOK_ROW_CMM: break;
-    case HOOK_ROW_CUSTOM_SIZE: break;
+    case HOOK_ROW_CMM: copy.command = QualityModuleQuery; copy.message = QualityModuleMessage; break;
+    case HOOK_ROW_CUSTOM_SIZE: copy.command = FreeSizeModuleQuery; copy.message = FreeSizeModuleMessage; break;
     case HOOK_ROW_CHAPTER: break;
     case HOOK_ROW_OPTION_TRAYS: break;
-    case HOOK_ROW_TRUETYPE: break;
+    case HOOK_ROW_TRUETYPE: copy.message = FontSubstModuleMessage; break;
     case HOOK_ROW_STATUS: break;
     case HOOK_ROW_LOCK: break;
     case HOOK_ROW_LIMIT: break;

@@ -32,4 +32,8 @@ namespace plat {
 // had. Only LowFree releases it.
 void *LowAlloc(SIZE_T bytes);
 void LowFree(void *block);
+// For tests of the paths that find no memory: after `succeed` more
+// GlobalAlloc calls of the process, the next `failures` (-1: all) fail
+// with ERROR_NOT_ENOUGH_MEMORY; `succeed` -1 switches the failures off.
+void GlobalAllocFailAfter(long succeed, long failures);
 }  // namespace plat

@@ -81,6 +81,17 @@ class PresetPagesTest : public SubDialogFixture {
     IniGetString(Section().c_str(), PresetFormatKey(key, n, kind), u"", text, 1025, Ini().c_str());
     return text;
   }
+  // Renames entry n in the list behind the pages' backs: a choice made
+  // again shows the new name.
+  void RenameStored(int n, const std::u16string &name) {
+    WCHAR key[LIST_KEY_CHARS];
+    IniWriteString(Section().c_str(), PresetFormatKey(key, n, PRESET_KEY_NAME), name.c_str(), Ini().c_str());
+  }
+  static std::u16string ComboText(HWND combo, int i) {
+    WCHAR text[1025] = {};
+    SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+    return text;
+  }
   std::vector<std::u16string> Names() {
     std::vector<std::u16string> out;
     for (int i = 0; i < PresetGetCount(context_); ++i) out.push_back(Field(i, PRESET_KEY_NAME));

@@ -111,6 +111,8 @@ TEST_F(PresetMaintenanceTest, AnImportedFileIsListedUnderItsNameOrItsBaseName) {
   };
   HWND dialog = Open(kPage);
   ASSERT_NE(dialog, nullptr);
+  HWND basic = Open(1002);
+  ASSERT_NE(basic, nullptr);
   for (const Case &c : cases) {
     NumberedPresets(2);
     const std::u16string path = PresetFile(c.file);
@@ -123,7 +125,7 @@ TEST_F(PresetMaintenanceTest, AnImportedFileIsListedUnderItsNameOrItsBaseName) {
     EXPECT_EQ(Field(2, PRESET_KEY_COMMENT), u"imported comment");
     EXPECT_EQ(Selected(), 2) << "the new last preset";
     EXPECT_EQ(ItemText(kPresetName), c.listed);
-    EXPECT_EQ(Recorded("PresetChoicesRefresh()"), 1);
+    EXPECT_EQ(ComboText(GetDlgItem(basic, 2036), 2), c.listed) << "the choices are made again";
   }
   // A full list takes no more, and its add button opens no file dialog.
   NumberedPresets(16);
@@ -364,8 +366,6 @@ TEST_F(PresetMaintenanceTest, TheTabTakesThePresetTheDialogLeftSelected) {
     EXPECT_EQ(ItemText(kPresetName), c.loaded);
     EXPECT_EQ(ItemGetValue(context_, kDeviceItem), 1u) << "the kept device value is back";
     EXPECT_EQ(UiWork(context_)->presetDeviceValues, nullptr);
-    EXPECT_EQ(Recorded("TrayChoicesRefresh()"), 1);
-    EXPECT_EQ(Recorded("PaperChoicesRefresh()"), 1);
     DestroyWindow(basic);
   }
 }

@@ -77,15 +77,16 @@ TEST_F(PresetPagesTest, ChoosingTheCurrentPresetChangesNothing) {
   SendMessageW(combo, CB_SETCURSEL, 1, 0);
   EXPECT_EQ(Hook(kPageBasic, choice, WM_COMMAND, MAKEWPARAM(kBasicChoice, CBN_SELCHANGE)), 1);
   EXPECT_TRUE(std::vector<BYTE>(context_->settings, context_->settings + 1236) == before);
-  EXPECT_EQ(Recorded("PresetChoicesRefresh()"), 0);
   EXPECT_EQ(g_sheetChanged, 0) << "the sheet is not marked changed";
 
   g_sheetChanged = 0;
+  RenameStored(0, u"Renamed");
   SendMessageW(combo, CB_SETCURSEL, 2, 0);
   EXPECT_EQ(Hook(kPageBasic, choice, WM_COMMAND, MAKEWPARAM(kBasicChoice, CBN_SELCHANGE)), 1);
   EXPECT_EQ(PresetOption(), 121u);
   EXPECT_EQ(ItemText(kPresetName), u"Name2");
-  EXPECT_EQ(Recorded("PresetChoicesRefresh()"), 1);
+  EXPECT_EQ(ComboText(combo, 0), u"Renamed") << "the choices are made again";
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
   EXPECT_GE(g_sheetChanged, 1) << "the sheet is marked changed";
   // Another notification of the combo is the framework's.
   EXPECT_EQ(Hook(kPageBasic, choice, WM_COMMAND, MAKEWPARAM(kBasicChoice, CBN_SETFOCUS)), 0);
@@ -97,10 +98,10 @@ TEST_F(PresetPagesTest, ATabsNameEditStoresTheNameWhenLeft) {
   ASSERT_NE(page, nullptr);
   ItemControl *edit = Control(kPageBasic, kBasicName);
   SetWindowTextW(GetDlgItem(page, kBasicName), u"Typed");
-  ExportStandInReset();
+  RenameStored(0, u"Renamed");
   EXPECT_EQ(Hook(kPageBasic, edit, WM_COMMAND, MAKEWPARAM(kBasicName, 512)), 1);
   EXPECT_EQ(ItemText(kPresetName), u"Typed");
-  EXPECT_EQ(Recorded("PresetChoicesRefresh()"), 1);
+  EXPECT_EQ(ComboText(GetDlgItem(page, kBasicChoice), 0), u"Renamed") << "the choices are made again";
   EXPECT_EQ(Hook(kPageBasic, edit, WM_COMMAND, MAKEWPARAM(kBasicName, 768)), 0);
 }
 
@@ -124,6 +125,15 @@ TEST_F(PresetPagesTest, TheIconListsMenuGreysWhatItsButtonsDisallow) {
   HWND page = Open(kPagePreset);
   ASSERT_NE(page, nullptr);
   ItemControl *list = Control(kPagePreset, kIconList);
+  // The press refreshes the page: the buttons keep the state set here (their
+  // keywords are put aside, so no rule decides it).
+  const void *nodes[2] = {Control(kPagePreset, kManage)->Node, Control(kPagePreset, kChange)->Node};
+  auto allow = [&](WORD id, bool allowed) {
+    ItemControl *button = Control(kPagePreset, id);
+    button->Node = nullptr;
+    button->CtlState = WORD((button->CtlState & ~0xCu) | (allowed ? 0 : 0x4));
+    EnableWindow(GetDlgItem(page, id), allowed);
+  };
   std::vector<std::string> failures;
   plat::ui::ScriptSetFailureHandler([&](const std::string &why) { failures.push_back(why); });
   for (const Case &c : cases) {
@@ -132,16 +142,17 @@ TEST_F(PresetPagesTest, TheIconListsMenuGreysWhatItsButtonsDisallow) {
     plat::ui::ScriptReset();
     if (c.script) Script(c.script);
     EnableWindow(GetDlgItem(page, kIconList), c.list);
-    EnableWindow(GetDlgItem(page, kManage), c.manage);
-    EnableWindow(GetDlgItem(page, kChange), c.change);
-    EXPECT_EQ(Hook(kPagePreset, list, WM_RBUTTONDOWN, 0, MAKELPARAM(20, 20)), 0) << "never reported handled";
+    allow(kManage, c.manage);
+    allow(kChange, c.change);
+    // Below the cells: the press selects nothing, the buttons stay as set.
+    EXPECT_EQ(Hook(kPagePreset, list, WM_RBUTTONDOWN, 0, MAKELPARAM(430, 225)), 0) << "never reported handled";
     EXPECT_EQ(failures.size(), c.refused ? 1u : 0u);
     MSG posted{};
     const bool any = PeekMessageW(&posted, page, WM_COMMAND, WM_COMMAND, PM_REMOVE);
     EXPECT_EQ(any ? LOWORD(posted.wParam) : 0, c.posted);
   }
   // The menu's commands and a double click become the buttons' commands.
-  EnableWindow(GetDlgItem(page, kChange), TRUE);
+  allow(kChange, true);
   const std::pair<WPARAM, WORD> commands[] = {{20002, kChange}, {20003, kManage}};
   for (const auto &[command, button] : commands) {
     EXPECT_EQ(Hook(kPagePreset, list, WM_COMMAND, command), 0);
@@ -150,7 +161,7 @@ TEST_F(PresetPagesTest, TheIconListsMenuGreysWhatItsButtonsDisallow) {
     EXPECT_EQ(LOWORD(posted.wParam), button);
   }
   for (bool allowed : {true, false}) {
-    EnableWindow(GetDlgItem(page, kChange), allowed);
+    allow(kChange, allowed);
     EXPECT_EQ(Hook(kPagePreset, list, WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 20)), 0);
     MSG posted{};
     const bool any = PeekMessageW(&posted, page, WM_COMMAND, WM_COMMAND, PM_REMOVE);
@@ -159,6 +170,8 @@ TEST_F(PresetPagesTest, TheIconListsMenuGreysWhatItsButtonsDisallow) {
       EXPECT_EQ(LOWORD(posted.wParam), kChange);
     }
   }
+  Control(kPagePreset, kManage)->Node = nodes[0];
+  Control(kPagePreset, kChange)->Node = nodes[1];
 }
 
 TEST_F(PresetPagesTest, DefaultTakesTheFirstPresetAndLetsTheFrameworkGoOn) {
@@ -167,11 +180,14 @@ TEST_F(PresetPagesTest, DefaultTakesTheFirstPresetAndLetsTheFrameworkGoOn) {
   ItemSetByOptionId(context_, kPresetNo, 121);
   HWND page = Open(kPagePreset);
   ASSERT_NE(page, nullptr);
-  ExportStandInReset();
+  HWND basic = Open(kPageBasic);
+  ASSERT_NE(basic, nullptr);
+  RenameStored(1, u"Renamed");
   EXPECT_EQ(Hook(kPagePreset, nullptr, WM_COMMAND, kDefault), 0);
   EXPECT_EQ(PresetOption(), 119u);
   EXPECT_EQ(ItemText(kPresetName), u"Standard");
-  EXPECT_EQ(Recorded("PresetChoicesRefresh()"), 1);
+  EXPECT_EQ(ComboText(GetDlgItem(basic, kBasicChoice), 1), u"Renamed") << "the choices are made again";
+  EXPECT_EQ(SendMessageW(GetDlgItem(basic, kBasicChoice), CB_GETCURSEL, 0, 0), 0);
 }
 
 TEST_F(PresetPagesTest, UtilityAsksForTheNotificationsAndOpensItsDialog) {
