@@ -37,6 +37,16 @@ constexpr WORD kItemPresetName = 945;
 
 HWND WindowOf(const PageRecord *page) { return static_cast<HWND>(page ? page->PageWindow : nullptr); }
 
+// The device values a refresh keeps: printer-level and custom-media items
+// that hold a number. A text or a block has no option id; its address is no
+// value to put back.
+bool KeptDeviceValue(const ItemRuntimeDescriptor &d) {
+  const WORD id = ItemId(d);
+  const uint32_t type = ItemType(d);
+  if (ItemTypeIsAnsi(type) || ItemTypeIsWide(type) || ItemTypeIsBlock(type)) return false;
+  return RstItemIsPrinterLevel(id) || ItemIsCustomMedia(id);
+}
+
 ItemControl *ListOf(DriverContext *context, PageRecord *page) {
   return const_cast<ItemControl *>(GroupFindOptionByKey(context, page, kList));
 }
@@ -224,17 +234,13 @@ void PresetDeviceValuesKeep(DriverContext *context) {
   if (!ui || !context->items) return;
   const ItemRuntimeTable &table = *context->items;
   int kept = 0;
-  for (int row = 0; row < table.count; ++row) {
-    const WORD id = ItemId(table.rows[row]);
-    if (RstItemIsPrinterLevel(id) || ItemIsCustomMedia(id)) ++kept;
-  }
+  for (int row = 0; row < table.count; ++row) kept += KeptDeviceValue(table.rows[row]) ? 1 : 0;
   auto *pairs = static_cast<PresetDeviceValue *>(GlobalAlloc(GPTR, sizeof(PresetDeviceValue) * size_t(kept + 1)));
   // Without memory nothing is kept and the opener has nothing to put back.
   if (!pairs) return;
   int n = 0;
   for (int row = 0; row < table.count && n < kept; ++row) {
-    const WORD id = ItemId(table.rows[row]);
-    if (!RstItemIsPrinterLevel(id) && !ItemIsCustomMedia(id)) continue;
+    if (!KeptDeviceValue(table.rows[row])) continue;
     pairs[n].itemRow = DWORD(row);
     pairs[n].optionId = DWORD(ItemReadOptionId(context, &table.rows[row]));
     ++n;

@@ -246,6 +246,27 @@ TEST_F(PresetMaintenanceTest, RefreshKeepsTheDeviceValuesAndShowsADuplicate) {
   EXPECT_EQ(UiWork(context_)->presetDeviceValues, nullptr);
 }
 
+TEST_F(PresetMaintenanceTest, DeviceValuesKeptWithoutMemoryAreNone) {
+  constexpr WORD kDeviceItem = 10061;
+  ItemSetValue(context_, kDeviceItem, 1);
+  PresetDeviceValuesKeep(context_);
+  ASSERT_NE(UiWork(context_)->presetDeviceValues, nullptr);
+  ItemSetValue(context_, kDeviceItem, 0);
+  PresetDeviceValuesRestore(context_);
+  EXPECT_EQ(ItemGetValue(context_, kDeviceItem), 1u) << "kept and put back";
+  EXPECT_EQ(UiWork(context_)->presetDeviceValues, nullptr) << "freed by the restore";
+  // A refresh that finds no memory keeps nothing, and drops what an earlier
+  // one kept: the opener then puts back nothing.
+  PresetDeviceValuesKeep(context_);
+  ItemSetValue(context_, kDeviceItem, 0);
+  plat::GlobalAllocFailAfter(0, 1);
+  PresetDeviceValuesKeep(context_);
+  plat::GlobalAllocFailAfter(-1, 0);
+  EXPECT_EQ(UiWork(context_)->presetDeviceValues, nullptr);
+  PresetDeviceValuesRestore(context_);
+  EXPECT_EQ(ItemGetValue(context_, kDeviceItem), 0u);
+}
+
 TEST_F(PresetMaintenanceTest, AnEmptyNameIsNeverStored) {
   struct Case {
     const char *name;
