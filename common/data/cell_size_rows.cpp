@@ -10,6 +10,8 @@ const CellSizeRow kCellSizeTable[] = {
     {2100, 16, 14},
     {2102, 16, 14},
     {2139, 108, 107},
+    {2164, 221, 16},
+    {2166, 226, 18},
     {2364, 16, 14},
     {2384, 16, 16},
     {2385, 16, 16},
@@ -26,4 +28,4 @@ const CellSizeRow kCellSizeTable[] = {
     {3119, 465, 16},
     {0, 0, 0},
 };
-const int kCellSizeCount = 20;
+const int kCellSizeCount = 22;

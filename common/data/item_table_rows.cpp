@@ -1595,10 +1595,10 @@ const ItemDescriptor kItemRows[kItemCount] = {
     {1584, 11584, ItemLayout(4, 6, 2), 5260, 1, nullptr, nullptr, nullptr, 0, 0, u"wdmMedia16NameCharSet"},
     {1585, 11585, ItemLayout(2, 2, 3), 4018, 0, nullptr, nullptr, nullptr, 0, 0, nullptr},  // QMD_IDC_BASIC_BMP_PRINTER
     {1586, 11586, ItemLayout(2, 2, 3), 4020, 0, nullptr, nullptr, nullptr, 0, 0, nullptr},  // QMD_IDC_MAINTENANCE_ICONLIST
-    {1587, 11587, ItemLayout(2, 2, 3), 4022, 0, nullptr, nullptr, nullptr, 0, 0, nullptr},  // QMD_IDC_OPTION_CHOICE_OPTION
-    {1588, 11588, ItemLayout(2, 2, 3), 4024, 0, nullptr, nullptr, nullptr, 0, 0, nullptr},  // QMD_IDC_OPTION_CHOICE_SOURCE
-    {1589, 11589, ItemLayout(2, 5, 3), 4026, 0, nullptr, nullptr, nullptr, 0, 0, nullptr},  // QMD_IDC_OPTION_CHOICE_PAPERSIZE
-    {1590, 11590, ItemLayout(2, 5, 3), 4028, 0, nullptr, nullptr, nullptr, 0, 0, nullptr},  // QMD_IDC_OPTION_CHOICE_PAPERMEDIA
+    {1587, 11587, ItemLayout(2, 2, 3), 4022, 0, nullptr, nullptr, kValueMap_IDC_OPTION_CHOICE_OPTION, 0, 0, nullptr},  // QMD_IDC_OPTION_CHOICE_OPTION
+    {1588, 11588, ItemLayout(2, 2, 3), 4024, 0, nullptr, nullptr, kValueMap_IDC_OPTION_CHOICE_SOURCE, 0, 0, nullptr},  // QMD_IDC_OPTION_CHOICE_SOURCE
+    {1589, 11589, ItemLayout(2, 5, 3), 4026, 0, nullptr, nullptr, kValueMap_IDC_OPTION_CHOICE_PAPERSIZE, 0, 0, nullptr},  // QMD_IDC_OPTION_CHOICE_PAPERSIZE
+    {1590, 11590, ItemLayout(2, 5, 3), 4028, 0, nullptr, nullptr, kValueMap_IDC_OPTION_CHOICE_PAPERMEDIA, 0, 0, nullptr},  // QMD_IDC_OPTION_CHOICE_PAPERMEDIA
     {1591, 11591, ItemLayout(2, 2, 3), 4030, 0, nullptr, nullptr, nullptr, 0, 0, nullptr},  // QMD_RADIOLIST_5
     {1592, 11592, ItemLayout(37, 10, 3), 4032, 0, nullptr, nullptr, nullptr, 0, 0, nullptr},  // QMD_IDC_SAVE_PRESET_EDIT_PRESETNAME
     {1593, 11593, ItemLayout(65, 10, 3), 4069, 0, nullptr, nullptr, nullptr, 0, 0, nullptr},  // QMD_IDC_ADDRESS_EDIT_NAME

@@ -1908,6 +1908,8 @@ const NamedControlRow kRows[] = {
     {0, 9303, 0, "QMD_IDC_BUTTON_UNIT"},
     {0, 9304, 0, "QMD_IDC_BUTTON_PRESET_LOAD"},
     {0, 9305, 0, "QMD_IDC_BUTTON_SETTINGS_FILE"},
+    {0, 9306, 0, "QMD_IDC_BUTTON_STATUS"},
+    {0, 9307, 0, "QMD_IDC_BUTTON_LIMITATION"},
     // The printer picture of the Basic tab shows and stores nothing.
     {0, kSymbolPrinterPicture, 0, "QMD_IDC_BASIC_BMP_MACHINE"},
     // The pages and dialogs (PageSymbol): 9100 + the page number within its

@@ -163,6 +163,7 @@ const ItemControl kControls1006[] = {
     {10176, 3367, 22, 0, 22401, 16126, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmUseUserMacro
     {10177, 3368, 43, 0, 22401, 16127, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrintMacro
     {10178, 3369, 43, 0, 22401, 16128, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmBalanceMacro
+    {9306, 3488, 21, 0, 22401, 16288, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_STATUS
 };
 
 // 1007 QMD_IDD_MAINTENANCE
@@ -184,6 +185,7 @@ const ItemControl kControls1007[] = {
 const ItemControl kControls1008[] = {
     {20002, 3370, 22, 0, 22501, 16129, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLogCodeUse
     {20003, 3371, 61, 0, 22501, 16130, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmLogCode
+    {9307, 3489, 21, 0, 22501, 16289, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_LIMITATION
 };
 
 // 1009 QMD_IDD_TTF
@@ -239,40 +241,24 @@ const ItemControl kControls1010[] = {
 
 // 1011 QMD_IDD_DIALOG_OPTION
 const ItemControl kControls1011[] = {
-    {11587, 2164, 43, 0, 22701, 16168, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_OPTION
-    {11588, 2166, 43, 0, 22701, 16169, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_SOURCE
-    {11589, 2168, 43, 0, 22701, 16170, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_PAPERSIZE
-    {11590, 2170, 43, 0, 22701, 16171, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_PAPERMEDIA
-    {0, 2176, 21, 0, 22701, 16172, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
-    {11597, 2551, 22, 0, 22701, 16173, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_TRAYLOCK
-    {20014, 3393, 22, 0, 22701, 16174, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeDuplex
-    {20018, 3394, 22, 0, 22701, 16175, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeLCT1
-    {20019, 3395, 22, 0, 22701, 16176, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeLCT2
-    {20020, 3396, 22, 0, 22701, 16177, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeBank
-    {20021, 3397, 22, 0, 22701, 16178, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeManual
+    {11587, 2164, 47, 0, 22701, 16168, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_OPTION
     {20022, 3398, 22, 0, 22701, 16179, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSourceOptionTypeMulti
     {20116, 3399, 22, 0, 22701, 16180, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayField5
     {20117, 3400, 22, 0, 22701, 16181, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmTrayField6
-    {20056, 3401, 22, 0, 22701, 16182, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeUpperBin
     {20058, 3402, 22, 0, 22701, 16183, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeFin2000
     {20059, 3403, 22, 0, 22701, 16184, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeFinBF
-    {20061, 3404, 22, 0, 22701, 16185, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionType15
-    {20065, 3405, 22, 0, 22701, 16186, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeShiftTray
-    {20070, 3406, 22, 0, 22701, 16187, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeHDD
-    {20083, 3407, 22, 0, 22701, 16188, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFin50
-    {20085, 3408, 22, 0, 22701, 16189, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeCvrFeeder
-    {20090, 3409, 22, 0, 22701, 16190, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN2NA
-    {20091, 3410, 22, 0, 22701, 16191, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN2EU
-    {20092, 3411, 22, 0, 22701, 16192, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN2NE
-    {20093, 3412, 22, 0, 22701, 16193, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN2NoPunch
-    {20098, 3413, 22, 0, 22701, 16194, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4NA2
-    {20099, 3414, 22, 0, 22701, 16195, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4EU
-    {20100, 3415, 22, 0, 22701, 16196, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4NE
-    {20101, 3416, 22, 0, 22701, 16197, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFIN4NoPunch
-    {20102, 3417, 22, 0, 22701, 16198, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFin1Dom
-    {20012, 2617, 43, 0, 22701, 16199, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrinterMemory
+    {11588, 2166, 47, 0, 22701, 16169, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_SOURCE
+    {11589, 2168, 43, 0, 22701, 16170, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_PAPERSIZE
+    {11590, 2170, 43, 0, 22701, 16171, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_PAPERMEDIA
     {11591, 2173, 41, 0, 22701, 16200, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_RADIOLIST_5
     {11591, 2175, 41, 0, 22701, 16201, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_RADIOLIST_5
+    {11597, 2551, 22, 0, 22701, 16173, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_OPTION_CHOICE_TRAYLOCK
+    {0, 2176, 21, 0, 22701, 16172, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {20012, 2617, 43, 0, 22701, 16199, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPrinterMemory
+    {20065, 3405, 22, 0, 22701, 16186, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOptionTypeShiftTray
+    {20083, 3407, 22, 0, 22701, 16188, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFin50
+    {20085, 3408, 22, 0, 22701, 16189, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeCvrFeeder
+    {20102, 3417, 22, 0, 22701, 16198, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOutputOption2TypeFin1Dom
     {20271, 2706, 1, 0, 22701, 16202, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmSystemVersion
     {20274, 3206, 1, 0, 22701, 16203, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmOther
 };
@@ -782,12 +768,12 @@ const PageRecord kRows[] = {
     {1003, 9103, 0x11, "QMD_IDD_EDIT", 22101, const_cast<ItemControl *>(kControls1003), 0, 35, nullptr, 0},
     {1004, 9104, 0x11, "QMD_IDD_FINISH", 22201, const_cast<ItemControl *>(kControls1004), 0, 25, nullptr, 0},
     {1005, 9105, 0x11, "QMD_IDD_OTHERS", 22301, const_cast<ItemControl *>(kControls1005), 0, 22, nullptr, 0},
-    {1006, 9106, 0x1, "QMD_IDD_PRINTQUALITY", 22401, const_cast<ItemControl *>(kControls1006), 0, 15, nullptr, 0},
+    {1006, 9106, 0x1, "QMD_IDD_PRINTQUALITY", 22401, const_cast<ItemControl *>(kControls1006), 0, 16, nullptr, 0},
     {1007, 9107, 0x4, "QMD_IDD_MAINTENANCE", 20201, const_cast<ItemControl *>(kControls1007), 0, 10, nullptr, 0},
-    {1008, 9108, 0x2, "QMD_IDD_USER_CODE", 22501, const_cast<ItemControl *>(kControls1008), 0, 2, nullptr, 0},
+    {1008, 9108, 0x2, "QMD_IDD_USER_CODE", 22501, const_cast<ItemControl *>(kControls1008), 0, 3, nullptr, 0},
     {1009, 9109, 0x4, "QMD_IDD_TTF", 23201, const_cast<ItemControl *>(kControls1009), 0, 6, nullptr, 0},
     {1010, 9110, 0x5, "QMD_IDD_DIALOG_INIT", 22601, const_cast<ItemControl *>(kControls1010), 0, 37, nullptr, 0},
-    {1011, 9111, 0x6, "QMD_IDD_DIALOG_OPTION", 22701, const_cast<ItemControl *>(kControls1011), 0, 36, nullptr, 0},
+    {1011, 9111, 0x6, "QMD_IDD_DIALOG_OPTION", 22701, const_cast<ItemControl *>(kControls1011), 0, 20, nullptr, 0},
     {1012, 9112, 0x4, "QMD_IDD_DIALOG_SCALE", 0, nullptr, 0, 0, nullptr, 0},
     {1013, 9113, 0x4, "QMD_IDD_DIALOG_UNIT", 0, nullptr, 0, 0, nullptr, 0},
     {1014, 9114, 0x4, "QMD_IDD_DIALOG_NUP", 0, nullptr, 0, 0, nullptr, 0},

@@ -13,17 +13,43 @@ namespace {
 constexpr WORD kItemFuncSelectCover = 65;  // qdmFuncSelectCover
 constexpr WORD kItemCoverType = 124;       // qdmCoverType
 
-// Tray option id of wdmChapterTray -> tray bit used to count distinct trays.
-struct ChapterTrayRow {
-  WORD optionId;
-  WORD bit;
-};
-constexpr ChapterTrayRow kChapterTrayTable[] = {
-    {2, 0},      {3, 1},      {5, 2},      {6, 3},      {7, 25},     {169, 25},   {4, 27},     {618, 27},
-    {8, 28},     {800, 25},   {801, 25},   {439, 4},    {839, 5},    {837, 6},    {865, 3},    {866, 4},
-    {13260, 16}, {13261, 17}, {13262, 18}, {13263, 19}, {13743, 26}, {823, 29},   {13738, 14}, {13663, 15},
-    {13254, 14}, {13255, 15}, {13364, 13}, {13551, 30}, {13552, 31}, {13624, 1},  {13625, 2},  {13626, 3},
-    {13627, 4},  {0, 0},
+// Tray option id -> tray number (bit of the sets of trays) and the string
+// that names the tray in summaries (0: the tray is not named there).
+constexpr TrayMapEntry kTrayMap[] = {
+    {0, 2, 0},
+    {1, 3, 0},
+    {2, 5, 5},
+    {3, 6, 6},
+    {25, 7, 7},
+    {25, 169, 0},
+    {27, 4, 4},
+    {27, 618, 0},
+    {28, 8, 8},
+    {25, 800, 0},
+    {25, 801, 0},
+    {4, 439, 439},
+    {5, 839, 839},
+    {6, 837, 837},
+    {3, 865, 0},
+    {4, 866, 0},
+    {16, 13260, 13260},
+    {17, 13261, 0},
+    {18, 13262, 0},
+    {19, 13263, 0},
+    {26, 13743, 0},
+    {29, 823, 0},
+    {14, 13738, 0},
+    {15, 13663, 0},
+    {14, 13254, 0},
+    {15, 13255, 0},
+    {13, 13364, 0},
+    {30, 13551, 0},
+    {31, 13552, 0},
+    {1, 13624, 13624},
+    {2, 13625, 0},
+    {3, 13626, 0},
+    {4, 13627, 0},
+    {0, 0, 0},
 };
 
 struct NewChapter {
@@ -104,12 +130,13 @@ int ChapterRangeLastPage(LPCWSTR text) {
   return int(negative ? -value : value);
 }
 
-int ChapterTrayMapLookup(WORD optionId) {
-  for (const ChapterTrayRow *row = kChapterTrayTable; row->optionId != 0; ++row) {
-    if (row->optionId == optionId) return row->bit;
-  }
-  return 0;
+const TrayMapEntry *TrayMapRow(WORD optionId) {
+  const TrayMapEntry *row = kTrayMap;
+  while (row->optionId != 0 && row->optionId != optionId) ++row;
+  return row;
 }
+
+int ChapterTrayMapLookup(WORD optionId) { return int(TrayMapRow(optionId)->tray); }
 
 int ChapterTraySource(DriverContext *context, int trayValue) {
   const ItemRuntimeDescriptor *d = ItemFindDescriptor(context, ITEM_CHAPTER_TRAY);

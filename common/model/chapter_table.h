@@ -123,6 +123,15 @@ int ChapterRangeLastPage(LPCWSTR text);
 int ChapterTraySource(DriverContext *context, int trayValue);
 int ChapterTrayMapLookup(WORD optionId);
 
+// A row of the tray map: tray number, tray option id, display string id.
+struct TrayMapEntry {
+  DWORD tray;
+  WORD optionId;
+  WORD stringId;
+};
+// The row of the option id; the ending row (all zero) when none has it.
+const TrayMapEntry *TrayMapRow(WORD optionId);
+
 // --- Device trays -------------------------------------------------------------
 
 // 1 when the tray flags carry the bit of the chapter default-tray kind

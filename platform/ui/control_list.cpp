@@ -164,15 +164,8 @@ LRESULT OnDoubleClick(HWND w, ListState &s, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT OnKeyDown(HWND w, ListState &s, WPARAM wp, LPARAM) {
-  int n = int(s.list.entries.size());
-  if (!n) return 0;
-  int i = s.sel;
-  if (wp == VK_UP) i = std::max(0, i - 1);
-  else if (wp == VK_DOWN) i = std::min(n - 1, i + 1);
-  else if (wp == VK_HOME) i = 0;
-  else if (wp == VK_END) i = n - 1;
-  else return 0;
-  UserSelect(w, s, i);
+  const int i = ListKeyRow(wp, s.sel, int(s.list.entries.size()));
+  if (i >= 0) UserSelect(w, s, i);
   return 0;
 }
 

@@ -1,5 +1,6 @@
 // Shared parts of the standard controls: the traffic to the parent and the
 // entry lists of list and combo boxes.
+#include <algorithm>
 #include <cstring>
 
 #include "controls_internal.h"
@@ -43,6 +44,17 @@ LRESULT DrawItemToParent(HWND control, HDC dc, UINT type, UINT item, UINT action
   DRAWITEMSTRUCT dis{type, UINT(GetDlgCtrlID(control)), item, action, state, control, dc, rect, data};
   HWND parent = GetParent(control);
   return parent ? SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis)) : 0;
+}
+
+int ListKeyRow(WPARAM key, int current, int count) {
+  if (count <= 0) return -1;
+  switch (key) {
+    case VK_UP: return std::max(0, current - 1);
+    case VK_DOWN: return std::min(count - 1, current + 1);
+    case VK_HOME: return 0;
+    case VK_END: return count - 1;
+    default: return -1;
+  }
 }
 
 UINT MeasureItemFromParent(HWND control, UINT type, UINT item, UINT height) {

@@ -69,6 +69,9 @@ LRESULT PaintClient(HWND control, const Paint &paint) {
   EndPaint(control, &ps);
   return 0;
 }
+// The row an arrow, Home or End key moves a list's selection to from
+// `current` among `count` rows; -1 for other keys or an empty list.
+int ListKeyRow(WPARAM key, int current, int count);
 // A point of a mouse message.
 inline POINT MousePoint(LPARAM l) { return POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
 

@@ -58,6 +58,30 @@ HWND FindTabControl(HWND scope) {
   return nullptr;
 }
 
+// A click on the list view's row with the action's text or row data.
+bool ListViewUserChoose(HWND list, const ScriptAction &a) {
+  const int count = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char16_t text[260] = {};
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = i;
+    item.pszText = text;
+    item.cchTextMax = 260;
+    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    if (a.byData ? item.lParam != a.value : a.text != text) continue;
+    RECT r{};
+    SendMessageW(list, LVM_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(list, &p);
+    ClickAt(p, WM_LBUTTONDOWN, WM_LBUTTONUP);
+    return true;
+  }
+  ScriptFail("no entry " + (a.byData ? "with data " + std::to_string(a.value) : "\"" + WideToUtf8(a.text) + "\"") +
+             " in " + DescribeWindow(list));
+  return false;
+}
+
 }  // namespace
 
 bool ScriptExecute(const ScriptAction &a) {
@@ -167,6 +191,7 @@ bool ScriptExecute(const ScriptAction &a) {
     case K::Choose: case K::Hover: {
       HWND t = target();
       if (!t) return false;
+      if (a.kind == K::Choose && IsClass(t, u"SysListView32")) return ListViewUserChoose(t, a);
       bool combo = IsClass(t, u"COMBOBOX");
       if (a.kind == K::Hover && !combo) {
         ScriptFail(DescribeWindow(t) + " has no list to drop down");
@@ -226,6 +251,18 @@ bool ScriptExecute(const ScriptAction &a) {
       POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
       ClientToScreen(tab, &p);
       ClickAt(p, WM_LBUTTONDOWN, WM_LBUTTONUP);
+      return true;
+    }
+    case K::Read: {
+      HWND t = target();
+      if (!t) return false;
+      const int length = GetWindowTextLengthW(t);
+      std::u16string text(size_t(length > 0 ? length : 0) + 1, u'\0');
+      text.resize(size_t(GetWindowTextW(t, text.data(), int(text.size()))));
+      std::u16string lines;
+      for (char16_t c : text)
+        if (c != u'\r') lines += c;
+      ScriptLogLine("text #" + std::to_string(GetDlgCtrlID(t)) + ":\n" + WideToUtf8(lines));
       return true;
     }
     case K::Snapshot:

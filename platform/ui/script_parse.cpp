@@ -181,6 +181,9 @@ bool ScriptParseLine(std::string_view line, ScriptAction *out, std::string *erro
   } else if (verb == "wait") {
     a.kind = K::Wait;
     if (!Number(Word(s), &a.value) || a.value < 0) return fail("\"wait\" needs milliseconds");
+  } else if (verb == "read") {
+    a.kind = K::Read;
+    if (!Target(s, &a)) return fail("bad target");
   } else if (verb == "snapshot") {
     a.kind = K::Snapshot;
     a.path = std::string(Trim(s));

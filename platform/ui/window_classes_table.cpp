@@ -14,6 +14,7 @@ LRESULT ScrollBarWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TrackbarWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TabWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TreeViewWindowProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListViewWindowProc(HWND, UINT, WPARAM, LPARAM);
 
 namespace {
 
@@ -31,6 +32,7 @@ const SystemClassRow kRows[] = {
     {u"SysTabControl32", TabWindowProc, 0, 0, IDC_ARROW, 0},
     {u"Shell_TrayWnd", DefWindowProcW, 0, 0, IDC_ARROW, 0},  // the taskbar, placed by tests
     {u"SysTreeView32", TreeViewWindowProc, 0x8, 0, IDC_ARROW, COLOR_WINDOW + 1},
+    {u"SysListView32", ListViewWindowProc, 0x8, 0, IDC_ARROW, COLOR_WINDOW + 1},
 };
 
 }  // namespace

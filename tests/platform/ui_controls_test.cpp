@@ -62,10 +62,8 @@ class ControlsTest : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     lib_ = LoadResources("ctltest.dll", kPage);
-    dialog_ = CreateDialogParamW(lib_, MAKEINTRESOURCEW(200), nullptr, PageProc, 0);
+    dialog_ = ShowDialog(lib_, 200, PageProc);
     ASSERT_NE(dialog_, nullptr);
-    ShowWindow(dialog_, SW_SHOW);
-    SetActiveWindow(dialog_);
     g_trace = &trace_;
   }
   void TearDown() override {

@@ -45,6 +45,15 @@ HMODULE UiTest::LoadResources(const std::string &name, const std::string &body) 
   return m;
 }
 
+HWND UiTest::ShowDialog(HMODULE library, int id, DLGPROC proc) {
+  HWND dialog = CreateDialogParamW(library, MAKEINTRESOURCEW(id), nullptr, proc, 0);
+  EXPECT_NE(dialog, nullptr);
+  if (!dialog) return nullptr;
+  ShowWindow(dialog, SW_SHOW);
+  SetActiveWindow(dialog);
+  return dialog;
+}
+
 void UiTest::RegisterTestClass(const char16_t *name, WNDPROC proc, int background) {
   WNDCLASSEXW cls{sizeof(WNDCLASSEXW)};
   cls.lpfnWndProc = proc;

@@ -21,6 +21,9 @@ class UiTest : public MachineTest {
 
   // Writes a resource file into the system directory and loads it.
   HMODULE LoadResources(const std::string &name, const std::string &body);
+  // The dialog of the library's template, shown and active; null (and a
+  // failure) when it cannot be made.
+  HWND ShowDialog(HMODULE library, int id, DLGPROC proc);
   // Queues script lines (one action each).
   void Script(const std::string &lines);
   // Registers a window class for the test; it is removed after the test.

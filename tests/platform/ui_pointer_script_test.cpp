@@ -96,3 +96,31 @@ TEST_F(PointerScriptTest, AScrollBarsArrowsTurnGreyAndBack) {
 
 }  // namespace
 }  // namespace vorntest
+
+namespace vorntest {
+namespace {
+
+// "read" logs a control's text, its line breaks as the log's own; a control
+// that is not there fails the script.
+TEST_F(PointerScriptTest, ReadLogsAControlsText) {
+  HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 20, 80, 200, 60, frame_,
+                              reinterpret_cast<HMENU>(uintptr_t(9)), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetWindowTextW(edit, u"Paper source: Auto\r\nCopies: 2\u00e9");
+  Script("in \"Pointer\" read #9\n");
+  ASSERT_TRUE(plat::ui::ScriptRun());
+  const std::vector<std::string> &log = plat::ui::ScriptLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "text #9:\nPaper source: Auto\nCopies: 2\xc3\xa9");
+  expectFailures_ = true;
+  Script("in \"Pointer\" read #10\n");
+  EXPECT_FALSE(plat::ui::ScriptRun());
+  ASSERT_EQ(failures_.size(), 1u);
+  EXPECT_NE(failures_[0].find("#10"), std::string::npos);
+  plat::ui::ScriptAction a;
+  std::string error;
+  EXPECT_FALSE(plat::ui::ScriptParseLine("read", &a, &error));
+}
+
+}  // namespace
+}  // namespace vorntest

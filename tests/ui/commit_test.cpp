@@ -196,6 +196,20 @@ TEST_F(CommitTest, ApplyTellsTheHostByKind) {
   }
 }
 
+// The device sheet's settings reach the printer before the commit reads
+// them back: a lock chosen in the sheet is there afterwards, in the items
+// and in the printer's data.
+TEST_F(CommitTest, TheDeviceSheetsSettingsAreStoredBeforeTheyAreReadBack) {
+  ItemSetValue(context_, 10419, 1);  // qdmLock000InfoBitTray
+  *sheet_ = UiSheetState{};
+  sheet_->sheetKind = SHEET_KIND_DEVICE;
+  EXPECT_EQ(CommitOnApply(context_), 1);
+  EXPECT_EQ(ItemGetValue(context_, 10419), 1u);
+  BYTE bits = 0;
+  EXPECT_TRUE(PrnDataGet(printer_, &bits, 1, u"qdmLock000InfoBit"));
+  EXPECT_EQ(bits & 0x2, 0x2);
+}
+
 TEST_F(CommitTest, DeviceCredentialsWithoutANetworkKeyAreEmptied) {
   ItemSetValue(context_, 10354, 0);  // authentication off: no credential counts
   ItemSetString(context_, ItemFindDescriptor(context_, 1143), u"key");

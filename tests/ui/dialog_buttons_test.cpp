@@ -24,6 +24,8 @@ TEST_F(DialogButtonsTest, RulesEndInTheDialogsPage) {
       {"QMD_IDC_BUTTON_UNIT", 1013},
       {"QMD_IDC_BUTTON_PRESET_LOAD", 4001},
       {"QMD_IDC_BUTTON_SETTINGS_FILE", 4002},
+      {"QMD_IDC_BUTTON_STATUS", 1020},
+      {"QMD_IDC_BUTTON_LIMITATION", 4031},
   };
   for (const auto &[name, page] : buttons) {
     const NamedControlRow *row = ControlFindByName(name);

@@ -21,6 +21,7 @@
 #include "ui/framework/export_services.h"
 #include "ui/framework/file_dialog.h"
 #include "ui/framework/sub_dialog.h"
+#include "scripted_printer_fixture.h"
 #include "ui_printer_fixture.h"
 
 namespace vorntest {
@@ -43,33 +44,19 @@ inline UINT_PTR FileDialogTestHook(HWND dialog, UINT message, WPARAM, LPARAM) {
   return TRUE;
 }
 
-class FileDialogTest : public UiPrinterTest {
+class FileDialogTest : public ScriptedPrinterTest {
  protected:
   static constexpr const char16_t *kDocuments = u"C:\\Users\\user\\Documents";
   static constexpr const char16_t *kKeys[] = {u"OpenFilePath", u"SaveFilePath", u"RefFilePath", u"QporefPath",
                                               u"RstSavePath"};
 
   void SetUp() override {
-    UiPrinterTest::SetUp();
-    plat::ui::SystemModulesRegister();
-    plat::ui::ScriptReset();
-    plat::ui::DialogLogsReset();
-    plat::ui::ScriptSetFailureHandler([](const std::string &why) { ADD_FAILURE() << "script: " << why; });
+    ScriptedPrinterTest::SetUp();
     ExportStandInReset();
     g_fileDialogSeen = {};
     for (const char16_t *file : {u"C:\\Data\\a.rst", u"C:\\Pics\\a.bmp", u"C:\\Forms\\y.qpo", u"C:\\b.bmp"})
       WriteFile(file, "x");
     BindPageControls(context_);
-    // The settings INI's folder, which the printer's set-up makes.
-    WCHAR settings[260] = {};
-    ASSERT_NE(GetSettingsDirectory(settings, 260, context_), 0u);
-    CreateDirectoryW(settings, nullptr);
-  }
-  void TearDown() override {
-    while (HWND w = FindWindowW(nullptr, nullptr)) DestroyWindow(w);
-    plat::ui::ScriptSetFailureHandler(nullptr);
-    plat::ui::ScriptReset();
-    UiPrinterTest::TearDown();
   }
 
   // The block as the sub-dialog code fills it, then the page's start.

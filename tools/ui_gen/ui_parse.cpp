@@ -106,6 +106,8 @@ const ClassRow kClasses[] = {
     {"TRACKBAR", "msctls_trackbar32", kChild | kTab},
     {"TABS", "SysTabControl32", kChild | kTab},
     {"TREE", "SysTreeView32", kChild | kTab | 0x00800000},
+    // Report-style list view, one row selected, rows drawn by the page.
+    {"TABLE", "SysListView32", kChild | kTab | 0x00800000 | 0x400 | 0x8 | 0x4 | 0x1},
 };
 
 // The classes each control type may use.
@@ -122,7 +124,8 @@ bool TypeFitsClass(uint16_t type, const std::string &word) {
     case 21: case 24: return is({"PUSH"});
     case 22: return is({"CHECK"});
     case 41: return is({"RADIO"});
-    case 42: case 47: case 49: case 50: return is({"LIST"});
+    case 47: return is({"LIST", "TABLE"});
+    case 42: case 49: case 50: return is({"LIST"});
     case 43: case 48: return is({"COMBO"});
     case 61: case 62: case 63: return is({"EDIT"});
     case 23: case 81: return is({"SPIN"});
@@ -382,7 +385,7 @@ class PageReader {
       if (!TypeFitsClass(c.type, w[2])) return fault_("type " + std::to_string(c.type) + " does not fit class " + w[2]);
       if (!c.steps.empty() && c.type != 21) return fault_("steps= belongs to a type-21 button");
       if (!c.tabs.empty() && c.type != 104) return fault_("tabs= belongs to a type-104 tab control");
-      if (!haveStyle) c.style |= TypeStyle(c.type);
+      if (!haveStyle && w[2] != "TABLE") c.style |= TypeStyle(c.type);
       if (c.id < 0) return fault_("an item control needs an id");
     }
     return true;

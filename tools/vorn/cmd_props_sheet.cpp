@@ -1,7 +1,8 @@
 // vorn props document|device PRINTER --script FILE ...: opens the
 // printer's document or device sheet as an application does, lets the
 // script be the user, and tells what happened: each action and message
-// box, each setting the sheet changed, a picture of each page shown, and
+// box, each setting the sheet changed (the device sheet: the lock values it
+// wrote to printer data), a picture of each page shown, and
 // what the entry point answered.
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "settings/ini_access.h"
 #include "settings/item_store.h"
 #include "settings/names.h"
+#include "storage/item_persistence.h"
 #include "storage/saved_lists.h"
 #include "vorn_context.h"
 
@@ -110,19 +112,22 @@ bool QueueScript(const Options &o, std::vector<int> &lines) {
   return true;
 }
 
-// The devmode-area items whose values differ between the two devmodes.
+// The items whose values differ between the two buffers: the devmode's
+// items between two devmodes, every item between two whole settings
+// buffers (the device sheet's, as the printer keeps them).
 void PrintChanges(const Options &o, const std::vector<BYTE> &before, const std::vector<BYTE> &after) {
   HANDLE printer = nullptr;
   std::string error;
   DriverContext *context = VornOpenContext(o.printer.c_str(), &printer, &error);
   if (!context) return;
-  auto values = [&](const std::vector<BYTE> &devmode) {
-    std::memcpy(context->settings, devmode.data(), kDmTotalSize);
+  const bool whole = before.size() == kDmSettingsBufferSize && after.size() == kDmSettingsBufferSize;
+  auto values = [&](const std::vector<BYTE> &settings) {
+    std::memcpy(context->settings, settings.data(), whole ? kDmSettingsBufferSize : kDmTotalSize);
     std::vector<std::string> out;
     ItemRuntimeTable *t = context->items;
     for (int i = 0; t && i < t->count; ++i) {
       ItemRuntimeDescriptor &d = t->rows[i];
-      if (ItemArea(d) != kItemAreaDevmode) {
+      if (!whole && ItemArea(d) != kItemAreaDevmode) {
         out.emplace_back();
         continue;
       }
@@ -152,6 +157,22 @@ void PrintChanges(const Options &o, const std::vector<BYTE> &before, const std::
   VornCloseContext(context, printer);
 }
 
+// The printer's settings as a context of the device finds them, with what
+// the printer keeps of its own.
+bool DeviceSettings(const Options &o, std::vector<BYTE> *settings) {
+  HANDLE handle = nullptr;
+  std::string error;
+  DriverContext *context = VornOpenContext(o.printer.c_str(), &handle, &error);
+  if (!context) {
+    std::fprintf(stderr, "vorn props device: %s\n", error.c_str());
+    return false;
+  }
+  ItemsLoadGroup(handle, -1, context);
+  settings->assign(context->settings, context->settings + kDmSettingsBufferSize);
+  VornCloseContext(context, handle);
+  return true;
+}
+
 bool WriteDevmode(const Options &o, const std::vector<BYTE> &devmode) {
   std::ofstream out(o.devmodeFile, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char *>(devmode.data()), std::streamsize(devmode.size()));
@@ -168,6 +189,7 @@ int Run(const Options &o) {
   }
   std::vector<BYTE> in;
   std::string presetsBefore;
+  if (!o.document && !DeviceSettings(o, &in)) return 1;
   if (o.document) {
     HANDLE handle = nullptr;
     std::string error;
@@ -203,6 +225,7 @@ int Run(const Options &o) {
   OpenPrinterW(printer.data(), &handle, nullptr);
   std::vector<BYTE> out(kDmTotalSize, 0);
   LONG answer = -1;
+  const std::vector<std::string> locksBefore = handle && !o.document ? VornLockData(handle) : std::vector<std::string>();
   if (!handle || !held) {
     std::fprintf(stderr, "vorn props %s: printer \"%s\" cannot be opened (unknown printer or no configuration file)\n",
                  Name(o), o.printer.c_str());
@@ -214,6 +237,7 @@ int Run(const Options &o) {
   }
   for (const std::string &line : plat::ui::ScriptLog()) std::printf("%s\n", line.c_str());
   if (o.document && answer == 1) PrintChanges(o, in, out);
+  if (!o.document && answer > 0 && DeviceSettings(o, &out)) PrintChanges(o, in, out);
   // A sheet that saved, moved or removed presets shows the list before and after.
   if (o.document) {
     const std::string presetsAfter = PresetListOf(o);
@@ -224,6 +248,7 @@ int Run(const Options &o) {
   }
   if (o.document) std::printf("DrvDocumentProperties answered %ld\n", long(answer));
   else std::printf("PrinterProperties answered %s\n", answer > 0 ? "TRUE" : "FALSE");
+  if (!o.document && handle) VornPrintLockDataChanges(locksBefore, VornLockData(handle));
   plat::ui::ScriptSetFailureHandler(nullptr);
   const size_t left = plat::ui::ScriptPending();
   plat::ui::ScriptReset();

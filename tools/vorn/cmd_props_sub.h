@@ -11,6 +11,7 @@ int VornPropsDocument(int argc, char **argv);
 int VornPropsDevice(int argc, char **argv);
 
 #include <string>
+#include <vector>
 
 #include "plat/base.h"
 
@@ -19,3 +20,8 @@ int VornPropsDevice(int argc, char **argv);
 // applications' routes find it loaded instead of loading it afresh each
 // time; null when the printer or its file cannot be had.
 HMODULE VornHoldConfigFile(const std::u16string &printer);
+
+// The lock bits and locked values in the printer's data, one "NAME = value"
+// a value (empty where there is none), and those that the run wrote.
+std::vector<std::string> VornLockData(HANDLE printer);
+void VornPrintLockDataChanges(const std::vector<std::string> &before, const std::vector<std::string> &after);

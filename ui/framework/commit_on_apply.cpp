@@ -15,6 +15,7 @@
 #include "settings/item_store.h"
 #include "settings/os_query.h"
 #include "settings/paper_setters.h"
+#include "settings/spooler_query.h"
 #include "settings/state_flags.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence.h"
@@ -133,7 +134,13 @@ int CommitSheetSettings(DriverContext *context) {
 }
 
 int CommitDocumentSheet(DriverContext *context) { return DocumentCommit(context, 3); }
-int CommitDeviceSheet(DriverContext *context) { return DeviceReload(context, 3); }
+// The sheet's device settings go to the printer before the device side is
+// read back from it; otherwise the reload would drop them. A print
+// server's queue keeps the server's.
+int CommitDeviceSheet(DriverContext *context) {
+  if (!PrnIsOnServer(context)) UiStoreDeviceSettings(context->printer, context);
+  return DeviceReload(context, 3);
+}
 
 int DeviceReload(DriverContext *context, DWORD mode) {
   UserCodeReload(context);

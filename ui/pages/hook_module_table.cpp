@@ -6,8 +6,11 @@
 #include "model/hook_modules.h"
 #include "ui/pages/font_subst.h"
 #include "ui/pages/free_size_module.h"
+#include "ui/pages/lock_module.h"
+#include "ui/pages/option_module.h"
 #include "ui/pages/preset_module.h"
 #include "ui/pages/quality_module.h"
+#include "ui/pages/status_text.h"
 
 namespace {
 
@@ -19,10 +22,14 @@ HookModule BuildRow(LONG row, const HookModule &library) {
     case HOOK_ROW_CMM: copy.command = QualityModuleQuery; copy.message = QualityModuleMessage; break;
     case HOOK_ROW_CUSTOM_SIZE: copy.command = FreeSizeModuleQuery; copy.message = FreeSizeModuleMessage; break;
     case HOOK_ROW_CHAPTER: break;
-    case HOOK_ROW_OPTION_TRAYS: break;
+    case HOOK_ROW_OPTION_TRAYS: copy.message = OptionModuleMessage; break;
     case HOOK_ROW_TRUETYPE: copy.message = FontSubstModuleMessage; break;
-    case HOOK_ROW_STATUS: break;
-    case HOOK_ROW_LOCK: break;
+    case HOOK_ROW_STATUS: copy.message = StatusModuleMessage; break;
+    case HOOK_ROW_LOCK:
+      copy.command = LockModuleQuery;
+      copy.message = LimitationModuleMessage;
+      copy.event = LockModuleEvent;
+      break;
     case HOOK_ROW_LIMIT: break;
     default: break;
   }

@@ -23,7 +23,7 @@
 #include "ui/framework/ui_work_area.h"
 #include "ui/pages/feature_services.h"
 #include "ui/pages/file_dialog_services.h"
-#include "ui/pages/h51a_stand_ins.h"
+#include "ui/pages/status_text.h"
 #include "ui/pages/preset_module.h"
 
 namespace {

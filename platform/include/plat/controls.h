@@ -152,6 +152,56 @@ struct NMTREEVIEWW {
 };
 struct NMTRBTHUMBPOSCHANGING;  // not used
 
+// List view (SysListView32), report style: columns, rows with a text and
+// row data, a selection state; owner-drawn rows through WM_DRAWITEM.
+constexpr DWORD LVS_REPORT = 0x1, LVS_SINGLESEL = 0x4, LVS_SHOWSELALWAYS = 0x8, LVS_OWNERDRAWFIXED = 0x400,
+                LVS_NOSORTHEADER = 0x8000;
+constexpr UINT LVM_FIRST = 0x1000;
+constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4, LVM_DELETEITEM = LVM_FIRST + 8, LVM_DELETEALLITEMS = LVM_FIRST + 9,
+               LVM_GETNEXTITEM = LVM_FIRST + 12, LVM_GETITEMRECT = LVM_FIRST + 14,
+               LVM_DELETECOLUMN = LVM_FIRST + 28, LVM_GETCOLUMNWIDTH = LVM_FIRST + 29,
+               LVM_SETCOLUMNWIDTH = LVM_FIRST + 30, LVM_SETITEMSTATE = LVM_FIRST + 43,
+               LVM_GETITEMSTATE = LVM_FIRST + 44, LVM_GETITEMW = LVM_FIRST + 75, LVM_SETITEMW = LVM_FIRST + 76,
+               LVM_INSERTITEMW = LVM_FIRST + 77, LVM_INSERTCOLUMNW = LVM_FIRST + 97;
+constexpr UINT LVIF_TEXT = 0x1, LVIF_IMAGE = 0x2, LVIF_PARAM = 0x4, LVIF_STATE = 0x8;
+constexpr UINT LVIS_FOCUSED = 0x1, LVIS_SELECTED = 0x2;
+constexpr UINT LVNI_ALL = 0x0, LVNI_FOCUSED = 0x1, LVNI_SELECTED = 0x2;
+constexpr UINT LVCF_FMT = 0x1, LVCF_WIDTH = 0x2, LVCF_TEXT = 0x4, LVCF_SUBITEM = 0x8;
+constexpr UINT LVIR_BOUNDS = 0;
+constexpr UINT LVN_ITEMCHANGED = UINT(-101);
+constexpr UINT ODT_LISTVIEW = 102;
+struct LVITEMW {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  LPWSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+  int iIndent;
+};
+struct LVCOLUMNW {
+  UINT mask;
+  int fmt;
+  int cx;
+  LPWSTR pszText;
+  int cchTextMax;
+  int iSubItem;
+};
+// LVN_ITEMCHANGED: the row, its new and old states and its row data.
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+};
+
 extern "C" {
 // SB_CTL only: a SCROLLBAR control's arrows on (ESB_ENABLE_BOTH) or grey
 // (ESB_DISABLE_BOTH); FALSE for any other window or bar.
@@ -164,5 +214,10 @@ namespace plat::ui {
 // blanks per level, "[+]" for an expanded item with children, "*" for the
 // selection.
 std::u16string TreeViewDump(HWND tree);
+
+// Read-back of a list view for tests: the column headings and widths
+// ("Tray|60 Size|60"), then one line per row, its text, "=" and its row
+// data, "*" for a selected row.
+std::u16string ListViewDump(HWND list);
 
 }  // namespace plat::ui

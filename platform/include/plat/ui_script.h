@@ -29,12 +29,16 @@
 //                                   left, right, up, down, home, end, f1
 //   type "<text>" | paste "<text>"
 //   choose <target> "<entry text>" | choose <target> data=<n>
+//                                   a click on the entry of a combo box, list
+//                                   box or list view with that text or data
 //   page <n> | page "<tab text>"
 //   ok | cancel
 //   answer <ok|cancel|yes|no|abort|retry|ignore|n>   the next message box
 //   menu <command id> | menu none                    the next popup menu
 //   wait <milliseconds>
 //   snapshot <png path>
+//   read <target>                   logs the control's text ("text #<id>:"
+//                                   and its lines)
 // A target is #<control id> or "<control text>".
 #pragma once
 
@@ -49,7 +53,7 @@ namespace plat::ui {
 struct ScriptAction {
   enum Kind {
     Click, DoubleClick, RightClick, Point, Key, Type, Paste, Choose, Page, Ok, Cancel, Answer, Menu, Wait,
-    Snapshot, Move, RightDoubleClick, Press, Release, KeyDown, KeyUp, Hover
+    Snapshot, Move, RightDoubleClick, Press, Release, KeyDown, KeyUp, Hover, Read
   };
   Kind kind = Click;
   std::string dialog;      // caption of the dialog it acts in; empty: the active one

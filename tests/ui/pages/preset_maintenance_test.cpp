@@ -340,12 +340,15 @@ TEST_F(PresetMaintenanceTest, TheButtonsFollowTheSelectedRowAndTheCount) {
 }
 
 TEST_F(PresetMaintenanceTest, TheStatusFieldShowsTheSettingsWhenPainted) {
+  HWND dialog = Open(kPage);
+  ASSERT_NE(dialog, nullptr);
+  HWND field = GetDlgItem(dialog, 2148);
   ItemControl *status = Control(kPage, 2148);
-  ExportStandInReset();
-  EXPECT_EQ(Hook(kPage, status, WM_PAINT, 0), 0) << "the framework paints on";
-  EXPECT_EQ(Recorded("StatusTextBuild(2148)"), 1);
+  SetWindowTextW(field, u"");
   EXPECT_EQ(Hook(kPage, status, WM_COMMAND, 2148), 0);
-  EXPECT_EQ(Recorded("StatusTextBuild(2148)"), 1);
+  EXPECT_EQ(GetWindowTextLengthW(field), 0) << "only painting fills it";
+  EXPECT_EQ(Hook(kPage, status, WM_PAINT, 0), 0) << "the framework paints on";
+  EXPECT_GT(GetWindowTextLengthW(field), 0);
 }
 
 TEST_F(PresetMaintenanceTest, TheTabTakesThePresetTheDialogLeftSelected) {
