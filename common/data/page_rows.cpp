@@ -25,7 +25,7 @@ const ItemControl kControls1001[] = {
 };
 
 // 1002 QMD_IDD_BASIC
-const uint16_t kData1002_2039[] = {8, 10008, 10965, 10007, 10056, 10091, 10058, 10094, 10063, 10121, 10062, 10120, 10117, 10118, 0};
+const uint16_t kData1002_2039[] = {8, 10949, 10965, 10971, 10958, 10967, 10957, 10964, 10966, 10950, 10972, 10959, 10960, 10955, 10961};
 const uint16_t kData1002_2064[] = {4, 0, 1, 0, 7005};
 const ItemControl kControls1002[] = {
     {11585, 2039, 2, 0, 22001, 16012, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1002_2039, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BASIC_BMP_PRINTER
@@ -359,15 +359,15 @@ const ItemControl kControls1023[] = {
 
 // 1024 QMD_IDD_DIALOG_MARGIN
 const ItemControl kControls1024[] = {
-    {0, 2357, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {9303, 2505, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BUTTON_UNIT
     {10099, 2352, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmMarginEven
     {10097, 2355, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmShiftMarginY
     {10691, 2396, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginInside
     {10692, 2605, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x80200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCreepMarginOutside
-    {0, 3199, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {10116, 2649, 63, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 13808, 10427},  // QMD_qdmHFFontPoint
     {11008, 2647, 43, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 13808, 10427},  // QMD_wdmHFFont
+    {0, 3199, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
+    {0, 2357, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
 };
 
 // 1025 QMD_IDD_DIALOG_VERSION

@@ -59,6 +59,8 @@ VORN_ROP_ROW(RowMergePaint, ~s[i] | d[i])
 VORN_ROP_ROW(RowNotCopy, ~s[i])
 VORN_ROP_ROW(RowDestInvert, ~d[i])
 VORN_ROP_ROW(RowPatCopy, p)
+VORN_ROP_ROW(RowPatOr, p | d[i])
+VORN_ROP_ROW(RowPatAnd, p & d[i])
 #undef VORN_ROP_ROW
 
 struct RopRow {
@@ -74,6 +76,8 @@ constexpr RopRow kRopRows[] = {
     {0x33, RowNotCopy},    // NOTSRCCOPY
     {0x55, RowDestInvert}, // DSTINVERT
     {0xF0, RowPatCopy},    // PATCOPY
+    {0xFA, RowPatOr},      // DPo: a brush tint over a mask
+    {0xA0, RowPatAnd},     // DPa
 };
 
 // Writes the operation over `dest` (device coordinates) with source rows
@@ -174,16 +178,23 @@ bool StretchPixels(Dc *dst, RECT dest, bool mirrorX, bool mirrorY, const uint32_
     *a = start + static_cast<int>(int64_t{k} * s / d);
     *b = start + std::max(static_cast<int>(int64_t{k + 1} * s / d), static_cast<int>(int64_t{k} * s / d) + 1);
   };
+  // Only the part of the destination that has pixels is worked out: a
+  // stretch far larger than the canvas costs what it shows.
+  RECT visible;
+  if (!IntersectRect(&visible, &dest, &dc.bounds())) return true;
+  const int i0 = visible.left - dest.left, i1 = visible.right - dest.left;
+  const int j0 = visible.top - dest.top, j1 = visible.bottom - dest.top;
+  const int vw = i1 - i0;
   const int mode = dst->st.stretchMode;
-  std::vector<uint32_t> block(static_cast<size_t>(dw) * dh, 0);
+  std::vector<uint32_t> block(static_cast<size_t>(vw) * (j1 - j0), 0);
   int firstRow = dh, lastRow = -1, firstCol = dw, lastCol = -1;
-  for (int j = 0; j < dh; ++j) {
+  for (int j = j0; j < j1; ++j) {
     int ya, yb;
     span(j, dh, sh, from.top, mirrorY, &ya, &yb);
     if (ya < 0 || yb > ph) continue;
     if (mode == COLORONCOLOR || sh <= dh) yb = ya + 1;
     firstRow = std::min(firstRow, j), lastRow = std::max(lastRow, j);
-    for (int i = 0; i < dw; ++i) {
+    for (int i = i0; i < i1; ++i) {
       int xa, xb;
       span(i, dw, sw, from.left, mirrorX, &xa, &xb);
       if (xa < 0 || xb > pw) continue;
@@ -203,12 +214,12 @@ bool StretchPixels(Dc *dst, RECT dest, bool mirrorX, bool mirrorY, const uint32_
         const uint64_t n = static_cast<uint64_t>(yb - ya) * (xb - xa);
         acc = static_cast<uint32_t>(((sum[0] + n / 2) / n) << 16 | ((sum[1] + n / 2) / n) << 8 | (sum[2] + n / 2) / n);
       }
-      block[static_cast<size_t>(j) * dw + i] = acc;
+      block[static_cast<size_t>(j - j0) * vw + (i - i0)] = acc;
     }
   }
   if (lastRow < 0 || lastCol < 0) return true;
   const RECT part{dest.left + firstCol, dest.top + firstRow, dest.left + lastCol + 1, dest.top + lastRow + 1};
-  Apply(dc, part, Source{block.data() + static_cast<size_t>(firstRow) * dw + firstCol, dw}, code, pat);
+  Apply(dc, part, Source{block.data() + static_cast<size_t>(firstRow - j0) * vw + (firstCol - i0), vw}, code, pat);
   return true;
 }
 

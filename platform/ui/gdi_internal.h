@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "plat/gdi.h"
@@ -100,11 +101,28 @@ struct DcState {
   std::vector<RECT> clip;  // device coordinates
 };
 
+// A path as BeginPath records it (device coordinates): figures of
+// straight segments and texts, whose letter outlines StrokePath draws.
+struct PathFigure {
+  std::vector<POINT> points;
+  bool closed = false;
+  bool text = false;
+  std::u16string chars;
+  LOGFONTW font{};
+  POINT at{0, 0};  // the text's cell top-left
+};
+struct PathState {
+  bool open = false;   // between BeginPath and EndPath: drawing records
+  bool ended = false;  // a finished path waits for StrokePath
+  std::vector<PathFigure> figures;
+};
+
 struct Dc : Object {
   Dc() : Object(Kind::Dc) {}
   DcType type = DcType::Memory;
   DcState st;
   std::vector<DcState> saved;
+  PathState path;
   // Surface DCs: the pixels, where device (0, 0) lies on them and the part
   // that may be drawn (device coordinates).
   PixelBuffer surface;
@@ -220,6 +238,19 @@ uint32_t OpXor(uint32_t d, uint32_t p);
 void FillSpan(Canvas &c, int y, int x0, int x1, uint32_t pixel, PixelOp op = OpCopy);
 void FillBox(Canvas &c, const RECT &device, uint32_t pixel, PixelOp op = OpCopy);
 void PutPixel(Canvas &c, int x, int y, uint32_t pixel, PixelOp op = OpCopy);
+
+// Lines of the pen in device coordinates, from point to point (and back
+// to the first when closed), each end point left to the next segment.
+void PenLines(Dc *dc, Canvas &c, const POINT *device, int count, bool closed);
+// The letter outlines of a text with its cell top-left at `at` (device
+// coordinates), stroked `width` pixels wide; turned by the font's
+// escapement like drawn text.
+void TextOutline(Canvas &c, const LOGFONTW &font, const std::u16string &text, POINT at, uint32_t colour, int width);
+// Path recording: true when the call was recorded instead of drawn.
+bool PathRecordMove(Dc *dc, POINT device);
+bool PathRecordLine(Dc *dc, POINT device);
+bool PathRecordFigure(Dc *dc, const std::vector<POINT> &device, bool closed);
+bool PathRecordText(Dc *dc, const std::u16string &text, POINT at);
 
 // Regions.
 void RegionNormalise(std::vector<RECT> *rects);

@@ -125,7 +125,28 @@ void FillPolygon(Canvas &c, const POINT *pts, int count, int mode, uint32_t colo
   }
 }
 
+// Whether v lies on the counter-clockwise sweep from s to e (vectors with
+// y pointing up); the whole turn when s and e point the same way.
+bool InSweep(int64_t sx, int64_t sy, int64_t ex, int64_t ey, int64_t vx, int64_t vy) {
+  auto cross = [](int64_t ax, int64_t ay, int64_t bx, int64_t by) { return ax * by - ay * bx; };
+  const int64_t se = cross(sx, sy, ex, ey);
+  if (se == 0 && sx * ex + sy * ey > 0) return true;
+  if (se > 0) return cross(sx, sy, vx, vy) >= 0 && cross(vx, vy, ex, ey) >= 0;
+  return !(cross(ex, ey, vx, vy) > 0 && cross(vx, vy, sx, sy) > 0);
+}
+
 }  // namespace
+
+void PenLines(Dc *d, Canvas &c, const POINT *device, int count, bool closed) {
+  Pen *p = CurrentPen(d);
+  if (!p || p->style == PS_NULL || count < 2) return;
+  const uint32_t colour = c.Colour(p->colour);
+  for (int i = 0; i + 1 < count + (closed ? 1 : 0); ++i) {
+    const POINT a = device[i], b = device[(i + 1) % count];
+    Line(c, p, colour, a.x, a.y, b.x, b.y);
+  }
+}
+
 }  // namespace plat::ui::gdi
 
 using namespace plat::ui::gdi;
@@ -278,6 +299,7 @@ BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
   if (!d) return FALSE;
   if (previous) *previous = d->st.current;
   d->st.current = POINT{x, y};
+  PathRecordMove(d, POINT{x + d->st.viewportOrg.x, y + d->st.viewportOrg.y});
   return TRUE;
 }
 
@@ -286,8 +308,58 @@ BOOL LineTo(HDC dc, int x, int y) {
   Dc *d = FindDc(dc);
   if (!d) return FALSE;
   const POINT pts[2] = {d->st.current, POINT{x, y}};
-  DrawLines(d, pts, 2, false);
+  if (!PathRecordLine(d, POINT{x + d->st.viewportOrg.x, y + d->st.viewportOrg.y})) DrawLines(d, pts, 2, false);
   d->st.current = pts[1];
+  return TRUE;
+}
+
+// The pen's ring of the ellipse (as Ellipse draws it) kept where the pixel
+// centre lies on the sweep.
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {
+  std::lock_guard g(Lock());
+  Dc *d = FindDc(dc);
+  if (!d) return FALSE;
+  const RECT box =
+      ToDevice(d, RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
+  const POINT o = d->st.viewportOrg;
+  // Centres doubled so that they stay whole.
+  const int64_t cx2 = int64_t{box.left} + box.right, cy2 = int64_t{box.top} + box.bottom;
+  const int64_t sx = 2 * (int64_t{xStart} + o.x) - cx2, sy = cy2 - 2 * (int64_t{yStart} + o.y);
+  const int64_t ex = 2 * (int64_t{xEnd} + o.x) - cx2, ey = cy2 - 2 * (int64_t{yEnd} + o.y);
+  if (d->path.open) {
+    // Recorded as a polygon of the whole sweep's outline points.
+    std::vector<POINT> ring;
+    const double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
+    for (int k = 0; k <= 64; ++k) {
+      const double t = k * 3.14159265358979323846 / 32;
+      const POINT pt{static_cast<LONG>(std::lround(cx2 / 2.0 + rx * std::cos(t))),
+                     static_cast<LONG>(std::lround(cy2 / 2.0 - ry * std::sin(t)))};
+      if (InSweep(sx, sy, ex, ey, 2 * pt.x - cx2, cy2 - 2 * pt.y)) ring.push_back(pt);
+    }
+    PathRecordFigure(d, ring, false);
+    return TRUE;
+  }
+  Pen *p = CurrentPen(d);
+  if (!p || p->style == PS_NULL) return TRUE;
+  Canvas c(d);
+  if (!c.ok()) return TRUE;
+  const int w = p->width < 1 ? 1 : p->width;
+  const RECT inner{box.left + w, box.top + w, box.right - w, box.bottom - w};
+  const uint32_t colour = c.Colour(p->colour);
+  auto span = [&](int y, int x0, int x1) {
+    for (int x = x0; x < x1; ++x)
+      if (InSweep(sx, sy, ex, ey, 2 * int64_t{x} + 1 - cx2, cy2 - 2 * int64_t{y} - 1)) PutPixel(c, x, y, colour);
+  };
+  for (int y = box.top; y < box.bottom; ++y) {
+    int o0, o1, i0, i1;
+    if (!EllipseRow(box, y, &o0, &o1)) continue;
+    if (!EllipseRow(inner, y, &i0, &i1)) {
+      span(y, o0, o1);
+      continue;
+    }
+    span(y, o0, i0);
+    span(y, i1, o1);
+  }
   return TRUE;
 }
 }

@@ -116,9 +116,7 @@ int LayoutWidth(PangoLayout *layout) {
   return Round(logical.width);
 }
 
-Face *FaceOf(Dc *dc) {
-  Font *font = FindAs<Font>(dc->st.font, Kind::Font);
-  if (!font) font = FindAs<Font>(DefaultFont(), Kind::Font);
+Face *FaceOfFont(Font *font) {
   if (font->face) return static_cast<Face *>(font->face);
   FontSystem &fs = Fonts();
   auto *f = new Face;
@@ -156,6 +154,47 @@ Face *FaceOf(Dc *dc) {
   tm.tmStruckOut = lf.lfStrikeOut;
   tm.tmPitchAndFamily = 0x26;
   return f;
+}
+
+Face *FaceOf(Dc *dc) {
+  Font *font = FindAs<Font>(dc->st.font, Kind::Font);
+  return FaceOfFont(font ? font : FindAs<Font>(DefaultFont(), Kind::Font));
+}
+
+// Escapement in radians as cairo turns (clockwise on the screen is
+// positive there).
+double Turn(const LOGFONTW &lf) { return -(lf.lfEscapement % 3600) * 3.14159265358979323846 / 1800.0; }
+
+// Runs a cairo drawing over the canvas pixels of `area` and writes the
+// result back through the clip only.
+template <typename Draw>
+void RenderOnto(Canvas &canvas, const RECT &area, Draw draw) {
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  if (w <= 0 || h <= 0) return;
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return;
+  }
+  auto *data = reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(surface));
+  const int stride = cairo_image_surface_get_stride(surface) / 4;
+  for (int y = 0; y < h; ++y) std::memcpy(data + y * stride, canvas.Ptr(area.left, area.top + y), w * 4);
+  cairo_surface_mark_dirty(surface);
+  cairo_t *cr = cairo_create(surface);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  for (const RECT &clip : canvas.clip()) {
+    RECT r;
+    if (!IntersectRect(&r, &clip, &area)) continue;
+    for (int y = r.top; y < r.bottom; ++y) {
+      const uint32_t *src = data + (y - area.top) * stride + (r.left - area.left);
+      uint32_t *dst = canvas.Ptr(r.left, y);
+      for (int i = 0; i < r.right - r.left; ++i) dst[i] = src[i] & 0xFFFFFF;
+    }
+    canvas.Touch(r);
+  }
+  cairo_surface_destroy(surface);
 }
 
 Font *SelectedFont(Dc *dc) {
@@ -204,38 +243,62 @@ void DrawLine(Dc *dc, Canvas &canvas, const TextLine &line, int x, int top, cons
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
 
+  const double turn = Turn(font->lf);
   RECT box{x, top, x + LayoutWidth(layout) + 2, top + f->metrics.tmHeight};
+  // Turned text may reach anywhere around its point.
+  if (turn != 0) box = canvas.bounds();
   RECT area;
   if (!IntersectRect(&area, &box, &canvas.bounds()) || (limit && !IntersectRect(&area, &area, limit))) {
     g_object_unref(layout);
     return;
   }
-  const int w = area.right - area.left, h = area.bottom - area.top;
-  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  auto *data = reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(surface));
-  const int stride = cairo_image_surface_get_stride(surface) / 4;
-  for (int y = 0; y < h; ++y) std::memcpy(data + y * stride, canvas.Ptr(area.left, area.top + y), w * 4);
-  cairo_surface_mark_dirty(surface);
-  cairo_t *cr = cairo_create(surface);
   const uint32_t colour = canvas.Colour(dc->st.textColour);
-  cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
-  const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
-  cairo_move_to(cr, x - area.left, top - area.top + f->ascent - baseline);
-  pango_cairo_show_layout(cr, layout);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  // Back through the clip only.
-  for (const RECT &clip : canvas.clip()) {
-    RECT r;
-    if (!IntersectRect(&r, &clip, &area)) continue;
-    for (int y = r.top; y < r.bottom; ++y) {
-      const uint32_t *src = data + (y - area.top) * stride + (r.left - area.left);
-      uint32_t *dst = canvas.Ptr(r.left, y);
-      for (int i = 0; i < r.right - r.left; ++i) dst[i] = src[i] & 0xFFFFFF;
-    }
-    canvas.Touch(r);
-  }
-  cairo_surface_destroy(surface);
+  RenderOnto(canvas, area, [&](cairo_t *cr) {
+    cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
+    const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    cairo_translate(cr, x - area.left, top - area.top);
+    cairo_rotate(cr, turn);
+    cairo_move_to(cr, 0, f->ascent - baseline);
+    pango_cairo_show_layout(cr, layout);
+  });
+  g_object_unref(layout);
+}
+
+// A character's ink and advance in pixels: A, B, C.
+ABC CharWidths(Face *f, char16_t ch) {
+  int a = -1, b = -1;
+  PangoLayout *layout = Layout(f, Utf8(std::u16string(1, ch), -1, &a, &b));
+  PangoRectangle ink, logical;
+  pango_layout_get_extents(layout, &ink, &logical);
+  g_object_unref(layout);
+  ABC abc{};
+  abc.abcA = static_cast<int>(PANGO_PIXELS_FLOOR(ink.x));
+  const int right = PANGO_PIXELS_CEIL(ink.x + ink.width);
+  abc.abcB = ink.width > 0 ? static_cast<UINT>(right - abc.abcA) : 0;
+  abc.abcC = Round(logical.width) - abc.abcA - static_cast<int>(abc.abcB);
+  return abc;
+}
+
+void TextOutline(Canvas &canvas, const LOGFONTW &font, const std::u16string &text, POINT at, uint32_t colour,
+                 int width) {
+  if (text.empty()) return;
+  Font scratch;
+  scratch.lf = font;
+  Face *f = FaceOfFont(&scratch);
+  int a = -1, b = -1;
+  PangoLayout *layout = Layout(f, Utf8(text, -1, &a, &b));
+  const RECT area = canvas.bounds();
+  RenderOnto(canvas, area, [&](cairo_t *cr) {
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
+    const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    cairo_translate(cr, at.x - area.left, at.y - area.top);
+    cairo_rotate(cr, Turn(font));
+    cairo_move_to(cr, 0, f->ascent - baseline);
+    pango_cairo_layout_path(cr, layout);
+    cairo_set_line_width(cr, width < 1 ? 1 : width);
+    cairo_stroke(cr);
+  });
   g_object_unref(layout);
 }
 
@@ -319,6 +382,15 @@ BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, int *
   return TRUE;
 }
 
+BOOL GetCharABCWidthsW(HDC dc, UINT first, UINT last, ABC *widths) {
+  std::lock_guard g(Lock());
+  Dc *d = FindDc(dc);
+  if (!d || !widths || last < first || last > 0xFFFF) return FALSE;
+  Face *f = FaceOf(d);
+  for (UINT c = first; c <= last; ++c) widths[c - first] = CharWidths(f, static_cast<char16_t>(c));
+  return TRUE;
+}
+
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT *rect, LPCWSTR text, UINT count, const int *) {
   std::lock_guard g(Lock());
   Dc *d = FindDc(dc);
@@ -344,7 +416,8 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT *rect, LPCWSTR t
   if (v == TA_BASELINE) y -= tm.tmAscent;
   else if (v == TA_BOTTOM) y -= tm.tmHeight;
   const RECT *clipTo = rect && (options & ETO_CLIPPED) ? &limit : nullptr;
-  if (d->st.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {
+  if (PathRecordText(d, s, POINT{x, y})) return TRUE;
+  if (d->st.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE)) && SelectedFont(d)->lf.lfEscapement % 3600 == 0) {
     RECT cell{x, y, x + width, y + tm.tmHeight};
     if (clipTo) IntersectRect(&cell, &cell, clipTo);
     FillBox(c, cell, back);

@@ -105,6 +105,21 @@ TEST(GdiRaster, StretchingEnlargesShrinksAndMirrors) {
   }
 }
 
+// A stretch many times larger than the canvas works out only the pixels
+// the canvas has: the visible part is exact, and the rest costs nothing.
+TEST(GdiRaster, HugeStretchShowsItsVisiblePart) {
+  DibCanvas src(2, 1), dst(10, 10);
+  src.At(0, 0) = 0xFF0000;
+  src.At(1, 0) = 0x0000FF;
+  dst.Fill(0xFFFFFF);
+  SetStretchBltMode(dst.dc, COLORONCOLOR);
+  // 2^20 wide: the seam between the two source pixels falls at x = 5.
+  const int wide = 1 << 20, tall = 1 << 14;
+  ASSERT_TRUE(StretchBlt(dst.dc, 5 - wide / 2, -100, wide, tall, src.dc, 0, 0, 2, 1, SRCCOPY));
+  for (int x = 0; x < 10; ++x)
+    for (int y = 0; y < 10; ++y) EXPECT_EQ(dst.At(x, y), x < 5 ? 0xFF0000u : 0x0000FFu) << x << "," << y;
+}
+
 TEST(GdiRaster, MonochromeBitmapsMapThroughTextAndBackgroundColours) {
   // Rows are 16-bit aligned: bit 7 of each row's first byte is x = 0.
   const uint8_t bits[4] = {0x80, 0, 0x40, 0};  // (0,0) white, (1,1) white

@@ -87,7 +87,7 @@ TEST_F(ItemFlagsInitTest, EachContextResolvesItsOwnRelatedItemLists) {
     EXPECT_EQ(preview->TypeData, UiWork(c)->kind8List) << "the context's own copy";
     EXPECT_EQ(preview->TypeData[0], 8);
     EXPECT_EQ(preview->TypeData[2], 965);
-    EXPECT_EQ(preview->TypeData[1], 8) << "dmPaperSize by its symbol";
+    EXPECT_EQ(preview->TypeData[1], 949) << "wdmWmChar by its symbol";
     if (const ItemControl *icons = Control(c, 1001, 2001)) {
       EXPECT_EQ(icons->TypeData, preview->TypeData);
     }

@@ -10,6 +10,7 @@
 #include "ui/pages/option_module.h"
 #include "ui/pages/preset_module.h"
 #include "ui/pages/quality_module.h"
+#include "ui/pages/stamp_module.h"
 #include "ui/pages/status_text.h"
 
 namespace {
@@ -18,18 +19,14 @@ HookModule BuildRow(LONG row, const HookModule &library) {
   HookModule copy = library;
   switch (row) {
     case HOOK_ROW_PRESETS: copy.message = PresetModuleMessage; copy.event = PresetModuleEvent; break;
-    case HOOK_ROW_STAMPS: break;
+    case HOOK_ROW_STAMPS: copy.message = StampModuleMessage; copy.event = StampModuleEvent; break;
     case HOOK_ROW_CMM: copy.command = QualityModuleQuery; copy.message = QualityModuleMessage; break;
     case HOOK_ROW_CUSTOM_SIZE: copy.command = FreeSizeModuleQuery; copy.message = FreeSizeModuleMessage; break;
     case HOOK_ROW_CHAPTER: break;
     case HOOK_ROW_OPTION_TRAYS: copy.message = OptionModuleMessage; break;
     case HOOK_ROW_TRUETYPE: copy.message = FontSubstModuleMessage; break;
     case HOOK_ROW_STATUS: copy.message = StatusModuleMessage; break;
-    case HOOK_ROW_LOCK:
-      copy.command = LockModuleQuery;
-      copy.message = LimitationModuleMessage;
-      copy.event = LockModuleEvent;
-      break;
+    case HOOK_ROW_LOCK: copy.command = LockModuleQuery; copy.message = LimitationModuleMessage; copy.event = LockModuleEvent; break;
     case HOOK_ROW_LIMIT: break;
     default: break;
   }

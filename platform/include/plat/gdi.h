@@ -131,6 +131,16 @@ struct TEXTMETRICW {
 };
 static_assert(sizeof(TEXTMETRICW) == 60 && offsetof(TEXTMETRICW, tmItalic) == 52);
 
+// A character's width in three parts: the space before its ink (A), the
+// ink (B) and the space after it (C); A or C is negative where the ink
+// reaches past the advance.
+struct ABC {
+  int abcA;
+  UINT abcB;
+  int abcC;
+};
+static_assert(sizeof(ABC) == 12);
+
 struct LOGPEN {
   UINT lopnStyle;
   POINT lopnWidth;
@@ -318,6 +328,19 @@ BOOL Polyline(HDC dc, const POINT *points, int count);
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous);
 BOOL LineTo(HDC dc, int x, int y);  // the end point itself is not drawn
 int SetPolyFillMode(HDC dc, int mode);
+// The outline of the ellipse that fills the box, with the pen, counter-
+// clockwise from the ray to the start point to the ray to the end point;
+// the whole outline when both rays point the same way.
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+
+// Paths: between BeginPath and EndPath the lines, arcs and texts drawn are
+// recorded instead; StrokePath draws the recorded lines and the letters'
+// outlines with the pen and discards the path. A text's outline follows
+// its font's escapement.
+BOOL BeginPath(HDC dc);
+BOOL EndPath(HDC dc);
+BOOL CloseFigure(HDC dc);
+BOOL StrokePath(HDC dc);
 
 // Icons: a colour bitmap shown through an AND mask.
 HICON CreateIconIndirect(const ICONINFO *info);
@@ -350,6 +373,9 @@ BOOL GetViewportOrgEx(HDC dc, LPPOINT origin);
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT previous);
 
 // Fonts and text. Every face is drawn with the one font the layer carries.
+// A font's escapement (tenths of a degree) turns its text counter-clockwise
+// about the point the text is drawn at; the cell's background is then not
+// filled.
 HFONT CreateFontIndirectW(const LOGFONTW *font);
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
@@ -363,6 +389,8 @@ using FONTENUMPROCW = int (*)(const LOGFONTW *font, const TEXTMETRICW *metrics, 
 int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW callback, LONG_PTR data);
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
 BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, int *fit, int *dx, LPSIZE size);
+// A, B and C widths of the characters first..last of the DC's font.
+BOOL GetCharABCWidthsW(HDC dc, UINT first, UINT last, ABC *widths);
 UINT SetTextAlign(HDC dc, UINT align);
 UINT GetTextAlign(HDC dc);
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
