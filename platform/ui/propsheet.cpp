@@ -180,6 +180,12 @@ INT_PTR SheetProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         case IDC_SHEET_APPLY: Apply(*s, false); return TRUE;
         case IDHELP: if (s->current >= 0) NotifyPage(*s, s->current, PSN_HELP); return TRUE;
       }
+      // A command of another control of the frame (a button a page put
+      // there) goes to the current page.
+      if (s->current >= 0 && s->pages[size_t(s->current)].window) {
+        SendMessageW(s->pages[size_t(s->current)].window, WM_COMMAND, wp, lp);
+        return TRUE;
+      }
       return FALSE;
     case WM_CLOSE: Cancel(*s); return TRUE;
     case PSM_CHANGED: case PSM_UNCHANGED: {

@@ -438,11 +438,17 @@ TEST(ModelVocabularyTest, TheStringTableNamesEveryOptionAndMessage) {
   ASSERT_TRUE(in);
   std::map<long, std::string> strings;
   std::string line;
-  // The library's header line first, then strings and comments.
+  // The library's header line first, then strings and comments; a section
+  // other than [strings] (a menu) holds no strings.
   ASSERT_TRUE(std::getline(in, line));
   EXPECT_EQ(line, plat::kStringTableHeader);
+  bool inStrings = true;
   while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
+    if (!line.empty() && line[0] == '[') {
+      inStrings = line == "[strings]";
+      continue;
+    }
+    if (!inStrings || line.empty() || line[0] == '#') continue;
     size_t tab = line.find('\t');
     ASSERT_NE(tab, std::string::npos) << line;
     long id = std::stol(line.substr(0, tab));

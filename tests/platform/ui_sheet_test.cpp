@@ -223,19 +223,44 @@ INT_PTR AskPageProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-TEST_F(SheetTest, PagesPressTheSheetsButtons) {
+// A sheet of one page (template 1002) run by the procedure.
+INT_PTR RunOnePageSheet(HMODULE lib, DLGPROC proc) {
   PROPSHEETPAGEW page{};
   page.dwSize = sizeof page;
-  page.hInstance = call_.lib;
+  page.hInstance = lib;
   page.pszTemplate = MAKEINTRESOURCEW(1002);
-  page.pfnDlgProc = AskPageProc;
+  page.pfnDlgProc = proc;
   HPROPSHEETPAGE hp = CreatePropertySheetPageW(&page);
   PROPSHEETHEADERW h{};
   h.dwSize = sizeof h;
   h.nPages = 1;
   h.phpage = &hp;
-  EXPECT_EQ(PropertySheetW(&h), 1);  // no script needed: the page pressed OK
+  return PropertySheetW(&h);
+}
+
+TEST_F(SheetTest, PagesPressTheSheetsButtons) {
+  EXPECT_EQ(RunOnePageSheet(call_.lib, AskPageProc), 1);  // no script needed: the page pressed OK
   EXPECT_EQ(trace_.Joined(), "current");
+}
+
+// A page puts a button of its own on the frame; the frame's command for it
+// comes to the current page, the sheet's own buttons stay the sheet's.
+INT_PTR FrameButtonPageProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_NOTIFY && reinterpret_cast<NMHDR *>(lp)->code == PSN_SETACTIVE) {
+    HWND sheet = GetParent(d);
+    HWND button = CreateWindowExW(0, u"BUTTON", u"Save", WS_CHILD | WS_VISIBLE, 0, 0, 60, 20, sheet,
+                                  reinterpret_cast<HMENU>(uintptr_t(777)), nullptr, nullptr);
+    SendMessageW(sheet, WM_COMMAND, MAKEWPARAM(777, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    return TRUE;
+  }
+  if (m == WM_COMMAND) g_trace->Add("command " + std::to_string(LOWORD(wp)));
+  return FALSE;
+}
+
+TEST_F(SheetTest, TheFramesOtherCommandsGoToTheCurrentPage) {
+  EXPECT_EQ(RunOnePageSheet(call_.lib, FrameButtonPageProc), 1);
+  EXPECT_EQ(trace_.Joined(), "command 777");
 }
 
 TEST_F(SheetTest, StandInModulesAnswerAndCanBeRemoved) {

@@ -19,6 +19,7 @@
 #include "plat/gdi.h"
 #include "plat/files.h"
 #include "settings/context_pages.h"
+#include "settings/ini_access.h"
 #include "settings/item_store.h"
 #include "settings/names.h"
 #include "settings/paths.h"
@@ -160,8 +161,6 @@ TEST_F(CtlPresetListTest, ARepaintLeavesEverySettingAsItWas) {
   EXPECT_EQ(transfers.Reads(), 4) << "each preset's file once; a cell drawn again takes its slot";
   EXPECT_TRUE(plat::ui::MessageBoxLog().empty());
   EXPECT_TRUE(Settings() == before) << "byte for byte";
-  EXPECT_EQ(Calls("PresetReadField(0,1)"), 1) << "the caption is the first preset's name";
-  EXPECT_EQ(Calls("PresetReadField(3,1)"), 1);
 
   applied_ = 0;
   ExportStandInReset();
@@ -169,6 +168,28 @@ TEST_F(CtlPresetListTest, ARepaintLeavesEverySettingAsItWas) {
   EXPECT_EQ(this->Draw(list, 0, ODA_FOCUS, ODS_FOCUS), 1);
   EXPECT_EQ(applied_, 0) << "a focus change loads nothing";
   EXPECT_EQ(transfers.Reads(), 0);
+}
+
+TEST_F(CtlPresetListTest, EachCellsCaptionIsItsPresetsName) {
+  Presets(4);
+  ItemControl &list = List(*AllOptions());
+  list.BuddyId = 0;
+  // Pixels of the caption band that are not the white of an unselected cell.
+  auto inked = [&](UINT entry) {
+    RECT all{0, 0, 108, 107};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(Draw(list, entry, ODA_DRAWENTIRE, 0), 1);
+    int n = 0;
+    for (int y = 107 - 24; y < 107; ++y)
+      for (int x = 0; x < 108; ++x) n += GetPixel(dc_, x, y) != RGB(255, 255, 255);
+    return n;
+  };
+  WCHAR key[LIST_KEY_CHARS];
+  const std::u16string section = GetIniSectionName(context_), ini = GetDriverIniPath(context_);
+  IniWriteString(section.c_str(), PresetFormatKey(key, 3, PRESET_KEY_NAME), u"Wide name", ini.c_str());
+  EXPECT_GT(inked(3), 0) << "the name is written";
+  IniWriteString(section.c_str(), PresetFormatKey(key, 3, PRESET_KEY_NAME), u"", ini.c_str());
+  EXPECT_EQ(inked(3), 0) << "an entry without a name has an empty caption";
 }
 
 TEST_F(CtlPresetListTest, EachCellShowsThePartnersPreviewAboveItsCaption) {

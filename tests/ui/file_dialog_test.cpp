@@ -30,9 +30,8 @@ std::u16string Filter(const WCHAR *filter) {
   return out;
 }
 
-std::vector<std::string> OffsetCall(UINT offset) {
-  return {"UiSetFileNameOffset(" + std::to_string(offset) + ")"};
-}
+// An offset no dialog hands over: still there, none was set.
+constexpr UINT kOffsetUnset = 999;
 
 std::u16string Joined(const char16_t *description, const char16_t *pattern) {
   return std::u16string(description) + u'\0' + pattern + u'\0' + u'\0';
@@ -182,6 +181,7 @@ TEST_F(FileDialogTest, AChosenFileGoesToItsItemTheLastFilePathAndItsKindsFolder)
   for (const auto &c : cases) {
     ExportStandInReset();
     UiWork(context_)->actionDialogOpen = 1;
+    UiSetFileNameOffset(kOffsetUnset);
     const std::vector<std::u16string> before = AllRemembered();
     Open(c.page);
     ASSERT_TRUE(Run(Choose(c.typed))) << c.page;
@@ -189,7 +189,7 @@ TEST_F(FileDialogTest, AChosenFileGoesToItsItemTheLastFilePathAndItsKindsFolder)
     EXPECT_EQ(g_fileDialogSeen.name, c.shown);
     EXPECT_EQ(std::u16string(block_->file), c.path);
     EXPECT_EQ(std::u16string(UiLastFilePath(context_)), c.path);
-    EXPECT_EQ(Calls("UiSetFileNameOffset"), OffsetCall(c.offset));
+    EXPECT_EQ(UiGetFileNameOffset(), c.offset);
     std::vector<std::u16string> after = before;
     if (c.key >= 0) after[size_t(c.key)] = c.folder;
     EXPECT_EQ(AllRemembered(), after) << c.page;
@@ -217,10 +217,11 @@ TEST_F(FileDialogTest, SeveralFilesAreRememberedInTheirOwnFolder) {
   for (const auto &c : cases) {
     ExportStandInReset();
     Remember(u"OpenFilePath", c.folder);
+    UiSetFileNameOffset(kOffsetUnset);
     Open(4001);
     ASSERT_TRUE(Run(Choose("a b")));
     EXPECT_EQ(std::u16string(UiLastFilePath(context_)), c.returned);
-    EXPECT_EQ(Calls("UiSetFileNameOffset"), OffsetCall(c.offset));
+    EXPECT_EQ(UiGetFileNameOffset(), c.offset);
     EXPECT_EQ(Remembered(u"OpenFilePath"), c.folder);
   }
 }
@@ -233,6 +234,7 @@ TEST_F(FileDialogTest, CancelChangesNothing) {
       {4003, u""}, {4003, u"C:\\Pics\\a.bmp"}, {4007, u""}, {4008, u"C:\\Forms\\y.qpo"}, {4001, u""}, {4015, u""},
   };
   UiLastFilePath(context_)[0] = 0;
+  UiSetFileNameOffset(kOffsetUnset);
   for (const auto &[page, file] : cases) {
     ExportStandInReset();
     if (page == 4003) ItemSetTextByControlId(context_, kCtlPictureFile, file);
@@ -250,7 +252,8 @@ TEST_F(FileDialogTest, CancelChangesNothing) {
     }
     EXPECT_EQ(AllRemembered(), before) << page;
     EXPECT_EQ(UiLastFilePath(context_)[0], 0) << page;
-    EXPECT_TRUE(ExportStandInLog().empty()) << page;  // no offset, no guard reset
+    EXPECT_TRUE(ExportStandInLog().empty()) << page;  // no guard reset
+    EXPECT_EQ(UiGetFileNameOffset(), kOffsetUnset) << page;
   }
 }
 
@@ -260,13 +263,14 @@ TEST_F(FileDialogTest, AFailedDialogEndsTheActionDialogGuard) {
     ExportStandInReset();
     UiWork(context_)->actionDialogOpen = 1;
     UiWork(context_)->actionDialogNode = this;
+    UiSetFileNameOffset(kOffsetUnset);
     Open(4003);
     if (broken == 0) block_->ofn.hInstance = nullptr;
     else block_->ofn.lStructSize = 76;
     EXPECT_FALSE(Run("")) << broken;
     EXPECT_EQ(UiWork(context_)->actionDialogOpen, 0u) << broken;
     EXPECT_EQ(UiWork(context_)->actionDialogNode, nullptr) << broken;
-    EXPECT_TRUE(Calls("UiSetFileNameOffset").empty());
+    EXPECT_EQ(UiGetFileNameOffset(), kOffsetUnset);
   }
 }
 

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <string>
 
+#include "settings/ini_access.h"
+#include "settings/names.h"
+#include "storage/saved_lists.h"
 #include "ui/framework/export_services.h"
 #include "ui/framework/page_dialog_proc.h"
 #include "ui/framework/sheet_services.h"
@@ -178,22 +181,39 @@ TEST_F(HelpTipsTest, AComboEntryShowsItsListTipOrElseItsText) {
 TEST_F(HelpTipsTest, ThePresetListsTipFollowsTheCellColumnOfItsFirstRow) {
   MakeLivePage({{u"LISTBOX", 2001, LBS_OWNERDRAWFIXED, 10, 10, 440, 230, 50}});
   Subclass();
-  for (int i = 0; i < 6; ++i) SendMessageW(Win(2001), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"preset"));
+  // The driver INI's folder, as the printer's set-up makes it.
+  const std::u16string ini = GetDriverIniPath(context_);
+  CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
+  for (int i = 0; i < 6; ++i) {
+    SendMessageW(Win(2001), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"preset"));
+    WCHAR key[LIST_KEY_CHARS];
+    const std::u16string comment = u"comment " + std::u16string(1, char16_t(u'0' + i));
+    IniWriteString(GetIniSectionName(context_), PresetFormatKey(key, i, PRESET_KEY_COMMENT), comment.c_str(),
+                   GetDriverIniPath(context_));
+  }
   struct Case {
     POINT at;  // in the list
-    long long entry;  // -1: not read
+    int entry;  // -1: no tip
   };
   const Case cases[] = {{{5, 5}, 0}, {{50, 100}, 0}, {{110, 5}, 1}, {{330, 50}, 3}, {{5, 120}, -1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
-    ExportStandInReset();
     TipShow(context_, &Ctl(2001), window_, 10 + c.at.x, 10 + c.at.y, -1);
-    const auto log = ExportStandInLog();
-    const std::string read = "PresetReadField(" + std::to_string(c.entry) + ",2)";
-    EXPECT_EQ(std::count(log.begin(), log.end(), read), c.entry < 0 ? 0 : 1);
-    EXPECT_EQ(Tip(), nullptr) << "an empty comment makes no tip";
+    if (c.entry < 0) {
+      EXPECT_EQ(Tip(), nullptr);
+    } else {
+      ASSERT_NE(Tip(), nullptr);
+      EXPECT_EQ(TipText(), u"comment " + std::u16string(1, char16_t(u'0' + c.entry))) << "the entry's comment";
+    }
+    TipHide(context_, nullptr, window_, 0, 0);
     Ui().tipControlId = 0;
   }
+  // An entry without a comment has no tip.
+  WCHAR key[LIST_KEY_CHARS];
+  IniWriteString(GetIniSectionName(context_), PresetFormatKey(key, 1, PRESET_KEY_COMMENT), u"",
+                 GetDriverIniPath(context_));
+  TipShow(context_, &Ctl(2001), window_, 10 + 110, 10 + 5, -1);
+  EXPECT_EQ(Tip(), nullptr);
 }
 
 }  // namespace

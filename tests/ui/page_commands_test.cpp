@@ -18,6 +18,7 @@
 #include "ui/framework/item_controls.h"
 #include "ui/framework/page_dialog_proc.h"
 #include "ui/framework/property_pages.h"
+#include "ui/pages/feature_services.h"
 
 namespace vorntest {
 namespace {
@@ -85,7 +86,7 @@ TEST_F(PageCommandsTest, APresetSavedAsNewNeedsAFreeName) {
   struct Case {
     const char *name;
     const char16_t *text;
-    int found;     // PresetFindByName's answer
+    int found;     // the entry that holds the name, -1 none
     UINT message;  // the box shown
   };
   const Case cases[] = {
@@ -94,11 +95,19 @@ TEST_F(PageCommandsTest, APresetSavedAsNewNeedsAFreeName) {
   };
   HWND page = OpenModelPage(1002, {}, PageDialogProc);
   ASSERT_NE(page, nullptr);
+  // The driver INI's folder, as the printer's set-up makes it, and a first
+  // preset named "Standard".
+  const std::u16string ini = GetDriverIniPath(context_);
+  CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
+  SetListClear(context_);
+  ASSERT_EQ(SetListAppend(context_, u"", u"Standard", u""), 1);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     plat::ui::DialogLogsReset();
     hookCalls_.clear();
-    ExportStandInAnswer("PresetFindByName", c.found);
+    if (c.found >= 0) {
+      ASSERT_EQ(PresetFindByName(context_, c.text, -1), c.found);
+    }
     ItemSetTextByControlId(context_, 2145, c.text);
     EXPECT_EQ(PageDialogProc(page, WM_COMMAND, kCmdSaveNewPreset, 0), FALSE);
     const auto &boxes = plat::ui::MessageBoxLog();
@@ -198,15 +207,16 @@ TEST_F(PageCommandsTest, APresetSavedAsNewIsAppendedAndSelectedWithAUserFileOfIt
     const char *what;
     int taken;
     bool added;
+    const char16_t *name;  // a name no preset has
   } cases[] = {
-      {"the first free user file", 0, true},
-      {"every user file name taken: refused", 10000, false},
+      {"the first free user file", 0, true, u"My settings"},
+      {"every user file name taken: refused", 10000, false, u"More settings"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     WriteUserFiles(context_, 0, c.taken);
     ItemSetByOptionId(context_, 37, 118);
-    ItemSetTextByControlId(context_, 2145, u"My settings");
+    ItemSetTextByControlId(context_, 2145, c.name);
     const int before = PresetGetCount(context_);
     EXPECT_EQ(PageDialogProc(page, WM_COMMAND, kCmdSaveNewPreset, 0), FALSE);
     EXPECT_TRUE(plat::ui::MessageBoxLog().empty());

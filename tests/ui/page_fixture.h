@@ -106,6 +106,12 @@ class PageFixture : public UiPrinterTest {
     context_->work->hookModuleCount = savedCount_;
   }
   UiWorkArea &Ui() { return *UiWork(context_); }
+  // The interface's own hook rows in place of the recording row (the
+  // feature pages' tests).
+  void UseInterfaceHooks() {
+    context_->work->hookModules = savedModules_;
+    context_->work->hookModuleCount = savedCount_;
+  }
 
   // "message control" for every message offered to the hook row.
   std::vector<std::string> hookCalls_;

@@ -25,8 +25,11 @@
 #include "plat/wstr.h"
 #include "settings/driver_context.h"
 #include "settings/hook_dispatch.h"
+#include "settings/ini_access.h"
 #include "settings/item_store.h"
+#include "settings/names.h"
 #include "storage/item_persistence.h"
+#include "storage/saved_lists.h"
 #include "vorn_context.h"
 
 namespace {
@@ -41,6 +44,29 @@ struct Options {
 };
 
 const char *Name(const Options &o) { return o.document ? "document" : "device"; }
+
+// The printer's preset list, one "<n> <name>" an entry.
+std::string PresetListText(DriverContext *context) {
+  std::string text;
+  const int count = PresetGetCount(context);
+  for (int n = 0; n < count && n < PRESET_APPLY_SLOTS; ++n) {
+    WCHAR key[LIST_KEY_CHARS], name[1025] = {};
+    IniGetString(GetIniSectionName(context), PresetFormatKey(key, n, PRESET_KEY_NAME), u"", name, 1025,
+                 GetDriverIniPath(context));
+    text += (text.empty() ? "" : ", ") + std::to_string(n) + " \"" + VornAscii(name) + "\"";
+  }
+  return text;
+}
+
+std::string PresetListOf(const Options &o) {
+  HANDLE handle = nullptr;
+  std::string error;
+  DriverContext *context = VornOpenContext(o.printer.c_str(), &handle, &error);
+  if (!context) return {};
+  std::string text = PresetListText(context);
+  VornCloseContext(context, handle);
+  return text;
+}
 
 int Usage(bool document) {
   if (document)
@@ -182,6 +208,7 @@ int Run(const Options &o) {
     return 1;
   }
   std::vector<BYTE> in;
+  std::string presetsBefore;
   if (!o.document && !DeviceSettings(o, &in)) return 1;
   if (o.document) {
     HANDLE handle = nullptr;
@@ -197,6 +224,7 @@ int Run(const Options &o) {
       return 1;
     }
     in.assign(context->settings, context->settings + kDmTotalSize);
+    presetsBefore = PresetListText(context);
     VornCloseContext(context, handle);
   }
   if (!o.pngDir.empty()) std::filesystem::create_directories(o.pngDir);
@@ -233,6 +261,14 @@ int Run(const Options &o) {
     PrintChapters(o);
   }
   if (!o.document && answer > 0 && DeviceSettings(o, &out)) PrintChanges(o, in, out);
+  // A sheet that saved, moved or removed presets shows the list before and after.
+  if (o.document) {
+    const std::string presetsAfter = PresetListOf(o);
+    if (presetsAfter != presetsBefore) {
+      std::printf("presets before: %s\n", presetsBefore.c_str());
+      std::printf("presets after: %s\n", presetsAfter.c_str());
+    }
+  }
   if (o.document) std::printf("DrvDocumentProperties answered %ld\n", long(answer));
   else std::printf("PrinterProperties answered %s\n", answer > 0 ? "TRUE" : "FALSE");
   if (!o.document && handle) VornPrintLockDataChanges(locksBefore, VornLockData(handle));

@@ -281,6 +281,8 @@ void UiSheetEnd(DriverContext *context) {
     // pages made goes with the sheet.
     if (ui->chapterBuffer) GlobalFree(ui->chapterBuffer);
     ui->chapterBuffer = nullptr;
+    if (ui->presetDeviceValues) GlobalFree(ui->presetDeviceValues);
+    ui->presetDeviceValues = nullptr;
     if (ui->helpMenu) DestroyMenu(static_cast<HMENU>(ui->helpMenu));
     ui->helpMenu = nullptr;
   }

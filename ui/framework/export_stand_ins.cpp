@@ -72,8 +72,3 @@ void ExportStandInAnswer(const char *name, int answer) {
 void ExportStandInRecord(const char *name, std::initializer_list<long long> args) { Record(name, args); }
 int ExportStandInAnswerOf(const char *name, int fallback) { return Answer(name, fallback); }
 
-
-void PresetReadField(DriverContext *, const ItemControl *, int entry, int field, LPWSTR buffer) {
-  Record("PresetReadField", {entry, field});
-  if (buffer) buffer[0] = 0;
-}

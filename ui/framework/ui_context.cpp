@@ -51,7 +51,8 @@ bool RecordPlain(const DriverContext *context) {
          !sheet.comPropSheetHandle && !sheet.devmodeIn && !sheet.devmodeOut && !sheet.bidiSnapshot &&
          !ui->chapterBuffer && !ui->cursor8000 && !ui->cursor8001 && !ui->cursor3 && !ui->helpMenu &&
          !ui->helpMenuTarget && !ui->tipWindow && !ui->tipTarget && !ui->tipTimer && !ui->savedCursor &&
-         !ui->actionDialogNode && !ui->offscreenDC && !ui->offscreenSavedBitmap && !ui->previewBitmap;
+         !ui->actionDialogNode && !ui->offscreenDC && !ui->offscreenSavedBitmap && !ui->previewBitmap &&
+         !ui->presetDeviceValues;
 }
 
 constexpr ContextBuildSteps kUiSteps = {BuildLanguageCode, UiBatchInstallStep, nullptr, nullptr, false, RecordPlain};
@@ -103,6 +104,8 @@ void UiContextClose(DriverContext *context, WORD mode) {
     ui->capsMerge = nullptr;
     if (ui->chapterBuffer) GlobalFree(ui->chapterBuffer);
     ui->chapterBuffer = nullptr;
+    if (ui->presetDeviceValues) GlobalFree(ui->presetDeviceValues);
+    ui->presetDeviceValues = nullptr;
     if (ui->helpMenu) DestroyMenu(static_cast<HMENU>(ui->helpMenu));
     ui->helpMenu = nullptr;
     // A preview handed over but never drawn, an off-screen buffer never

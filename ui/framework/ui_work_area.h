@@ -101,4 +101,10 @@ struct UiWorkArea {
   // The version dialogs: the real driver version while a dummy one is
   // shown (empty when none is kept).
   WCHAR keptDriverVersion[32];
+  // The path chosen in the last file dialog (several files: the folder,
+  // then the names, blank-separated).
+  WCHAR lastFilePath[1025];
+  // The device values the preset dialog's refresh kept for its opener
+  // (GlobalAlloc pairs of item row and option id, ended by a zero pair).
+  void *presetDeviceValues;
 };

@@ -1,6 +1,4 @@
-// Services of the feature pages that the file dialogs call. Until the
-// pages land they are stand-ins (file_dialog_stand_ins.cpp) that keep what
-// they are given and record each call in the recorder of export_services.h.
+// Services of the feature pages that the file dialogs call.
 #pragma once
 
 #include "plat/base.h"
@@ -14,8 +12,9 @@ constexpr DWORD kUiLastFilePathChars = 1025;
 // The context's buffer for the path chosen in the last file dialog
 // (kUiLastFilePathChars); null without a context.
 LPWSTR UiLastFilePath(DriverContext *context);
-// Remembers where the file name starts in that path.
+// Remembers where the (first) file name starts in that path.
 void UiSetFileNameOffset(UINT offset);
+UINT UiGetFileNameOffset();
 
 // Settings files written and deleted from the settings-file dialog.
 // True when the file's printer section does not mark it read-only.

@@ -9,6 +9,7 @@
 #include "ui/pages/free_size_module.h"
 #include "ui/pages/lock_module.h"
 #include "ui/pages/option_module.h"
+#include "ui/pages/preset_module.h"
 #include "ui/pages/print_type_module.h"
 #include "ui/pages/quality_module.h"
 #include "ui/pages/stamp_module.h"
@@ -19,7 +20,7 @@ namespace {
 HookModule BuildRow(LONG row, const HookModule &library) {
   HookModule copy = library;
   switch (row) {
-    case HOOK_ROW_PRESETS: break;
+    case HOOK_ROW_PRESETS: copy.message = PresetModuleMessage; copy.event = PresetModuleEvent; break;
     case HOOK_ROW_STAMPS: copy.message = StampModuleMessage; copy.event = StampModuleEvent; break;
     case HOOK_ROW_CMM: copy.command = QualityModuleQuery; copy.message = QualityModuleMessage; break;
     case HOOK_ROW_CUSTOM_SIZE: copy.command = FreeSizeModuleQuery; copy.message = FreeSizeModuleMessage; break;
