@@ -17,6 +17,7 @@
 #include "ui/pages/hook_module_table.h"
 #include "ui/pages/lock_module.h"
 #include "ui/pages/option_module.h"
+#include "ui/pages/preset_module.h"
 #include "ui/pages/print_type_module.h"
 #include "ui/pages/quality_module.h"
 #include "ui/pages/stamp_module.h"
@@ -39,7 +40,7 @@ TEST(UiHookModuleTable, KeepsTheLibrarysStateSizes) {
   }
 }
 
-TEST(UiHookModuleTable, TheRowsOfBuiltPagesAnswerThroughTheInterfacesHooks) {
+TEST(UiHookModuleTable, EveryRowAnswersThroughTheInterfacesHooksWhereItHasThem) {
   LONG count = 0;
   const HookModule *library = HookGetModuleTable(&count);
   const HookModule *ui = UiHookModuleTable();
@@ -50,6 +51,7 @@ TEST(UiHookModuleTable, TheRowsOfBuiltPagesAnswerThroughTheInterfacesHooks) {
     HookMessageFn message;
     HookEventFn event;
   } rows[] = {
+      {HOOK_ROW_PRESETS, nullptr, PresetModuleMessage, PresetModuleEvent},
       {HOOK_ROW_STAMPS, nullptr, StampModuleMessage, StampModuleEvent},
       {HOOK_ROW_CMM, QualityModuleQuery, QualityModuleMessage, nullptr},
       {HOOK_ROW_CUSTOM_SIZE, FreeSizeModuleQuery, FreeSizeModuleMessage, nullptr},
