@@ -103,6 +103,21 @@ bool WorkPlainEqual(const WorkArea *w, const Bytes &plain) {
   return true;
 }
 
+// Puts plain bytes of a work area (WorkPlain) into one, its addresses as
+// they are.
+void WorkPlainPut(WorkArea *w, const Bytes &plain) {
+  auto *raw = reinterpret_cast<BYTE *>(w);
+  size_t at = 0;
+  for (const Span &s : kWorkAddresses) {
+    std::memcpy(raw + at, plain.data() + at, s.offset - at);
+    at = s.offset + s.size;
+  }
+  std::memcpy(raw + at, plain.data() + at, sizeof(WorkArea) - at);
+  for (int i = 0; i < kContextFontListSlots; ++i)
+    std::memcpy(&w->fontLists[i].ref, plain.data() + offsetof(WorkArea, fontLists) + i * sizeof(ContextFontList),
+                sizeof(DWORD));
+}
+
 // Item rows and extensions as bytes, each copied once. The rows keep their
 // extension addresses; `pointAt` gets where they point when row i points at
 // its extension i there (else null). False without memory.
@@ -361,16 +376,7 @@ bool Apply(const Kept &kept, DriverContext *c) {
   if (!kept.constants.empty()) std::memcpy(c->constants, kept.constants.data(), sizeof(ModelConstants));
   // The plain fields of the work area as the load left them, its addresses
   // as this context has them.
-  auto *raw = reinterpret_cast<BYTE *>(w);
-  size_t at = 0;
-  for (const Span &s : kWorkAddresses) {
-    std::memcpy(raw + at, kept.work.data() + at, s.offset - at);
-    at = s.offset + s.size;
-  }
-  std::memcpy(raw + at, kept.work.data() + at, sizeof(WorkArea) - at);
-  for (int i = 0; i < kContextFontListSlots; ++i)
-    std::memcpy(&w->fontLists[i].ref, kept.work.data() + offsetof(WorkArea, fontLists) + i * sizeof(ContextFontList),
-                sizeof(DWORD));
+  WorkPlainPut(w, kept.work);
   for (size_t i = 0; i < std::size(w->condDescriptors); ++i)
     w->condDescriptors[i] = kept.condRows[i] < 0 ? nullptr : rows + kept.condRows[i];
   w->driverDirectoryPrinter = kept.directoryPrinter == 1 ? c->printer : kept.directoryPrinter == 2 ? c->printer2 : nullptr;
@@ -475,3 +481,16 @@ void ContextSnapshotForgetAll() {
 }
 
 DWORD ContextSnapshotHits() { return g_hits.load(std::memory_order_relaxed); }
+
+void ContextPlainStateOf(const DriverContext *context, ContextPlainState &out) {
+  const DriverContext plain = ContextPlain(context);
+  const auto *p = reinterpret_cast<const BYTE *>(&plain);
+  out.context.assign(p, p + sizeof plain);
+  WorkPlain(context->work, out.work);
+  HooksPlain(context->work, out.hooks);
+  const auto *k = reinterpret_cast<const BYTE *>(context->constants);
+  if (k) out.constants.assign(k, k + sizeof(ModelConstants));
+  else out.constants.clear();
+}
+
+void ContextPlainWorkPut(WorkArea *work, const std::vector<BYTE> &plain) { WorkPlainPut(work, plain); }
