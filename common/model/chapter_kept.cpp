@@ -64,11 +64,22 @@ void Capture(DriverContext *c, State &s) {
   s.marksAll = c->items->marksAll;
 }
 
-bool SameState(const State &a, const State &b) {
-  return a.printerKey == b.printerKey && a.image == b.image && a.imageGeneration == b.imageGeneration &&
-         a.settings == b.settings && a.table == b.table && std::memcmp(a.rows, b.rows, sizeof a.rows) == 0 &&
-         std::memcmp(a.flags, b.flags, sizeof a.flags) == 0 && a.marksClean == b.marksClean &&
-         a.marksAll == b.marksAll && a.plain == b.plain;
+bool SameBytes(const Bytes &kept, const void *p, size_t size) {
+  return kept.size() == (p ? size : 0) && (kept.empty() || std::memcmp(kept.data(), p, size) == 0);
+}
+
+// Whether the context is in the state, compared where it stands.
+bool InState(DriverContext *c, const State &s) {
+  if (s.image != c->image || s.imageGeneration != MdImageListGeneration()) return false;
+  if (c->items->marksClean != s.marksClean || c->items->marksAll != s.marksAll) return false;
+  if (!SameBytes(s.settings, c->settings, ContextSettingsBytes(c))) return false;
+  void *table = c->work->chapterTable;
+  if (!SameBytes(s.table, table, table ? GlobalSize(table) : 0)) return false;
+  for (int i = 0; i < kItems; ++i) {
+    const ItemRuntimeDescriptor *d = ItemFindDescriptor(c, WORD(kFirstItem + i));
+    if ((d ? int(d - c->items->rows) : -1) != s.rows[i] || (d ? d->flags : 0) != s.flags[i]) return false;
+  }
+  return ContextPlainStateMatches(c, s.plain) && s.printerKey == plat::PrinterHandleKey(c->printer);
 }
 
 struct Kept {
@@ -157,19 +168,19 @@ bool Apply(const State &after, DriverContext *c) {
 
 int ChapterLoadKept(DriverContext *context, int (*load)(DriverContext *context)) {
   if (!context || !Keepable(context)) return load(context);
-  State start;
-  Capture(context, start);
   std::shared_ptr<Kept> kept;
   {
     std::lock_guard<std::mutex> hold(gLock);
     kept = gKept;
   }
-  if (kept && SameState(kept->before, start) && plat::ChangeStampsReuse(kept->stamps) &&
+  if (kept && InState(context, kept->before) && plat::ChangeStampsReuse(kept->stamps) &&
       Apply(kept->after, context)) {
     gHits.fetch_add(1, std::memory_order_relaxed);
     return kept->result;
   }
 
+  State start;
+  Capture(context, start);
   Rest rest;
   CaptureRest(context, rest);
   plat::ChangeStamps *stamps = plat::ChangeStampsStart();

@@ -86,10 +86,11 @@ void WorkPlain(const WorkArea *w, Bytes &out) {
                 sizeof(DWORD));
 }
 
-bool WorkPlainEqual(const WorkArea *w, const Bytes &plain) {
+// WorkPlain(w) == plain, without building it.
+bool WorkPlainMatches(const WorkArea *w, const Bytes &plain) {
+  if (plain.size() != sizeof(WorkArea)) return false;
   const auto *p = reinterpret_cast<const BYTE *>(w);
   size_t at = 0;
-  // Spans are in field order: compare the plain runs between them.
   for (const Span &s : kWorkAddresses) {
     if (std::memcmp(p + at, plain.data() + at, s.offset - at) != 0) return false;
     at = s.offset + s.size;
@@ -98,8 +99,15 @@ bool WorkPlainEqual(const WorkArea *w, const Bytes &plain) {
   for (int i = 0; i < kContextFontListSlots; ++i) {
     DWORD ref;
     std::memcpy(&ref, plain.data() + offsetof(WorkArea, fontLists) + i * sizeof(ContextFontList), sizeof ref);
-    if (w->fontLists[i].ref != ref || w->fontLists[i].list) return false;
+    if (w->fontLists[i].ref != ref) return false;
   }
+  return true;
+}
+
+bool WorkPlainEqual(const WorkArea *w, const Bytes &plain) {
+  if (!WorkPlainMatches(w, plain)) return false;
+  for (const ContextFontList &f : w->fontLists)
+    if (f.list) return false;
   return true;
 }
 
@@ -494,3 +502,12 @@ void ContextPlainStateOf(const DriverContext *context, ContextPlainState &out) {
 }
 
 void ContextPlainWorkPut(WorkArea *work, const std::vector<BYTE> &plain) { WorkPlainPut(work, plain); }
+
+bool ContextPlainStateMatches(const DriverContext *context, const ContextPlainState &state) {
+  const DriverContext plain = ContextPlain(context);
+  if (state.context.size() != sizeof plain || std::memcmp(&plain, state.context.data(), sizeof plain) != 0) return false;
+  if (!WorkPlainMatches(context->work, state.work) || !HooksPlainEqual(context->work, state.hooks)) return false;
+  if (!context->constants) return state.constants.empty();
+  return state.constants.size() == sizeof(ModelConstants) &&
+         std::memcmp(context->constants, state.constants.data(), sizeof(ModelConstants)) == 0;
+}

@@ -50,6 +50,8 @@ struct ContextPlainState {
   bool operator==(const ContextPlainState &) const = default;
 };
 void ContextPlainStateOf(const DriverContext *context, ContextPlainState &out);
+// Whether the context's state gives these bytes, without building them.
+bool ContextPlainStateMatches(const DriverContext *context, const ContextPlainState &state);
 // Puts the plain bytes of a work area into one, its addresses
 // (and its font lists' memory) as it has them.
 void ContextPlainWorkPut(WorkArea *work, const std::vector<BYTE> &plain);

@@ -137,34 +137,35 @@ void CaptureStart(DriverContext *context, KeptRecord &k) {
   ContextPlainStateOf(context, k.plain);
 }
 
-bool SameStart(const KeptRecord &a, const KeptRecord &b) {
-  return a.printerKey == b.printerKey && a.image == b.image && a.imageGeneration == b.imageGeneration &&
-         a.settings == b.settings && a.plain == b.plain;
+// Whether the context is in the kept state, compared where it stands.
+bool InStart(DriverContext *context, const KeptRecord &k) {
+  return k.image == context->image && k.imageGeneration == MdImageListGeneration() &&
+         k.settings.size() == ContextSettingsBytes(context) &&
+         std::memcmp(k.settings.data(), context->settings, k.settings.size()) == 0 &&
+         ContextPlainStateMatches(context, k.plain) && k.printerKey == plat::PrinterHandleKey(context->printer);
 }
 
 // The record of the context as it stands, from the kept one or built.
 void RecordOf(DriverContext *context, BYTE *caps) {
   if (!context->work) return BuildRecord(context, caps);
-  auto start = std::make_shared<KeptRecord>();
-  CaptureStart(context, *start);
   std::shared_ptr<KeptRecord> kept;
   {
     std::lock_guard<std::mutex> hold(gKeptLock);
     kept = gKept;
   }
-  if (kept && SameStart(*kept, *start) && plat::ChangeStampsReuse(kept->stamps)) {
+  if (kept && InStart(context, *kept) && plat::ChangeStampsReuse(kept->stamps)) {
     std::memcpy(caps, kept->caps, QCOM_RECORD_SIZE);
     gKeptAnswers.fetch_add(1, std::memory_order_relaxed);
     return;
   }
+  auto start = std::make_shared<KeptRecord>();
+  CaptureStart(context, *start);
   start->stamps = plat::ChangeStampsStart();
   BuildRecord(context, caps);
   plat::ChangeStampsStop(start->stamps);
   // Building one that wrote, or that left the context otherwise than it
   // found it, stands for no other.
-  KeptRecord after;
-  CaptureStart(context, after);
-  if (!start->stamps || !plat::ChangeStampsUnchanged(start->stamps) || !SameStart(after, *start)) return;
+  if (!start->stamps || !plat::ChangeStampsUnchanged(start->stamps) || !InStart(context, *start)) return;
   std::memcpy(start->caps, caps, QCOM_RECORD_SIZE);
   std::lock_guard<std::mutex> hold(gKeptLock);
   gKept = std::move(start);
