@@ -12,6 +12,7 @@
 
 #include "bench_model_printer.h"
 #include "exclude/api_ini.h"
+#include "exclude/api_profile_kept.h"
 #include "exclude/include/vornexc.h"
 #include "model/chapter_kept.h"
 #include "plat/modules.h"
@@ -68,6 +69,7 @@ void BM_EnableDisable(benchmark::State &state) {
   const DWORD registryKept = RegDriverValuesKept();
   const DWORD libraryKept = OsTerminalServerMissingKept();
   const DWORD chaptersKept = ChapterLoadsKept();
+  const DWORD profileKept = ApiProfileReadsKept();
   for (auto _ : state) {
     const double t0 = ThreadNanoseconds();
     DrvApiHandle handle = VORNDrvEnable(kPrinter);
@@ -91,6 +93,8 @@ void BM_EnableDisable(benchmark::State &state) {
   state.counters["library_kept"] = double(OsTerminalServerMissingKept() - libraryKept) / n;
   // Chapter loads answered from the kept one, per enable.
   state.counters["chapters_kept"] = double(ChapterLoadsKept() - chaptersKept) / n;
+  // Driver INI keys answered from the kept reads, per enable.
+  state.counters["profile_kept"] = double(ApiProfileReadsKept() - profileKept) / n;
 }
 BENCHMARK(BM_EnableDisable)->Unit(benchmark::kMillisecond);
 
