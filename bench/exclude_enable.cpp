@@ -12,7 +12,9 @@
 
 #include "bench_model_printer.h"
 #include "exclude/api_ini.h"
+#include "exclude/api_profile_kept.h"
 #include "exclude/include/vornexc.h"
+#include "model/chapter_kept.h"
 #include "plat/modules.h"
 #include "settings/context_cache.h"
 #include "settings/driver_context.h"
@@ -66,6 +68,8 @@ void BM_EnableDisable(benchmark::State &state) {
   const DWORD levelsKept = ApiLevelReadsKept();
   const DWORD registryKept = RegDriverValuesKept();
   const DWORD libraryKept = OsTerminalServerMissingKept();
+  const DWORD chaptersKept = ChapterLoadsKept();
+  const DWORD profileKept = ApiProfileReadsKept();
   for (auto _ : state) {
     const double t0 = ThreadNanoseconds();
     DrvApiHandle handle = VORNDrvEnable(kPrinter);
@@ -87,6 +91,10 @@ void BM_EnableDisable(benchmark::State &state) {
   state.counters["registry_kept"] = double(RegDriverValuesKept() - registryKept) / n;
   // Terminal-server tests answered from a kept look-up of the missing library.
   state.counters["library_kept"] = double(OsTerminalServerMissingKept() - libraryKept) / n;
+  // Chapter loads answered from the kept one, per enable.
+  state.counters["chapters_kept"] = double(ChapterLoadsKept() - chaptersKept) / n;
+  // Driver INI keys answered from the kept reads, per enable.
+  state.counters["profile_kept"] = double(ApiProfileReadsKept() - profileKept) / n;
 }
 BENCHMARK(BM_EnableDisable)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include "exclude/api_handles.h"
 #include "exclude/api_ini.h"
 #include "exclude/api_levels.h"
+#include "exclude/api_profile_kept.h"
 #include "exclude/api_release.h"
 #include "model/caps.h"
 #include "model/condition_evaluator.h"
@@ -151,7 +152,7 @@ bool ApiStamp256Exists(DriverContext *context) {
   LPCWSTR key = ItemGetKeyName(context, kItemWmKind);
   if (!key) return false;
   WCHAR value[8] = {};
-  GetPrivateProfileStringW(section, key, u"", value, 8, GetDriverIniPath(context));
+  ApiProfileStringKept(section, key, u"", value, 8, GetDriverIniPath(context));
   return value[0] != 0;
 }
 
@@ -176,7 +177,7 @@ bool ApiDeriveQualityEntry(DriverContext *context) {
   if (!text) return false;
   LPCWSTR path = GetDriverIniPath(context);
   LPCWSTR section = GetIniSectionName(context);
-  GetPrivateProfileStringW(section, u"QualityList0", u"", text, kApiPathChars, path);
+  ApiProfileStringKept(section, u"QualityList0", u"", text, kApiPathChars, path);
   int lastDot = -1;
   for (int i = 1; text[i - 1] && text[i]; ++i)
     if (text[i] == u'.') lastDot = i;

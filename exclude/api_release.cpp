@@ -10,8 +10,7 @@
 
 void ApiFreeZeroed(void *block) {
   if (!block) return;
-  volatile BYTE *bytes = static_cast<volatile BYTE *>(block);
-  for (SIZE_T i = 0, n = GlobalSize(block); i < n; ++i) bytes[i] = 0;
+  explicit_bzero(block, GlobalSize(block));
   GlobalFree(block);
 }
 

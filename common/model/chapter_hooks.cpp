@@ -2,6 +2,7 @@
 // and load passes of the chapter items, the chapter default trays from the
 // device's tray answer, tray revalidation and loading the chapters once.
 #include "data/item_descriptor.h"
+#include "model/chapter_kept.h"
 #include "model/chapter_table.h"
 #include "model/hook_modules.h"
 #include "settings/bidi_tray_map.h"
@@ -46,6 +47,14 @@ void ReplaceUseTray(DriverContext *context, int oldTray, int newTray) {
       return;
     }
   }
+}
+
+// Only the chapter items pass (events 4 and 5); the pass ends with event
+// 18, which loads the table.
+int LoadChapters(DriverContext *context) {
+  const int result = ItemsLoadAll(context->printer, context, kItemAreaWork, ITEMS_PASS_CHAPTER);
+  ChapterLoadLimits(context);
+  return result;
 }
 
 void SectionTransferEnd(DriverContext *context, const HookSectionEndEvent &event) {
@@ -148,10 +157,7 @@ bool ChapterPassOthersClaimed(const DriverContext *context) {
 int ChapterLoadOnce(DriverContext *context) {
   if (context == nullptr || context->work == nullptr) return 0;
   if (context->work->chaptersLoaded) return 1;
-  // Only the chapter items pass (events 4 and 5); the pass ends with event
-  // 18, which loads the table.
-  const int result = ItemsLoadAll(context->printer, context, kItemAreaWork, ITEMS_PASS_CHAPTER);
-  ChapterLoadLimits(context);
+  const int result = ChapterLoadKept(context, LoadChapters);
   HookBroadcastEvent(context, HOOK_EVT_SETTINGS_APPLIED, nullptr);
   context->work->chaptersLoaded = 1;
   return result;

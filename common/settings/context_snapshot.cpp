@@ -86,10 +86,11 @@ void WorkPlain(const WorkArea *w, Bytes &out) {
                 sizeof(DWORD));
 }
 
-bool WorkPlainEqual(const WorkArea *w, const Bytes &plain) {
+// WorkPlain(w) == plain, without building it.
+bool WorkPlainMatches(const WorkArea *w, const Bytes &plain) {
+  if (plain.size() != sizeof(WorkArea)) return false;
   const auto *p = reinterpret_cast<const BYTE *>(w);
   size_t at = 0;
-  // Spans are in field order: compare the plain runs between them.
   for (const Span &s : kWorkAddresses) {
     if (std::memcmp(p + at, plain.data() + at, s.offset - at) != 0) return false;
     at = s.offset + s.size;
@@ -98,9 +99,31 @@ bool WorkPlainEqual(const WorkArea *w, const Bytes &plain) {
   for (int i = 0; i < kContextFontListSlots; ++i) {
     DWORD ref;
     std::memcpy(&ref, plain.data() + offsetof(WorkArea, fontLists) + i * sizeof(ContextFontList), sizeof ref);
-    if (w->fontLists[i].ref != ref || w->fontLists[i].list) return false;
+    if (w->fontLists[i].ref != ref) return false;
   }
   return true;
+}
+
+bool WorkPlainEqual(const WorkArea *w, const Bytes &plain) {
+  if (!WorkPlainMatches(w, plain)) return false;
+  for (const ContextFontList &f : w->fontLists)
+    if (f.list) return false;
+  return true;
+}
+
+// Puts plain bytes of a work area (WorkPlain) into one, its addresses as
+// they are.
+void WorkPlainPut(WorkArea *w, const Bytes &plain) {
+  auto *raw = reinterpret_cast<BYTE *>(w);
+  size_t at = 0;
+  for (const Span &s : kWorkAddresses) {
+    std::memcpy(raw + at, plain.data() + at, s.offset - at);
+    at = s.offset + s.size;
+  }
+  std::memcpy(raw + at, plain.data() + at, sizeof(WorkArea) - at);
+  for (int i = 0; i < kContextFontListSlots; ++i)
+    std::memcpy(&w->fontLists[i].ref, plain.data() + offsetof(WorkArea, fontLists) + i * sizeof(ContextFontList),
+                sizeof(DWORD));
 }
 
 // Item rows and extensions as bytes, each copied once. The rows keep their
@@ -361,16 +384,7 @@ bool Apply(const Kept &kept, DriverContext *c) {
   if (!kept.constants.empty()) std::memcpy(c->constants, kept.constants.data(), sizeof(ModelConstants));
   // The plain fields of the work area as the load left them, its addresses
   // as this context has them.
-  auto *raw = reinterpret_cast<BYTE *>(w);
-  size_t at = 0;
-  for (const Span &s : kWorkAddresses) {
-    std::memcpy(raw + at, kept.work.data() + at, s.offset - at);
-    at = s.offset + s.size;
-  }
-  std::memcpy(raw + at, kept.work.data() + at, sizeof(WorkArea) - at);
-  for (int i = 0; i < kContextFontListSlots; ++i)
-    std::memcpy(&w->fontLists[i].ref, kept.work.data() + offsetof(WorkArea, fontLists) + i * sizeof(ContextFontList),
-                sizeof(DWORD));
+  WorkPlainPut(w, kept.work);
   for (size_t i = 0; i < std::size(w->condDescriptors); ++i)
     w->condDescriptors[i] = kept.condRows[i] < 0 ? nullptr : rows + kept.condRows[i];
   w->driverDirectoryPrinter = kept.directoryPrinter == 1 ? c->printer : kept.directoryPrinter == 2 ? c->printer2 : nullptr;
@@ -475,3 +489,25 @@ void ContextSnapshotForgetAll() {
 }
 
 DWORD ContextSnapshotHits() { return g_hits.load(std::memory_order_relaxed); }
+
+void ContextPlainStateOf(const DriverContext *context, ContextPlainState &out) {
+  const DriverContext plain = ContextPlain(context);
+  const auto *p = reinterpret_cast<const BYTE *>(&plain);
+  out.context.assign(p, p + sizeof plain);
+  WorkPlain(context->work, out.work);
+  HooksPlain(context->work, out.hooks);
+  const auto *k = reinterpret_cast<const BYTE *>(context->constants);
+  if (k) out.constants.assign(k, k + sizeof(ModelConstants));
+  else out.constants.clear();
+}
+
+void ContextPlainWorkPut(WorkArea *work, const std::vector<BYTE> &plain) { WorkPlainPut(work, plain); }
+
+bool ContextPlainStateMatches(const DriverContext *context, const ContextPlainState &state) {
+  const DriverContext plain = ContextPlain(context);
+  if (state.context.size() != sizeof plain || std::memcmp(&plain, state.context.data(), sizeof plain) != 0) return false;
+  if (!WorkPlainMatches(context->work, state.work) || !HooksPlainEqual(context->work, state.hooks)) return false;
+  if (!context->constants) return state.constants.empty();
+  return state.constants.size() == sizeof(ModelConstants) &&
+         std::memcmp(context->constants, state.constants.data(), sizeof(ModelConstants)) == 0;
+}

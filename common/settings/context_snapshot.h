@@ -14,10 +14,13 @@
 // with such a record is never served.
 #pragma once
 
+#include <vector>
+
 #include "plat/base.h"
 
 struct DriverContext;
 struct ContextBuildSteps;
+struct WorkArea;
 
 // Puts into a new context what the last load from the same state left,
 // when nothing that load read has changed since: the context takes its
@@ -37,3 +40,18 @@ bool ContextSnapshotLoad(DriverContext *context, WORD creationMode, const Contex
 void ContextSnapshotForgetAll();
 // How many creations were served from a kept load (tests, benchmarks).
 DWORD ContextSnapshotHits();
+
+// A context's own state as bytes, its addresses left out: its plain
+// fields, the work area (font lists by reference), the setting hooks with
+// their states and the model constants. Two contexts in equal states give
+// equal bytes.
+struct ContextPlainState {
+  std::vector<BYTE> context, work, hooks, constants;
+  bool operator==(const ContextPlainState &) const = default;
+};
+void ContextPlainStateOf(const DriverContext *context, ContextPlainState &out);
+// Whether the context's state gives these bytes, without building them.
+bool ContextPlainStateMatches(const DriverContext *context, const ContextPlainState &state);
+// Puts the plain bytes of a work area into one, its addresses
+// (and its font lists' memory) as it has them.
+void ContextPlainWorkPut(WorkArea *work, const std::vector<BYTE> &plain);

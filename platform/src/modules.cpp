@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "plat/codepage.h"
@@ -32,6 +33,9 @@ struct Module {
   size_t exportCount = 0;
   std::shared_ptr<const ResourceTable> strings;  // kept per version of the file
   std::string switches;  // a component with failure switches set when it was loaded
+  // The shared object's own exports looked up so far (null: not its own),
+  // which stay as long as it is loaded.
+  std::vector<std::pair<std::string, FARPROC>> found;
 };
 
 struct InProcess {
@@ -112,12 +116,20 @@ FARPROC Lookup(Module *m, const char *name) {
   for (size_t i = 0; i < m->exportCount; ++i)
     if (std::string_view(m->exports[i].name) == name) return m->exports[i].proc;
   if (!m->dl) return nullptr;
+  for (const auto &[known, proc] : m->found)
+    if (known == name) return proc;
   void *sym = ::dlsym(m->dl, name);
   Dl_info info{};
   // dlsym also searches the libraries the module depends on; an export
   // must be the module's own.
-  if (!sym || !::dladdr(sym, &info) || !info.dli_fname || m->hostPath != info.dli_fname) return nullptr;
-  return reinterpret_cast<FARPROC>(sym);
+  FARPROC proc = nullptr;
+  if (sym && ::dladdr(sym, &info) && info.dli_fname && m->hostPath == info.dli_fname)
+    proc = reinterpret_cast<FARPROC>(sym);
+  // A few names are asked for again and again (the spooler's calls into a
+  // driver): kept, up to a bound, so that a caller asking for many names
+  // once does not grow the list.
+  if (m->found.size() < 32) m->found.emplace_back(name, proc);
+  return proc;
 }
 
 // Finds the file behind a resolved path; its key is its real path, with

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "plat/change_stamps.h"
 #include "plat/files.h"
 #include "plat/machine.h"
 #include "plat/modules.h"
@@ -86,14 +88,54 @@ WString ConfigFileOf(HANDLE printer) {
   return info->pConfigFile ? WString(info->pConfigFile) : WString();
 }
 
+// The configuration file a printer's driver names, with the file's stamp,
+// as last worked out for a printer and access, kept while nothing the
+// working out read has changed (the printer's and driver's entries, the
+// file itself): a file replaced on disk moves its stamp.
+struct Resolved {
+  std::string printerKey;
+  WString path;
+  FileStampOf stamp;
+  bool stamped = false;
+  ChangeStamps *stamps = nullptr;
+  ~Resolved() { ChangeStampsFree(stamps); }
+};
+std::unique_ptr<Resolved> gResolved;  // under gLock
+
+void Resolve(HANDLE printer, WString &path, FileStampOf &stamp, bool &stamped) {
+  std::string key = PrinterHandleKey(printer);
+  {
+    std::lock_guard<std::recursive_mutex> g(gLock);
+    if (gResolved && !key.empty() && gResolved->printerKey == key && ChangeStampsReuse(gResolved->stamps)) {
+      path = gResolved->path;
+      stamp = gResolved->stamp;
+      stamped = gResolved->stamped;
+      return;
+    }
+  }
+  auto made = std::make_unique<Resolved>();
+  made->stamps = key.empty() ? nullptr : ChangeStampsStart();
+  path = ConfigFileOf(printer);
+  stamped = !path.empty() && StampOf(path, stamp);
+  if (made->stamps) ChangeStampsStop(made->stamps);
+  if (!made->stamps || path.empty()) return;
+  made->printerKey = std::move(key);
+  made->path = path;
+  made->stamp = stamp;
+  made->stamped = stamped;
+  std::lock_guard<std::recursive_mutex> g(gLock);
+  gResolved = std::move(made);
+}
+
 }  // namespace
 
 ConfigModuleUse::ConfigModuleUse(HANDLE printer) {
   HookReloadOnce();
-  const WString path = ConfigFileOf(printer);
-  if (path.empty()) return;
+  WString path;
   FileStampOf stamp;
-  const bool stamped = StampOf(path, stamp);
+  bool stamped = false;
+  Resolve(printer, path, stamp, stamped);
+  if (path.empty()) return;
   std::lock_guard<std::recursive_mutex> g(gLock);
   for (auto &kept : gKept) {
     if (kept->dropped || lstrcmpiW(kept->path.c_str(), path.c_str()) != 0) continue;

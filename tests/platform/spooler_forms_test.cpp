@@ -3,7 +3,9 @@
 // gets when the queue is installed and removed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "machine_fixture.h"
@@ -118,6 +120,29 @@ TEST_F(SpoolerForms, InstallAndRemoveTellTheConfigurationFile) {
   p.driver.name = u"Event Driver";
   ASSERT_EQ(plat::SpoolerInstallPrinter(p), DWORD(ERROR_SUCCESS));
   EXPECT_EQ(gEvents.size(), 2u);
+}
+
+DWORD AnswerTwo(HANDLE, LPWSTR, WORD, void *, DEVMODEW *) { return 2; }
+
+// The configuration file a printer's driver names is kept while nothing its
+// look-up read has changed: a driver installed again with another file is
+// answered by the new one at the next call.
+TEST_F(SpoolerForms, AReinstalledDriverIsAnsweredByItsNewConfigurationFile) {
+  constexpr char16_t kOther[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\otherui.dll";
+  static const plat::ModuleExport exports[] = {{"DrvDeviceCapabilities", reinterpret_cast<FARPROC>(AnswerTwo)}};
+  ASSERT_TRUE(plat::ModuleRegisterInProcess(kOther, exports, 1));
+  // The platform vouches for a file only once it has not changed for a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  // The first file has no capabilities to answer.
+  EXPECT_EQ(DeviceCapabilitiesW(kQueue, nullptr, 9, nullptr, nullptr), -1);
+  EXPECT_EQ(DeviceCapabilitiesW(kQueue, nullptr, 9, nullptr, nullptr), -1);
+  plat::DriverSpec driver;
+  driver.name = u"Event Driver";
+  driver.driverPath = u"vorngr.dll";
+  driver.configFile = u"otherui.dll";
+  ASSERT_EQ(plat::SpoolerInstallDriver(driver), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(DeviceCapabilitiesW(kQueue, nullptr, 9, nullptr, nullptr), 2);
+  plat::ModuleUnregisterInProcess(kOther);
 }
 
 }  // namespace

@@ -204,6 +204,30 @@ TEST_F(CommonBlockTest, ExportPublishesCapabilitiesAndClearsTheRequest) {
   EXPECT_EQ(0, std::memcmp(context_->settings + kMember, zeros.data(), 32));
 }
 
+// The record kept from an earlier build is handed out only for the same
+// settings, and is then the record a build gives.
+TEST_F(CommonBlockTest, AKeptRecordIsTheOneABuildGives) {
+  CommonBlockRecordForget();
+  auto record = [&] {
+    EXPECT_EQ(DmExportCommonBlock(context_), 1);
+    return std::vector<BYTE>(context_->settings + kCaps, context_->settings + kCaps + 32);
+  };
+  // The first export writes the record into the settings it is kept for.
+  const std::vector<BYTE> built = record();
+  EXPECT_EQ(record(), built);
+  const DWORD kept = CommonBlockRecordsKept();
+  EXPECT_EQ(record(), built);
+  EXPECT_EQ(CommonBlockRecordsKept(), kept + 1);
+  // A duplex unit installed: the record announces it.
+  ASSERT_EQ(built[1], 0);
+  ItemSetValue(context_, 10014, 1);
+  const std::vector<BYTE> withDuplex = record();
+  EXPECT_EQ(withDuplex[1], 7);
+  CommonBlockRecordForget();
+  EXPECT_EQ(record(), withDuplex);
+  CommonBlockRecordForget();
+}
+
 TEST_F(CommonBlockTest, SetItemAnswersTheBitOfListedItemsOnly) {
   EXPECT_EQ(CommonBlockSetItem(context_, 724, 0), 0x1u);
   EXPECT_EQ(CommonBlockSetItem(context_, dmi::DstResolutionW, 600), 0x2u);

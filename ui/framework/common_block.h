@@ -23,7 +23,12 @@ void DmFillCommonBlock(DriverContext *context);
 // a failed device refresh.
 int DmImportCommonBlock(DriverContext *context, BYTE *devmode);
 // The capability record of the context's settings, and an empty request.
+// The record last built is kept per process: a context in the same state
+// gets it while nothing its building read has changed.
 int DmExportCommonBlock(DriverContext *context);
+// How many records were answered from the kept one (tests); forgetting it.
+DWORD CommonBlockRecordsKept();
+void CommonBlockRecordForget();
 
 // Writes an item of the block's list and answers its bit, else 0.
 DWORD CommonBlockSetItem(DriverContext *context, WORD itemId, LONG value);

@@ -1,12 +1,20 @@
 // The capability record that a devmode handed out announces.
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "data/settings_sizes.h"
 #include "model/caps.h"
+#include "model/model_image_cache.h"
+#include "plat/change_stamps.h"
 #include "settings/devmode_items.h"
 #include "settings/devmode_layout.h"
+#include "settings/context_snapshot.h"
 #include "settings/driver_context.h"
+#include "settings/item_store_internal.h"
 #include "settings/option_values.h"
 #include "ui/framework/common_block.h"
 #include "ui/framework/ui_environment.h"
@@ -88,11 +96,7 @@ void MarkResolutions(DriverContext *context, BYTE *caps) {
   }
 }
 
-}  // namespace
-
-int DmExportCommonBlock(DriverContext *context) {
-  if (!context || !context->settings) return 0;
-  BYTE caps[QCOM_RECORD_SIZE] = {};
+void BuildRecord(DriverContext *context, BYTE *caps) {
   caps[1] = CapsHasDuplexUnit(context) ? 7 : 0;
   MarkEnabled(context, caps, kItemSortType, kSortBits);
   caps[3] = 3;
@@ -105,6 +109,81 @@ int DmExportCommonBlock(DriverContext *context) {
   MarkEnabled(context, caps, dmi::OutPaperSize, kOutPaperBits);
   caps[16] = 0;
   caps[17] = 1;
+}
+
+// The record last built, kept per process with the state it was built
+// from: a context in the same state (the printer and access, the model
+// image, the settings, the work area, the setting hooks and the constants)
+// gets the same record while nothing the building read has changed.
+struct KeptRecord {
+  std::string printerKey;
+  const ModelImage *image = nullptr;
+  uint64_t imageGeneration = 0;
+  std::vector<BYTE> settings;
+  ContextPlainState plain;
+  BYTE caps[QCOM_RECORD_SIZE] = {};
+  plat::ChangeStamps *stamps = nullptr;
+  ~KeptRecord() { plat::ChangeStampsFree(stamps); }
+};
+std::mutex gKeptLock;
+std::shared_ptr<KeptRecord> gKept;
+std::atomic<DWORD> gKeptAnswers{0};
+
+void CaptureStart(DriverContext *context, KeptRecord &k) {
+  k.printerKey = plat::PrinterHandleKey(context->printer);
+  k.image = context->image;
+  k.imageGeneration = MdImageListGeneration();
+  k.settings.assign(context->settings, context->settings + ContextSettingsBytes(context));
+  ContextPlainStateOf(context, k.plain);
+}
+
+// Whether the context is in the kept state, compared where it stands.
+bool InStart(DriverContext *context, const KeptRecord &k) {
+  return k.image == context->image && k.imageGeneration == MdImageListGeneration() &&
+         k.settings.size() == ContextSettingsBytes(context) &&
+         std::memcmp(k.settings.data(), context->settings, k.settings.size()) == 0 &&
+         ContextPlainStateMatches(context, k.plain) && k.printerKey == plat::PrinterHandleKey(context->printer);
+}
+
+// The record of the context as it stands, from the kept one or built.
+void RecordOf(DriverContext *context, BYTE *caps) {
+  if (!context->work) return BuildRecord(context, caps);
+  std::shared_ptr<KeptRecord> kept;
+  {
+    std::lock_guard<std::mutex> hold(gKeptLock);
+    kept = gKept;
+  }
+  if (kept && InStart(context, *kept) && plat::ChangeStampsReuse(kept->stamps)) {
+    std::memcpy(caps, kept->caps, QCOM_RECORD_SIZE);
+    gKeptAnswers.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  auto start = std::make_shared<KeptRecord>();
+  CaptureStart(context, *start);
+  start->stamps = plat::ChangeStampsStart();
+  BuildRecord(context, caps);
+  plat::ChangeStampsStop(start->stamps);
+  // Building one that wrote, or that left the context otherwise than it
+  // found it, stands for no other.
+  if (!start->stamps || !plat::ChangeStampsUnchanged(start->stamps) || !InStart(context, *start)) return;
+  std::memcpy(start->caps, caps, QCOM_RECORD_SIZE);
+  std::lock_guard<std::mutex> hold(gKeptLock);
+  gKept = std::move(start);
+}
+
+}  // namespace
+
+DWORD CommonBlockRecordsKept() { return gKeptAnswers.load(std::memory_order_relaxed); }
+
+void CommonBlockRecordForget() {
+  std::lock_guard<std::mutex> hold(gKeptLock);
+  gKept.reset();
+}
+
+int DmExportCommonBlock(DriverContext *context) {
+  if (!context || !context->settings) return 0;
+  BYTE caps[QCOM_RECORD_SIZE] = {};
+  RecordOf(context, caps);
   auto *header = reinterpret_cast<DmPrivateHeader *>(context->settings + kDmPublicSize);
   std::memcpy(header->qcomCaps, caps, sizeof caps);
   std::memset(header->qcomMember, 0, sizeof header->qcomMember);

@@ -48,8 +48,10 @@ void UiRecordRequestEnvironment(DriverContext *context, DWORD mode) {
 }
 
 UiCompanions::UiCompanions(DriverContext *context) {
-  jobBinder = ProductSuiteCheck(PRODUCT_JOB_BINDER, context) ? 1 : 0;
-  preview = ProductSuiteCheck(PRODUCT_PREVIEW, context) ? 1 : 0;
+  BOOL binderInstalled = FALSE, previewInstalled = FALSE;
+  ProductSuiteCheckBoth(context, &binderInstalled, &previewInstalled);
+  jobBinder = binderInstalled ? 1 : 0;
+  preview = previewInstalled ? 1 : 0;
   DmSetJBInstalled(context, jobBinder);
   DmSetHMInstalled(context, preview);
   UserCodeInit(context);
