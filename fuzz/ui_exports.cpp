@@ -108,6 +108,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
   }
   if (SpoolerSetupActive()) std::abort();
-  ExportStandInReset();
   return 0;
 }

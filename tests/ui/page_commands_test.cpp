@@ -34,11 +34,6 @@ class PageCommandsTest : public PageFixture {
     IniGetString(GetIniSectionName(context_), key.c_str(), u"", path, 260, GetDriverIniPath(context_));
     return path;
   }
-  static bool Called(const std::string &prefix) {
-    for (const std::string &c : ExportStandInLog())
-      if (c.compare(0, prefix.size(), prefix) == 0) return true;
-    return false;
-  }
   std::u16string Text(UINT id) {
     WCHAR text[1025] = {};
     ResGetString(context_, id, text, 1025, FALSE);
@@ -114,7 +109,7 @@ TEST_F(PageCommandsTest, APresetSavedAsNewNeedsAFreeName) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Text(c.message));
     EXPECT_NE(std::find(hookCalls_.begin(), hookCalls_.end(), "32775 0"), hookCalls_.end()) << "the refusal is offered";
-    EXPECT_FALSE(Called("PresetSaveNames"));
+    EXPECT_EQ(PresetGetCount(context_), 1) << "no preset saved";
   }
 }
 
@@ -173,7 +168,6 @@ TEST_F(PageCommandsTest, SavingAPresetStoresItAndPressesOkOnlyForTheSheetsOwnBut
   CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    ExportStandInReset();
     ItemSetByOptionId(context_, 37, c.preset);
     ChangeMaskSet(context_, 0x800000);
     SendDlgItemMessageW(page, 2036, CB_RESETCONTENT, 0, 0);

@@ -79,7 +79,6 @@ int Initialise(const char *name, DWORD type) {
   DriverContext *context = VornOpenContext(name, &printer, &error);
   if (!context) return SetupFail(SetupPrinterError(error));
   ContextDestroy(context, CONTEXT_DISPOSE_NOW);
-  ExportStandInReset();
   std::vector<BYTE> devmode(65536, 0);
   int done = 0;
   SpoolerSetupSet(true);
@@ -93,8 +92,6 @@ int Initialise(const char *name, DWORD type) {
   std::printf("stamps: %s\n", !stamped                             ? "not written"
                               : OsIsTerminalServerCached(printer) ? "written"
                                                                     : "none (not a terminal server)");
-  std::printf("services not yet the driver's own\n");
-  for (const std::string &call : ExportStandInLog()) std::printf("  %s\n", call.c_str());
   PrintIniSection(printer);
   SetupPrintPrinterData(printer);
   ClosePrinter(printer);
