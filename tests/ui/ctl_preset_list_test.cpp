@@ -28,7 +28,6 @@
 #include "storage/settings_files.h"
 #include "transfer_counter.h"
 #include "ui/framework/control_types.h"
-#include "ui/framework/export_services.h"
 #include "ui/framework/picture_call_log.h"
 #include "ui/framework/picture_draw.h"
 

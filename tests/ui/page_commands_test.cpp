@@ -14,7 +14,6 @@
 #include "settings/names.h"
 #include "settings/resource_strings.h"
 #include "ui/framework/button_captions.h"
-#include "ui/framework/export_services.h"
 #include "ui/framework/item_controls.h"
 #include "ui/framework/page_dialog_proc.h"
 #include "ui/framework/property_pages.h"

@@ -18,7 +18,6 @@
 #include "settings/names.h"
 #include "settings/os_query.h"
 #include "settings/sync.h"
-#include "ui/framework/export_services.h"
 #include "ui/framework/ui_context.h"
 #include "ui/setup/printer_init.h"
 #include "cmd_setup.h"
