@@ -1,9 +1,8 @@
 // vorn setup init PRINTER --type N [--batch FILE] [--terminal-server]: the
 // printer's initialisation of one type, as the spooler's callers run it,
 // with the batch-install file put in place and the machine made a terminal
-// server for the run when asked; then the services the steps reached that
-// are not yet the driver's own, and the state left: the printer's section of
-// its settings INI and its printer data.
+// server for the run when asked; then the state left: the printer's section
+// of its settings INI and its printer data.
 #include <cstdio>
 #include <cstring>
 #include <string>
