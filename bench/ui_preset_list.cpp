@@ -117,10 +117,7 @@ void BM_PresetListRepaint(benchmark::State &state) {
     Close(l);
     return state.SkipWithError("the preset list or its sixteen presets could not be had");
   }
-  // The cells' stand-in field reads keep a record of their calls: cleared
-  // after each pair, outside both timings.
-  bench::TimeBeside(
-      state, {"ours_us", "ref_us", "x_ref"}, [&] { Repaint(l); }, [&] { Floor(l); }, [] { ExportStandInReset(); });
+  bench::TimeBeside(state, {"ours_us", "ref_us", "x_ref"}, [&] { Repaint(l); }, [&] { Floor(l); });
   Close(l);
 }
 BENCHMARK(BM_PresetListRepaint)->Unit(benchmark::kMicrosecond);

@@ -18,7 +18,6 @@
 #include "plat/window.h"
 #include "ui/framework/device_caps.h"
 #include "ui/framework/doc_props.h"
-#include "ui/framework/export_services.h"
 #include "ui/framework/sheet_state.h"
 #include "ui/framework/spooler_events.h"
 #include "ui/framework/ui_context.h"
@@ -108,6 +107,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
   }
   if (SpoolerSetupActive()) std::abort();
-  ExportStandInReset();
   return 0;
 }

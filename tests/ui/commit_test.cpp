@@ -148,7 +148,6 @@ TEST_F(CommitTest, ApplyTellsTheHostByKind) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind * 100 + c.flags);
     gHostCalls.clear();
-    ExportStandInReset();
     plugin.Reset();
     plugin.PutText(1, u"4711");
     plugin.PutText(2, u"old");

@@ -170,7 +170,6 @@ TEST_F(CommonBlockTest, CommandsResetAndRefresh) {
   ItemSetValue(context_, dmi::Copies, 5);
   std::vector<BYTE> dm = Request({}, QCOM_CMD_DEFAULTS);
   EXPECT_EQ(ItemIn(dm, dmi::Copies), 1);
-  EXPECT_TRUE(ExportStandInLog().empty());
   // The device command refreshes silently: a model without bidi answers at
   // once; a queue that cannot be asked fails the import.
   const std::u16string ini = GetDriverIniPath(context_), language = GetLanguageCodeCached(context_);

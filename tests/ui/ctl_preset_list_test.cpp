@@ -28,7 +28,6 @@
 #include "storage/settings_files.h"
 #include "transfer_counter.h"
 #include "ui/framework/control_types.h"
-#include "ui/framework/export_services.h"
 #include "ui/framework/picture_call_log.h"
 #include "ui/framework/picture_draw.h"
 
@@ -103,11 +102,6 @@ class CtlPresetListTest : public PageFixture {
                         ULONG_PTR(SendMessageW(Box(), LB_GETITEMDATA, entry, 0))};
     return CtlTypeMessage(context_, &page_, &c, WM_DRAWITEM, kListId, reinterpret_cast<LPARAM>(&item));
   }
-  int Calls(const std::string &call) {
-    const std::vector<std::string> log = ExportStandInLog();
-    return int(std::count(log.begin(), log.end(), call));
-  }
-
   // What a preset's rules would do: event 47 (its keyword's change applied)
   // changes the copies.
   int applied_ = 0;
@@ -147,7 +141,6 @@ TEST_F(CtlPresetListTest, ARepaintLeavesEverySettingAsItWas) {
   ItemControl &list = List(*AllOptions());
   ASSERT_EQ(SendMessageW(Box(), LB_GETCURSEL, 0, 0), 1);
   const std::vector<BYTE> before = Settings();
-  ExportStandInReset();
   SavedSlots(context_, nullptr, SAVED_SLOTS_FREE);
   TransferCounter transfers(context_);
   struct Draw {
@@ -163,7 +156,6 @@ TEST_F(CtlPresetListTest, ARepaintLeavesEverySettingAsItWas) {
   EXPECT_TRUE(Settings() == before) << "byte for byte";
 
   applied_ = 0;
-  ExportStandInReset();
   transfers.flags.clear();
   EXPECT_EQ(this->Draw(list, 0, ODA_FOCUS, ODS_FOCUS), 1);
   EXPECT_EQ(applied_, 0) << "a focus change loads nothing";
@@ -243,7 +235,6 @@ TEST_F(CtlPresetListTest, AChoiceKeepsThePresetOrFallsBackToTheFirst) {
     ItemSetByOptionId(context_, kItemHiddenFunc13, c.hiddenFunc13);
     ItemControl &list = List(keyword);
     plat::ui::DialogLogsReset();
-    ExportStandInReset();
     SavedSlots(context_, nullptr, SAVED_SLOTS_FREE);
     TransferCounter transfers(context_);
     applied_ = 0;
@@ -263,12 +254,12 @@ TEST_F(CtlPresetListTest, AChoiceKeepsThePresetOrFallsBackToTheFirst) {
 TEST_F(CtlPresetListTest, AChoiceWithoutSelectionOrAnotherNotificationDoesNothing) {
   Presets(2);
   ItemControl &list = List(*AllOptions());
-  ExportStandInReset();
+  const std::vector<BYTE> before = Settings();
   SendMessageW(Box(), LB_SETCURSEL, WPARAM(-1), 0);
   EXPECT_EQ(CtlTypeCommand(context_, &page_, &list, MAKEWPARAM(kListId, LBN_SELCHANGE), 0), 0);
   SendMessageW(Box(), LB_SETCURSEL, 1, 0);
   EXPECT_EQ(CtlTypeCommand(context_, &page_, &list, MAKEWPARAM(kListId, LBN_DBLCLK), 0), 0);
-  EXPECT_EQ(Calls("PresetLoad()"), 0);
+  EXPECT_EQ(Settings(), before) << "no preset loaded";
   EXPECT_EQ(ItemGetOptionId(context_, kPresetItem), kNone);
 }
 

@@ -87,18 +87,17 @@ TEST_F(CtlPushButtonTest, ATwoLineButtonJoinsItsTwoStringsWithOneSpace) {
 
 TEST_F(CtlPushButtonTest, AClickAnswersOneWithOrWithoutAKeywordAndStoresNothing) {
   const OptionKeyword keyword(1, {{2026, false}});
+  // A keyword whose alert always holds: the click goes through the alert check.
+  OptionKeyword alerted(1, {{2026, false}});
+  alerted.RefuseEveryChange();
   MakePage(1038, {{u"BUTTON", 2003, BS_OWNERDRAW, 10, 10, 80, 24, 21},
                   {u"BUTTON", 3100, BS_OWNERDRAW, 10, 40, 200, 60, 24}});
   for (UINT id : {2003u, 3100u}) {
-    for (const MdImKeyword *node : {static_cast<const MdImKeyword *>(nullptr), keyword.get()}) {
+    for (const MdImKeyword *node : {static_cast<const MdImKeyword *>(nullptr), keyword.get(), alerted.get()}) {
       Ctl(id).Node = node;
-      // An alert that was answered keeps the action back.
-      for (int answer : {0, 2}) {
-        ExportStandInAnswer("CtlCheckNode", answer);
-        ItemChangeMarksClear(context_);
-        EXPECT_EQ(CtlTypeCommand(context_, &page_, &Ctl(id), MAKEWPARAM(id, BN_CLICKED), 0), 1);
-        EXPECT_FALSE(ItemChangeMarksAny(context_));
-      }
+      ItemChangeMarksClear(context_);
+      EXPECT_EQ(CtlTypeCommand(context_, &page_, &Ctl(id), MAKEWPARAM(id, BN_CLICKED), 0), 1);
+      EXPECT_FALSE(ItemChangeMarksAny(context_));
     }
   }
 }

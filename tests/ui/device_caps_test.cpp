@@ -42,7 +42,7 @@ TEST_F(DeviceCapsTest, IndexesOutsideTheRangeOpenNothing) {
     SCOPED_TRACE(index);
     EXPECT_EQ(Caps(index), DC_NO_ANSWER);
   }
-  EXPECT_TRUE(ExportStandInLog().empty());
+  EXPECT_TRUE(plat::SpoolerOpenRequests().empty());
 }
 
 TEST_F(DeviceCapsTest, FixedAnswers) {

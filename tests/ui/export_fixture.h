@@ -32,7 +32,6 @@ class ExportTest : public PrinterTest {
   void SetUp() override {
     PrinterTest::SetUp();
     UiVariantsInstall();
-    ExportStandInReset();
     plat::MachineSetTick(1000);
     printer_ = InstallPrinter(name_);
     ASSERT_NE(printer_, nullptr);
@@ -42,7 +41,6 @@ class ExportTest : public PrinterTest {
     ContextCachePurge(TRUE);
     UiVariantsRemove();
     SpoolerSetupSet(false);
-    ExportStandInReset();
     plat::MachineSetTick(std::nullopt);
     PrinterTest::TearDown();
   }
@@ -57,18 +55,6 @@ class ExportTest : public PrinterTest {
     return dm;
   }
   static DEVMODEW *Dm(std::vector<BYTE> &b) { return reinterpret_cast<DEVMODEW *>(b.data()); }
-  // Whether the stand-ins saw the call, in order.
-  static bool Called(const std::string &call) {
-    for (const std::string &c : ExportStandInLog())
-      if (c == call) return true;
-    return false;
-  }
-  static std::vector<std::string> CallsNamed(const std::string &prefix) {
-    std::vector<std::string> out;
-    for (const std::string &c : ExportStandInLog())
-      if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
-    return out;
-  }
   // The queue removed under the open handle: the upgrade check cannot read
   // the queue and fails, as every entry point's first step.
   void RefuseUpgradeCheck() { ASSERT_EQ(plat::SpoolerRemovePrinter(name_.c_str()), DWORD(ERROR_SUCCESS)); }

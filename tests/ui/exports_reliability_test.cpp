@@ -51,7 +51,6 @@ class ExportsReliabilityTest : public ExportTest {
 
 TEST_F(ExportsReliabilityTest, BadDevmodesGetTheDocumentedAnswers) {
   std::mt19937 random(19);
-  ExportStandInAnswer("InstBatchIniHasWork", 0);
   for (const BadDevmode &c : kCases) {
     SCOPED_TRACE(c.what);
     for (int round = 0; round < 2; ++round) {

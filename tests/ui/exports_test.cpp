@@ -40,7 +40,6 @@ TEST_F(ExportsTest, SizesAreAnsweredWithoutOpeningAnything) {
   EXPECT_EQ(UiAdvancedDocumentProperties(nullptr, printer_, name_.data(), nullptr, nullptr), 1236);
   EXPECT_EQ(NoDialog(nullptr, nullptr, 0), 1236);
   EXPECT_EQ(NoDialog(nullptr, nullptr, 2), 1236);
-  EXPECT_TRUE(ExportStandInLog().empty());
   EXPECT_TRUE(plat::SpoolerOpenRequests().empty());
   EXPECT_EQ(UiDocumentPropertySheets(nullptr, 0), -1);
 }

@@ -52,7 +52,6 @@ class FileDialogTest : public ScriptedPrinterTest {
 
   void SetUp() override {
     ScriptedPrinterTest::SetUp();
-    ExportStandInReset();
     g_fileDialogSeen = {};
     for (const char16_t *file : {u"C:\\Data\\a.rst", u"C:\\Pics\\a.bmp", u"C:\\Forms\\y.qpo", u"C:\\b.bmp"})
       WriteFile(file, "x");
@@ -87,13 +86,6 @@ class FileDialogTest : public ScriptedPrinterTest {
   std::vector<std::u16string> AllRemembered() {
     std::vector<std::u16string> out;
     for (LPCWSTR key : kKeys) out.push_back(Remembered(key));
-    return out;
-  }
-  // The recorded calls of a stand-in.
-  static std::vector<std::string> Calls(const std::string &name) {
-    std::vector<std::string> out;
-    for (const std::string &call : ExportStandInLog())
-      if (call.compare(0, name.size() + 1, name + "(") == 0) out.push_back(call);
     return out;
   }
   void RemoveFolder(LPCWSTR winPath) {

@@ -179,7 +179,6 @@ TEST_F(FileDialogTest, AChosenFileGoesToItsItemTheLastFilePathAndItsKindsFolder)
       {4009, u"Save Settings File", u"*.rst", "C:\\\\out", u"C:\\out.rst", 3, 4, u"C:\\"},
   };
   for (const auto &c : cases) {
-    ExportStandInReset();
     UiWork(context_)->actionDialogOpen = 1;
     UiSetFileNameOffset(kOffsetUnset);
     const std::vector<std::u16string> before = AllRemembered();
@@ -215,7 +214,6 @@ TEST_F(FileDialogTest, SeveralFilesAreRememberedInTheirOwnFolder) {
       {u"C:\\", u"C:\\ a.rst b.rst", 4},
   };
   for (const auto &c : cases) {
-    ExportStandInReset();
     Remember(u"OpenFilePath", c.folder);
     UiSetFileNameOffset(kOffsetUnset);
     Open(4001);
@@ -236,11 +234,12 @@ TEST_F(FileDialogTest, CancelChangesNothing) {
   UiLastFilePath(context_)[0] = 0;
   UiSetFileNameOffset(kOffsetUnset);
   for (const auto &[page, file] : cases) {
-    ExportStandInReset();
     if (page == 4003) ItemSetTextByControlId(context_, kCtlPictureFile, file);
     if (page == 4007) ItemSetString(context_, ItemFindDescriptor(context_, kItemOptionFileSave), file);
     if (page == 4008) ItemSetTextByControlId(context_, kCtlOptionFile, file);
     const std::vector<std::u16string> before = AllRemembered();
+    UiWork(context_)->actionDialogOpen = 1;
+    UiWork(context_)->actionDialogNode = this;
     Open(page);
     EXPECT_FALSE(Run("cancel")) << page;
     WCHAR text[600] = {u'#'};
@@ -252,7 +251,8 @@ TEST_F(FileDialogTest, CancelChangesNothing) {
     }
     EXPECT_EQ(AllRemembered(), before) << page;
     EXPECT_EQ(UiLastFilePath(context_)[0], 0) << page;
-    EXPECT_TRUE(ExportStandInLog().empty()) << page;  // no guard reset
+    EXPECT_EQ(UiWork(context_)->actionDialogOpen, 1u) << page << ": no guard reset";
+    EXPECT_EQ(UiWork(context_)->actionDialogNode, this) << page;
     EXPECT_EQ(UiGetFileNameOffset(), kOffsetUnset) << page;
   }
 }
@@ -260,7 +260,6 @@ TEST_F(FileDialogTest, CancelChangesNothing) {
 TEST_F(FileDialogTest, AFailedDialogEndsTheActionDialogGuard) {
   // {what breaks the block}: no template library, a record of another size.
   for (int broken : {0, 1}) {
-    ExportStandInReset();
     UiWork(context_)->actionDialogOpen = 1;
     UiWork(context_)->actionDialogNode = this;
     UiSetFileNameOffset(kOffsetUnset);
@@ -275,13 +274,15 @@ TEST_F(FileDialogTest, AFailedDialogEndsTheActionDialogGuard) {
 }
 
 TEST_F(FileDialogTest, TheSpoolFolderDialogLeavesTheFolderToItsHook) {
+  UiWork(context_)->actionDialogOpen = 1;
+  UiWork(context_)->actionDialogNode = this;
   Open(4015);
   UiLastFilePath(context_)[0] = 0;
   const std::vector<std::u16string> before = AllRemembered();
   ASSERT_TRUE(Run(Choose("C:\\\\Data\\\\x.tmp")));
   EXPECT_EQ(std::u16string(block_->file), u"C:\\Data\\x.tmp");
   EXPECT_EQ(UiLastFilePath(context_)[0], 0);
-  EXPECT_TRUE(ExportStandInLog().empty());
+  EXPECT_EQ(UiWork(context_)->actionDialogOpen, 1u) << "no guard reset";
   EXPECT_EQ(AllRemembered(), before);
 }
 

@@ -14,7 +14,6 @@
 #include "settings/names.h"
 #include "settings/resource_strings.h"
 #include "ui/framework/button_captions.h"
-#include "ui/framework/export_services.h"
 #include "ui/framework/item_controls.h"
 #include "ui/framework/page_dialog_proc.h"
 #include "ui/framework/property_pages.h"
@@ -33,11 +32,6 @@ class PageCommandsTest : public PageFixture {
     WCHAR path[260] = {};
     IniGetString(GetIniSectionName(context_), key.c_str(), u"", path, 260, GetDriverIniPath(context_));
     return path;
-  }
-  static bool Called(const std::string &prefix) {
-    for (const std::string &c : ExportStandInLog())
-      if (c.compare(0, prefix.size(), prefix) == 0) return true;
-    return false;
   }
   std::u16string Text(UINT id) {
     WCHAR text[1025] = {};
@@ -114,7 +108,7 @@ TEST_F(PageCommandsTest, APresetSavedAsNewNeedsAFreeName) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Text(c.message));
     EXPECT_NE(std::find(hookCalls_.begin(), hookCalls_.end(), "32775 0"), hookCalls_.end()) << "the refusal is offered";
-    EXPECT_FALSE(Called("PresetSaveNames"));
+    EXPECT_EQ(PresetGetCount(context_), 1) << "no preset saved";
   }
 }
 
@@ -173,7 +167,6 @@ TEST_F(PageCommandsTest, SavingAPresetStoresItAndPressesOkOnlyForTheSheetsOwnBut
   CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    ExportStandInReset();
     ItemSetByOptionId(context_, 37, c.preset);
     ChangeMaskSet(context_, 0x800000);
     SendDlgItemMessageW(page, 2036, CB_RESETCONTENT, 0, 0);

@@ -38,7 +38,6 @@ class PageFixture : public UiPrinterTest {
     plat::ui::ScriptReset();
     plat::ui::DialogLogsReset();
     plat::ui::ScriptSetFailureHandler([](const std::string &why) { ADD_FAILURE() << "script: " << why; });
-    ExportStandInReset();
     WorkArea &w = *context_->work;
     savedModules_ = w.hookModules;
     savedCount_ = w.hookModuleCount;
@@ -53,7 +52,6 @@ class PageFixture : public UiPrinterTest {
     SetFocus(nullptr);
     plat::ui::ScriptSetFailureHandler(nullptr);
     plat::ui::ScriptReset();
-    ExportStandInReset();
     UiPrinterTest::TearDown();
   }
 

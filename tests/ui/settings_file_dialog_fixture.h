@@ -27,7 +27,6 @@ class SettingsFileDialogTest : public FileDialogTest {
     Remember(u"RstSavePath", u"C:\\Data");
     for (const char16_t *good : {u"C:\\Data\\good.rst", u"C:\\Data\\other.rst", u"C:\\Data\\del.rst"})
       ASSERT_EQ(RstSaveSettingsFile(printer_, good, 0, context_), 1);
-    ExportStandInReset();
   }
 
   INT_PTR OpenPage(WORD page, const std::string &script) {

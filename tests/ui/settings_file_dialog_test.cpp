@@ -70,7 +70,6 @@ TEST_F(SettingsFileDialogTest, SaveLoadAndDeleteCheckTheNameThenAct) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     plat::ui::DialogLogsReset();
-    ExportStandInReset();
     const bool readonly = std::string(c.standIn) == "Readonly";
     // A preset refers to the file under another spelling of its name.
     const bool preset = std::string(c.standIn) == "Preset";

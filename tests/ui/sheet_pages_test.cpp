@@ -165,7 +165,6 @@ TEST_F(FirstUseTest, CancellingTheFirstOpenWithDefaultTraysStillWritesTheSetting
   ASSERT_TRUE(plat::CreateDirectories(ini.substr(0, ini.rfind(u'\\')).c_str()));
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    ExportStandInReset();
     DWORD exFlag = DWORD(c.exFlag);
     ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"BidiExFlag"), REG_BINARY,
                               reinterpret_cast<BYTE *>(&exFlag), 4),

@@ -75,24 +75,15 @@ TEST_F(SpoolerEventsTest, DocumentEventsByCode) {
   struct Case {
     INT code;
     INT answer;
-    const char *call;
     size_t escapes;
-  } cases[] = {{0, 0, nullptr, 0},        {1, 1, nullptr, 0},  {2, 1, nullptr, 0},
-               {3, 0, nullptr, 0},        {4, 0, nullptr, 0},  {5, 1, nullptr, 1},
-               {0x10005, 1, nullptr, 1}, {6, 1, nullptr, 0},
-               {7, 0, nullptr, 0},        {12, 0, nullptr, 0}, {13, 1, nullptr, 0},
-               {14, 0, nullptr, 0},       {100, 0, nullptr, 0}};
+  } cases[] = {{0, 0, 0},       {1, 1, 0},  {2, 1, 0},  {3, 0, 0},  {4, 0, 0},
+               {5, 1, 1},       {0x10005, 1, 1},        {6, 1, 0},  {7, 0, 0},
+               {12, 0, 0},      {13, 1, 0}, {14, 0, 0}, {100, 0, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.code);
-    ExportStandInReset();
     HDC dc = CreateDCW(nullptr, name_.c_str(), nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(UiDocumentEvent(printer_, dc, c.code, 0, nullptr, 0, nullptr), c.answer);
-    if (c.call) {
-      EXPECT_TRUE(Called(c.call));
-    } else {
-      EXPECT_TRUE(ExportStandInLog().empty());
-    }
     const std::vector<plat::ui::PrinterEscape> sent = plat::ui::PrinterDCEscapes(dc);
     EXPECT_EQ(sent.size(), c.escapes);
     for (const plat::ui::PrinterEscape &e : sent) EXPECT_EQ(e.escape, 122);
@@ -113,7 +104,6 @@ TEST_F(SpoolerEventsTest, PrinterEventsOpenWithTheirRightsInOrder) {
   EXPECT_EQ(plugin.Log(), "KindCommand(256);KindCommand(257);KindCommand(258);");
   // Event 1 runs as the spooler itself, then as the client again.
   plat::SpoolerOpenRequestsClear();
-  ExportStandInReset();
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_ADD_CONNECTION, 0, 0));
   EXPECT_EQ(Rights(), (std::vector<ACCESS_MASK>{0xF000C}));
   EXPECT_TRUE(Impersonating());
@@ -122,7 +112,6 @@ TEST_F(SpoolerEventsTest, PrinterEventsOpenWithTheirRightsInOrder) {
   EXPECT_FALSE(SpoolerSetupActive());
   RevertToSelf();
   // Event 2 as the spooler: the user code emptied and the job-control calls.
-  ExportStandInReset();
   plugin.Reset();
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_DELETE_CONNECTION, 0, 0));
   EXPECT_EQ(plugin.Log(), "KindCommand(2);KindCommand(3);KindCommand(4);KindCommand(5);KindCommand(8);"
@@ -150,7 +139,6 @@ TEST_F(SpoolerEventsTest, InitialiseUnlessTheBatchInstallDidIt) {
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
   EXPECT_TRUE(Initialised());
   EXPECT_EQ(IniText(u"DrvInstType"), u"1");
-  ExportStandInReset();
   MarkBatchDone(1);
   ForgetInitialisation();
   EXPECT_TRUE(UiPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
@@ -212,7 +200,6 @@ TEST_F(SpoolerEventsTest, DefaultDevmodePaths) {
   std::vector<BYTE> own = DefaultDevmode();
   std::copy(own.begin(), own.end(), queue.begin());
   ASSERT_EQ(plat::SpoolerSetDefaultDevmode(name_.c_str(), queue), DWORD(ERROR_SUCCESS));
-  ExportStandInReset();
   MarkBatchDone(1);
   ForgetInitialisation();
   std::fill(out.begin(), out.end(), 0);
@@ -222,10 +209,9 @@ TEST_F(SpoolerEventsTest, DefaultDevmodePaths) {
   EXPECT_EQ(Dm(out)->dmDriverExtra, DmPrivateSize());
   // A short buffer: the size and no set-up.
   size = 100;
-  ExportStandInReset();
   EXPECT_FALSE(UiConvertDevMode(name.data(), nullptr, Dm(out), &size, 4));
   EXPECT_EQ(size, LONG(DmTotalSize()));
-  EXPECT_TRUE(ExportStandInLog().empty());
+  EXPECT_FALSE(Initialised());
 }
 
 TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
@@ -247,8 +233,9 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
   std::vector<BYTE> in = DefaultDevmode();
   std::vector<BYTE> out = DefaultDevmode();
   LONG size = LONG(DmTotalSize());
+  ForgetInitialisation();
   EXPECT_TRUE(UiConvertDevMode(name.data(), Dm(in), Dm(out), &size, 1));
-  EXPECT_TRUE(ExportStandInLog().empty());
+  EXPECT_FALSE(Initialised());
   CreateDriverIni();
   JcPlugin plugin;
   plugin.Install();
@@ -260,8 +247,7 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     CreateDriverIni();
-    ExportStandInReset();
-    plat::FileSecurityLogClear();
+      plat::FileSecurityLogClear();
     const uint32_t sets = plugin.Counts().sets;
     SetBatchWork(c.batchWork);
     ForgetInitialisation();
@@ -284,12 +270,12 @@ TEST_F(SpoolerEventsTest, ConversionTakesItsSituation) {
     EXPECT_FALSE(SpoolerSetupActive());
   }
   // The 3.51 layout converts without any set-up.
-  ExportStandInReset();
+  ForgetInitialisation();
   std::vector<BYTE> old(1204, 0);
   size = 1204;
   EXPECT_TRUE(UiConvertDevMode(name.data(), Dm(in), Dm(old), &size, 2));
   EXPECT_EQ(Dm(old)->dmSize, 188);
-  EXPECT_TRUE(ExportStandInLog().empty());
+  EXPECT_FALSE(Initialised());
   EXPECT_FALSE(UiConvertDevMode(name.data(), Dm(in), Dm(old), &size, 3));
 }
 

@@ -1,9 +1,8 @@
 // vorn setup init PRINTER --type N [--batch FILE] [--terminal-server]: the
 // printer's initialisation of one type, as the spooler's callers run it,
 // with the batch-install file put in place and the machine made a terminal
-// server for the run when asked; then the services the steps reached that
-// are not yet the driver's own, and the state left: the printer's section of
-// its settings INI and its printer data.
+// server for the run when asked; then the state left: the printer's section
+// of its settings INI and its printer data.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,7 +17,6 @@
 #include "settings/names.h"
 #include "settings/os_query.h"
 #include "settings/sync.h"
-#include "ui/framework/export_services.h"
 #include "ui/framework/ui_context.h"
 #include "ui/setup/printer_init.h"
 #include "cmd_setup.h"
@@ -79,7 +77,6 @@ int Initialise(const char *name, DWORD type) {
   DriverContext *context = VornOpenContext(name, &printer, &error);
   if (!context) return SetupFail(SetupPrinterError(error));
   ContextDestroy(context, CONTEXT_DISPOSE_NOW);
-  ExportStandInReset();
   std::vector<BYTE> devmode(65536, 0);
   int done = 0;
   SpoolerSetupSet(true);
@@ -93,8 +90,6 @@ int Initialise(const char *name, DWORD type) {
   std::printf("stamps: %s\n", !stamped                             ? "not written"
                               : OsIsTerminalServerCached(printer) ? "written"
                                                                     : "none (not a terminal server)");
-  std::printf("services not yet the driver's own\n");
-  for (const std::string &call : ExportStandInLog()) std::printf("  %s\n", call.c_str());
   PrintIniSection(printer);
   SetupPrintPrinterData(printer);
   ClosePrinter(printer);

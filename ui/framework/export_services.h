@@ -1,10 +1,7 @@
 // Services of the printer set-up, the pages and the driver environment that
-// the spooler-facing entry points call. Until the set-up code lands these
-// are stand-ins (export_stand_ins.cpp) that do the least their callers'
-// paths need and record each call with its arguments for the tests.
+// the spooler-facing entry points call.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -63,12 +60,3 @@ void PresetEnsureUserFile(DriverContext *context, int index);
 void RstNextUserFile(DriverContext *context, LPWSTR buffer);
 BOOL PresetIsWritable(DriverContext *context, int index);
 
-// Tests: the calls made so far as "Name(arg,...)", and answers to give.
-std::vector<std::string> ExportStandInLog();
-void ExportStandInReset();
-// Sets what a stand-in answers (by name); reset restores the defaults.
-void ExportStandInAnswer(const char *name, int answer);
-// For the stand-ins of the other services: records a call, and the answer
-// set for the name (else the fallback).
-void ExportStandInRecord(const char *name, std::initializer_list<long long> args = {});
-int ExportStandInAnswerOf(const char *name, int fallback);

@@ -132,11 +132,6 @@ class PresetPagesTest : public SubDialogFixture {
     ResGetString(context_, id, text, 1025, FALSE);
     return text;
   }
-  int Recorded(const std::string &call) {
-    int n = 0;
-    for (const std::string &c : ExportStandInLog()) n += c == call;
-    return n;
-  }
 
   WCHAR folder_[260] = {};
 };

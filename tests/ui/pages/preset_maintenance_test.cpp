@@ -118,7 +118,6 @@ TEST_F(PresetMaintenanceTest, AnImportedFileIsListedUnderItsNameOrItsBaseName) {
     const std::u16string path = PresetFile(c.file);
     IniWriteString(section, u"wdmPresetName", c.stored ? c.stored : u"", path.c_str());
     IniWriteString(section, u"wdmPresetComment", u"imported comment", path.c_str());
-    ExportStandInReset();
     EXPECT_EQ(PresetImportFile(context_, Page(kPage), Control(kPage, kList), path.c_str()), 1);
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Standard", u"Name1", c.listed}));
     EXPECT_EQ(Field(2, PRESET_KEY_PATH), path);
@@ -384,7 +383,6 @@ TEST_F(PresetMaintenanceTest, TheTabTakesThePresetTheDialogLeftSelected) {
       UiWork(context_)->presetDeviceValues = kept;
     });
     Script("wait 30\nok");
-    ExportStandInReset();
     SendMessageW(basic, WM_COMMAND, 2037, 0);
     EXPECT_EQ(PresetOption(), c.option);
     EXPECT_EQ(ItemText(kPresetName), c.loaded);

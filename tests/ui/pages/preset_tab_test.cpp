@@ -71,7 +71,6 @@ TEST_F(PresetPagesTest, ChoosingTheCurrentPresetChangesNothing) {
   ASSERT_NE(page, nullptr);
   HWND combo = GetDlgItem(page, kBasicChoice);
   ItemControl *choice = Control(kPageBasic, kBasicChoice);
-  ExportStandInReset();
   const std::vector<BYTE> before(context_->settings, context_->settings + 1236);
   g_sheetChanged = 0;
   SendMessageW(combo, CB_SETCURSEL, 1, 0);

@@ -51,7 +51,6 @@ class MgmtSyncTest : public BidiTest {
  protected:
   void SetUp() override {
     BidiTest::SetUp();
-    ExportStandInReset();
     HoldManagementConnection(false, 0);
     // A context of the terminal server: its settings INI is the user's.
     context_ = MakeContext(printer_);
@@ -62,7 +61,6 @@ class MgmtSyncTest : public BidiTest {
     Server("type 18\nos 5 2 2\n" + kServerFiles);
   }
   void TearDown() override {
-    ExportStandInReset();
     BidiTest::TearDown();
   }
   void Server(const std::string &description) { WriteFile(MGMT_SERVER_FILE, description); }
@@ -342,7 +340,6 @@ TEST_F(MgmtSyncTest, SyncGates) {
   Install();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    ExportStandInReset();
     SetPrinterDataDword(u"DurnelIni", c.durnelIni);
     IniWriteString(u"durnel", u"DurnelFlg", std::u16string(c.flag, c.flag + 1).c_str(),
                    u"C:\\_vorn\\P1\\KT5AE170.ini");

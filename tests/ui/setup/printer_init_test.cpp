@@ -23,10 +23,8 @@ class PrinterInitTest : public SetupTest {
  protected:
   void SetUp() override {
     SetupTest::SetUp();
-    ExportStandInReset();
   }
   void TearDown() override {
-    ExportStandInReset();
     OsQueryReset();
     SetupTest::TearDown();
   }
@@ -69,7 +67,6 @@ TEST_F(PrinterInitTest, EachTypeOnAFreshQueue) {
     const WString name = u"Init " + plat::W(std::to_string(c.type));
     HANDLE printer = InstallPrinter(name, c.connection ? u"\\\\srv" : u"");
     ASSERT_NE(printer, nullptr);
-    ExportStandInReset();
     std::vector<BYTE> devmode(4096, 0);
     EXPECT_EQ(InstInitPrinter(printer, reinterpret_cast<DEVMODEW *>(devmode.data()), c.type), 1);
     DriverContext *context = MakeContext(printer);
@@ -90,7 +87,7 @@ TEST_F(PrinterInitTest, EachTypeOnAFreshQueue) {
 
 TEST_F(PrinterInitTest, NoContextChangesNothing) {
   EXPECT_EQ(InstInitPrinter(nullptr, nullptr, 1), 0);
-  EXPECT_TRUE(ExportStandInLog().empty());
+  EXPECT_TRUE(plat::ui::MessageBoxLog().empty());
 }
 
 TEST_F(PrinterInitTest, NoStampsOffATerminalServer) {
@@ -159,7 +156,6 @@ TEST_F(PrinterInitTest, RenamedAndUnnamedQueuesAreFollowed) {
   MakeDir(folder);
   const WString bidi = WString(folder) + u"\\" + BIDI_INI_NAME;
   ASSERT_TRUE(WritePrivateProfileStringW(u"Old Name", u"BidiFlag", u"1", bidi.c_str()));
-  ExportStandInReset();
   EXPECT_EQ(InstFollowRename(context_), 1);
   WCHAR flag[8] = {};
   GetPrivateProfileStringW(GetPrinterNameCached(context_), u"BidiFlag", u"", flag, 8, bidi.c_str());

@@ -56,15 +56,6 @@ class UpgradeCheckTest : public ExportTest {
   }
   WString Get(LPCWSTR ini, LPCWSTR key) { return Get(ini, key, name_.c_str()); }
   WString Folder(const WString &path) { return path.substr(0, path.rfind(u'\\')); }
-  // The set-up steps the check called, in order.
-  static std::vector<std::string> Steps() {
-    std::vector<std::string> steps;
-    for (const std::string &c : ExportStandInLog())
-      if (c.rfind("InstApply", 0) == 0 || c.rfind("InstCopy", 0) == 0 || c.rfind("InstInit", 0) == 0 ||
-          c.rfind("InstStamp", 0) == 0)
-        steps.push_back(c);
-    return steps;
-  }
   // A 4-byte printer-data value; 0 removes it.
   void SetData(const WString &name, DWORD value) {
     WString n = name;
@@ -181,9 +172,10 @@ TEST_F(UpgradeCheckTest, TheUsersCopyTakesTheListedSettingsFiles) {
   EXPECT_EQ(Get(user_, u"DrvDefPreviewPath"), folder + u"\\PREVIEW");
   // The copy carries the machine-wide stamp: the next check does nothing.
   EXPECT_EQ(State(), USER_COPY_CURRENT);
-  ExportStandInReset();
+  const std::string copied = ReadFile(user_), machine = ReadFile(machine_);
   EXPECT_EQ(InstUpgradeCheckEntry(printer_), 1);
-  EXPECT_TRUE(Steps().empty());
+  EXPECT_EQ(ReadFile(user_), copied);
+  EXPECT_EQ(ReadFile(machine_), machine);
   EXPECT_TRUE(plat::ui::MessageBoxLog().empty());
 }
 
@@ -223,7 +215,6 @@ TEST_F(UpgradeCheckTest, RefreshOfTheUsersCopyByState) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    ExportStandInReset();
     Put(user_, nullptr, nullptr);
     Put(user_, u"RstVersion", c.userRst, u"us");
     Put(machine_, u"RstVersion", c.machineRst, u"us");
@@ -260,7 +251,6 @@ TEST_F(UpgradeCheckTest, AConnectionIsSetUpOnceAndStampedPerDriverVersion) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    ExportStandInReset();
     Put(ini, nullptr, nullptr, section);
     Put(ini, u"BatchInstallDone", c.done, section);
     Put(ini, u"DrvInstVersion", c.version, section);
@@ -290,7 +280,6 @@ TEST_F(UpgradeCheckTest, AConnectionsSettingsFollowTheirSettingsVersion) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    ExportStandInReset();
     Put(machine_, nullptr, nullptr);
     Put(machine_, u"RstVersion", c.rst);
     Put(machine_, u"DrvInstVersion", c.version);
@@ -324,7 +313,6 @@ TEST_F(UpgradeCheckTest, NothingIsWrittenForAPlainLocalQueue) {
   EXPECT_EQ(InstUpgradeCheckEntry(printer_), 1);
   EXPECT_EQ(ReadFile(machine_), before);
   EXPECT_FALSE(Exists(user));
-  EXPECT_TRUE(ExportStandInLog().empty());
   EXPECT_TRUE(plat::ui::MessageBoxLog().empty());
 }
 
