@@ -174,12 +174,15 @@ void BM_PresetChoicesRefresh(benchmark::State &state) {
 }
 BENCHMARK(BM_PresetChoicesRefresh)->Unit(benchmark::kMillisecond);
 
-// The layout tab's stamp list initialised as the page initialises it.
+// The layout tab's stamp list emptied and initialised again, as the stamp
+// choice's reset does (a list that holds entries is not filled again).
 void StampListFill(Bench &b) {
   PageRecord *page = GroupFind(b.context, kLayoutTab);
   auto *list = page ? const_cast<ItemControl *>(GroupFindOptionByKey(b.context, page, kStampList)) : nullptr;
   b.context->activePageId = kLayoutTab;
-  if (list) CtlInitControl(b.context, page, list);
+  if (!list) return;
+  SendMessageW(static_cast<HWND>(list->Window), CB_RESETCONTENT, 0, 0);
+  CtlInitControl(b.context, page, list);
 }
 
 void StampLoads(Bench &b) {
