@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace plat::ui::gdi {
 namespace {
@@ -214,12 +215,25 @@ Font::~Font() {
 
 const TEXTMETRICW &FontMetrics(Dc *dc) { return FaceOf(dc)->metrics; }
 
+// A width depends only on the face's size, weight and slant and on the
+// text; lists and ellipses measure the same texts again and again, and
+// shaping is the slow part of a measure, so the answers are kept.
 int TextWidth(Dc *dc, const std::u16string &text) {
   if (text.empty()) return 0;
+  Face *face = FaceOf(dc);
+  const int size = pango_font_description_get_size(face->desc);
+  std::u16string key{char16_t(size >> 16), char16_t(size & 0xFFFF),
+                     char16_t(pango_font_description_get_weight(face->desc)),
+                     char16_t(pango_font_description_get_style(face->desc))};
+  key += text;
+  thread_local std::unordered_map<std::u16string, int> widths;
+  if (auto kept = widths.find(key); kept != widths.end()) return kept->second;
   int a = -1, b = -1;
-  PangoLayout *layout = Layout(FaceOf(dc), Utf8(text, -1, &a, &b));
+  PangoLayout *layout = Layout(face, Utf8(text, -1, &a, &b));
   const int w = LayoutWidth(layout);
   g_object_unref(layout);
+  if (widths.size() >= 8192) widths.clear();
+  widths.emplace(std::move(key), w);
   return w;
 }
 
