@@ -24,6 +24,7 @@
 #include "ui/framework/ui_context.h"
 #include "ui/framework/ui_work_area.h"
 #include "ui/pages/feature_services.h"
+#include "ui/setup/ini_section_edit.h"
 
 namespace {
 
@@ -88,9 +89,8 @@ LONG_PTR ChoiceInit(DriverContext *context, ItemControl *control) {
   const auto *keyword = static_cast<const MdImKeyword *>(control->Node);
   if (combo) SendMessageW(combo, CB_RESETCONTENT, 0, 0);
   const LRESULT count = PresetGetCount(context);
-  WCHAR section[260], ini[260];
-  lstrcpynW(section, GetIniSectionName(context), 260);
-  lstrcpynW(ini, GetDriverIniPath(context), 260);
+  // One read of the printer's section serves every entry's name.
+  const SectionEdit printer(GetIniSectionName(context), GetDriverIniPath(context));
   for (const auto *o = keyword ? MdPtr<const MdImOption>(keyword->options) : nullptr; combo && o;
        o = MdPtr<const MdImOption>(o->next)) {
     if (SendMessageW(combo, CB_GETCOUNT, 0, 0) >= count) break;
@@ -101,7 +101,7 @@ LONG_PTR ChoiceInit(DriverContext *context, ItemControl *control) {
     ResGetString(context, v, key, kKeyChars, FALSE);
     int n = lstrlenW(key);
     lstrcpynW(key + n, u"Name", 5);
-    IniGetString(section, key, u"", name, kNameChars, ini);
+    lstrcpynW(name, printer.Value(key).c_str(), kNameChars);
     const LRESULT entry = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     if (entry >= 0) SendMessageW(combo, CB_SETITEMDATA, WPARAM(entry), LPARAM(v));
   }

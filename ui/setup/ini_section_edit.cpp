@@ -37,6 +37,22 @@ void SectionEdit::Set(LPCWSTR key, LPCWSTR value) {
   lines_.emplace_back(key, value);
 }
 
+std::u16string SectionEdit::Value(LPCWSTR key) const {
+  if (!whole_) {
+    std::vector<WCHAR> text(kSectionChars);
+    IniGetString(section_.c_str(), key, u"", text.data(), kSectionChars, file_.c_str());
+    return text.data();
+  }
+  for (const auto &line : lines_) {
+    if (lstrcmpiW(line.first.c_str(), key) != 0) continue;
+    const std::u16string &v = line.second;
+    // Enclosing quotes are not part of the value.
+    if (v.size() >= 2 && (v[0] == u'"' || v[0] == u'\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
+    return v;
+  }
+  return u"";
+}
+
 void SectionEdit::Write() const {
   if (section_.empty() || file_.empty()) return;
   if (!whole_) {

@@ -14,6 +14,9 @@ class SectionEdit {
   // Reads the section as it stands (the name passes the INI section filter).
   SectionEdit(LPCWSTR section, LPCWSTR file);
   void Set(LPCWSTR key, LPCWSTR value);
+  // The key's value as the INI's string read gives it ("" when absent): a
+  // section read once serves many keys.
+  std::u16string Value(LPCWSTR key) const;
   // Writes the section; a section too long to be read whole has its keys
   // written one by one instead.
   void Write() const;
