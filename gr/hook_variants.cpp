@@ -42,11 +42,7 @@ DWORD GrLimitEventHook(DriverContext *context, DWORD code, void *record, void *s
 const HookModule *GrHookModuleTable() {
   static const struct Table {
     HookModule rows[HOOK_MODULE_COUNT];
-    Table() {
-      LONG count = 0;
-      const HookModule *library = HookGetModuleTable(&count);
-      for (LONG row = 0; row < LONG(HOOK_MODULE_COUNT) && row < count; ++row) rows[row] = BuildRow(row, library[row]);
-    }
+    Table() { HookModuleTableAdjusted(rows, BuildRow); }
   } table;
   return table.rows;
 }

@@ -51,6 +51,12 @@ const HookModule *HookGetModuleTable(LONG *count) {
   return kHookModuleTable;
 }
 
+void HookModuleTableAdjusted(HookModule *rows, HookModule (*adjust)(LONG row, const HookModule &library)) {
+  LONG count = 0;
+  const HookModule *library = HookGetModuleTable(&count);
+  for (LONG row = 0; row < LONG(HOOK_MODULE_COUNT) && row < count; ++row) rows[row] = adjust(row, library[row]);
+}
+
 DWORD HookCommandNone(DriverContext *, WORD, void *) { return 0; }
 DWORD HookEventNone(DriverContext *, DWORD, void *, void *) { return 0; }
 LONG_PTR HookMessageNone(DriverContext *, void *, void *, UINT, ULONG_PTR, LONG_PTR, void *) { return 0; }

@@ -220,6 +220,9 @@ struct HookControlEvent {  // 67
 
 // The static table and its row count (10).
 const HookModule *HookGetModuleTable(LONG *count);
+// A deliverable's own table: the library's HOOK_MODULE_COUNT rows, each
+// passed through the deliverable's adjustment.
+void HookModuleTableAdjusted(HookModule *rows, HookModule (*adjust)(LONG row, const HookModule &library));
 
 // Hooks that answer nothing.
 DWORD HookCommandNone(DriverContext *context, WORD code, void *state);

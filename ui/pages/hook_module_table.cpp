@@ -40,11 +40,7 @@ HookModule BuildRow(LONG row, const HookModule &library) {
 const HookModule *UiHookModuleTable() {
   static const struct Table {
     HookModule rows[HOOK_MODULE_COUNT];
-    Table() {
-      LONG count = 0;
-      const HookModule *library = HookGetModuleTable(&count);
-      for (LONG row = 0; row < LONG(HOOK_MODULE_COUNT) && row < count; ++row) rows[row] = BuildRow(row, library[row]);
-    }
+    Table() { HookModuleTableAdjusted(rows, BuildRow); }
   } table;
   return table.rows;
 }
