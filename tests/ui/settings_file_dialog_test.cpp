@@ -162,7 +162,7 @@ TEST_F(SettingsFileDialogTest, ALoadRebuildsTheChoicesOfTheOpenTabsOnly) {
   // tab was never opened and keeps no window.
   PageRecord *basic = GroupFind(context_, 1002);
   ASSERT_NE(basic, nullptr);
-  ItemControl *paper = CtlFindById(basic, 2017);
+  ItemControl *paper = PageControlById(context_, basic, 2017);
   ASSERT_NE(paper, nullptr);
   HWND tab = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
   HWND combo = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 80, tab,

@@ -56,15 +56,14 @@ ItemControl *CtlFindByHwnd(DriverContext *context, PageRecord *page, HWND window
   return nullptr;
 }
 
-ItemControl *CtlFindById(PageRecord *page, WORD controlId) {
-  for (int i = 0; page && page->Controls && i < page->ControlCount; ++i)
-    if (page->Controls[i].ControlId == controlId) return &page->Controls[i];
-  return nullptr;
+ItemControl *PageControlById(DriverContext *context, const PageRecord *page, WORD controlId) {
+  // A null page would search them all.
+  return page ? const_cast<ItemControl *>(GroupFindOptionByKey(context, page, controlId)) : nullptr;
 }
 
 ItemControl *CtlFindOnOpenPage(DriverContext *context, WORD pageId, WORD controlId, PageRecord **page) {
   PageRecord *found = GroupFind(context, pageId);
   if (page) *page = found;
   if (!found || !found->PageWindow) return nullptr;
-  return CtlFindById(found, controlId);
+  return PageControlById(context, found, controlId);
 }

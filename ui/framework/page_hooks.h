@@ -20,8 +20,9 @@ PageRecord *CtlFindPageByHwnd(DriverContext *context, HWND window);
 // The control whose window it is, among the page's controls or, with a null
 // page, all controls of all pages in table order; null when none.
 ItemControl *CtlFindByHwnd(DriverContext *context, PageRecord *page, HWND window);
-// The first control of the page with the dialog-item id; null when none.
-ItemControl *CtlFindById(PageRecord *page, WORD controlId);
+// The page's first control with the dialog-item id, to be changed; null when
+// none or without a page.
+ItemControl *PageControlById(DriverContext *context, const PageRecord *page, WORD controlId);
 // The open page with the id and its control with the dialog-item id; null
 // when the page was never opened or has no such control.
 ItemControl *CtlFindOnOpenPage(DriverContext *context, WORD pageId, WORD controlId, PageRecord **page);

@@ -112,7 +112,7 @@ LONG_PTR AdvancedControl(DriverContext *context, PageRecord *page, ItemControl *
 
 LONG_PTR AuthenticationOk(DriverContext *context, PageRecord *page) {
   HWND dialog = PageWindowOf(page);
-  if (ItemControl *ok = CtlFindById(page, IDOK); ok && CtlOnValueChange(context, page, ok, 0, 0)) return 1;
+  if (ItemControl *ok = PageControlById(context, page, IDOK); ok && CtlOnValueChange(context, page, ok, 0, 0)) return 1;
   const std::u16string password = ItemText(context, kItemPassword, kPasswordChars);
   if (On(context, kItemAuthentication) && !password.empty() &&
       !Retyped(context, dialog, kItemPasswordRetype, kPasswordRetypePage, password, kPasswordChars,

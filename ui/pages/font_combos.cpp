@@ -10,6 +10,7 @@
 #include "settings/item_rules.h"
 #include "settings/item_store.h"
 #include "settings/names.h"
+#include "ui/framework/page_hooks.h"
 #include "ui/framework/control_types.h"
 #include "ui/framework/item_controls.h"
 #include "ui/framework/page_refresh.h"

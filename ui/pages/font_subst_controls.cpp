@@ -9,6 +9,7 @@
 #include "plat/gdi.h"
 #include "plat/propsheet.h"
 #include "settings/item_store.h"
+#include "ui/framework/page_hooks.h"
 #include "ui/framework/control_types.h"
 #include "ui/framework/ctl_choice_entry.h"
 #include "ui/framework/page_refresh.h"
@@ -28,12 +29,8 @@ constexpr WORD kButtonDefault = 2386;    // QMD_IDC_TTF_BUTTON_DEFAULT
 
 HWND PageWindow(const PageRecord *page) { return static_cast<HWND>(page->PageWindow); }
 
-ItemControl *Control(DriverContext *context, PageRecord *page, WORD id) {
-  return const_cast<ItemControl *>(GroupFindOptionByKey(context, page, id));
-}
-
 HWND ControlWindow(DriverContext *context, PageRecord *page, WORD id) {
-  const ItemControl *control = Control(context, page, id);
+  const ItemControl *control = PageControlById(context, page, id);
   return control ? static_cast<HWND>(control->Window) : nullptr;
 }
 
@@ -90,7 +87,7 @@ LONG_PTR TrueTypeSelected(DriverContext *context, PageRecord *page, HWND list) {
   WCHAR row[kFontEnumTextChars];
   CtlEntryText(list, false, UINT(selected), row, kFontEnumTextChars);
   ShowFace(page, row);
-  const ItemControl *fonts = Control(context, page, kPrinterFontList);
+  const ItemControl *fonts = PageControlById(context, page, kPrinterFontList);
   HWND fontList = fonts ? static_cast<HWND>(fonts->Window) : nullptr;
   const std::u16string_view printerFont = FontSubstRowFont(row);
   const LRESULT count = SendMessageW(fontList, LB_GETCOUNT, 0, 0);
@@ -134,7 +131,7 @@ LONG_PTR PrinterFontChosen(DriverContext *context, PageRecord *page, HWND fontLi
 
 LONG_PTR RestoreDefaults(DriverContext *context, PageRecord *page) {
   FontSubstSetTable(context, 0, nullptr);
-  CtlInitControl(context, page, Control(context, page, kFontSubstTrueTypeList));
+  CtlInitControl(context, page, PageControlById(context, page, kFontSubstTrueTypeList));
   MarkSheetChanged(page);
   PageRefresh(context, page, 1);
   return 1;

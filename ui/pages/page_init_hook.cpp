@@ -42,7 +42,7 @@ void SetText(DriverContext *context, PageRecord *page, WORD controlId, DWORD str
 LONG_PTR PageInitHook(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, WPARAM, LPARAM) {
   if (!context || !page || control || message != kPageInitMessage) return 0;
   if (page->PageId == kEditPage) {
-    const ItemControl *overlay = CtlFindById(page, kOverlayButton);
+    const ItemControl *overlay = PageControlById(context, page, kOverlayButton);
     if (overlay && CtlNodeHideState(context, static_cast<const MdImKeyword *>(overlay->Node), kOverlayButton) == 0)
       SetText(context, page, kWatermarkCheck, kStampOrOverlayText);
   } else if (page->PageId == kOptionPage) {

@@ -10,6 +10,7 @@
 #include "settings/item_store.h"
 #include "settings/work_area.h"
 #include "storage/saved_lists.h"
+#include "ui/framework/page_hooks.h"
 #include "ui/framework/control_types.h"
 #include "ui/framework/export_services.h"
 #include "ui/framework/page_refresh.h"
@@ -29,14 +30,10 @@ constexpr DWORD kNotifyCapability = 1;
 constexpr DWORD kMaskOfferNew = 0x80000000, kMaskOfferOverwrite = 0x40000000;
 constexpr DWORD kMaskReapply = 0x20000000;
 
-ItemControl *ControlOf(DriverContext *context, PageRecord *page, WORD id) {
-  return const_cast<ItemControl *>(GroupFindOptionByKey(context, page, id));
-}
-
 void ReapplyPending(DriverContext *context, PageRecord *page) {
   const DWORD mask = ChangeMaskGet(context);
   if (!(mask & kMaskReapply)) return;
-  if (ItemControl *control = ControlOf(context, page, WORD(mask & 0xFFFF)))
+  if (ItemControl *control = PageControlById(context, page, WORD(mask & 0xFFFF)))
     CtlApplyNodeChange(context, page, control->Node, control->RefreshKind);
   ChangeMaskClear(context, kMaskReapply);
 }
@@ -57,7 +54,7 @@ LONG_PTR Change(DriverContext *context, PageRecord *page) {
     ChangeMaskSet(context, before >= kPresetListMax ? kMaskOfferOverwrite : kMaskOfferNew | kMaskOfferOverwrite);
   else
     ChangeMaskSet(context, kMaskOfferNew);
-  ItemControl *icons = ControlOf(context, page, kIconList);
+  ItemControl *icons = PageControlById(context, page, kIconList);
   if (current == kPresetOptionNew && icons) CtlApplyNodeChange(context, page, icons->Node, icons->RefreshKind);
 
   HWND window = static_cast<HWND>(page->PageWindow);
@@ -89,7 +86,7 @@ LONG_PTR PresetTabMessage(DriverContext *context, PageRecord *page, UINT message
     case kButtonUtility:
       if (!CfgIsFeatureOn(kFeatureUtility)) return 0;
       PrintNotifyQuery(context, kNotifyCapability);
-      CtlTypeCommand(context, page, ControlOf(context, page, kButtonUtility), wParam, lParam);
+      CtlTypeCommand(context, page, PageControlById(context, page, kButtonUtility), wParam, lParam);
       return 1;
     case kButtonChange: return Change(context, page);
     default: return 0;

@@ -93,7 +93,7 @@ bool PasswordConfirmed(DriverContext *context, PageRecord *page, WORD passwordCo
   const INT_PTR answer = SubDialogOpen(context, 4, kRetypePage, dialog);
   const std::u16string retyped = ItemText(context, kItemRetype, kPasswordChars);
   ItemTextSet(context, kItemRetype, u"");
-  const ItemControl *field = CtlFindById(page, passwordControl);
+  const ItemControl *field = PageControlById(context, page, passwordControl);
   const WORD item = field && field->Item ? WORD(reinterpret_cast<const ItemRuntimeDescriptor *>(field->Item)->id) : 0;
   if (answer == IDCANCEL) {
     FieldRefuse(context, dialog, passwordControl, item);
@@ -143,7 +143,7 @@ LONG_PTR PageOk(DriverContext *context, PageRecord *page) {
   HWND dialog = PageWindowOf(page);
   const ULONG_PTR printType = ItemGetValue(context, kItemPrintType);
   if (ChangeMaskGet(context) & kPasswordEdited) {
-    if (ItemControl *ok = CtlFindById(page, IDOK); ok && CtlOnValueChange(context, page, ok, 0, 0)) return 1;
+    if (ItemControl *ok = PageControlById(context, page, IDOK); ok && CtlOnValueChange(context, page, ok, 0, 0)) return 1;
     if (!PasswordConfirmed(context, page, PasswordControlOf(printType))) return 1;
     ChangeMaskClear(context, kPasswordEdited);
   }

@@ -67,7 +67,7 @@ LONG_PTR ChoiceChanged(DriverContext *context, PageRecord *page, ItemControl *co
 }
 
 void RunChoiceRules(DriverContext *context, PageRecord *page, WORD choiceId) {
-  const ItemControl *choice = CtlFindById(page, choiceId);
+  const ItemControl *choice = PageControlById(context, page, choiceId);
   if (choice && choice->Node) MdRunRules(static_cast<const MdImKeyword *>(choice->Node), context);
 }
 
@@ -124,7 +124,7 @@ LONG_PTR InitPage(DriverContext *context, PageRecord *page, ItemControl *control
     case 2159:
       // The label still paints itself: answered, it would stay invalid and
       // be asked to paint again without end.
-      for (WORD picture : kTrayPictures) TrayLinePaintByTable(context, page, CtlFindById(page, picture), message);
+      for (WORD picture : kTrayPictures) TrayLinePaintByTable(context, page, PageControlById(context, page, picture), message);
       return 0;
     case 2241:
       return message == WM_PASTE && PasteRefused(PasteRule::LettersDigits, 8);

@@ -12,6 +12,7 @@
 #include "settings/settings_history.h"
 #include "settings/work_area.h"
 #include "storage/saved_lists.h"
+#include "ui/framework/page_hooks.h"
 #include "ui/framework/control_types.h"
 #include "ui/framework/ctl_enable_state.h"
 #include "ui/framework/item_controls.h"
@@ -42,12 +43,8 @@ constexpr DWORD kPictureTransparent = 0x1;
 
 HWND WindowOf(const ItemControl *control) { return static_cast<HWND>(control->Window); }
 
-ItemControl *PageControl(DriverContext *context, PageRecord *page, WORD controlId) {
-  return const_cast<ItemControl *>(GroupFindOptionByKey(context, page, controlId));
-}
-
 int SelectedRow(DriverContext *context, PageRecord *page) {
-  const ItemControl *list = PageControl(context, page, kControlSetList);
+  const ItemControl *list = PageControlById(context, page, kControlSetList);
   if (!QualitySetListOf(list)) return -1;
   return int(SendMessageW(WindowOf(list), LB_GETCURSEL, 0, 0));
 }
@@ -57,12 +54,12 @@ bool IsDisabled(const ItemControl *control) { return ((control->CtlState >> 2) &
 // Clearing the box puts back the settings of the print mode in force: the
 // rule change of its radio button, or of the mode group for any other mode.
 void ReapplyPrintMode(DriverContext *context, PageRecord *page) {
-  const ItemControl *group = PageControl(context, page, kControlPrintMode);
+  const ItemControl *group = PageControlById(context, page, kControlPrintMode);
   if (!group) return;
   const ItemControl *source = group;
   const ULONG_PTR mode = CtlGetValue(context, group);
   if (mode >= 2126 && mode <= 2128)
-    if (const ItemControl *radio = PageControl(context, page, WORD(mode))) source = radio;
+    if (const ItemControl *radio = PageControlById(context, page, WORD(mode))) source = radio;
   CtlApplyNodeChange(context, page, source->Node, source->RefreshKind);
 }
 
@@ -150,7 +147,7 @@ LONG_PTR EditSet(DriverContext *context, PageRecord *page, ItemControl *control,
   UiRefreshKind(context, 1);
   const ULONG_PTR target = SaveTarget(context);
   if (target < kTargetFirst || target >= kTargetFirst + ULONG_PTR(kQualityListLimit)) return 1;
-  ItemControl *list = PageControl(context, page, kControlSetList);
+  ItemControl *list = PageControlById(context, page, kControlSetList);
   if (!QualitySetListOf(list)) list = nullptr;
   if (list) ItemSetByControl(context, list, target - kTargetToListOption);
   QualityListSave(context, int(target - kTargetFirst));

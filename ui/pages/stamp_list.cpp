@@ -12,6 +12,7 @@
 #include "settings/work_area.h"
 #include "storage/saved_lists.h"
 #include "model/feature_switches.h"
+#include "ui/framework/page_hooks.h"
 #include "ui/framework/control_types.h"
 #include "ui/framework/item_controls.h"
 #include "ui/framework/message_box.h"

@@ -10,6 +10,7 @@
 #include "plat/controls.h"
 #include "plat/dialog.h"
 #include "settings/item_store.h"
+#include "ui/framework/page_hooks.h"
 #include "ui/framework/ui_context.h"
 #include "ui/framework/ui_work_area.h"
 
@@ -63,11 +64,6 @@ DWORD ControlStateQuery(DriverContext *context, HookControlEnableEvent *event) {
 }
 
 }  // namespace
-
-ItemControl *PageControlById(DriverContext *context, const PageRecord *page, WORD id) {
-  // A null page would search them all.
-  return page ? const_cast<ItemControl *>(GroupFindOptionByKey(context, page, id)) : nullptr;
-}
 
 void UiRectScreenToClient(HWND window, RECT *rect) {
   if (!rect) return;

@@ -43,9 +43,6 @@ LONG_PTR CopyProtectFontControls(DriverContext *context, PageRecord *page, ItemC
 void FontComboFill(DriverContext *context, PageRecord *page, ItemControl *combo, WORD fontNameItem);
 void FontComboStore(DriverContext *context, PageRecord *page, ItemControl *combo, WORD fontNameItem);
 void FontComboReset(DriverContext *context, PageRecord *page, ItemControl *button, WORD fontNameItem, WORD comboId);
-// The control of that id on the page (never another page's); null when the
-// page has none.
-ItemControl *PageControlById(DriverContext *context, const PageRecord *page, WORD id);
 // Both corners of a screen rectangle in the window's client coordinates.
 void UiRectScreenToClient(HWND window, RECT *rect);
 

@@ -15,6 +15,7 @@
 #include "settings/item_services.h"
 #include "settings/item_store.h"
 #include "settings/resource_strings.h"
+#include "ui/framework/page_hooks.h"
 #include "ui/framework/control_types.h"
 #include "ui/framework/ctl_choice_entry.h"
 #include "ui/framework/ctl_enable_state.h"
@@ -45,25 +46,21 @@ constexpr struct {
 
 HWND WindowOf(const ItemControl *control) { return control ? static_cast<HWND>(control->Window) : nullptr; }
 
-ItemControl *Control(DriverContext *context, PageRecord *page, WORD id) {
-  return const_cast<ItemControl *>(GroupFindOptionByKey(context, page, id));
-}
-
 WORD TrayOf(ULONG_PTR optionId) { return WORD(ChapterTrayMapLookup(WORD(optionId)) & 31); }
 
 // The tray the table's item holds.
 WORD SelectedTray(DriverContext *context, PageRecord *page) {
-  return TrayOf(CtlGetValue(context, Control(context, page, kCtlTrayTable)));
+  return TrayOf(CtlGetValue(context, PageControlById(context, page, kCtlTrayTable)));
 }
 
 void RedrawTable(DriverContext *context, PageRecord *page) {
-  if (HWND table = WindowOf(Control(context, page, kCtlTrayTable))) InvalidateRect(table, nullptr, TRUE);
+  if (HWND table = WindowOf(PageControlById(context, page, kCtlTrayTable))) InvalidateRect(table, nullptr, TRUE);
 }
 
 // The four editors show tray t's items.
 void ShowTray(DriverContext *context, PageRecord *page, WORD t) {
   auto set = [&](WORD id, ULONG_PTR value) {
-    if (ItemControl *c = Control(context, page, id)) ItemSetByControl(context, c, value);
+    if (ItemControl *c = PageControlById(context, page, id)) ItemSetByControl(context, c, value);
   };
   set(kCtlTrayPaper, ItemGetOptionId(context, WORD(kItemTrayPaper + t)));
   set(kCtlTrayMedia, ItemGetOptionId(context, WORD(kItemTrayMedia + t)));
@@ -71,7 +68,7 @@ void ShowTray(DriverContext *context, PageRecord *page, WORD t) {
   set(kCtlTrayLock, ItemGetOptionId(context, WORD(kItemTrayLock + t)));
   // The size and media choices offer the selected tray's own options.
   for (WORD id : {kCtlTrayPaper, kCtlTrayMedia})
-    if (ItemControl *c = Control(context, page, id)) CtlInitControl(context, page, c);
+    if (ItemControl *c = PageControlById(context, page, id)) CtlInitControl(context, page, c);
 }
 
 void RowName(DriverContext *context, WORD option, LPWSTR text) {
@@ -159,7 +156,7 @@ void CellText(HDC dc, const RECT &cell, LPCWSTR text) {
 
 // The string of a tray item's option, as the editor's item names it.
 void OptionText(DriverContext *context, PageRecord *page, WORD editor, WORD item, LPWSTR text) {
-  ItemControl *c = Control(context, page, editor);
+  ItemControl *c = PageControlById(context, page, editor);
   const ItemRuntimeDescriptor *d = c ? ControlItem(context, c) : nullptr;
   const ULONG_PTR option = ItemGetOptionId(context, item);
   const ULONG_PTR id = d ? ItemOptionIdFromValue(context, d, option) : option;
@@ -277,7 +274,7 @@ void OptionSheetChanged(PageRecord *page) {
 }
 
 void TrayTableRebuild(DriverContext *context, PageRecord *page) {
-  ItemControl *table = Control(context, page, kCtlTrayTable);
+  ItemControl *table = PageControlById(context, page, kCtlTrayTable);
   if (!WindowOf(table)) return;
   SendMessageW(WindowOf(table), LVM_DELETEALLITEMS, 0, 0);
   CtlInitControl(context, page, table);

@@ -27,7 +27,7 @@ class OpenTabs {
   // is not open yet); null when the page or control is not in the model.
   HWND Show(WORD pageId, WORD controlId, LPCWSTR className) {
     PageRecord *page = GroupFind(context_, pageId);
-    ItemControl *control = CtlFindById(page, controlId);
+    ItemControl *control = PageControlById(context_, page, controlId);
     EXPECT_NE(control, nullptr) << pageId << ":" << controlId;
     if (!control) return nullptr;
     HWND &window = pages_[pageId];
@@ -43,7 +43,7 @@ class OpenTabs {
   // A control of a page that was never opened, given a window of its own
   // so that a test can see whether anything touched it.
   HWND Orphan(WORD pageId, WORD controlId, LPCWSTR className) {
-    ItemControl *control = CtlFindById(GroupFind(context_, pageId), controlId);
+    ItemControl *control = PageControlById(context_, GroupFind(context_, pageId), controlId);
     EXPECT_NE(control, nullptr) << pageId << ":" << controlId;
     if (!control) return nullptr;
     HWND child = CreateWindowExW(0, className, u"", WS_POPUP, 0, 0, 200, 120, nullptr, nullptr, nullptr, nullptr);

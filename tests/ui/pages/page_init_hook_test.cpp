@@ -64,7 +64,7 @@ TEST_F(PageInitHookTest, TheWatermarkCheckBoxNamesTheOverlayWhenTheButtonIsThere
 
   // Without the overlay button the layout's own text stays.
   SetWindowTextW(check, u"Stamp");
-  ItemControl *overlay = CtlFindById(GroupFind(context_, 1003), 2407);
+  ItemControl *overlay = PageControlById(context_, GroupFind(context_, 1003), 2407);
   ASSERT_NE(overlay, nullptr);
   overlay->ControlId = 0;
   EXPECT_EQ(Init(1003), 0);
@@ -77,7 +77,7 @@ TEST_F(PageInitHookTest, OtherMessagesAndControlMessagesAreLeftAlone) {
   HWND first = tabs.Show(1011, 2173, u"BUTTON");
   ASSERT_NE(first, nullptr);
   SetWindowTextW(first, u"as laid out");
-  ItemControl *control = CtlFindById(GroupFind(context_, 1011), 2173);
+  ItemControl *control = PageControlById(context_, GroupFind(context_, 1011), 2173);
   EXPECT_EQ(Init(1011, control), 0);
   EXPECT_EQ(Init(1011, nullptr, 15), 0);
   EXPECT_EQ(PageInitHook(nullptr, nullptr, nullptr, 101, 0, 0), 0) << "the document event's call";

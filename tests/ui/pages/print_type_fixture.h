@@ -36,7 +36,7 @@ class PrintTypeModuleTest : public UiPrinterTest {
   LONG_PTR Send(WORD pageId, WORD controlId, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     PageRecord *page = GroupFind(context_, pageId);
     EXPECT_NE(page, nullptr) << pageId;
-    ItemControl *control = controlId ? CtlFindById(page, controlId) : nullptr;
+    ItemControl *control = controlId ? PageControlById(context_, page, controlId) : nullptr;
     EXPECT_TRUE(!controlId || control) << pageId << ":" << controlId;
     return PrintTypeModuleMessage(context_, page, control, message, wParam, lParam, nullptr);
   }

@@ -124,7 +124,7 @@ TEST_F(PrintTypeModuleTest, AnotherPrintAreaIsWarnedAbout) {
   // This model shows the area as a label; a model with the choice binds it
   // to the print-area item.
   constexpr WORD item = 173;
-  CtlFindById(GroupFind(context_, 1010), 2152)->Item =
+  PageControlById(context_, GroupFind(context_, 1010), 2152)->Item =
       reinterpret_cast<const ItemDescriptor *>(ItemFindDescriptor(context_, item));
   ItemSetValue(context_, item, 1);
   const ULONG_PTR current = ItemGetValue(context_, item);
