@@ -120,6 +120,7 @@ TEST_F(PropsSheetToolTest, AnswersExitCodesAndFailingLines) {
       {"an action that fails", "props document \"VORN Demo\" --script " + lost, 1, "lost.sheet:3: no page 42"},
       {"a line that is no action", "props document \"VORN Demo\" --script " + bad, 1, "bad.sheet:2:"},
       {"no such script", "props document \"VORN Demo\" --script " + Root() + "/none.sheet", 1, "cannot read"},
+      {"a folder for a script", "props document \"VORN Demo\" --script " + Root(), 1, "it is a directory"},
       {"no script", "props document \"VORN Demo\"", 2, "--script FILE is required"},
       {"an option of the other command", "props device \"VORN Demo\" --set dmCopies=2 --script " + cancel, 2,
        "'--set'"},

@@ -81,9 +81,12 @@ int Usage(bool document) {
 // opens, after each change of page and after each wait (which lets a tip
 // show); lines[i] is the line of action i.
 bool QueueScript(const Options &o, std::vector<int> &lines) {
+  std::error_code error;
+  const bool folder = std::filesystem::is_directory(o.script, error);
   std::ifstream in(o.script);
-  if (!in) {
-    std::fprintf(stderr, "vorn props %s: cannot read %s\n", Name(o), o.script.c_str());
+  if (!in || folder) {
+    std::fprintf(stderr, "vorn props %s: cannot read %s%s\n", Name(o), o.script.c_str(),
+                 folder ? ": it is a directory" : "");
     return false;
   }
   int pictures = 0;
