@@ -24,6 +24,11 @@ const MessageRow kRows[] = {
     {14, 10014, 0, "QMD_NupScaleMessage", 0},
     {15, 10075, 0, "QMD_PrnMethodLockMessage", 0},
     {16, 10205, 0, "QMD_PaperSizeLockMessage", 0},
+    {17, 12015, 0, "QMD_AuthUserNameNullMessage", 0},
+    {18, 12016, 0, "QMD_AuthPasswordNullMessage", 0},
+    {19, 12025, 0, "QMD_MergeUserIDNullMessage", 0},
+    {20, 12026, 0, "QMD_SaveUserIDNullMessage", 0},
+    {21, 12031, 0, "QMD_PrintAndSaveUserIDNullMessage", 0},
 };
 }  // namespace
 

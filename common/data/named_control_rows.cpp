@@ -1911,6 +1911,9 @@ const NamedControlRow kRows[] = {
     {0, 9306, 0, "QMD_IDC_BUTTON_STATUS"},
     {0, 9307, 0, "QMD_IDC_BUTTON_LIMITATION"},
     {0, 9308, 0, "QMD_IDC_BUTTON_CHAPTER"},
+    // Dialog OK buttons whose alerts keep the dialog open.
+    {0, 9309, 0, "QMD_IDC_PRINTTYPE_BUTTON_OK"},
+    {0, 9310, 0, "QMD_IDC_AUTHENTICATION_BUTTON_OK"},
     // The printer picture of the Basic tab shows and stores nothing.
     {0, kSymbolPrinterPicture, 0, "QMD_IDC_BASIC_BMP_MACHINE"},
     // The pages and dialogs (PageSymbol): 9100 + the page number within its

@@ -318,6 +318,7 @@ const ItemControl kControls1019[] = {
     {10218, 3425, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionPause
     {10219, 3426, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionSave
     {10220, 3427, 22, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmActionPrintAndSave
+    {9309, 1, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_PRINTTYPE_BUTTON_OK
 };
 
 // 1020 QMD_IDD_DIALOG_STATUS
@@ -699,6 +700,7 @@ const ItemControl kControls4021[] = {
 const ItemControl kControls4022[] = {
     {11141, 3003, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x800000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmAuthenticationUserName
     {11142, 3006, 61, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x800000, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmAuthenticationPassword
+    {9310, 1, 21, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_AUTHENTICATION_BUTTON_OK
 };
 
 // 4023 QMD_IDD_UTILITY
@@ -782,7 +784,7 @@ const PageRecord kRows[] = {
     {1016, 9116, 0x4, "QMD_IDD_DIALOG_DUPLEX", 0, nullptr, 0, 0, nullptr, 0},
     {1017, 9117, 0x4, "QMD_IDD_DIALOG_FREESIZE", 23901, const_cast<ItemControl *>(kControls1017), 0, 16, nullptr, 0},
     {1018, 9118, 0x4, "QMD_IDD_DIALOG_SORT", 0, nullptr, 0, 0, nullptr, 0},
-    {1019, 9119, 0x4, "QMD_IDD_DIALOG_PRINTTYPE", 0, const_cast<ItemControl *>(kControls1019), 0, 20, nullptr, 0},
+    {1019, 9119, 0x4, "QMD_IDD_DIALOG_PRINTTYPE", 0, const_cast<ItemControl *>(kControls1019), 0, 21, nullptr, 0},
     {1020, 9120, 0x4, "QMD_IDD_DIALOG_STATUS", 0, const_cast<ItemControl *>(kControls1020), 0, 1, nullptr, 0},
     {1021, 9121, 0x20, "QMD_IDD_DIALOG_USER_PQC", 0, const_cast<ItemControl *>(kControls1021), 0, 6, nullptr, 0},
     {1022, 9122, 0x4, "QMD_IDD_DIALOG_STAMP_CHAR", 0, const_cast<ItemControl *>(kControls1022), 0, 8, nullptr, 0},
@@ -830,7 +832,7 @@ const PageRecord kRows[] = {
     {4019, 9219, 0xA, "QMD_IDD_ADVANCED", 26101, const_cast<ItemControl *>(kControls4019), 0, 4, nullptr, 0},
     {4020, 9220, 0x4, "QMD_IDD_DIALOG_ATPASSWORD_INPUT", 0, const_cast<ItemControl *>(kControls4020), 0, 1, nullptr, 0},
     {4021, 9221, 0x4, "QMD_IDD_DIALOG_NETWORK_KEY_INPUT", 0, const_cast<ItemControl *>(kControls4021), 0, 1, nullptr, 0},
-    {4022, 9222, 0x4, "QMD_IDD_DIALOG_AUTHENTICATION", 0, const_cast<ItemControl *>(kControls4022), 0, 2, nullptr, 0},
+    {4022, 9222, 0x4, "QMD_IDD_DIALOG_AUTHENTICATION", 0, const_cast<ItemControl *>(kControls4022), 0, 3, nullptr, 0},
     {4023, 9223, 0x5, "QMD_IDD_UTILITY", 25101, const_cast<ItemControl *>(kControls4023), 0, 2, nullptr, 0},
     {4024, 9224, 0x4, "QMD_IDD_DIALOG_DENSITY", 0, const_cast<ItemControl *>(kControls4024), 0, 3, nullptr, 0},
     {4025, 9225, 0x4, "QMD_IDD_DIALOG_IMAGEOVERLAY", 25201, nullptr, 0, 0, nullptr, 0},

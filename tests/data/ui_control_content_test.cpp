@@ -186,7 +186,7 @@ TEST(UiControlContentTest, DialogButtonsOpenTheirDialogs) {
   const std::map<uint16_t, uint16_t> expected = {
       {2002, 1007}, {2037, 1007}, {2079, 1007}, {2096, 1007}, {2114, 1007}, {2714, 1007},
       {2922, 1007}, {3114, 1007}, {3010, 4023}, {2505, 1013}, {2142, 4001}, {2004, 4002}};
-  std::set<uint16_t> opened;
+  std::set<uint16_t> opened, checksOnOk;
   for (int p = 0; p < kPageTable.count; ++p) {
     const PageRecord &page = kPageTable.rows[p];
     for (int i = 0; i < page.ControlCount; ++i) {
@@ -194,6 +194,16 @@ TEST(UiControlContentTest, DialogButtonsOpenTheirDialogs) {
       if (c.Type != 21 && c.Type != 24) continue;
       SCOPED_TRACE(std::to_string(page.PageId) + " " + std::to_string(c.ControlId));
       const bool steps = c.TypeData && c.TypeData[0] == 5;
+      if (c.ControlId == 1 && c.Symbol) {
+        // A dialog's OK with a keyword checks the dialog before it closes:
+        // its alerts keep it open, and it opens nothing.
+        const MdExclusive *e = compiled.Exclusive(c.Symbol);
+        ASSERT_NE(e, nullptr) << "an OK keyword without rules";
+        EXPECT_NE(compiled.Rule(MD_RULE_ALERT, e->ref[3]), nullptr) << "an OK keyword without alerts";
+        EXPECT_EQ(compiled.PageOpened(c.Symbol), 0);
+        checksOnOk.insert(page.PageId);
+        continue;
+      }
       if (listed.count(c.ControlId)) {
         EXPECT_EQ(c.Symbol, 0) << "listed needlessly";
         continue;
@@ -210,6 +220,7 @@ TEST(UiControlContentTest, DialogButtonsOpenTheirDialogs) {
     }
   }
   for (const auto &[control, page] : expected) EXPECT_TRUE(opened.count(control)) << control << " -> " << page;
+  EXPECT_EQ(checksOnOk, (std::set<uint16_t>{1019, 4022})) << "the print-type and authentication dialogs";
   EXPECT_EQ(compiled.PageOpened(int16_t(ControlFindByName("QMD_qdmFuncSelectStaple")->symbol)), 0);
 }
 

@@ -51,6 +51,7 @@ TEST_F(PrintTypeDialogTest, APasswordIsConfirmedByItsSecondEntry) {
     SCOPED_TRACE(c.what);
     ItemSetValue(context_, kItemPrintType, c.printType);
     ItemTextSet(context_, c.item, u"");
+    ItemTextSet(context_, 202, u"u1");  // saving needs a user id
     std::string script = "click #" + std::to_string(c.control) + "\ntype \"1234\"\nclick #1\n";
     if (*c.second) script += "click #2527\ntype \"" + std::string(c.second) + "\"\nok\n";
     else script += "cancel\n";
@@ -70,6 +71,47 @@ TEST_F(PrintTypeDialogTest, APasswordIsConfirmedByItsSecondEntry) {
   }
 }
 
+TEST_F(PrintTypeDialogTest, AFieldTheOkRulesNeedKeepsTheDialogOpenWithTheFocusOnIt) {
+  // {what, dialog, print type (0: the authentication dialog), user id or
+  //  name, password, typed before OK, the box, the item typed into after
+  //  it, what is typed, the retype dialog's actions}
+  const struct {
+    const char *what;
+    WORD page;
+    ULONG_PTR printType;
+    const char16_t *user, *password;
+    const char *before;
+    WORD box, item;
+    const char *typed, *after;
+  } cases[] = {
+      {"stored", 1019, 3, u"", u"", "", 10003, 202, "u3", ""},
+      {"form merge", 1019, 5, u"", u"", "", 12025, 202, "u5", ""},
+      {"save", 1019, 9, u"", u"", "", 12026, 202, "u9", ""},
+      {"print and save", 1019, 10, u"", u"", "", 12031, 202, "u10", ""},
+      // Any other message empties the print type's password and focuses it.
+      {"short password", 1019, 1, u"", u"", "click #2245\ntype \"12\"\n", 10005, kItemJobPassword, "1234",
+       "click #2527\ntype \"1234\"\nok\n"},
+      {"user name", 4022, 0, u"", u"pw", "", 12015, 1141, "alice", "click #2996\ntype \"pw\"\nok\n"},
+      {"password", 4022, 0, u"alice", u"", "", 12016, 1142, "pw", "click #2996\ntype \"pw\"\nok\n"},
+  };
+  ItemSetValue(context_, 10354, 1);  // authentication on
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.page == 1019) {
+      ItemSetValue(context_, kItemPrintType, c.printType);
+      ItemTextSet(context_, 202, c.user);
+      ItemTextSet(context_, kItemJobPassword, c.password);
+    } else {
+      ItemTextSet(context_, 1141, c.user);
+      ItemTextSet(context_, 1142, c.password);
+    }
+    const std::string script = std::string(c.before) + "click #1\nanswer ok\ntype \"" + c.typed + "\"\nclick #1\n" + c.after;
+    EXPECT_EQ(Open(c.page, script), IDOK);
+    EXPECT_EQ(Shown(), std::vector<std::u16string>{String(c.box)});
+    EXPECT_EQ(ItemText(context_, c.item, 192), plat::Utf8ToWide(c.typed));
+  }
+}
+
 TEST_F(PrintTypeDialogTest, AFormMergeNameIsCheckedForCharactersAndAnExistingFile) {
   WCHAR windows[MAX_PATH] = {};
   GetWindowsDirectoryW(windows, MAX_PATH);
@@ -85,6 +127,7 @@ TEST_F(PrintTypeDialogTest, AFormMergeNameIsCheckedForCharactersAndAnExistingFil
     WORD box;
   } cases[] = {{"a:b", 10051}, {"a|b", 10051}, {"taken", 10050}, {"TAKEN", 10050}, {"free", 0}, {"", 0}};
   ItemSetValue(context_, kItemPrintType, 5);
+  ItemTextSet(context_, 202, u"u5");  // a form merge needs a user id
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     std::string script = "click #2243\nkey ctrl+a\ntype \"" + std::string(c.name) + "\"\nclick #1\n";
@@ -98,9 +141,14 @@ TEST_F(PrintTypeDialogTest, NamesRefuseADoubleQuoteAndTheUserIdOnlyTakesLettersA
   ItemSetValue(context_, kItemPrintType, 3);
   ItemTextSet(context_, 204, u"");
   ItemTextSet(context_, 202, u"");
-  EXPECT_EQ(Open(1019, "click #2423\ntype \"a\\\"b\"\nclick #2241\npaste \"ab-1\"\nok\n"), IDOK);
+  // The dropped paste leaves a stored print without a user id, which OK
+  // refuses; the id typed then is taken.
+  EXPECT_EQ(Open(1019, "click #2423\ntype \"a\\\"b\"\nclick #2241\npaste \"ab-1\"\nok\nanswer ok\ntype \"u1\"\nok\n"),
+            IDOK);
+  EXPECT_EQ(Shown(), std::vector<std::u16string>{String(10003)}) << "a paste with a hyphen is dropped";
   EXPECT_EQ(ItemText(context_, 204, 32), u"ab");
-  EXPECT_EQ(ItemText(context_, 202, 32), u"") << "a paste with a hyphen is dropped";
+  EXPECT_EQ(ItemText(context_, 202, 32), u"u1");
+  ItemTextSet(context_, 202, u"");
   EXPECT_EQ(Open(1019, "click #2241\npaste \"abc123\"\nclick #2245\npaste \"secret\"\nok\n"), IDOK);
   EXPECT_EQ(ItemText(context_, 202, 32), u"abc123");
   EXPECT_EQ(ItemText(context_, kItemJobPassword, 32), u"") << "a password is never pasted";

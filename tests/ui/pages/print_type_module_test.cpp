@@ -45,6 +45,7 @@ TEST_F(PrintTypeModuleTest, ASecondEntryThatDiffersClearsTheFieldAndBothCopies) 
     ItemSetValue(context_, kItemAuthentication, 1);
     ItemSetValue(context_, kItemSecureMode, 1);
     ItemTextSet(context_, c.item, u"pass1");
+    ItemTextSet(context_, kItemUserName, u"alice");  // signing in needs a user name
     HWND field = tabs_->Show(c.page, c.control, u"EDIT");
     SetWindowTextW(field, u"pass1");
     HWND page = GetParent(field);
@@ -109,26 +110,36 @@ TEST_F(PrintTypeModuleTest, TheKeyIsNotAskedAgainUnlessItsEditHadTheFocusAndSecu
 TEST_F(PrintTypeModuleTest, AuthenticationOffForgetsTheUserInThePlugin) {
   JcPlugin plugin;
   plugin.Install();
-  // {authentication, user name, password, plug-in told to forget, kept}
+  // {authentication, user name, password, the box that refuses OK (0:
+  //  none), plug-in told to forget, kept}: with authentication on, an empty
+  //  user name or password is refused before anything reaches the plug-in.
   const struct {
     ULONG_PTR authentication;
     const char16_t *user, *password;
+    WORD refused;
     bool forgotten;
     const char16_t *keptUser, *keptPassword;
   } cases[] = {
-      {0, u"alice", u"secret", true, u"", u""},
-      {1, u"", u"", true, u"", u""},
-      {1, u"alice", u"", false, u"alice", u""},
+      {0, u"alice", u"secret", 0, true, u"", u""},
+      {0, u"", u"", 0, true, u"", u""},
+      {1, u"", u"", 12015, false, u"", u""},
+      {1, u"", u"secret", 12015, false, u"", u"secret"},
+      {1, u"alice", u"", 12016, false, u"alice", u""},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.authentication << " " << plat::WideToUtf8(c.user));
+    SCOPED_TRACE(testing::Message() << c.authentication << " " << plat::WideToUtf8(c.user) << " "
+                                    << plat::WideToUtf8(c.password));
     plugin.Reset();
     ItemSetValue(context_, kItemAuthentication, c.authentication);
     ItemTextSet(context_, kItemUserName, c.user);
     ItemTextSet(context_, kItemPassword, c.password);
-    Script("cancel\n");  // would refuse the password if its dialog opened
-    EXPECT_EQ(Send(4022, 0, WM_COMMAND, IDOK), 0);
+    tabs_->Show(4022, IDOK, u"BUTTON");  // its keyword checks the fields
+    // A retype dialog, had it opened, would take the "cancel".
+    Script(c.refused ? "answer ok\ncancel\n" : "cancel\n");
+    EXPECT_EQ(Send(4022, 0, WM_COMMAND, IDOK), c.refused ? 1 : 0);
+    tabs_->CloseAll();
     EXPECT_EQ(plat::ui::ScriptPending(), 1u) << "no second entry is asked for";
+    EXPECT_EQ(Shown(), c.refused ? std::vector<std::u16string>{String(c.refused)} : std::vector<std::u16string>{});
     const std::string log = plugin.Log();
     EXPECT_EQ(log.find("KindCommand(9)") != std::string::npos, c.forgotten) << log;
     EXPECT_EQ(ItemText(context_, kItemUserName, 128), c.keptUser);
