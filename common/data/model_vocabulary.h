@@ -16,6 +16,15 @@ constexpr uint16_t kSymbolConvertDevmode = 9002;
 // printer drawn for this model, picture 6231 of the picture library.
 constexpr uint16_t kSymbolPrinterPicture = 9401;
 constexpr uint16_t kPrinterPictureOption = 6231;
+// The page pictures under the stamp and copy-guard previews: keywords
+// without an item whose options, a portrait and a landscape page, are
+// pictures that the painter overlays (event 7); the orientation hides one.
+constexpr uint16_t kSymbolStampPreview = 9402;
+constexpr uint16_t kSymbolCopyGuardPrinted = 9403;
+constexpr uint16_t kSymbolCopyGuardCopied = 9404;
+constexpr uint16_t kStampPreviewPortrait = 6005, kStampPreviewLandscape = 6006;
+constexpr uint16_t kCopyGuardPrintedPortrait = 6009, kCopyGuardPrintedLandscape = 6010;
+constexpr uint16_t kCopyGuardCopiedPortrait = 6011, kCopyGuardCopiedLandscape = 6012;
 
 // Computed condition items that carry a control name.
 inline constexpr uint16_t kNamedComputedItems[] = {

@@ -1916,6 +1916,10 @@ const NamedControlRow kRows[] = {
     {0, 9310, 0, "QMD_IDC_AUTHENTICATION_BUTTON_OK"},
     // The printer picture of the Basic tab shows and stores nothing.
     {0, kSymbolPrinterPicture, 0, "QMD_IDC_BASIC_BMP_MACHINE"},
+    // The page pictures under the stamp and copy-guard previews.
+    {0, kSymbolStampPreview, 0, "QMD_IDC_BASIC_STATIC_PREVIEW"},
+    {0, kSymbolCopyGuardPrinted, 0, "QMD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW"},
+    {0, kSymbolCopyGuardCopied, 0, "QMD_IDC_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW"},
     // The pages and dialogs (PageSymbol): 9100 + the page number within its
     // series 1001-1065, 9200 + that of 4001-4035. A keyword of a page name
     // hides the page when its condition holds.

@@ -1358,7 +1358,8 @@ constexpr OptionValueRow kRows1[] = {
 };
 
 // Options of the keywords without an item: the conditions that shipped
-// settings files name, and the printer picture of the Basic tab.
+// settings files name, the printer picture of the Basic tab and the page
+// pictures of the previews.
 constexpr OptionValueRow kRows2[] = {
     {0, kSymbolConditionOption, 3771, 1, "QDMCONDITION_DUPLEXUNIT", 0},
     {0, kSymbolConditionOption, 3772, 1, "QDMCONDITION_FINISHER", 0},
@@ -1371,6 +1372,12 @@ constexpr OptionValueRow kRows2[] = {
     {0, kSymbolConditionOption, 3779, 1, "QDMCONDITION_PAPERA4", 0},
     {0, kSymbolConditionOption, 3780, 1, "QDMCONDITION_PAPERLETTER", 0},
     {0, kSymbolPrinterPicture, kPrinterPictureOption, 1, "IDC_BASIC_BMP_MACHINE_PRINTER", 0},
+    {0, kSymbolStampPreview, kStampPreviewPortrait, 1, "IDC_BASIC_STATIC_PREVIEW_PORTRAIT", 0},
+    {0, kSymbolStampPreview, kStampPreviewLandscape, 1, "IDC_BASIC_STATIC_PREVIEW_LANDSCAPE", 0},
+    {0, kSymbolCopyGuardPrinted, kCopyGuardPrintedPortrait, 1, "IDC_ILLEGALCOPY_PROTECT_PRINTED_PORTRAIT", 0},
+    {0, kSymbolCopyGuardPrinted, kCopyGuardPrintedLandscape, 1, "IDC_ILLEGALCOPY_PROTECT_PRINTED_LANDSCAPE", 0},
+    {0, kSymbolCopyGuardCopied, kCopyGuardCopiedPortrait, 1, "IDC_ILLEGALCOPY_PROTECT_COPIED_PORTRAIT", 0},
+    {0, kSymbolCopyGuardCopied, kCopyGuardCopiedLandscape, 1, "IDC_ILLEGALCOPY_PROTECT_COPIED_LANDSCAPE", 0},
 };
 
 // Option numbers are unique across items, so each table also maps an

@@ -28,7 +28,7 @@ const ItemControl kControls1001[] = {
 const uint16_t kData1002_2039[] = {8, 10949, 10965, 10971, 10958, 10967, 10957, 10964, 10966, 10950, 10972, 10959, 10960, 10955, 10961};
 const uint16_t kData1002_2064[] = {4, 0, 1, 0, 7005};
 const ItemControl kControls1002[] = {
-    {11585, 2039, 2, 0, 22001, 16012, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1002_2039, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BASIC_BMP_PRINTER
+    {9402, 2039, 2, 0, 22001, 16012, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kData1002_2039, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BASIC_STATIC_PREVIEW
     {9401, 2067, 2, 0, 22001, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_BASIC_BMP_MACHINE
     {10037, 2036, 43, 0, 22001, 16013, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x4000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmPresetNo
     {10945, 2388, 61, 0, 22001, 16014, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmPresetName
@@ -669,6 +669,8 @@ const ItemControl kControls4016[] = {
 // 4017 QMD_IDD_DIALOG_ILLEGALCOPY_PROTECT
 const ItemControl kControls4017[] = {
     {10522, 2941, 47, 0, 21501, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x8000000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCopyProtectTileMask
+    {9403, 2931, 2, 0, 21501, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW
+    {9404, 2943, 2, 0, 21501, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_IDC_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW
     {11140, 2948, 43, 0, 21501, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // QMD_wdmCopyProtectFont
     {0, 2973, 21, 0, 21501, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, 0, nullptr, 0, 0, 0},  // -
     {10513, 2935, 63, 0, 21501, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x200000, 0, 0, nullptr, 0, 0, 0},  // QMD_qdmCopyProtectDensity
@@ -827,7 +829,7 @@ const PageRecord kRows[] = {
     {4014, 9214, 0x4, "QMD_IDD_DIALOG_REVERSECOVER", 0, const_cast<ItemControl *>(kControls4014), 0, 4, nullptr, 0},
     {4015, 9215, 0x8000, "QMD_IDD_DIALOG_CREATE_MIDFILES", 0, const_cast<ItemControl *>(kControls4015), 0, 1, nullptr, 0},
     {4016, 9216, 0x4, "QMD_IDD_DIALOG_LAYOUT_PRESET", 0, const_cast<ItemControl *>(kControls4016), 0, 4, nullptr, 0},
-    {4017, 9217, 0x4, "QMD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 21501, const_cast<ItemControl *>(kControls4017), 0, 8, nullptr, 0},
+    {4017, 9217, 0x4, "QMD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 21501, const_cast<ItemControl *>(kControls4017), 0, 10, nullptr, 0},
     {4018, 9218, 0x4, "QMD_IDD_DIALOG_ILLEGALCOPY_TEXT", 0, nullptr, 0, 0, nullptr, 0},
     {4019, 9219, 0xA, "QMD_IDD_ADVANCED", 26101, const_cast<ItemControl *>(kControls4019), 0, 4, nullptr, 0},
     {4020, 9220, 0x4, "QMD_IDD_DIALOG_ATPASSWORD_INPUT", 0, const_cast<ItemControl *>(kControls4020), 0, 1, nullptr, 0},
