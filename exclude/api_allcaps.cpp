@@ -89,6 +89,34 @@ bool Fetch(DrvApiHandle handle, DriverContext *context, VornAllCapsRecord *recor
   return true;
 }
 
+// The share of one record's questions, set on the context for the time of
+// the record: the printer is opened once here (when that fails, each
+// question opens its own and fails as it would alone).
+class AggregateScope {
+ public:
+  explicit AggregateScope(DriverContext *context)
+      : context_(context), outer_(context->printer), outer2_(context->printer2) {
+    if (!ApiOpenPrinter(context, &share_.printer, nullptr)) share_.printer = nullptr;
+    context->printer = outer_;
+    context->printer2 = outer2_;
+    ApiSetAggregateShare(context, &share_);
+  }
+  ~AggregateScope() {
+    ApiSetAggregateShare(context_, nullptr);
+    ApiAggregateShareForgetStamps(&share_);
+    if (share_.printer) ApiClosePrinter(context_, share_.printer);
+    context_->printer = outer_;
+    context_->printer2 = outer2_;
+  }
+  AggregateScope(const AggregateScope &) = delete;
+  AggregateScope &operator=(const AggregateScope &) = delete;
+
+ private:
+  DriverContext *context_;
+  HANDLE outer_, outer2_;
+  ApiAggregateShare share_;
+};
+
 }  // namespace
 
 LONG ApiGetAllCaps(DrvApiHandle handle) {
@@ -108,11 +136,14 @@ LONG ApiGetAllCaps(DrvApiHandle handle) {
     ok = record->settingMask && ApiGetCapsBounded(handle, VORN_CAP_SETTING_MASK, record->settingMask, 0) >= 1;
   }
   const LONG level = ApiGetLevel();
-  for (const VornAllCapsField &row : kVornAllCapsFields) {
-    if (!ok) break;
-    if (level < row.level || !Supported(record->settingMask, maskBytes, row.setting)) continue;
-    if (!DependencyHolds(record, row.id)) continue;  // the fields stay 0
-    ok = Fetch(handle, context, record, row);
+  {
+    AggregateScope scope(context);
+    for (const VornAllCapsField &row : kVornAllCapsFields) {
+      if (!ok) break;
+      if (level < row.level || !Supported(record->settingMask, maskBytes, row.setting)) continue;
+      if (!DependencyHolds(record, row.id)) continue;  // the fields stay 0
+      ok = Fetch(handle, context, record, row);
+    }
   }
   if (!ok) {
     ApiFreeAllCaps(record);

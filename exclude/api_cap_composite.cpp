@@ -2,8 +2,10 @@
 // fixed entries around an option list, lists read while a setting is
 // switched for the moment, and the printer's saved stamps, presets and
 // quality sets. Every temporary change is undone before the answer.
+#include <cstring>
 #include <initializer_list>
 
+#include "exclude/api_cap_dispatch.h"
 #include "exclude/api_cap_handlers.h"
 #include "exclude/api_features.h"
 #include "exclude/api_handles.h"
@@ -12,6 +14,8 @@
 #include "model/caps.h"
 #include "model/condition_evaluator.h"
 #include "model/model_queries.h"
+#include "plat/change_stamps.h"
+#include "plat/memory.h"
 #include "settings/checked_writes.h"
 #include "settings/devmode_items.h"
 #include "settings/ini_access.h"
@@ -135,6 +139,44 @@ LONG CapStampKinds(const ApiCapCall &call) {
   return out.Answer();
 }
 
+namespace {
+
+// The name slot of the stamp loaded last: its text item by its kind.
+void StampNameToSlot(DriverContext *context, char *slot) {
+  slot[0] = 0;
+  const ULONG_PTR kind = ItemGetValue(context, 117);  // qdmWmKind
+  const WORD nameItem = kind == 1 || kind == 128 ? 951 : kind == 2 || kind == 3 ? 952 : 0;
+  if (nameItem) ItemTextToSlot(context, nameItem, slot);
+}
+
+// Within an aggregate record the stamp-name list follows the id list: the
+// loads of the ids also read the names, kept with what the loads read.
+char *StampNamesToKeep(DriverContext *context, DWORD room) {
+  ApiAggregateShare *share = ApiAggregateShareOf(context);
+  if (!share) return nullptr;
+  ApiAggregateShareForgetStamps(share);
+  share->stampNames = static_cast<char *>(GlobalAlloc(GPTR, SIZE_T(room) * kNameSlot));
+  if (!share->stampNames) return nullptr;
+  share->stampRoom = room;
+  share->stampReads = plat::ChangeStampsStart();
+  return share->stampNames;
+}
+
+void StampNamesKept(DriverContext *context) {
+  ApiAggregateShare *share = ApiAggregateShareOf(context);
+  if (share && share->stampReads) plat::ChangeStampsStop(share->stampReads);
+}
+
+// The kept names when they are the ones the loads would read now.
+const char *StampNamesReady(DriverContext *context, DWORD room) {
+  ApiAggregateShare *share = ApiAggregateShareOf(context);
+  if (!share || !share->stampNames || share->stampRoom != room || !share->stampReads) return nullptr;
+  const bool same = plat::ChangeStampsReuse(share->stampReads);
+  return same ? share->stampNames : nullptr;
+}
+
+}  // namespace
+
 LONG CapStampIds(const ApiCapCall &call) {
   if (!WatermarkUsable(call)) return 0;
   const int n = StampGetCount(call.context);
@@ -144,11 +186,16 @@ LONG CapStampIds(const ApiCapCall &call) {
   const DWORD room = Bounded(call, count);
   if (room == 0) return kFailed;
   ids[0] = LONG(STAMP_UNNUMBERED);
-  HistoryTrial trial(call.context);
-  for (DWORD i = 1; i < room; ++i) {
-    StampLoad(call.context, int(i - 1));
-    ids[i] = LONG(ItemGetValue(call.context, dmi::WmID)) + 1;
+  char *names = StampNamesToKeep(call.context, room);
+  {
+    HistoryTrial trial(call.context);
+    for (DWORD i = 1; i < room; ++i) {
+      StampLoad(call.context, int(i - 1));
+      ids[i] = LONG(ItemGetValue(call.context, dmi::WmID)) + 1;
+      if (names) StampNameToSlot(call.context, names + size_t(i) * kNameSlot);
+    }
   }
+  if (names) StampNamesKept(call.context);
   return LONG(room);
 }
 
@@ -160,14 +207,18 @@ LONG CapStampNames(const ApiCapCall &call) {
   const DWORD room = Bounded(call, count);
   if (room == 0) return kFailed;
   NameSlot(call, 0)[0] = 0;
+  if (const char *kept = StampNamesReady(call.context, room)) {
+    // Each name as the loads would write it: its text and terminator.
+    for (DWORD i = 1; i < room; ++i) {
+      const char *name = kept + size_t(i) * kNameSlot;
+      std::memcpy(NameSlot(call, i), name, strnlen(name, kNameSlot - 1) + 1);
+    }
+    return LONG(room);
+  }
   HistoryTrial trial(call.context);
   for (DWORD i = 1; i < room; ++i) {
-    char *slot = NameSlot(call, i);
-    slot[0] = 0;
     StampLoad(call.context, int(i - 1));
-    const ULONG_PTR kind = ItemGetValue(call.context, 117);  // qdmWmKind
-    const WORD nameItem = kind == 1 || kind == 128 ? 951 : kind == 2 || kind == 3 ? 952 : 0;
-    if (nameItem) ItemTextToSlot(call.context, nameItem, slot);
+    StampNameToSlot(call.context, NameSlot(call, i));
   }
   return LONG(room);
 }

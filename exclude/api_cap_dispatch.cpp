@@ -3,6 +3,7 @@
 #include "exclude/api_handles.h"
 #include "exclude/api_levels.h"
 #include "exclude/api_shared.h"
+#include "plat/change_stamps.h"
 #include "plat/codepage.h"
 #include "plat/memory.h"
 #include "settings/api_state.h"
@@ -25,6 +26,15 @@ bool TerminalServerGated(DWORD id) { return (id >= 49 && id <= 53) || (id >= 121
 
 }  // namespace
 
+void ApiAggregateShareForgetStamps(ApiAggregateShare *share) {
+  if (!share) return;
+  if (share->stampNames) GlobalFree(share->stampNames);
+  plat::ChangeStampsFree(share->stampReads);
+  share->stampNames = nullptr;
+  share->stampReads = nullptr;
+  share->stampRoom = 0;
+}
+
 ApiTemp::ApiTemp(SIZE_T bytes) : block_(bytes ? GlobalAlloc(GPTR, bytes) : nullptr) {}
 ApiTemp::~ApiTemp() {
   if (block_) GlobalFree(block_);
@@ -38,7 +48,12 @@ LONG ApiCapabilityDispatch(DrvApiHandle handle, DWORD id, void *data, DWORD capa
   // dispatch hands the outer one's printer fields back when it closes.
   HANDLE outer = context->printer, outer2 = context->printer2;
   HANDLE printer = nullptr;
-  if (!ApiOpenPrinter(context, &printer, nullptr)) {
+  ApiAggregateShare *share = ApiAggregateShareOf(context);
+  // Kept stamp names serve only the question that follows the stamp ids.
+  if (share && id != 32 && id != 33) ApiAggregateShareForgetStamps(share);
+  if (share && share->printer) {
+    context->printer = context->printer2 = share->printer;
+  } else if (!ApiOpenPrinter(context, &printer, nullptr)) {
     ApiStoreError(context, VORN_API_GENERAL);
     return kFailed;
   }
@@ -55,7 +70,7 @@ LONG ApiCapabilityDispatch(DrvApiHandle handle, DWORD id, void *data, DWORD capa
     // A handler's own code stays; a success leaves the code as it was.
     if (answer != kFailed) ApiStoreError(context, remembered);
   }
-  ApiClosePrinter(context, printer);
+  if (printer) ApiClosePrinter(context, printer);
   context->printer = outer;
   context->printer2 = outer2;
   return answer;

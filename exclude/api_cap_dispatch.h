@@ -8,6 +8,9 @@
 #include "plat/base.h"
 
 struct DriverContext;
+namespace plat {
+struct ChangeStamps;
+}
 
 // Entries that an application's buffer may hold: it never says, so its
 // fill calls are not bounded. The aggregate bounds every fill call by the
@@ -23,6 +26,20 @@ struct ApiCapCall {
   DWORD capacity;    // entries that data holds
 };
 using ApiCapQuery = LONG (*)(const ApiCapCall &call);
+
+// What the questions of one aggregate record share (ApiSetAggregateShare):
+// the printer, opened once for all of them instead of once per question,
+// and the stamp names that the stamp-id list's loads also read, taken by
+// the stamp-name list asked next when nothing they were read from has
+// changed since.
+struct ApiAggregateShare {
+  HANDLE printer = nullptr;  // null: each question opens its own
+  char *stampNames = nullptr;  // stampRoom slots of 64 bytes
+  DWORD stampRoom = 0;
+  plat::ChangeStamps *stampReads = nullptr;
+};
+// Drops the kept stamp names.
+void ApiAggregateShareForgetStamps(ApiAggregateShare *share);
 
 // The dispatch of one capability id for a handle (the support test has
 // been passed): 0 for ids without a row or unsupported, -1 with error 100

@@ -16,6 +16,7 @@ struct HandleEntry {
   DriverContext *context;
   DWORD usable[kApiLoadShareRows];
   DWORD reportedListBytes;  // the last size a list query told the caller; 0 none
+  ApiAggregateShare *share;  // while an aggregate record is built
 };
 
 std::recursive_mutex gLock;
@@ -46,7 +47,7 @@ DrvApiHandle ApiHandleAdd(DriverContext *context, const DWORD usable[kApiLoadSha
   do {
     ++id;
   } while (id == 0 || Find(id));
-  HandleEntry entry{id, context, {}, 0};
+  HandleEntry entry{id, context, {}, 0, nullptr};
   for (int i = 0; i < kApiLoadShareRows; ++i) entry.usable[i] = usable ? usable[i] : 0;
   gHandles.push_back(entry);
   gLastId = id;
@@ -122,6 +123,17 @@ void ApiClosePrinter(DriverContext *context, HANDLE printer) {
     if (context->printer == printer) context->printer = nullptr;
     if (context->printer2 == printer) context->printer2 = nullptr;
   }
+}
+
+void ApiSetAggregateShare(DriverContext *context, ApiAggregateShare *share) {
+  for (HandleEntry &entry : gHandles)
+    if (context && entry.context == context) entry.share = share;
+}
+
+ApiAggregateShare *ApiAggregateShareOf(DriverContext *context) {
+  for (const HandleEntry &entry : gHandles)
+    if (context && entry.context == context) return entry.share;
+  return nullptr;
 }
 
 int ApiGetLoadShareTable(DriverContext *context, ApiLoadShareRow rows[kApiLoadShareRows]) {

@@ -57,6 +57,13 @@ int ApiOpenPrinter(DriverContext *context, HANDLE *printer, PRINTER_DEFAULTSW *d
 // Closes it and clears the context's fields that held it.
 void ApiClosePrinter(DriverContext *context, HANDLE printer);
 
+// What the questions of one aggregate capability record share while it is
+// built (exclude/api_allcaps.h): set by the aggregate for its time, null
+// for a context of no handle or outside an aggregate.
+struct ApiAggregateShare;
+void ApiSetAggregateShare(DriverContext *context, ApiAggregateShare *share);
+ApiAggregateShare *ApiAggregateShareOf(DriverContext *context);
+
 // The six load-share rows with the usable flags of the handle that owns the
 // context (all 0 for a context of no handle); answers 6.
 int ApiGetLoadShareTable(DriverContext *context, ApiLoadShareRow rows[kApiLoadShareRows]);

@@ -51,9 +51,8 @@ const MdImKeyword *ListKeyword(DriverContext *context, ListKind kind, WORD itemI
 // One option as a walk hands it over: its record, its id and, while the
 // context keeps the list, the entry that remembers its code and name.
 struct Option {
-  const void *record;
+  const MdImOption *record;
   WORD id;
-  OptionListMemo *list;
   OptionMemoEntry *memo;
 };
 
@@ -75,28 +74,37 @@ bool UsableCode(WORD itemId, const Option &option, DWORD *code) {
   return usable;
 }
 
-// One option taken by a walk; returns false to end the walk with no answer.
-using Visit = bool (*)(DriverContext *context, const MdImKeyword *keyword, const Option &option, LONG index,
-                       void *out, DWORD width);
-
 // The common walk: options in list order whose condition 1 does not hold
-// (every option when takeAll).
-LONG Walk(DriverContext *context, const MdImKeyword *keyword, bool takeAll, Visit visit, void *out, DWORD width) {
-  if (!keyword) return -1;
-  ResourceMissMemo missMemo(context);
-  OptionListMemo *list = ContextMemoList(ContextMemoOf(context), keyword, keyword->itemId);
+// (every option when takeAll), each handed to visit(option, index) with
+// the number taken before it; a visit that answers false ends the walk
+// with no answer. The walk itself reads the option records in place: every
+// visit of one list runs in a loop of its own.
+template <typename Visit>
+LONG Walk(DriverContext *context, const MdImKeyword *keyword, bool takeAll, OptionListMemo *list, Visit &&visit) {
   LONG count = 0;
   int place = 0;
   MdHiddenOptions hidden;
   if (!takeAll) MdHiddenOptionsStart(&hidden, keyword, context);
-  for (const void *o = MdPtr<const void>(keyword->options); o; o = MdNextOption(o), ++place) {
-    const WORD id = MdOptionId(o);
-    if (!takeAll && MdHiddenOptionAt(&hidden, keyword, place, id, context)) continue;
-    const Option option{o, id, list, ContextMemoEntry(list, place, id)};
-    if (!visit(context, keyword, option, count, out, width)) return -1;
+  for (auto *o = MdPtr<const MdImOption>(keyword->options); o; o = MdPtr<const MdImOption>(o->next), ++place) {
+    const WORD id = WORD(o->id);
+    if (!takeAll) {
+      const bool held = place < hidden.known;
+      if (held ? hidden.hidden[place] : MdHiddenOptionAt(&hidden, keyword, place, id, context)) continue;
+    }
+    if (!visit(Option{o, id, ContextMemoEntry(list, place, id)}, count)) return -1;
     ++count;
   }
   return count == 0 ? -1 : count;
+}
+
+// The list's memo of a keyword, within the scope that keeps a missing
+// resource library from being searched for at every name.
+template <typename Visit>
+LONG WalkList(DriverContext *context, const MdImKeyword *keyword, bool takeAll, Visit &&visit) {
+  if (!keyword) return -1;
+  ResourceMissMemo missMemo(context);
+  OptionListMemo *list = ContextMemoList(ContextMemoOf(context), keyword, keyword->itemId);
+  return Walk(context, keyword, takeAll, list, visit);
 }
 
 bool EveryOptionByHook(DriverContext *context, DWORD code) {
@@ -105,84 +113,108 @@ bool EveryOptionByHook(DriverContext *context, DWORD code) {
   return event.word != nullptr;
 }
 
-WORD KeywordItem(const MdImKeyword *keyword) { return keyword->itemId; }
-
-bool WriteCode16(DriverContext *, const MdImKeyword *keyword, const Option &option, LONG index, void *out, DWORD) {
-  DWORD code = 0;
-  if (!UsableCode(KeywordItem(keyword), option, &code)) return false;
-  if (out) static_cast<WORD *>(out)[index] = WORD(code);
-  return true;
+// The device codes of the options taken, as 16 or 32-bit entries.
+template <typename Value>
+LONG Codes(DriverContext *context, const MdImKeyword *keyword, bool takeAll, Value *out) {
+  if (!keyword) return -1;
+  const WORD itemId = keyword->itemId;
+  return WalkList(context, keyword, takeAll, [&](const Option &option, LONG index) {
+    DWORD code = 0;
+    if (!UsableCode(itemId, option, &code)) return false;
+    if (out) out[index] = Value(code);
+    return true;
+  });
 }
 
-bool WriteCode32(DriverContext *, const MdImKeyword *keyword, const Option &option, LONG index, void *out, DWORD) {
-  DWORD code = 0;
-  if (!UsableCode(KeywordItem(keyword), option, &code)) return false;
-  if (out) static_cast<DWORD *>(out)[index] = code;
-  return true;
-}
-
-LPWSTR Entry(void *out, LONG index, DWORD width) {
-  LPWSTR entry = static_cast<LPWSTR>(out) + size_t(index) * width;
+LPWSTR Entry(LPWSTR out, LONG index, DWORD width) {
+  LPWSTR entry = out + size_t(index) * width;
   std::memset(entry, 0, width * sizeof(WCHAR));
   return entry;
 }
 
-// ResGetString of the option id with its value text, the library's text
-// taken from the list's entry where it holds all the caller can take.
-void OptionDisplayName(DriverContext *context, const Option &option, LPWSTR entry, DWORD width) {
-  OptionMemoEntry *memo = option.memo;
-  HMODULE library = memo ? ResLoadDll(context) : nullptr;
-  if (!library) {
-    ResGetString(context, option.id, entry, width, TRUE);
-    return;
-  }
-  ContextMemoNamesFrom(context, option.list, library);
-  if (!(memo->flags & MEMO_NAME_KNOWN)) {
-    memo->nameChars = WORD(LoadStringW(library, option.id, memo->name, int(kMemoNameChars)));
-    memo->flags |= MEMO_NAME_KNOWN;
-  }
-  // A name that filled the kept text may go on beyond it.
-  if (DWORD(memo->nameChars) + 1 >= kMemoNameChars && width > kMemoNameChars) {
-    ResGetString(context, option.id, entry, width, TRUE);
-    return;
-  }
-  const DWORD chars = memo->nameChars < width - 1 ? memo->nameChars : width - 1;
-  std::memcpy(entry, memo->name, chars * sizeof(WCHAR));
-  entry[chars] = 0;
-  SettingsVariantsGet().appendValueText(context, option.id, entry, width);
-}
+// The display names of a walk: ResGetString of the option id with its
+// value text, the library's text taken from the list's entry where it
+// holds all the caller can take.
+class DisplayNames {
+ public:
+  DisplayNames(DriverContext *context, OptionListMemo *list, LPWSTR out, DWORD width)
+      : context_(context), list_(list), out_(out), width_(width),
+        append_(SettingsVariantsGet().appendValueText) {}
 
-bool WriteDisplayName(DriverContext *context, const MdImKeyword *, const Option &option, LONG index, void *out,
-                      DWORD width) {
-  if (out) OptionDisplayName(context, option, Entry(out, index, width), width);
-  return true;
-}
+  void Write(const Option &option, LONG index) {
+    OptionMemoEntry *memo = option.memo;
+    // As ResLoadDll answers: the loaded library, else a new load.
+    HMODULE library = memo ? (context_->resourceLibrary ? context_->resourceLibrary : ResLoadDll(context_)) : nullptr;
+    LPWSTR entry = out_ + size_t(index) * width_;
+    if (!library) {
+      ResGetString(context_, option.id, Entry(out_, index, width_), width_, TRUE);
+      return;
+    }
+    if (list_->library != library || list_->libraryLoads != context_->work->resourceLoads)
+      ContextMemoNamesFrom(context_, list_, library);
+    if (!(memo->flags & MEMO_NAME_KNOWN)) {
+      memo->nameChars = WORD(LoadStringW(library, option.id, memo->name, int(kMemoNameChars)));
+      memo->flags |= MEMO_NAME_KNOWN;
+    }
+    // A name that filled the kept text may go on beyond it.
+    if (DWORD(memo->nameChars) + 1 >= kMemoNameChars && width_ > kMemoNameChars) {
+      ResGetString(context_, option.id, Entry(out_, index, width_), width_, TRUE);
+      return;
+    }
+    const DWORD chars = memo->nameChars < width_ - 1 ? memo->nameChars : width_ - 1;
+    std::memcpy(entry, memo->name, chars * sizeof(WCHAR));
+    std::memset(entry + chars, 0, (width_ - chars) * sizeof(WCHAR));
+    append_(context_, option.id, entry, width_);
+  }
 
-// A free-size paper's entry is the slot's name, cut to the entry width.
-bool WriteOptionName(DriverContext *context, const MdImKeyword *keyword, const Option &option, LONG index, void *out,
-                     DWORD width) {
-  if (!out) return true;
-  DWORD paper = 0;
-  UsableCode(KeywordItem(keyword), option, &paper);
-  if (!IsFreeSizePaperRange(paper)) return WriteDisplayName(context, keyword, option, index, out, width);
-  LPWSTR entry = Entry(out, index, width);
-  const int slot = FreeSizeSlotFromPaperId(paper, context);
-  FreeSizeCaptureCustom(context, paper, slot);
-  const FreeSizeRecord &record = context->work->freeSizes[slot];
-  // An empty slot's entry stays as cleared.
-  if (record.userName[0] == 0) return true;
-  char name[kSlotNameChars + 1] = {};
-  std::memcpy(name, record.userName, sizeof record.userName);
-  const DWORD capacity = width < kSlotNameChars ? width : kSlotNameChars;
-  if (capacity > 0 && MultiByteToWideChar(CP_ACP, 0, name, -1, entry, int(capacity)) == 0) entry[capacity - 1] = 0;
-  if (capacity > 0) entry[capacity - 1] = 0;
-  return true;
+  // A free-size paper's entry is the slot's name, cut to the entry width.
+  void WriteSlotName(DWORD paper, LONG index) {
+    LPWSTR entry = Entry(out_, index, width_);
+    const int slot = FreeSizeSlotFromPaperId(paper, context_);
+    FreeSizeCaptureCustom(context_, paper, slot);
+    const FreeSizeRecord &record = context_->work->freeSizes[slot];
+    // An empty slot's entry stays as cleared.
+    if (record.userName[0] == 0) return;
+    char name[kSlotNameChars + 1] = {};
+    std::memcpy(name, record.userName, sizeof record.userName);
+    const DWORD capacity = width_ < kSlotNameChars ? width_ : kSlotNameChars;
+    if (capacity > 0 && MultiByteToWideChar(CP_ACP, 0, name, -1, entry, int(capacity)) == 0) entry[capacity - 1] = 0;
+    if (capacity > 0) entry[capacity - 1] = 0;
+  }
+
+ private:
+  DriverContext *context_;
+  OptionListMemo *list_;
+  LPWSTR out_;
+  DWORD width_;
+  void (*append_)(DriverContext *context, DWORD stringId, LPWSTR buffer, DWORD capacity);
+};
+
+// With slotNames, an option whose device code is a free-size paper is named
+// by its slot (the option lists); the paper sources are named by their ids.
+LONG Names(DriverContext *context, const MdImKeyword *keyword, bool takeAll, bool slotNames, LPWSTR out,
+           DWORD width) {
+  if (!keyword) return -1;
+  if (!out) return WalkList(context, keyword, takeAll, [](const Option &, LONG) { return true; });
+  ResourceMissMemo missMemo(context);
+  OptionListMemo *list = ContextMemoList(ContextMemoOf(context), keyword, keyword->itemId);
+  DisplayNames names(context, list, out, width);
+  const WORD itemId = keyword->itemId;
+  return Walk(context, keyword, takeAll, list, [&](const Option &option, LONG index) {
+    DWORD paper = 0;
+    if (slotNames) UsableCode(itemId, option, &paper);
+    if (slotNames && IsFreeSizePaperRange(paper)) {
+      names.WriteSlotName(paper, index);
+    } else {
+      names.Write(option, index);
+    }
+    return true;
+  });
 }
 
 // Tenths of a millimetre of a slot's lengths (in 1200ths of an inch).
-void SlotTenthMm(DriverContext *context, int slot, const FreeSizeRecord &record, LONG *pair) {
+void SlotTenthMm(ContextMemo *memo, int slot, const FreeSizeRecord &record, LONG *pair) {
   const LONG in[2] = {record.width, record.length};
-  ContextMemo *memo = ContextMemoOf(context);
   TenthMmMemo *kept = memo && slot >= 0 && slot < int(std::size(memo->tenthMm)) ? &memo->tenthMm[slot] : nullptr;
   if (kept && kept->known && kept->in[0] == in[0] && kept->in[1] == in[1]) {
     pair[0] = kept->out[0];
@@ -193,39 +225,21 @@ void SlotTenthMm(DriverContext *context, int slot, const FreeSizeRecord &record,
   if (kept) *kept = TenthMmMemo{TRUE, {in[0], in[1]}, {pair[0], pair[1]}};
 }
 
-bool WriteSize(DriverContext *context, const MdImKeyword *keyword, const Option &option, LONG index, void *out,
-               DWORD) {
-  if (!out) return true;
-  LONG *pair = static_cast<LONG *>(out) + 2 * index;
-  DWORD paper = 0;
-  const bool usable = UsableCode(KeywordItem(keyword), option, &paper);
-  if (usable && (IsFreeSizePaperRange(paper) || paper == 256)) {
-    const int slot = FreeSizeSlotFromPaperId(paper, context);
-    FreeSizeCaptureCustom(context, paper, slot);
-    SlotTenthMm(context, slot, context->work->freeSizes[slot], pair);
-    return true;
-  }
-  const auto *page = static_cast<const MdImPageOption *>(option.record);
-  pair[0] = page->pageMM[0];
-  pair[1] = page->pageMM[1];
-  return true;
-}
-
 }  // namespace
 
 LONG CapsBinCodes(DriverContext *context, WORD *codes) {
   const MdImKeyword *k = ListKeyword(context, kSources, 0);
-  return Walk(context, k, k && EveryOptionByHook(context, HOOK_EVT_LIST_PAPERS_BINS), WriteCode16, codes, 0);
+  return Codes(context, k, k && EveryOptionByHook(context, HOOK_EVT_LIST_PAPERS_BINS), codes);
 }
 
 LONG CapsBinNames(DriverContext *context, LPWSTR names, DWORD width) {
   if (names && width == 0) return -1;
   const MdImKeyword *k = ListKeyword(context, kSources, 0);
-  return Walk(context, k, k && EveryOptionByHook(context, HOOK_EVT_LIST_PAPERS_BINS), WriteDisplayName, names, width);
+  return Names(context, k, k && EveryOptionByHook(context, HOOK_EVT_LIST_PAPERS_BINS), false, names, width);
 }
 
 LONG CapsOptionValues(DriverContext *context, WORD *values, WORD itemId) {
-  return Walk(context, ListKeyword(context, kOptions, itemId), itemId != kItemPaperSize, WriteCode16, values, 0);
+  return Codes(context, ListKeyword(context, kOptions, itemId), itemId != kItemPaperSize, values);
 }
 
 LONG CapsOptionNames(DriverContext *context, LPWSTR names, DWORD width, WORD itemId) {
@@ -233,7 +247,7 @@ LONG CapsOptionNames(DriverContext *context, LPWSTR names, DWORD width, WORD ite
   const MdImKeyword *k = ListKeyword(context, kOptions, itemId);
   if (!k) return -1;
   FreeSizeLoadAll(context);
-  return Walk(context, k, itemId != kItemPaperSize, WriteOptionName, names, width);
+  return Names(context, k, itemId != kItemPaperSize, true, names, width);
 }
 
 LONG CapsOptionSizes(DriverContext *context, LONG *pairs, WORD itemId) {
@@ -242,11 +256,27 @@ LONG CapsOptionSizes(DriverContext *context, LONG *pairs, WORD itemId) {
   const MdImKeyword *k = ListKeyword(context, kOptions, itemId);
   if (!k) return -1;
   FreeSizeLoadAll(context);
-  return Walk(context, k, false, WriteSize, pairs, 0);
+  ContextMemo *memo = ContextMemoOf(context);
+  return WalkList(context, k, false, [&](const Option &option, LONG index) {
+    if (!pairs) return true;
+    LONG *pair = pairs + 2 * index;
+    DWORD paper = 0;
+    const bool usable = UsableCode(itemId, option, &paper);
+    if (usable && (IsFreeSizePaperRange(paper) || paper == 256)) {
+      const int slot = FreeSizeSlotFromPaperId(paper, context);
+      FreeSizeCaptureCustom(context, paper, slot);
+      SlotTenthMm(memo, slot, context->work->freeSizes[slot], pair);
+      return true;
+    }
+    const auto *page = reinterpret_cast<const MdImPageOption *>(option.record);
+    pair[0] = page->pageMM[0];
+    pair[1] = page->pageMM[1];
+    return true;
+  });
 }
 
 LONG CapsEnabledOptionWords(DriverContext *context, DWORD *words, WORD itemId) {
-  return Walk(context, ListKeyword(context, kOptions, itemId), false, WriteCode32, words, 0);
+  return Codes(context, ListKeyword(context, kOptions, itemId), false, words);
 }
 
 LONG CapsValueOf(DriverContext *context, DWORD *words, WORD itemId) {

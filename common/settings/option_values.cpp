@@ -73,7 +73,8 @@ int CondHolds(DriverContext *context, const CmdCondTerm *terms, bool mapped) {
 }
 
 bool NupLockPasses(DriverContext *context, const CmdSettingRow *row, const CmdOptionRow *option) {
-  if (!CfgIsFeatureOn(2) || !AnyLockActive(context) || row->item != kItemNupType || !LockNupKindActive(context))
+  // The row is tested first: the lock scan reads every lock item.
+  if (row->item != kItemNupType || !CfgIsFeatureOn(2) || !AnyLockActive(context) || !LockNupKindActive(context))
     return true;
   if (option->value == 0) return false;
   if (LockNupKindAllActive(context)) return true;
