@@ -61,6 +61,8 @@ VORN_ROP_ROW(RowDestInvert, ~d[i])
 VORN_ROP_ROW(RowPatCopy, p)
 VORN_ROP_ROW(RowPatOr, p | d[i])
 VORN_ROP_ROW(RowPatAnd, p & d[i])
+VORN_ROP_ROW(RowBlack, 0u)
+VORN_ROP_ROW(RowWhite, ~0u)
 #undef VORN_ROP_ROW
 
 struct RopRow {
@@ -78,6 +80,8 @@ constexpr RopRow kRopRows[] = {
     {0xF0, RowPatCopy},    // PATCOPY
     {0xFA, RowPatOr},      // DPo: a brush tint over a mask
     {0xA0, RowPatAnd},     // DPa
+    {0x00, RowBlack},      // BLACKNESS
+    {0xFF, RowWhite},      // WHITENESS
 };
 
 // Writes the operation over `dest` (device coordinates) with source rows
