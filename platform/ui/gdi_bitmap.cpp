@@ -229,16 +229,41 @@ void BitmapStore(Bitmap *b, const std::vector<uint32_t> &pixels) {
     for (int x = 0; x < b->width; ++x) BitmapPut(b, x, y, pixels[static_cast<size_t>(y) * b->width + x]);
 }
 
-// Rows in scan order (the order they lie in memory) of `lines` scans.
+// One scan of an indexed DIB through a table of every index's pixel
+// (indexes past the colour table read black, as ReadPacked has them).
+static void DecodeIndexed(const uint8_t *row, int width, int bpp, const uint32_t *pixelOf, uint32_t *out) {
+  const int perByte = 8 / bpp, mask = (1 << bpp) - 1;
+  for (int x = 0; x < width; ++x) {
+    const int shift = (perByte - 1 - x % perByte) * bpp;
+    out[x] = pixelOf[(row[x / perByte] >> shift) & mask];
+  }
+}
+
+// Rows in scan order (the order they lie in memory) of `lines` scans. The
+// common depths take a direct loop; masked ones go pixel by pixel.
 static bool DibDecode(const DibLayout &l, const void *bits, int lines, std::vector<uint32_t> *scans) {
   if (!bits || lines < 0) return false;
   scans->resize(static_cast<size_t>(l.width) * lines);
   const auto *src = static_cast<const uint8_t *>(bits);
+  uint32_t pixelOf[256] = {};
+  if (l.bpp <= 8)
+    for (size_t i = 0; i < l.table.size() && i < 256; ++i) pixelOf[i] = FromQuad(l.table[i]);
   for (int s = 0; s < lines; ++s) {
     const uint8_t *row = src + static_cast<size_t>(s) * l.stride;
-    for (int x = 0; x < l.width; ++x)
-      (*scans)[static_cast<size_t>(s) * l.width + x] = ReadPacked(
-          row, x, l.bpp, l.table.data(), static_cast<int>(l.table.size()), l.hasMasks ? l.masks : nullptr);
+    uint32_t *out = scans->data() + static_cast<size_t>(s) * l.width;
+    if (l.bpp <= 8) {
+      DecodeIndexed(row, l.width, l.bpp, pixelOf, out);
+    } else if (l.bpp == 24) {
+      for (int x = 0; x < l.width; ++x)
+        out[x] = row[3 * x] | (row[3 * x + 1] << 8) | (static_cast<uint32_t>(row[3 * x + 2]) << 16);
+    } else if (l.bpp == 32 && !l.hasMasks) {
+      std::memcpy(out, row, static_cast<size_t>(l.width) * 4);
+      for (int x = 0; x < l.width; ++x) out[x] &= 0xFFFFFF;
+    } else {
+      for (int x = 0; x < l.width; ++x)
+        out[x] = ReadPacked(row, x, l.bpp, l.table.data(), static_cast<int>(l.table.size()),
+                            l.hasMasks ? l.masks : nullptr);
+    }
   }
   return true;
 }
@@ -363,8 +388,17 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void *bits, 
     const int64_t scan = int64_t{start} + s;
     const int64_t row = topDown ? scan : int64_t{h} - 1 - scan;
     if (row < 0 || row >= b->height || row >= h) continue;
-    for (int x = 0; x < w && x < b->width; ++x)
-      BitmapPut(b, x, static_cast<int>(row), scans[static_cast<size_t>(s) * w + x]);
+    const uint32_t *from = scans.data() + static_cast<size_t>(s) * w;
+    const int n = std::min(w, b->width);
+    if (b->bpp == 32) {
+      uint8_t *to = b->Row(static_cast<int>(row));
+      for (int x = 0; x < n; ++x) {
+        const uint32_t v = from[x] & 0xFFFFFF;
+        std::memcpy(to + 4 * x, &v, 4);
+      }
+    } else {
+      for (int x = 0; x < n; ++x) BitmapPut(b, x, static_cast<int>(row), from[x]);
+    }
     ++done;
   }
   return done;

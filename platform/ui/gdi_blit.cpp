@@ -61,6 +61,8 @@ VORN_ROP_ROW(RowDestInvert, ~d[i])
 VORN_ROP_ROW(RowPatCopy, p)
 VORN_ROP_ROW(RowPatOr, p | d[i])
 VORN_ROP_ROW(RowPatAnd, p & d[i])
+VORN_ROP_ROW(RowBlack, 0u)
+VORN_ROP_ROW(RowWhite, ~0u)
 #undef VORN_ROP_ROW
 
 struct RopRow {
@@ -78,6 +80,8 @@ constexpr RopRow kRopRows[] = {
     {0xF0, RowPatCopy},    // PATCOPY
     {0xFA, RowPatOr},      // DPo: a brush tint over a mask
     {0xA0, RowPatAnd},     // DPa
+    {0x00, RowBlack},      // BLACKNESS
+    {0xFF, RowWhite},      // WHITENESS
 };
 
 // Writes the operation over `dest` (device coordinates) with source rows
@@ -114,15 +118,16 @@ std::vector<uint32_t> ReadBlock(Canvas &sc, Dc *src, Canvas &dc, Dc *dst, const 
   std::vector<uint32_t> block(static_cast<size_t>(w) * h);
   const uint32_t fore = FromColorRef(dst->st.textColour), back = FromColorRef(dst->st.bkColour);
   const uint32_t key = FromColorRef(src->st.bkColour);
+  const bool toColour = sc.mono() && !dc.mono(), toMono = !sc.mono() && dc.mono();
   for (int y = 0; y < h; ++y) {
     const uint32_t *s = sc.Ptr(from.left, from.top + y);
     uint32_t *o = block.data() + static_cast<size_t>(y) * w;
-    for (int x = 0; x < w; ++x) {
-      uint32_t p = s[x] & 0xFFFFFF;
-      if (sc.mono() && !dc.mono()) p = p ? back : fore;
-      else if (!sc.mono() && dc.mono()) p = p == key ? 0xFFFFFF : 0;
-      o[x] = p;
-    }
+    if (toColour)
+      for (int x = 0; x < w; ++x) o[x] = (s[x] & 0xFFFFFF) ? back : fore;
+    else if (toMono)
+      for (int x = 0; x < w; ++x) o[x] = (s[x] & 0xFFFFFF) == key ? 0xFFFFFF : 0;
+    else
+      for (int x = 0; x < w; ++x) o[x] = s[x] & 0xFFFFFF;
   }
   return block;
 }
@@ -333,26 +338,29 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
   if (!d || !DibScans(info, bits, usage, d, lines, &scans, &w, &h, &topDown)) return 0;
   if (width == 0 || height == 0 || width > 0x8000 || height > 0x8000) return static_cast<int>(lines);
   const int dw = static_cast<int>(width), dh = static_cast<int>(height);
-  // Destination row j shows scan ySrc + j (top-down) or ySrc + dh - 1 - j.
-  std::vector<uint32_t> block(static_cast<size_t>(dw) * dh, 0);
-  int first = dh, last = -1, firstCol = dw, lastCol = -1;
-  for (int j = 0; j < dh; ++j) {
-    const int64_t scan = topDown ? int64_t{ySrc} + j : int64_t{ySrc} + dh - 1 - j;
-    if (scan < startScan || scan >= int64_t{startScan} + lines || scan >= h) continue;
-    first = std::min(first, j), last = std::max(last, j);
-    for (int i = 0; i < dw; ++i) {
-      const int64_t x = int64_t{xSrc} + i;
-      if (x < 0 || x >= w) continue;
-      firstCol = std::min(firstCol, i), lastCol = std::max(lastCol, i);
-      block[static_cast<size_t>(j) * dw + i] = scans[static_cast<size_t>(scan - startScan) * w + x];
-    }
-  }
-  if (last >= 0 && lastCol >= 0) {
+  // Destination row j shows scan ySrc + j (top-down) or ySrc + dh - 1 - j,
+  // column i the scan's pixel xSrc + i: the rows and columns that have one
+  // are each one run.
+  auto scanOf = [&](int j) { return topDown ? int64_t{ySrc} + j : int64_t{ySrc} + dh - 1 - j; };
+  auto has = [&](int j) {
+    const int64_t scan = scanOf(j);
+    return scan >= startScan && scan < int64_t{startScan} + lines && scan < h;
+  };
+  const int64_t c0 = std::max<int64_t>(0, -int64_t{xSrc}), c1 = std::min<int64_t>(dw, int64_t{w} - xSrc);
+  int first = 0, last = dh - 1;
+  while (first < dh && !has(first)) ++first;
+  while (last >= first && !has(last)) --last;
+  if (first <= last && c0 < c1) {
+    const int firstCol = static_cast<int>(c0), cols = static_cast<int>(c1 - c0);
+    std::vector<uint32_t> block(static_cast<size_t>(cols) * (last - first + 1));
+    for (int j = first; j <= last; ++j)
+      std::memcpy(block.data() + static_cast<size_t>(j - first) * cols,
+                  scans.data() + static_cast<size_t>(scanOf(j) - startScan) * w + (xSrc + firstCol),
+                  static_cast<size_t>(cols) * 4);
     RECT to = DeviceRect(d, xDest, yDest, dw, dh);
-    const RECT part{to.left + firstCol, to.top + first, to.left + lastCol + 1, to.top + last + 1};
+    const RECT part{to.left + firstCol, to.top + first, to.left + firstCol + cols, to.top + last + 1};
     Canvas c(d);
-    if (c.ok())
-      Apply(c, part, Source{block.data() + static_cast<size_t>(first) * dw + firstCol, dw}, 0xCC, 0);
+    if (c.ok()) Apply(c, part, Source{block.data(), cols}, 0xCC, 0);
   }
   return static_cast<int>(lines);
 }

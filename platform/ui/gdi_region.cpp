@@ -34,6 +34,12 @@ HRGN NewRegion(std::vector<RECT> rects) {
 // Cuts the plane at every rectangle edge and keeps the cells the mode
 // selects, joining cells into spans per band and equal bands into one.
 std::vector<RECT> RegionCombine(const std::vector<RECT> &a, const std::vector<RECT> &b, int mode) {
+  // Two rectangles cut by each other, the clip of nearly every drawing call.
+  if (mode == RGN_AND && a.size() <= 1 && b.size() <= 1) {
+    RECT r;
+    if (a.empty() || b.empty() || !IntersectRect(&r, &a[0], &b[0])) return {};
+    return {r};
+  }
   std::vector<LONG> xs, ys;
   for (const auto *set : {&a, &b})
     for (const RECT &r : *set) {

@@ -81,7 +81,7 @@ std::vector<PopupPicture> PaintPopupsAlone(HWND root) {
     const int width = std::max<LONG>(1, p.screen.right - p.screen.left);
     const int height = std::max<LONG>(1, p.screen.bottom - p.screen.top);
     p.pixels.assign(size_t(width) * size_t(height), 0);
-    PaintTarget target{PixelBuffer{p.pixels.data(), width, height, width}, POINT{p.screen.left, p.screen.top}};
+    PaintTarget target{PixelBuffer{p.pixels.data(), width, height, width}, POINT{p.screen.left, p.screen.top}, *it};
     PaintFrame(*w, target.pixels);
     PaintTarget *old = PaintTargetSet(&target);
     WalkVisible(*it, PaintWindow);
@@ -111,7 +111,7 @@ bool Snapshot(HWND window, const std::string &path) {
   RECT screen = ScreenRect(*w);
   int width = std::max<LONG>(1, screen.right - screen.left), height = std::max<LONG>(1, screen.bottom - screen.top);
   std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0);
-  PaintTarget target{PixelBuffer{pixels.data(), width, height, width}, POINT{screen.left, screen.top}};
+  PaintTarget target{PixelBuffer{pixels.data(), width, height, width}, POINT{screen.left, screen.top}, window};
   PaintFrame(*w, target.pixels);
   const std::vector<PopupPicture> popups = PaintPopupsAlone(window);
   PaintTarget *old = PaintTargetSet(&target);

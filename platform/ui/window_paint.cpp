@@ -25,6 +25,15 @@ RECT ClientRectOf(HWND window) {
   return r;
 }
 
+// The window and every window it lies in are shown, up to `root`.
+bool Shown(const Window *w, HWND root) {
+  for (; w; w = w->parent) {
+    if (!(w->style & WS_VISIBLE)) return false;
+    if (w->handle == root) return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 PaintTarget *PaintTargetSet(PaintTarget *target) {
@@ -37,6 +46,7 @@ HDC WindowDC(HWND window) {
   Window *w = WindowFind(window);
   if (!w) return nullptr;
   RECT client = ClientRectOf(window);
+  const bool shown = Shown(w, g_target ? g_target->root : nullptr);
   if (g_target) {
     POINT o = ClientOrigin(*w);
     POINT origin{o.x - g_target->screenOrigin.x, o.y - g_target->screenOrigin.y};
@@ -51,13 +61,16 @@ HDC WindowDC(HWND window) {
     }
     RECT surface{0, 0, g_target->pixels.width, g_target->pixels.height};
     IntersectRect(&vis, &vis, &surface);
+    if (!shown) SetRectEmpty(&vis);
     return SurfaceDCCreate(g_target->pixels, origin, vis);
   }
+  // Nothing shown: one pixel that no drawing reaches.
   auto s = std::make_unique<Scratch>();
-  int width = std::max<LONG>(1, client.right), height = std::max<LONG>(1, client.bottom);
+  const bool area = shown && client.right > 0 && client.bottom > 0;
+  int width = area ? client.right : 1, height = area ? client.bottom : 1;
   s->pixels.assign(size_t(width) * size_t(height), 0xFFFFFF);
   PixelBuffer buf{s->pixels.data(), width, height, width};
-  RECT all{0, 0, width, height};
+  RECT all{0, 0, area ? width : 0, area ? height : 0};
   HDC dc = SurfaceDCCreate(buf, POINT{0, 0}, all);
   if (dc) g_scratch[dc] = std::move(s);
   return dc;

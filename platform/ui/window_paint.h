@@ -9,11 +9,14 @@ namespace plat::ui {
 struct PaintTarget {
   PixelBuffer pixels;
   POINT screenOrigin;  // the screen point of the surface's (0, 0)
+  HWND root = nullptr;  // the window painted; whether the windows around it are shown does not matter
 };
 
 // Makes `target` (null: none) receive every window DC; answers the previous one.
 PaintTarget *PaintTargetSet(PaintTarget *target);
-// A DC onto a window's client area, released with WindowDCRelease.
+// A DC onto a window's client area, released with WindowDCRelease. A
+// window that is hidden, or lies in a hidden window, or has no client area
+// shows nothing: its DC clips every drawing away.
 HDC WindowDC(HWND window);
 void WindowDCRelease(HDC dc);
 // A DC onto the snapshot's surface at a screen rectangle, above every

@@ -248,6 +248,66 @@ TEST(BmpFileCheckTest, TheFileMustHoldOffsetAndPixelsWithoutWrapping) {
   }
 }
 
+// A 2 x 1 picture of two colours (bottom-up rows of blue, green, red).
+std::vector<uint8_t> TwoColours(COLORREF left, COLORREF right) {
+  std::vector<uint8_t> b = Dib(2, 1, 24);
+  const COLORREF colours[] = {left, right};
+  for (int i = 0; i < 2; ++i) {
+    b[40 + 3 * i] = GetBValue(colours[i]);
+    b[41 + 3 * i] = GetGValue(colours[i]);
+    b[42 + 3 * i] = GetRValue(colours[i]);
+  }
+  return b;
+}
+
+std::pair<COLORREF, COLORREF> PixelsOf(HBITMAP bitmap) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const std::pair<COLORREF, COLORREF> p{GetPixel(dc, 0, 0), GetPixel(dc, 1, 0)};
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return p;
+}
+
+TEST_F(ResourceFileTest, APictureIsMadeFromTheLibraryAsItIsNowAndEachCallerGetsItsOwn) {
+  constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255),
+                     kWhite = RGB(255, 255, 255);
+  // The library is written anew between the rounds, the third as the first.
+  const std::pair<COLORREF, COLORREF> rounds[] = {{kRed, kGreen}, {kBlue, kWhite}, {kRed, kGreen}};
+  for (size_t r = 0; r < std::size(rounds); ++r) {
+    SCOPED_TRACE(r);
+    const std::string picture = Hex(TwoColours(rounds[r].first, rounds[r].second));
+    HMODULE m = Load("VORN-STRINGS 1\n1\t" + std::string(r + 1, 'x') + "\n[bitmap 7447]\n" + picture +
+                     "[bitmap \"Preview\"]\n" + picture + "[icon 5]\n" + picture);
+    ASSERT_NE(m, nullptr) << plat::ResourceLastError();
+    for (LPCWSTR name : {MAKEINTRESOURCEW(7447), static_cast<LPCWSTR>(u"preview")}) {
+      HBITMAP first = LoadBitmapW(m, name);
+      ASSERT_NE(first, nullptr);
+      EXPECT_EQ(PixelsOf(first), rounds[r]);
+      // Drawing into one caller's bitmap changes no other.
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, first);
+      SetPixel(dc, 0, 0, RGB(1, 2, 3));
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      HBITMAP second = LoadBitmapW(m, name);
+      EXPECT_EQ(PixelsOf(second), rounds[r]);
+      EXPECT_EQ(PixelsOf(first).first, RGB(1, 2, 3));
+      DeleteObject(first);
+      DeleteObject(second);
+    }
+    HICON icon = LoadIconW(m, MAKEINTRESOURCEW(5));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIconW(m, MAKEINTRESOURCEW(5)), icon) << "one icon per picture";
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    EXPECT_EQ(PixelsOf(info.hbmColor), rounds[r]);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    FreeLibrary(m);
+  }
+}
+
 int Fifteen() { return 15; }
 
 TEST_F(ResourceFileTest, OrdinalsFindInProcessExportsByNumber) {

@@ -164,4 +164,84 @@ TEST_F(SnapshotTest, ADroppedListCoversTheWindowsBelowIt) {
   EXPECT_EQ(At(100, selectedRow), kSubclassPaint);
 }
 
+// Windows that paint nothing of their own, unless a colour is set in their
+// user data; the host paints the colours of g_fills into other windows'
+// DCs after its own painting.
+LRESULT BlankProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m != WM_PAINT) return DefWindowProcW(w, m, wp, lp);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w, &ps);
+  if (const auto colour = COLORREF(GetWindowLongPtrW(w, GWLP_USERDATA))) {
+    RECT r;
+    GetClientRect(w, &r);
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  }
+  EndPaint(w, &ps);
+  return 0;
+}
+
+struct Fill {
+  HWND window;
+  COLORREF colour;
+};
+std::vector<Fill> g_fills;
+WNDPROC g_hostProc = nullptr;
+
+LRESULT FillingHost(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  const LRESULT r = CallWindowProcW(g_hostProc, w, m, wp, lp);
+  if (m != WM_PAINT) return r;
+  for (const Fill &f : g_fills) {
+    HDC dc = GetDC(f.window);
+    RECT all{0, 0, 1000, 1000};
+    HBRUSH b = CreateSolidBrush(f.colour);
+    FillRect(dc, &all, b);
+    DeleteObject(b);
+    ReleaseDC(f.window, dc);
+  }
+  return r;
+}
+
+TEST_F(SnapshotTest, DrawingShowsOnlyThroughTheDcOfAShownWindow) {
+  RegisterTestClass(u"SnapBlank", BlankProc);
+  auto blank = [&](HWND parent, RECT r, bool shown) {
+    return CreateWindowExW(0, u"SnapBlank", u"", WS_CHILD | (shown ? WS_VISIBLE : 0), r.left, r.top,
+                           r.right - r.left, r.bottom - r.top, parent, nullptr, nullptr, nullptr);
+  };
+  HWND hiddenParent = blank(host_, {90, 10, 130, 50}, false);
+  HWND inner = blank(hiddenParent, {5, 5, 25, 25}, true);
+  const struct {
+    const char *name;
+    HWND window;
+    POINT at;  // in the host
+    bool shows;
+  } cases[] = {
+      {"a shown window", blank(host_, {10, 10, 40, 40}, true), {20, 20}, true},
+      {"a hidden window", blank(host_, {50, 10, 80, 40}, false), {60, 20}, false},
+      {"a shown window in a hidden one", inner, {100, 20}, false},
+      {"a window of no size", blank(host_, {140, 10, 140, 10}, true), {140, 10}, false},
+      {"a shown window reaching past its parent", blank(host_, {200, 150, 300, 250}, true), {230, 170}, true},
+  };
+  g_fills.clear();
+  for (size_t i = 0; i < std::size(cases); ++i) g_fills.push_back({cases[i].window, RGB(40 * (i + 1), 7, 9)});
+  g_hostProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(host_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FillingHost)));
+  Snap();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(At(cases[i].at.x, cases[i].at.y), cases[i].shows ? Pixel(g_fills[i].colour) : kFace) << cases[i].name;
+  EXPECT_EQ(At(239, 179), Pixel(g_fills[4].colour)) << "up to the parent's edge";
+  g_fills.clear();
+
+  // A window's own picture shows its painting, whether or not the window it
+  // lies in is shown.
+  SetWindowLongPtrW(inner, GWLP_USERDATA, LONG_PTR(RGB(0, 0, 200)));
+  const std::string path = Root() + "/inner.png";
+  ASSERT_TRUE(plat::ui::Snapshot(inner, path));
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(plat::ui::ReadPng(path.c_str(), &pixels, &w, &h));
+  ASSERT_EQ(w * h, 20 * 20);
+  EXPECT_EQ(pixels[size_t(10) * 20 + 10], 0x0000C8u);
+}
+
 }  // namespace

@@ -22,10 +22,7 @@ class PictureDrawTest : public PictureFixture {
  protected:
   void SetUp() override {
     PictureFixture::SetUp();
-    AddPicture(0, "6101", "key1.bmp");
-    AddPicture(0, "6102", "white4.bmp");
-    AddPicture(0, "6103", "key8.bmp");
-    AddPicture(1, "7901", "deep24.bmp");
+    AddFixturePictures();
     Ui().faceColor = kFace;
     MakePage(1002, {{u"STATIC", 3001, 0, 10, 10, 32, 32, 2}});
   }

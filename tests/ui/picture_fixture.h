@@ -56,6 +56,14 @@ class PictureFixture : public PageFixture {
     out.close();
     ResFreeDlls(context_);
   }
+  // The fixture pictures: 1, 4 and 8 bits in the language library (6101 to
+  // 6103), 24 bits in the picture library (7901).
+  void AddFixturePictures() {
+    AddPicture(0, "6101", "key1.bmp");
+    AddPicture(0, "6102", "white4.bmp");
+    AddPicture(0, "6103", "key8.bmp");
+    AddPicture(1, "7901", "deep24.bmp");
+  }
   void Fill(COLORREF colour) {
     const RECT all{0, 0, kW, kH};
     HBRUSH brush = CreateSolidBrush(colour);

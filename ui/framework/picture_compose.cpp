@@ -1,5 +1,6 @@
 // The normal way of drawing a picture: a work bitmap of the rectangle's
-// size receives the background and the masked picture, then goes to the
+// size (of the part the picture covers, when it is drawn over what is
+// there) receives the background and the masked picture, then goes to the
 // DC in one copy, so the control never shows half a drawing.
 #include "ui/framework/picture_source.h"
 #include "ui/framework/picture_draw.h"
@@ -13,6 +14,15 @@ DWORD CombineRop(DWORD flags) {
   if (flags & kPicAnd) return SRCAND;
   if (flags & kPicMergePaint) return MERGEPAINT;
   return SRCPAINT;
+}
+
+// Every pixel written to the DC keeps its colour: no palette or colour
+// table fits again the pixels a composition copies back unchanged.
+bool ExactColours(HDC dc) {
+  if (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) return false;
+  if (GetObjectType(dc) != OBJ_MEMDC) return true;
+  BITMAP held{};
+  return GetObjectW(GetCurrentObject(dc, OBJ_BITMAP), sizeof held, &held) && held.bmBitsPixel == 32;
 }
 
 }  // namespace
@@ -34,8 +44,20 @@ void PictureCompose(DriverContext *context, PageRecord *page, ItemControl *contr
   }
   const int w = source.width, h = source.height;
   PictureAnchor(flags, w, h, &x, &y);
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  const bool masked = !source.file && !(flags & (kPicOpaque | kPicNoMask | kPicAnd | kPicMergePaint));
+  // Drawn over what is there, the rectangle keeps its pixels outside the
+  // picture: only the part the picture covers is composed.
+  if (masked && (flags & kPicTransparent) && ExactColours(dc)) {
+    const RECT covered{x, y, x + w, y + h};
+    if (!IntersectRect(&rect, &rect, &covered)) return;
+  }
+  // Where none of the rectangle shows (a hidden window's DC), the work
+  // below would change no pixel.
+  RECT box{}, shown{};
+  const int clip = GetClipBox(dc, &box);
+  if (clip == NULLREGION || (clip != ERROR && !IntersectRect(&shown, &box, &rect))) return;
   const int rw = rect.right - rect.left, rh = rect.bottom - rect.top;
-  if (rw <= 0 || rh <= 0) return;
   const int px = x - rect.left, py = y - rect.top;
 
   WorkDc work(dc, nullptr, rw, rh);
@@ -44,7 +66,7 @@ void PictureCompose(DriverContext *context, PageRecord *page, ItemControl *contr
   // Adjusted colours: the picture is drawn anew from its bits.
   if (info) PictureBitsTo(picture.dc, 0, 0, source, *info);
 
-  if (source.file || (flags & (kPicOpaque | kPicNoMask | kPicAnd | kPicMergePaint))) {
+  if (!masked) {
     BitBlt(work.dc, 0, 0, rw, rh, dc, rect.left, rect.top, SRCCOPY);
   } else {
     PatBlt(work.dc, 0, 0, rw, rh, BLACKNESS);

@@ -158,7 +158,9 @@ LONG_PTR TrayLinePaint3(DriverContext *context, PageRecord *page, ItemControl *c
 }
 
 LONG_PTR TrayLinePaintByTable(DriverContext *context, PageRecord *page, ItemControl *control, UINT message) {
-  if (!page) return 0;
+  // Only the paint and erase messages paint; every other answers 0 at once
+  // (the page routes each of its messages through here for every control).
+  if (!page || (message != WM_PAINT && message != WM_ERASEBKGND)) return 0;
   auto shown = [](const ItemControl *c) { return c && c->Window && (c->CtlState & kHideState) == 0; };
   if (!control && message == WM_ERASEBKGND) {
     for (const TrayLineRow *row = kTrayLineTable; row->controlId && !control; ++row) {
