@@ -147,6 +147,7 @@ int ItemsLoadAllEx(HANDLE printer, DriverContext *context, int area, DWORD mode,
   PersistSnapshotScope snapshot(printer, PersistCountersOf(context), &context->work->persistKept);
   WCHAR ini[260];
   PersistSnapshotDriverIniPath(printer, context, ini);
+  const PersistSnapshotFixedPath fixedIni(printer, ini);
   const BOOL iniAllowed = IniItemsAllowed(context);
   const BOOL packLocks = CfgIsFeatureOn(2);
   const BOOL customMedia = CustomMediaFeatureOn(context);
@@ -162,6 +163,9 @@ int ItemsLoadAllEx(HANDLE printer, DriverContext *context, int area, DWORD mode,
   const int visits = rows ? context->work->loadRowCount : table.count - first;
   for (int visit = 0; visit < visits; ++visit) {
     const int row = rows ? rows[visit] : first + visit;
+    // The rows visited lie apart in a large table: the next ones are
+    // fetched while this one is loaded.
+    if (rows && visit + 4 < visits) __builtin_prefetch(&table.rows[rows[visit + 4]]);
     ItemRuntimeDescriptor *d = &table.rows[row];
     const WORD id = ItemId(*d);
     if (id >= ITEM_STATE_FIRST && id <= ITEM_STATE_LAST) continue;
@@ -300,7 +304,14 @@ int ItemsStoreAreas3And1(HANDLE printer, DriverContext *context) {
 }
 
 int ItemsLoadGroup(HANDLE printer, int group, DriverContext *context) {
-  PersistSnapshotScope snapshot(printer, PersistCountersOf(context));
+  return ItemsLoadGroupWith(printer, group, context, true);
+}
+
+int ItemsLoadGroupWith(HANDLE printer, int group, DriverContext *context, bool keep) {
+  // The areas and the font lists answered from one copy, with `keep` kept
+  // for the context's next pass as ItemsLoadAll keeps its own.
+  PersistSnapshotScope snapshot(printer, PersistCountersOf(context),
+                                keep && context && context->work ? &context->work->persistKept : nullptr);
   switch (group) {
     case -1:
       ItemsLoadAll(printer, context, ITEMS_ALL_AREAS, ITEMS_LOAD_ORDINARY);

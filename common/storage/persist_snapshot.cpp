@@ -86,13 +86,20 @@ WStringView Trimmed(WStringView s) {
 
 // Whether a terminated text equals a kept one, in one walk that stops at
 // the first difference (a path asked for is compared at every key).
-bool SameText(const WString &kept, const char16_t *asked) {
-  const char16_t *k = kept.c_str();
+bool SameText(const char16_t *kept, const char16_t *asked) {
   size_t i = 0;
-  for (; k[i]; ++i)
-    if (k[i] != asked[i]) return false;
+  for (; kept[i]; ++i)
+    if (kept[i] != asked[i]) return false;
   return asked[i] == 0;
 }
+
+bool SameText(WStringView kept, const char16_t *asked) {
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (kept[i] != asked[i]) return false;
+  return asked[kept.size()] == 0;
+}
+
+bool SameText(const WString &kept, const char16_t *asked) { return SameText(WStringView(kept), asked); }
 
 // Copies as the profile call does: cut to size - 1 characters.
 DWORD CopyCut(WStringView text, LPWSTR buffer, DWORD size) {
@@ -154,9 +161,66 @@ class ValueIndex {
   const PRINTER_ENUM_VALUESW *records_ = nullptr;
 };
 
+struct Section;
+using IniEntry = NameMap<WStringView>::value_type;
+
+// A pass asks for the same names in the same order as the pass before it.
+// The answers of a kept copy's last pass, with the names asked, are kept in
+// that order; an answer is given again where the very name is asked at the
+// same point (it is then what a look-up would find, found or not), else the
+// name is looked up.
+struct IniAnswer {
+  const Section *section;
+  const IniEntry *entry;  // null: the section lacks the key
+};
+constexpr size_t kAnswersKept = 4096;
+constexpr size_t kAskedNameChars = 65536;
+
+template <typename T>
+class AnswerOrder {
+ public:
+  // The former pass's answer at this point of the pass if it was asked for
+  // `name`; else null, and the look-up's answer goes to Note.
+  const T *Next(const char16_t *name) {
+    const size_t i = at_++;
+    return i < answers_.size() && SameText(names_.data() + answers_[i].name, name) ? &answers_[i].value : nullptr;
+  }
+  void Note(const char16_t *name, const T &value) {
+    const size_t i = at_ - 1;
+    if (i > answers_.size() || i >= kAnswersKept) return;
+    if (names_.size() >= kAskedNameChars) {
+      // Names asked at changing points: the order is learnt again.
+      Clear();
+      return;
+    }
+    const Answer answer{value, names_.size()};
+    names_.append(name);
+    names_.push_back(u'\0');
+    if (i == answers_.size()) answers_.push_back(answer);
+    else answers_[i] = answer;
+  }
+  void Restart() { at_ = 0; }
+  void Clear() {
+    answers_.clear();
+    names_.clear();
+    at_ = 0;
+  }
+
+ private:
+  struct Answer {
+    T value;
+    size_t name;  // where the name asked starts in names_
+  };
+  std::vector<Answer> answers_;
+  std::u16string names_;
+  size_t at_ = 0;
+};
+
 struct Section {
   WString file;
   WString name;
+  // The pass path (PersistSnapshotFixedPath) this file was found to be.
+  mutable uint64_t fixedMark = 0;
   bool usable = false;  // false: the file could not be read; each key is asked for
   DWORD lastError = ERROR_SUCCESS;
   std::vector<char16_t> text;  // the section as read; the views below point into it
@@ -172,6 +236,10 @@ struct Snapshot {
   struct PersistKept *keeping = nullptr;
   PersistCounters *counters = nullptr;
   uint64_t generation = 0;
+  // The path buffer a pass holds unchanged, and the mark of its holding.
+  LPCWSTR fixedPath = nullptr;
+  uint64_t fixedMark = 0;
+  uint64_t lastMark = 0;
   bool dataFetched = false;
   bool dataUsable = false;
   // The listed key as the spooler wrote it (not cleared first: the call
@@ -180,6 +248,9 @@ struct Snapshot {
   DWORD dataBytes = 0;
   ValueIndex dataValues;
   std::vector<std::unique_ptr<Section>> sections;
+  // Kept copies only: the answers of the last pass in the order asked.
+  AnswerOrder<const PRINTER_ENUM_VALUESW *> dataAnswers;
+  AnswerOrder<IniAnswer> iniAnswers;
   // The driver INI path the pass worked out (kept snapshots only), with the
   // context kind it was made for.
   bool iniPathKnown = false;
@@ -193,7 +264,9 @@ struct Snapshot {
     generation = now;
     dataFetched = false;
     dataValues.Clear();
+    dataAnswers.Clear();
     sections.clear();
+    iniAnswers.Clear();
     iniPathKnown = false;
     ForgetFetches();
   }
@@ -206,6 +279,7 @@ struct Snapshot {
     dataFetched = true;
     dataUsable = false;
     dataValues.Clear();
+    dataAnswers.Clear();
     if (counters) ++counters->printerDataKeyReads;
     plat::ChangeStamps *stamps = RecordFetch();
     FetchDataCalls();
@@ -259,11 +333,45 @@ struct Snapshot {
     return *sections.back();
   }
 
+  const PRINTER_ENUM_VALUESW *FindValue(const char16_t *name) {
+    if (!keeping) return dataValues.Find(WStringView(name));
+    if (const PRINTER_ENUM_VALUESW *const *former = dataAnswers.Next(name)) return *former;
+    const PRINTER_ENUM_VALUESW *found = dataValues.Find(WStringView(name));
+    dataAnswers.Note(name, found);
+    return found;
+  }
+
+  // The section, and the entry of the key in it (null: none, or the
+  // section could not be read).
+  const Section &FindEntry(LPCWSTR file, LPCWSTR name, LPCWSTR key, const IniEntry *&entry) {
+    const IniAnswer *former = keeping ? iniAnswers.Next(key) : nullptr;
+    if (former && SameFile(*former->section, file) && SameText(former->section->name, name)) {
+      entry = former->entry;
+      return *former->section;
+    }
+    const Section &found = SectionOf(file, name);
+    entry = nullptr;
+    if (found.usable) {
+      auto it = found.values.find(Trimmed(key));
+      if (it != found.values.end()) entry = &*it;
+    }
+    if (keeping) iniAnswers.Note(key, IniAnswer{&found, entry});
+    return found;
+  }
+
+  // The pass's fixed path is compared with a section's file once.
+  bool SameFile(const Section &section, LPCWSTR file) const {
+    if (file == fixedPath && section.fixedMark == fixedMark) return true;
+    if (!SameText(section.file, file)) return false;
+    if (file == fixedPath) section.fixedMark = fixedMark;
+    return true;
+  }
+
   Section &SectionOf(LPCWSTR file, LPCWSTR name) {
     // A pass asks for one section name after another as it stands; the
     // folded comparison is for the names that differ from it.
     for (const auto &s : sections)
-      if (SameText(s->file, file) && (SameText(s->name, name) || plat::EqualNoCase(Trimmed(s->name), Trimmed(name))))
+      if (SameFile(*s, file) && (SameText(s->name, name) || plat::EqualNoCase(Trimmed(s->name), Trimmed(name))))
         return *s;
     return FetchSection(file, name);
   }
@@ -289,8 +397,7 @@ struct PersistKept {
     if (!complete || snapshot.printer != printer || snapshot.generation != plat::LocalWriteGeneration()) return false;
     // A recording open around the pass must see the files it answers from.
     if (plat::ChangeStampsRecording()) return false;
-    for (const plat::ChangeStamps *s : fetches)
-      if (!plat::ChangeStampsUnchanged(s)) return false;
+    if (!plat::ChangeStampsAllUnchanged(fetches.data(), fetches.size())) return false;
     return printerKey == plat::PrinterHandleKey(printer);
   }
 };
@@ -356,6 +463,8 @@ PersistSnapshotScope::PersistSnapshotScope(HANDLE printer, PersistCounters *coun
       kept_ = true;
       own_ = &(*kept)->snapshot;
       own_->counters = counters;
+      own_->dataAnswers.Restart();
+      own_->iniAnswers.Restart();
       t_active = own_;
       return;
     }
@@ -376,12 +485,28 @@ PersistSnapshotScope::~PersistSnapshotScope() {
 
 void PersistKeptFree(PersistKept *kept) { delete kept; }
 
+PersistSnapshotFixedPath::PersistSnapshotFixedPath(HANDLE printer, LPCWSTR path) {
+  Snapshot *s = t_active;
+  if (!s || s->printer != printer || !path) return;
+  snapshot_ = s;
+  previousPath_ = s->fixedPath;
+  previousMark_ = s->fixedMark;
+  s->fixedPath = path;
+  s->fixedMark = ++s->lastMark;
+}
+
+PersistSnapshotFixedPath::~PersistSnapshotFixedPath() {
+  if (!snapshot_) return;
+  snapshot_->fixedPath = previousPath_;
+  snapshot_->fixedMark = previousMark_;
+}
+
 bool PersistSnapshotPrinterValue(HANDLE printer, LPCWSTR name, const PRINTER_ENUM_VALUESW **value) {
   Snapshot *s = ActiveFor(printer);
   if (!s || !name) return false;
   if (!s->dataFetched) s->FetchData();
   if (!s->dataUsable) return false;
-  *value = s->dataValues.Find(WStringView(name));
+  *value = s->FindValue(name);
   return true;
 }
 
@@ -406,12 +531,12 @@ bool PersistSnapshotProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultV
   Snapshot *s = t_active;
   if (!s || !section || !key || !file || !buffer || size == 0 || !s->counters) return false;
   s->Revalidate();
-  Section &found = s->SectionOf(file, section);
+  const IniEntry *entry = nullptr;
+  const Section &found = s->FindEntry(file, section, key, entry);
   if (!found.usable) return false;
-  auto it = found.values.find(Trimmed(key));
-  if (absent) *absent = it == found.values.end();
-  if (it != found.values.end()) {
-    length = CopyCut(Unquoted(it->second), buffer, size);
+  if (absent) *absent = entry == nullptr;
+  if (entry) {
+    length = CopyCut(Unquoted(entry->second), buffer, size);
   } else if (absent) {
     length = 0;
   } else {

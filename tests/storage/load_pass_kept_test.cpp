@@ -7,12 +7,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "file_rewrite.h"
+
 #include "data/item_descriptor.h"
 #include "plat/change_stamps.h"
+#include "plat/files.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
 #include "printer_fixture.h"
@@ -54,6 +59,8 @@ class LoadPassKept : public vorntest::PrinterTest {
   static void Pass(DriverContext *context) {
     ItemsLoadAll(context->printer, context, ITEMS_ALL_AREAS, ITEMS_LOAD_ORDINARY);
   }
+  // Every area and the font lists, as the property sheet loads them.
+  static void GroupPass(DriverContext *context) { ItemsLoadGroup(context->printer, -1, context); }
   static DWORD KeyReads(DriverContext *context) { return context->work->persistCalls.printerDataKeyReads; }
 
   // Every item's bytes after a pass that reads everything afresh.
@@ -198,6 +205,152 @@ TEST_F(LoadPassKept, AMovedSettingsFolderIsSeen) {
   Pass(context);
   EXPECT_EQ(WString(GetDriverIniPath(context)).rfind(u"C:\\_moved\\", 0), 0u);
   EXPECT_EQ(ItemGetValue(context, item), 22u);
+}
+
+// The group load keeps its copy as the single load does: it must see a
+// change made after a kept pass, also one that puts the file's times back.
+TEST_F(LoadPassKept, AGroupLoadSeesEveryChangeAfterAKeptPass) {
+  enum class How { kOtherProcess, kRewrittenInPlace, kThisProcess };
+  struct Case {
+    const char *what;
+    bool inIni;
+    How how;
+  } cases[] = {
+      {"printer data set by another process", false, How::kOtherProcess},
+      {"INI rewritten in place, its times put back", true, How::kRewrittenInPlace},
+      {"INI key written by another process", true, How::kOtherProcess},
+      {"printer data set by this process", false, How::kThisProcess},
+  };
+  struct Printer {
+    DriverContext *context;
+    WORD item;
+    LPCWSTR key;
+    WString section;
+  };
+  std::vector<Printer> printers;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    DriverContext *context = MakeContext(InstallPrinter(u"Group" + WString(1, char16_t(u'A' + i))));
+    ASSERT_NE(context, nullptr);
+    const WORD item = NumberItem(context, cases[i].inIni ? kStorageIni : kStoragePrinterData);
+    ASSERT_NE(item, 0) << cases[i].what;
+    const ItemRuntimeDescriptor *d = ItemFindDescriptor(context, item);
+    const WString section = d->iniSection ? WString(d->iniSection) : WString(GetPrinterNameCached(context));
+    printers.push_back({context, item, d->storageKey, section});
+    if (cases[i].inIni) {
+      ASSERT_TRUE(IniWriteString(section.c_str(), d->storageKey, u"11", GetDriverIniPath(context)));
+    } else {
+      DWORD value = 11;
+      ASSERT_EQ(SetPrinterDataW(context->printer, const_cast<LPWSTR>(d->storageKey), REG_BINARY,
+                                reinterpret_cast<BYTE *>(&value), 4),
+                DWORD(ERROR_SUCCESS));
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const Printer &p = printers[i];
+    GroupPass(p.context);
+    EXPECT_EQ(ItemGetValue(p.context, p.item), 11u);
+    ItemSetValue(p.context, p.item, 5);
+    const DWORD reads = KeyReads(p.context);
+    GroupPass(p.context);
+    EXPECT_EQ(KeyReads(p.context), reads) << "the kept copy is taken";
+    EXPECT_EQ(ItemGetValue(p.context, p.item), 11u);
+  }
+
+  // The printers share the driver INI: every change comes after all the
+  // kept passes.
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const Printer &p = printers[i];
+    const auto setData = [&] {
+      DWORD value = 22;
+      return SetPrinterDataW(p.context->printer, const_cast<LPWSTR>(p.key), REG_BINARY,
+                             reinterpret_cast<BYTE *>(&value), 4) == ERROR_SUCCESS;
+    };
+    const auto writeIni = [&] { return IniWriteString(p.section.c_str(), p.key, u"22", GetDriverIniPath(p.context)) != 0; };
+    if (cases[i].how == How::kRewrittenInPlace) {
+      std::string host;
+      ASSERT_TRUE(plat::ToHostPath(GetDriverIniPath(p.context), host));
+      std::ifstream in(host, std::ios::binary);
+      std::stringstream all;
+      all << in.rdbuf();
+      std::string text = all.str();
+      const std::string from = std::string(p.key, p.key + WString(p.key).size()) + "=11";
+      const size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at + from.size() - 2, 2, "22");
+      ASSERT_EQ(vorntest::RewriteInPlaceKeepingTimes(host, text), 0);
+    } else if (cases[i].how == How::kOtherProcess) {
+      InChild([&] { return cases[i].inIni ? writeIni() : setData(); });
+    } else {
+      ASSERT_TRUE(cases[i].inIni ? writeIni() : setData());
+    }
+    GroupPass(p.context);
+    EXPECT_EQ(ItemGetValue(p.context, p.item), 22u);
+  }
+}
+
+// A kept pass gives a former pass's answers again only for the very names
+// it asks now: an item asked under another name (a key that holds another
+// value, the same key in other case, a key that is not there) at the same
+// point of the pass is answered for that name.
+TEST_F(LoadPassKept, AKeptPassAnswersTheNamesItAsksNow) {
+  struct Case {
+    const char *what;
+    bool inIni;
+  } cases[] = {{"printer data", false}, {"INI", true}};
+  struct Printer {
+    DriverContext *context;
+    ItemRuntimeDescriptor *d;
+  };
+  std::vector<Printer> printers;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    DriverContext *context = MakeContext(InstallPrinter(u"Asked" + WString(1, char16_t(u'A' + i))));
+    ASSERT_NE(context, nullptr);
+    const WORD item = NumberItem(context, cases[i].inIni ? kStorageIni : kStoragePrinterData);
+    ASSERT_NE(item, 0) << cases[i].what;
+    ItemRuntimeDescriptor *d = ItemFindDescriptor(context, item);
+    const WString section = d->iniSection ? WString(d->iniSection) : WString(GetPrinterNameCached(context));
+    const struct {
+      LPCWSTR key, text;
+      DWORD value;
+    } stored[] = {{u"VornAskedA", u"11", 11}, {u"VornAskedB", u"22", 22}};
+    for (const auto &s : stored) {
+      if (cases[i].inIni) {
+        ASSERT_TRUE(IniWriteString(section.c_str(), s.key, s.text, GetDriverIniPath(context)));
+      } else {
+        DWORD value = s.value;
+        ASSERT_EQ(SetPrinterDataW(context->printer, const_cast<LPWSTR>(s.key), REG_BINARY,
+                                  reinterpret_cast<BYTE *>(&value), 4),
+                  DWORD(ERROR_SUCCESS));
+      }
+    }
+    printers.push_back({context, d});
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+
+  const struct Step {
+    LPCWSTR key;
+    DWORD expected;  // 5: the item is left as it was
+  } steps[] = {{u"VornAskedA", 11}, {u"VornAskedB", 22}, {u"VORNASKEDA", 11},
+               {u"VornAskedC", 5},  {u"VornAskedA", 11}, {u"VornAskedB", 22}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Printer &p = printers[i];
+    const LPCWSTR own = p.d->storageKey;
+    Pass(p.context);  // keeps a copy
+    const DWORD reads = KeyReads(p.context);
+    for (const Step &step : steps) {
+      SCOPED_TRACE(std::string(cases[i].what) + " under " + std::string(step.key, step.key + WString(step.key).size()));
+      ItemWriteValue(p.context, p.d, 5);
+      p.d->storageKey = step.key;
+      Pass(p.context);
+      EXPECT_EQ(ItemReadValue(p.context, p.d), step.expected);
+    }
+    EXPECT_EQ(KeyReads(p.context), reads) << cases[i].what << ": every pass took the kept copy";
+    p.d->storageKey = own;
+  }
 }
 
 }  // namespace
