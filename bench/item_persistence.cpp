@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,14 @@ Bench *Prepare() {
 using Clock = std::chrono::steady_clock;
 
 double Nanoseconds(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
+
+// The load passes and their raw calls are timed on this thread's CPU clock,
+// so that other work on the machine does not move their ratio.
+double ThreadNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
 
 // The same platform calls as a pass made, each as plainly as it can be
 // made: single values read and written, the data key listed, a section
@@ -120,19 +129,19 @@ void LoadBeside(benchmark::State &state, bool reading) {
   work.persistCalls = {};
   ItemsLoadGroup(bench.printer, -1, bench.context);
   const PersistCounters calls = work.persistCalls;
-  Clock::duration pass{}, raw{};
+  double pass = 0, raw = 0;
   for (auto _ : state) {
     if (reading) dropKept();
-    const auto t0 = Clock::now();
+    const double t0 = ThreadNanoseconds();
     ItemsLoadGroup(bench.printer, -1, bench.context);
-    const auto t1 = Clock::now();
+    const double t1 = ThreadNanoseconds();
     RawCalls(bench.printer, ini.c_str(), calls);
-    const auto t2 = Clock::now();
+    const double t2 = ThreadNanoseconds();
     pass += t1 - t0;
     raw += t2 - t1;
   }
   const double n = double(state.iterations());
-  Report(state, Nanoseconds(pass) / n, Nanoseconds(raw) / n, calls);
+  Report(state, pass / n, raw / n, calls);
 }
 
 void BM_LoadPass(benchmark::State &state) { LoadBeside(state, false); }

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "plat/change_stamps.h"
@@ -14,92 +13,18 @@
 #include "settings/driver_context.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence_internal.h"
+#include "storage/persist_names.h"
 
 namespace {
+
+using persist_names::AnswerOrder;
+using persist_names::NameIndex;
+using persist_names::SameText;
+using persist_names::Trimmed;
 
 constexpr char16_t kDataKey[] = u"PrinterDriverData";
 constexpr DWORD kFirstSectionChars = 4096;
 constexpr DWORD kFirstDataBytes = 16384;
-
-// plat::FoldCase of a plain-ASCII character: nearly every name is ASCII,
-// and the platform's is a call per character.
-constexpr char16_t AsciiFold(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
-inline char16_t Folded(char16_t c) { return c < 0x80 ? AsciiFold(c) : plat::FoldCase(c); }
-
-// Names compared as the spooler and the profile calls compare them, looked
-// up without a folded copy of each name asked for.
-struct FoldedHash {
-  using is_transparent = void;
-  // Hashes four characters at a time. Bit 0x20 set in every character
-  // stands for the case fold of a plain-ASCII letter (it also joins a few
-  // characters that do not fold alike, which the comparison tells apart);
-  // a folded character takes the same bit, so names equal under the fold
-  // hash alike.
-  size_t operator()(WStringView s) const {
-    constexpr uint64_t kPrime = 1099511628211ull, kCaseBits = 0x0020002000200020ull;
-    constexpr uint64_t kWide = 0xFF80FF80FF80FF80ull;
-    uint64_t h = 1469598103934665603ull;
-    size_t i = 0;
-    for (; i + 4 <= s.size(); i += 4) {
-      uint64_t chunk;
-      std::memcpy(&chunk, s.data() + i, sizeof chunk);
-      if (chunk & kWide) {
-        chunk = 0;
-        for (size_t k = 0; k < 4; ++k) chunk |= uint64_t(Folded(s[i + k])) << (16 * k);
-      }
-      h = (h ^ (chunk | kCaseBits)) * kPrime;
-    }
-    for (; i < s.size(); ++i) h = (h ^ (Folded(s[i]) | 0x20u)) * kPrime;
-    return size_t(h ^ (h >> 29));
-  }
-};
-struct FoldedEqual {
-  using is_transparent = void;
-  // plat::EqualNoCase with the plain-ASCII case done here; a name is
-  // nearly always asked for as it was stored.
-  bool operator()(WStringView a, WStringView b) const {
-    if (a.size() != b.size()) return false;
-    if (std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0) return true;
-    for (size_t i = 0; i < a.size(); ++i) {
-      const char16_t x = a[i], y = b[i];
-      if (x == y) continue;
-      if (x < 0x80 && y < 0x80) {
-        if (AsciiFold(x) != AsciiFold(y)) return false;
-      } else if (plat::FoldCase(x) != plat::FoldCase(y)) {
-        return false;
-      }
-    }
-    return true;
-  }
-};
-// Keys are views into the bytes the snapshot holds (the data block, a
-// section's text), which live as long as the map.
-template <typename T>
-using NameMap = std::unordered_map<WStringView, T, FoldedHash, FoldedEqual>;
-
-WStringView Trimmed(WStringView s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == u' ' || s[b] == u'\t')) ++b;
-  while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t')) --e;
-  return s.substr(b, e - b);
-}
-
-// Whether a terminated text equals a kept one, in one walk that stops at
-// the first difference (a path asked for is compared at every key).
-bool SameText(const char16_t *kept, const char16_t *asked) {
-  size_t i = 0;
-  for (; kept[i]; ++i)
-    if (kept[i] != asked[i]) return false;
-  return asked[i] == 0;
-}
-
-bool SameText(WStringView kept, const char16_t *asked) {
-  for (size_t i = 0; i < kept.size(); ++i)
-    if (kept[i] != asked[i]) return false;
-  return asked[kept.size()] == 0;
-}
-
-bool SameText(const WString &kept, const char16_t *asked) { return SameText(WStringView(kept), asked); }
 
 // Copies as the profile call does: cut to size - 1 characters.
 DWORD CopyCut(WStringView text, LPWSTR buffer, DWORD size) {
@@ -109,112 +34,7 @@ DWORD CopyCut(WStringView text, LPWSTR buffer, DWORD size) {
   return n;
 }
 
-// The listed values of the data key by name, in one table per pass rather
-// than a node per value: open addressing over a power-of-two table whose
-// slots keep each name's hash, so that a name the key lacks (most that a
-// pass asks for) is nearly never compared. The first value of a name wins.
-class ValueIndex {
- public:
-  void Clear() {
-    slots_.clear();
-    names_.clear();
-    records_ = nullptr;
-  }
-  void Build(const PRINTER_ENUM_VALUESW *records, DWORD count) {
-    Clear();
-    records_ = records;
-    size_t size = 8;
-    while (size < 2 * size_t(count)) size *= 2;
-    slots_.assign(size, Slot{});
-    names_.assign(count, WStringView());
-    for (DWORD i = 0; i < count; ++i) {
-      if (!records[i].pValueName) continue;
-      names_[i] = WStringView(records[i].pValueName);
-      const uint32_t hash = uint32_t(FoldedHash{}(names_[i]));
-      size_t at = Probe(names_[i], hash);
-      if (slots_[at].value == 0) slots_[at] = Slot{hash, i + 1};
-    }
-  }
-  const PRINTER_ENUM_VALUESW *Find(WStringView name) const {
-    if (slots_.empty()) return nullptr;
-    const Slot &slot = slots_[Probe(name, uint32_t(FoldedHash{}(name)))];
-    return slot.value ? &records_[slot.value - 1] : nullptr;
-  }
-
- private:
-  struct Slot {
-    uint32_t hash = 0;
-    uint32_t value = 0;  // record index + 1; 0: empty
-  };
-  // The slot holding the name, or the empty slot where it would go.
-  size_t Probe(WStringView name, uint32_t hash) const {
-    const size_t mask = slots_.size() - 1;
-    size_t at = hash & mask;
-    while (slots_[at].value != 0 &&
-           !(slots_[at].hash == hash && FoldedEqual{}(names_[slots_[at].value - 1], name))) {
-      at = (at + 1) & mask;
-    }
-    return at;
-  }
-  std::vector<Slot> slots_;
-  std::vector<WStringView> names_;
-  const PRINTER_ENUM_VALUESW *records_ = nullptr;
-};
-
-struct Section;
-using IniEntry = NameMap<WStringView>::value_type;
-
-// A pass asks for the same names in the same order as the pass before it.
-// The answers of a kept copy's last pass, with the names asked, are kept in
-// that order; an answer is given again where the very name is asked at the
-// same point (it is then what a look-up would find, found or not), else the
-// name is looked up.
-struct IniAnswer {
-  const Section *section;
-  const IniEntry *entry;  // null: the section lacks the key
-};
-constexpr size_t kAnswersKept = 4096;
-constexpr size_t kAskedNameChars = 65536;
-
-template <typename T>
-class AnswerOrder {
- public:
-  // The former pass's answer at this point of the pass if it was asked for
-  // `name`; else null, and the look-up's answer goes to Note.
-  const T *Next(const char16_t *name) {
-    const size_t i = at_++;
-    return i < answers_.size() && SameText(names_.data() + answers_[i].name, name) ? &answers_[i].value : nullptr;
-  }
-  void Note(const char16_t *name, const T &value) {
-    const size_t i = at_ - 1;
-    if (i > answers_.size() || i >= kAnswersKept) return;
-    if (names_.size() >= kAskedNameChars) {
-      // Names asked at changing points: the order is learnt again.
-      Clear();
-      return;
-    }
-    const Answer answer{value, names_.size()};
-    names_.append(name);
-    names_.push_back(u'\0');
-    if (i == answers_.size()) answers_.push_back(answer);
-    else answers_[i] = answer;
-  }
-  void Restart() { at_ = 0; }
-  void Clear() {
-    answers_.clear();
-    names_.clear();
-    at_ = 0;
-  }
-
- private:
-  struct Answer {
-    T value;
-    size_t name;  // where the name asked starts in names_
-  };
-  std::vector<Answer> answers_;
-  std::u16string names_;
-  size_t at_ = 0;
-};
+constexpr size_t kNoEntry = NameIndex::kNone;
 
 struct Section {
   WString file;
@@ -224,7 +44,14 @@ struct Section {
   bool usable = false;  // false: the file could not be read; each key is asked for
   DWORD lastError = ERROR_SUCCESS;
   std::vector<char16_t> text;  // the section as read; the views below point into it
-  NameMap<WStringView> values;  // key -> value as read, the first one of a name wins
+  NameIndex keys;                   // as read, the first one of a name wins
+  std::vector<WStringView> values;  // of each key
+};
+
+// What a kept copy answered a key of a section (AnswerOrder).
+struct IniAnswer {
+  Section *section;
+  size_t entry;  // kNoEntry: the section lacks the key
 };
 
 }  // namespace
@@ -246,7 +73,8 @@ struct Snapshot {
   // writes every byte that the records point to).
   std::unique_ptr<BYTE[]> dataBlock;
   DWORD dataBytes = 0;
-  ValueIndex dataValues;
+  const PRINTER_ENUM_VALUESW *dataRecords = nullptr;
+  NameIndex dataValues;  // the records' names
   std::vector<std::unique_ptr<Section>> sections;
   // Kept copies only: the answers of the last pass in the order asked.
   AnswerOrder<const PRINTER_ENUM_VALUESW *> dataAnswers;
@@ -300,7 +128,11 @@ struct Snapshot {
     }
     if (rc != ERROR_SUCCESS) return;
     const auto *records = reinterpret_cast<const PRINTER_ENUM_VALUESW *>(dataBlock.get());
-    dataValues.Build(records, count);
+    std::vector<WStringView> names(count);
+    for (DWORD i = 0; i < count; ++i)
+      if (records[i].pValueName) names[i] = WStringView(records[i].pValueName);
+    dataValues.Build(std::move(names));
+    dataRecords = records;
     dataUsable = true;
   }
 
@@ -324,37 +156,38 @@ struct Snapshot {
     // A file that is there or missing answers every key alike; any other
     // failure is left to the single-key call, which knows its own answer.
     s->usable = s->lastError == ERROR_SUCCESS || s->lastError == ERROR_FILE_NOT_FOUND;
+    std::vector<WStringView> keys;
     for (const char16_t *p = text.data(); s->usable && *p; p += std::char_traits<char16_t>::length(p) + 1) {
       WStringView line(p);
       size_t eq = line.find(u'=');
-      if (eq != WStringView::npos) s->values.emplace(line.substr(0, eq), line.substr(eq + 1));
+      if (eq == WStringView::npos) continue;
+      keys.push_back(line.substr(0, eq));
+      s->values.push_back(line.substr(eq + 1));
     }
+    s->keys.Build(std::move(keys));
     sections.push_back(std::move(s));
     return *sections.back();
   }
 
   const PRINTER_ENUM_VALUESW *FindValue(const char16_t *name) {
-    if (!keeping) return dataValues.Find(WStringView(name));
-    if (const PRINTER_ENUM_VALUESW *const *former = dataAnswers.Next(name)) return *former;
-    const PRINTER_ENUM_VALUESW *found = dataValues.Find(WStringView(name));
-    dataAnswers.Note(name, found);
+    const PRINTER_ENUM_VALUESW *const *former = keeping ? dataAnswers.Next(name) : nullptr;
+    if (former) return *former;
+    const size_t at = dataValues.FindNext(name, false);
+    const PRINTER_ENUM_VALUESW *found = at == kNoEntry ? nullptr : &dataRecords[at];
+    if (keeping) dataAnswers.Note(name, found);
     return found;
   }
 
-  // The section, and the entry of the key in it (null: none, or the
+  // The section, and the entry of the key in it (kNoEntry: none, or the
   // section could not be read).
-  const Section &FindEntry(LPCWSTR file, LPCWSTR name, LPCWSTR key, const IniEntry *&entry) {
+  const Section &FindEntry(LPCWSTR file, LPCWSTR name, LPCWSTR key, size_t &entry) {
     const IniAnswer *former = keeping ? iniAnswers.Next(key) : nullptr;
     if (former && SameFile(*former->section, file) && SameText(former->section->name, name)) {
       entry = former->entry;
       return *former->section;
     }
-    const Section &found = SectionOf(file, name);
-    entry = nullptr;
-    if (found.usable) {
-      auto it = found.values.find(Trimmed(key));
-      if (it != found.values.end()) entry = &*it;
-    }
+    Section &found = SectionOf(file, name);
+    entry = found.usable ? found.keys.FindNext(key, true) : kNoEntry;
     if (keeping) iniAnswers.Note(key, IniAnswer{&found, entry});
     return found;
   }
@@ -531,12 +364,12 @@ bool PersistSnapshotProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultV
   Snapshot *s = t_active;
   if (!s || !section || !key || !file || !buffer || size == 0 || !s->counters) return false;
   s->Revalidate();
-  const IniEntry *entry = nullptr;
+  size_t entry = kNoEntry;
   const Section &found = s->FindEntry(file, section, key, entry);
   if (!found.usable) return false;
-  if (absent) *absent = entry == nullptr;
-  if (entry) {
-    length = CopyCut(Unquoted(entry->second), buffer, size);
+  if (absent) *absent = entry == kNoEntry;
+  if (entry != kNoEntry) {
+    length = CopyCut(Unquoted(found.values[entry]), buffer, size);
   } else if (absent) {
     length = 0;
   } else {
