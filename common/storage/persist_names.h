@@ -122,6 +122,7 @@ class NameIndex {
     return slot.entry ? slot.entry - 1 : kNone;
   }
   // Find of `name`, trimmed of blanks first with `trim`.
+  WStringView Name(size_t i) const { return names_[i]; }
   size_t FindNext(const char16_t *name, bool trim) {
     if (next_ < names_.size() && plain_[next_] && SameText(names_[next_], name)) return next_++;
     const WStringView asked(name);
@@ -164,7 +165,7 @@ class AnswerOrder {
     const size_t i = at_++;
     return i < answers_.size() && SameText(names_.data() + answers_[i].name, name) ? &answers_[i].value : nullptr;
   }
-  void Note(const char16_t *name, const T &value) {
+  void Note(WStringView name, const T &value) {
     const size_t i = at_ - 1;
     if (i > answers_.size() || i >= kAnswersKept) return;
     if (names_.size() >= kNameChars) {

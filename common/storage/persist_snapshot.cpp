@@ -43,7 +43,7 @@ struct Section {
   mutable uint64_t fixedMark = 0;
   bool usable = false;  // false: the file could not be read; each key is asked for
   DWORD lastError = ERROR_SUCCESS;
-  std::vector<char16_t> text;  // the section as read; the views below point into it
+  std::unique_ptr<char16_t[]> text;  // the section as read; the views below point into it
   NameIndex keys;                   // as read, the first one of a name wins
   std::vector<WStringView> values;  // of each key
 };
@@ -141,28 +141,36 @@ struct Snapshot {
     s->file = file;
     s->name = name;
     ++counters->iniSectionReads;
-    std::vector<char16_t> &text = s->text;
-    text.assign(kFirstSectionChars, 0);
+    // Not cleared first: the call's text ends where it says, and the two
+    // terminators are put there below.
+    size_t chars = kFirstSectionChars;
+    s->text.reset(new char16_t[chars]);
     DWORD n = 0;
     plat::ChangeStamps *stamps = RecordFetch();
     for (;;) {
       SetLastError(ERROR_SUCCESS);
-      n = GetPrivateProfileSectionW(name, text.data(), DWORD(text.size()), file);
-      if (n + 2 < text.size()) break;
-      text.assign(text.size() * 2, 0);
+      n = GetPrivateProfileSectionW(name, s->text.get(), DWORD(chars), file);
+      if (n + 2 < chars) break;
+      chars *= 2;
+      s->text.reset(new char16_t[chars]);
     }
     s->lastError = GetLastError();
     EndFetch(stamps);
+    s->text[n] = s->text[n + 1] = 0;
     // A file that is there or missing answers every key alike; any other
     // failure is left to the single-key call, which knows its own answer.
     s->usable = s->lastError == ERROR_SUCCESS || s->lastError == ERROR_FILE_NOT_FOUND;
     std::vector<WStringView> keys;
-    for (const char16_t *p = text.data(); s->usable && *p; p += std::char_traits<char16_t>::length(p) + 1) {
-      WStringView line(p);
-      size_t eq = line.find(u'=');
-      if (eq == WStringView::npos) continue;
-      keys.push_back(line.substr(0, eq));
-      s->values.push_back(line.substr(eq + 1));
+    // Each line walked once, for its first '=' and its end.
+    for (const char16_t *p = s->text.get(); s->usable && *p;) {
+      const char16_t *eq = nullptr, *end = p;
+      for (; *end; ++end)
+        if (!eq && *end == u'=') eq = end;
+      if (eq) {
+        keys.emplace_back(p, size_t(eq - p));
+        s->values.emplace_back(eq + 1, size_t(end - eq - 1));
+      }
+      p = end + 1;
     }
     s->keys.Build(std::move(keys));
     sections.push_back(std::move(s));
@@ -174,7 +182,10 @@ struct Snapshot {
     if (former) return *former;
     const size_t at = dataValues.FindNext(name, false);
     const PRINTER_ENUM_VALUESW *found = at == kNoEntry ? nullptr : &dataRecords[at];
-    if (keeping) dataAnswers.Note(name, found);
+    // A name found is as long as the one it was found by.
+    if (keeping) {
+      dataAnswers.Note(at == kNoEntry ? WStringView(name) : WStringView(name, dataValues.Name(at).size()), found);
+    }
     return found;
   }
 
