@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -71,6 +72,35 @@ class LoadPassKept : public vorntest::PrinterTest {
     return Bytes(context->settings, context->settings + ContextSettingsBytes(context));
   }
 
+  // A context on a printer of its own and its number item of one kind.
+  struct Printer {
+    DriverContext *context;
+    WORD item;
+    LPCWSTR key;
+    WString section;
+    bool inIni;
+  };
+  Printer MakePrinter(const WString &name, bool inIni) {
+    Printer p{MakeContext(InstallPrinter(name)), 0, nullptr, WString(), inIni};
+    if (!p.context) return p;
+    p.item = NumberItem(p.context, inIni ? kStorageIni : kStoragePrinterData);
+    if (const ItemRuntimeDescriptor *d = ItemFindDescriptor(p.context, p.item)) {
+      p.key = d->storageKey;
+      p.section = d->iniSection ? WString(d->iniSection) : WString(GetPrinterNameCached(p.context));
+    }
+    return p;
+  }
+  // Stores the item's number where the printer keeps it.
+  static bool Store(const Printer &p, DWORD value) {
+    if (p.inIni) {
+      const std::string digits = std::to_string(value);
+      const WString text(digits.begin(), digits.end());
+      return IniWriteString(p.section.c_str(), p.key, text.c_str(), GetDriverIniPath(p.context)) != 0;
+    }
+    return SetPrinterDataW(p.context->printer, const_cast<LPWSTR>(p.key), REG_BINARY,
+                           reinterpret_cast<BYTE *>(&value), 4) == ERROR_SUCCESS;
+  }
+
   static void InChild(const std::function<bool()> &work) {
     pid_t pid = fork();
     if (pid == 0) _exit(work() ? 0 : 1);
@@ -97,31 +127,13 @@ TEST_F(LoadPassKept, EveryChangeAfterAKeptPassIsSeen) {
       {"printer data set by this process", false, false},
       {"INI key written by this process", true, false},
   };
-  struct Printer {
-    DriverContext *context;
-    WORD item;
-    LPCWSTR key;
-    WString section;
-  };
   std::vector<Printer> printers;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    HANDLE printer = InstallPrinter(u"Kept" + WString(1, char16_t(u'A' + i)));
-    DriverContext *context = MakeContext(printer);
-    ASSERT_NE(context, nullptr);
-    const WORD item = NumberItem(context, cases[i].inIni ? kStorageIni : kStoragePrinterData);
-    ASSERT_NE(item, 0) << cases[i].what;
-    const ItemRuntimeDescriptor *d = ItemFindDescriptor(context, item);
-    const WString section = d->iniSection ? WString(d->iniSection) : WString(GetPrinterNameCached(context));
-    printers.push_back({context, item, d->storageKey, section});
+    printers.push_back(MakePrinter(u"Kept" + WString(1, char16_t(u'A' + i)), cases[i].inIni));
+    ASSERT_NE(printers.back().context, nullptr);
+    ASSERT_NE(printers.back().item, 0) << cases[i].what;
     // A stored value to start from.
-    if (cases[i].inIni) {
-      ASSERT_TRUE(IniWriteString(section.c_str(), d->storageKey, u"11", GetDriverIniPath(context)));
-    } else {
-      DWORD value = 11;
-      ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(d->storageKey), REG_BINARY,
-                                reinterpret_cast<BYTE *>(&value), 4),
-                DWORD(ERROR_SUCCESS));
-    }
+    ASSERT_TRUE(Store(printers.back(), 11));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 
@@ -151,12 +163,7 @@ TEST_F(LoadPassKept, EveryChangeAfterAKeptPassIsSeen) {
 
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Printer &p = printers[i];
-    auto change = [&] {
-      if (cases[i].inIni) return IniWriteString(p.section.c_str(), p.key, u"22", GetDriverIniPath(p.context)) != 0;
-      DWORD value = 22;
-      return SetPrinterDataW(p.context->printer, const_cast<LPWSTR>(p.key), REG_BINARY,
-                             reinterpret_cast<BYTE *>(&value), 4) == ERROR_SUCCESS;
-    };
+    auto change = [&] { return Store(p, 22); };
     if (cases[i].otherProcess) {
       InChild(change);
     } else {
@@ -221,29 +228,12 @@ TEST_F(LoadPassKept, AGroupLoadSeesEveryChangeAfterAKeptPass) {
       {"INI key written by another process", true, How::kOtherProcess},
       {"printer data set by this process", false, How::kThisProcess},
   };
-  struct Printer {
-    DriverContext *context;
-    WORD item;
-    LPCWSTR key;
-    WString section;
-  };
   std::vector<Printer> printers;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    DriverContext *context = MakeContext(InstallPrinter(u"Group" + WString(1, char16_t(u'A' + i))));
-    ASSERT_NE(context, nullptr);
-    const WORD item = NumberItem(context, cases[i].inIni ? kStorageIni : kStoragePrinterData);
-    ASSERT_NE(item, 0) << cases[i].what;
-    const ItemRuntimeDescriptor *d = ItemFindDescriptor(context, item);
-    const WString section = d->iniSection ? WString(d->iniSection) : WString(GetPrinterNameCached(context));
-    printers.push_back({context, item, d->storageKey, section});
-    if (cases[i].inIni) {
-      ASSERT_TRUE(IniWriteString(section.c_str(), d->storageKey, u"11", GetDriverIniPath(context)));
-    } else {
-      DWORD value = 11;
-      ASSERT_EQ(SetPrinterDataW(context->printer, const_cast<LPWSTR>(d->storageKey), REG_BINARY,
-                                reinterpret_cast<BYTE *>(&value), 4),
-                DWORD(ERROR_SUCCESS));
-    }
+    printers.push_back(MakePrinter(u"Group" + WString(1, char16_t(u'A' + i)), cases[i].inIni));
+    ASSERT_NE(printers.back().context, nullptr);
+    ASSERT_NE(printers.back().item, 0) << cases[i].what;
+    ASSERT_TRUE(Store(printers.back(), 11));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 
@@ -264,12 +254,6 @@ TEST_F(LoadPassKept, AGroupLoadSeesEveryChangeAfterAKeptPass) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].what);
     const Printer &p = printers[i];
-    const auto setData = [&] {
-      DWORD value = 22;
-      return SetPrinterDataW(p.context->printer, const_cast<LPWSTR>(p.key), REG_BINARY,
-                             reinterpret_cast<BYTE *>(&value), 4) == ERROR_SUCCESS;
-    };
-    const auto writeIni = [&] { return IniWriteString(p.section.c_str(), p.key, u"22", GetDriverIniPath(p.context)) != 0; };
     if (cases[i].how == How::kRewrittenInPlace) {
       std::string host;
       ASSERT_TRUE(plat::ToHostPath(GetDriverIniPath(p.context), host));
@@ -283,9 +267,9 @@ TEST_F(LoadPassKept, AGroupLoadSeesEveryChangeAfterAKeptPass) {
       text.replace(at + from.size() - 2, 2, "22");
       ASSERT_EQ(vorntest::RewriteInPlaceKeepingTimes(host, text), 0);
     } else if (cases[i].how == How::kOtherProcess) {
-      InChild([&] { return cases[i].inIni ? writeIni() : setData(); });
+      InChild([&] { return Store(p, 22); });
     } else {
-      ASSERT_TRUE(cases[i].inIni ? writeIni() : setData());
+      ASSERT_TRUE(Store(p, 22));
     }
     GroupPass(p.context);
     EXPECT_EQ(ItemGetValue(p.context, p.item), 22u);
@@ -301,33 +285,17 @@ TEST_F(LoadPassKept, AKeptPassAnswersTheNamesItAsksNow) {
     const char *what;
     bool inIni;
   } cases[] = {{"printer data", false}, {"INI", true}};
-  struct Printer {
-    DriverContext *context;
-    ItemRuntimeDescriptor *d;
-  };
   std::vector<Printer> printers;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    DriverContext *context = MakeContext(InstallPrinter(u"Asked" + WString(1, char16_t(u'A' + i))));
-    ASSERT_NE(context, nullptr);
-    const WORD item = NumberItem(context, cases[i].inIni ? kStorageIni : kStoragePrinterData);
-    ASSERT_NE(item, 0) << cases[i].what;
-    ItemRuntimeDescriptor *d = ItemFindDescriptor(context, item);
-    const WString section = d->iniSection ? WString(d->iniSection) : WString(GetPrinterNameCached(context));
-    const struct {
-      LPCWSTR key, text;
-      DWORD value;
-    } stored[] = {{u"VornAskedA", u"11", 11}, {u"VornAskedB", u"22", 22}};
-    for (const auto &s : stored) {
-      if (cases[i].inIni) {
-        ASSERT_TRUE(IniWriteString(section.c_str(), s.key, s.text, GetDriverIniPath(context)));
-      } else {
-        DWORD value = s.value;
-        ASSERT_EQ(SetPrinterDataW(context->printer, const_cast<LPWSTR>(s.key), REG_BINARY,
-                                  reinterpret_cast<BYTE *>(&value), 4),
-                  DWORD(ERROR_SUCCESS));
-      }
-    }
-    printers.push_back({context, d});
+    printers.push_back(MakePrinter(u"Asked" + WString(1, char16_t(u'A' + i)), cases[i].inIni));
+    ASSERT_NE(printers.back().context, nullptr);
+    ASSERT_NE(printers.back().item, 0) << cases[i].what;
+    // Two other keys, the item's kind of home.
+    Printer other = printers.back();
+    other.key = u"VornAskedA";
+    ASSERT_TRUE(Store(other, 11));
+    other.key = u"VornAskedB";
+    ASSERT_TRUE(Store(other, 22));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 
@@ -338,18 +306,18 @@ TEST_F(LoadPassKept, AKeptPassAnswersTheNamesItAsksNow) {
                {u"VornAskedC", 5},  {u"VornAskedA", 11}, {u"VornAskedB", 22}};
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Printer &p = printers[i];
-    const LPCWSTR own = p.d->storageKey;
+    ItemRuntimeDescriptor *d = ItemFindDescriptor(p.context, p.item);
     Pass(p.context);  // keeps a copy
     const DWORD reads = KeyReads(p.context);
     for (const Step &step : steps) {
       SCOPED_TRACE(std::string(cases[i].what) + " under " + std::string(step.key, step.key + WString(step.key).size()));
-      ItemWriteValue(p.context, p.d, 5);
-      p.d->storageKey = step.key;
+      ItemWriteValue(p.context, d, 5);
+      d->storageKey = step.key;
       Pass(p.context);
-      EXPECT_EQ(ItemReadValue(p.context, p.d), step.expected);
+      EXPECT_EQ(ItemReadValue(p.context, d), step.expected);
     }
     EXPECT_EQ(KeyReads(p.context), reads) << cases[i].what << ": every pass took the kept copy";
-    p.d->storageKey = own;
+    d->storageKey = p.key;
   }
 }
 
