@@ -48,14 +48,16 @@ bool ChapterClaims(DriverContext *context, DWORD eventCode, DWORD mode, ItemRunt
 // the special items it fills itself, the first lock-information item (the
 // others are filled by the capture it starts), the first members of packed
 // and custom-media groups (which load the group), the action group's INI
-// rows, and every other row with a key in printer data or INI text (a row
-// without a key is passed over by the loads).
+// rows, and every other row with a key in printer data (of the device area:
+// the pass takes printer data for no other) or INI text (a row without a
+// key is passed over by the loads).
 bool LoadPassTakes(const ItemRuntimeDescriptor &d, WORD id) {
   static_assert(ITEM_SPECIAL_LAST + 1 == ITEM_SPECIAL_FUNC_FIRST && ITEM_SPECIAL_FUNC_LAST + 1 == ITEM_LOCK_INFO_FIRST,
                 "the three ranges follow one another");
   if (id >= ITEM_SPECIAL_FIRST && id <= ITEM_SPECIAL_FUNC_LAST) return true;
   if (id >= ITEM_LOCK_INFO_FIRST && id <= ITEM_LOCK_INFO_LAST) return id == ITEM_LOCK_INFO_FIRST;
   if (d.storageClass == kStoragePrinterData) {
+    if (ItemArea(d) != kItemAreaDevice) return false;
     if (d.storageKey || id == ITEM_CUSTOM_MEDIA_FIRST) return true;
     const PackedGroup *group = PackedLockGroupOf(id);
     return group && id == group->firstId;
@@ -147,6 +149,7 @@ int ItemsLoadAllEx(HANDLE printer, DriverContext *context, int area, DWORD mode,
   PersistSnapshotScope snapshot(printer, PersistCountersOf(context), &context->work->persistKept);
   WCHAR ini[260];
   PersistSnapshotDriverIniPath(printer, context, ini);
+  const PersistSnapshotFixedPath fixedIni(printer, ini);
   const BOOL iniAllowed = IniItemsAllowed(context);
   const BOOL packLocks = CfgIsFeatureOn(2);
   const BOOL customMedia = CustomMediaFeatureOn(context);
@@ -162,6 +165,13 @@ int ItemsLoadAllEx(HANDLE printer, DriverContext *context, int area, DWORD mode,
   const int visits = rows ? context->work->loadRowCount : table.count - first;
   for (int visit = 0; visit < visits; ++visit) {
     const int row = rows ? rows[visit] : first + visit;
+    // The rows visited lie apart in a large table: the next ones are
+    // fetched while this one is loaded.
+    if (rows && visit + 4 < visits) {
+      const ItemRuntimeDescriptor *ahead = &table.rows[rows[visit + 4]];
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(reinterpret_cast<const char *>(ahead + 1) - 1);
+    }
     ItemRuntimeDescriptor *d = &table.rows[row];
     const WORD id = ItemId(*d);
     if (id >= ITEM_STATE_FIRST && id <= ITEM_STATE_LAST) continue;
@@ -300,7 +310,14 @@ int ItemsStoreAreas3And1(HANDLE printer, DriverContext *context) {
 }
 
 int ItemsLoadGroup(HANDLE printer, int group, DriverContext *context) {
-  PersistSnapshotScope snapshot(printer, PersistCountersOf(context));
+  return ItemsLoadGroupWith(printer, group, context, true);
+}
+
+int ItemsLoadGroupWith(HANDLE printer, int group, DriverContext *context, bool keep) {
+  // The areas and the font lists answered from one copy, with `keep` kept
+  // for the context's next pass as ItemsLoadAll keeps its own.
+  PersistSnapshotScope snapshot(printer, PersistCountersOf(context),
+                                keep && context && context->work ? &context->work->persistKept : nullptr);
   switch (group) {
     case -1:
       ItemsLoadAll(printer, context, ITEMS_ALL_AREAS, ITEMS_LOAD_ORDINARY);

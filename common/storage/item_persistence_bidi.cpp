@@ -8,6 +8,7 @@
 #include "settings/work_area.h"
 #include "storage/bidi_switches.h"
 #include "storage/item_persistence.h"
+#include "storage/item_persistence_internal.h"
 #include "storage/storage_keys.h"
 
 namespace {
@@ -29,7 +30,9 @@ int StoreBidiDeviceItems(HANDLE printer, DriverContext *context) {
 }
 
 void LoadWithBidiCopy(HANDLE printer, DriverContext *context, bool migrate) {
-  ItemsLoadGroup(printer, -1, context);
+  // The load every new context makes keeps no copy: recording what it read
+  // would cost each creation more than a later pass could win.
+  ItemsLoadGroupWith(printer, -1, context, false);
   if (!context->settings || !context->items || DmGetServerClientMode(context) == 1 || !BidiIniFlagOn(context)) {
     return;
   }

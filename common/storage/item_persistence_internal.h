@@ -31,6 +31,9 @@ BOOL PersistIniPathUsable(LPCWSTR path);
 bool PersistPassProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR text, DWORD capacity,
                               LPCWSTR ini, DWORD &length, bool *absent = nullptr);
 
+// ItemsLoadGroup; without `keep` the pass's copy is dropped at its end.
+int ItemsLoadGroupWith(HANDLE printer, int group, DriverContext *context, bool keep);
+
 // A descriptor's storage key, class and layout, put back by Restore.
 struct DescriptorSwap {
   ItemRuntimeDescriptor *descriptor;

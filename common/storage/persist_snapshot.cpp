@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "plat/change_stamps.h"
@@ -14,85 +13,18 @@
 #include "settings/driver_context.h"
 #include "settings/work_area.h"
 #include "storage/item_persistence_internal.h"
+#include "storage/persist_names.h"
 
 namespace {
+
+using persist_names::AnswerOrder;
+using persist_names::NameIndex;
+using persist_names::SameText;
+using persist_names::Trimmed;
 
 constexpr char16_t kDataKey[] = u"PrinterDriverData";
 constexpr DWORD kFirstSectionChars = 4096;
 constexpr DWORD kFirstDataBytes = 16384;
-
-// plat::FoldCase of a plain-ASCII character: nearly every name is ASCII,
-// and the platform's is a call per character.
-constexpr char16_t AsciiFold(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
-inline char16_t Folded(char16_t c) { return c < 0x80 ? AsciiFold(c) : plat::FoldCase(c); }
-
-// Names compared as the spooler and the profile calls compare them, looked
-// up without a folded copy of each name asked for.
-struct FoldedHash {
-  using is_transparent = void;
-  // Hashes four characters at a time. Bit 0x20 set in every character
-  // stands for the case fold of a plain-ASCII letter (it also joins a few
-  // characters that do not fold alike, which the comparison tells apart);
-  // a folded character takes the same bit, so names equal under the fold
-  // hash alike.
-  size_t operator()(WStringView s) const {
-    constexpr uint64_t kPrime = 1099511628211ull, kCaseBits = 0x0020002000200020ull;
-    constexpr uint64_t kWide = 0xFF80FF80FF80FF80ull;
-    uint64_t h = 1469598103934665603ull;
-    size_t i = 0;
-    for (; i + 4 <= s.size(); i += 4) {
-      uint64_t chunk;
-      std::memcpy(&chunk, s.data() + i, sizeof chunk);
-      if (chunk & kWide) {
-        chunk = 0;
-        for (size_t k = 0; k < 4; ++k) chunk |= uint64_t(Folded(s[i + k])) << (16 * k);
-      }
-      h = (h ^ (chunk | kCaseBits)) * kPrime;
-    }
-    for (; i < s.size(); ++i) h = (h ^ (Folded(s[i]) | 0x20u)) * kPrime;
-    return size_t(h ^ (h >> 29));
-  }
-};
-struct FoldedEqual {
-  using is_transparent = void;
-  // plat::EqualNoCase with the plain-ASCII case done here; a name is
-  // nearly always asked for as it was stored.
-  bool operator()(WStringView a, WStringView b) const {
-    if (a.size() != b.size()) return false;
-    if (std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0) return true;
-    for (size_t i = 0; i < a.size(); ++i) {
-      const char16_t x = a[i], y = b[i];
-      if (x == y) continue;
-      if (x < 0x80 && y < 0x80) {
-        if (AsciiFold(x) != AsciiFold(y)) return false;
-      } else if (plat::FoldCase(x) != plat::FoldCase(y)) {
-        return false;
-      }
-    }
-    return true;
-  }
-};
-// Keys are views into the bytes the snapshot holds (the data block, a
-// section's text), which live as long as the map.
-template <typename T>
-using NameMap = std::unordered_map<WStringView, T, FoldedHash, FoldedEqual>;
-
-WStringView Trimmed(WStringView s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == u' ' || s[b] == u'\t')) ++b;
-  while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t')) --e;
-  return s.substr(b, e - b);
-}
-
-// Whether a terminated text equals a kept one, in one walk that stops at
-// the first difference (a path asked for is compared at every key).
-bool SameText(const WString &kept, const char16_t *asked) {
-  const char16_t *k = kept.c_str();
-  size_t i = 0;
-  for (; k[i]; ++i)
-    if (k[i] != asked[i]) return false;
-  return asked[i] == 0;
-}
 
 // Copies as the profile call does: cut to size - 1 characters.
 DWORD CopyCut(WStringView text, LPWSTR buffer, DWORD size) {
@@ -102,65 +34,24 @@ DWORD CopyCut(WStringView text, LPWSTR buffer, DWORD size) {
   return n;
 }
 
-// The listed values of the data key by name, in one table per pass rather
-// than a node per value: open addressing over a power-of-two table whose
-// slots keep each name's hash, so that a name the key lacks (most that a
-// pass asks for) is nearly never compared. The first value of a name wins.
-class ValueIndex {
- public:
-  void Clear() {
-    slots_.clear();
-    names_.clear();
-    records_ = nullptr;
-  }
-  void Build(const PRINTER_ENUM_VALUESW *records, DWORD count) {
-    Clear();
-    records_ = records;
-    size_t size = 8;
-    while (size < 2 * size_t(count)) size *= 2;
-    slots_.assign(size, Slot{});
-    names_.assign(count, WStringView());
-    for (DWORD i = 0; i < count; ++i) {
-      if (!records[i].pValueName) continue;
-      names_[i] = WStringView(records[i].pValueName);
-      const uint32_t hash = uint32_t(FoldedHash{}(names_[i]));
-      size_t at = Probe(names_[i], hash);
-      if (slots_[at].value == 0) slots_[at] = Slot{hash, i + 1};
-    }
-  }
-  const PRINTER_ENUM_VALUESW *Find(WStringView name) const {
-    if (slots_.empty()) return nullptr;
-    const Slot &slot = slots_[Probe(name, uint32_t(FoldedHash{}(name)))];
-    return slot.value ? &records_[slot.value - 1] : nullptr;
-  }
-
- private:
-  struct Slot {
-    uint32_t hash = 0;
-    uint32_t value = 0;  // record index + 1; 0: empty
-  };
-  // The slot holding the name, or the empty slot where it would go.
-  size_t Probe(WStringView name, uint32_t hash) const {
-    const size_t mask = slots_.size() - 1;
-    size_t at = hash & mask;
-    while (slots_[at].value != 0 &&
-           !(slots_[at].hash == hash && FoldedEqual{}(names_[slots_[at].value - 1], name))) {
-      at = (at + 1) & mask;
-    }
-    return at;
-  }
-  std::vector<Slot> slots_;
-  std::vector<WStringView> names_;
-  const PRINTER_ENUM_VALUESW *records_ = nullptr;
-};
+constexpr size_t kNoEntry = NameIndex::kNone;
 
 struct Section {
   WString file;
   WString name;
+  // The pass path (PersistSnapshotFixedPath) this file was found to be.
+  mutable uint64_t fixedMark = 0;
   bool usable = false;  // false: the file could not be read; each key is asked for
   DWORD lastError = ERROR_SUCCESS;
-  std::vector<char16_t> text;  // the section as read; the views below point into it
-  NameMap<WStringView> values;  // key -> value as read, the first one of a name wins
+  std::unique_ptr<char16_t[]> text;  // the section as read; the views below point into it
+  NameIndex keys;                   // as read, the first one of a name wins
+  std::vector<WStringView> values;  // of each key
+};
+
+// What a kept copy answered a key of a section (AnswerOrder).
+struct IniAnswer {
+  Section *section;
+  size_t entry;  // kNoEntry: the section lacks the key
 };
 
 }  // namespace
@@ -172,14 +63,22 @@ struct Snapshot {
   struct PersistKept *keeping = nullptr;
   PersistCounters *counters = nullptr;
   uint64_t generation = 0;
+  // The path buffer a pass holds unchanged, and the mark of its holding.
+  LPCWSTR fixedPath = nullptr;
+  uint64_t fixedMark = 0;
+  uint64_t lastMark = 0;
   bool dataFetched = false;
   bool dataUsable = false;
   // The listed key as the spooler wrote it (not cleared first: the call
   // writes every byte that the records point to).
   std::unique_ptr<BYTE[]> dataBlock;
   DWORD dataBytes = 0;
-  ValueIndex dataValues;
+  const PRINTER_ENUM_VALUESW *dataRecords = nullptr;
+  NameIndex dataValues;  // the records' names
   std::vector<std::unique_ptr<Section>> sections;
+  // Kept copies only: the answers of the last pass in the order asked.
+  AnswerOrder<const PRINTER_ENUM_VALUESW *> dataAnswers;
+  AnswerOrder<IniAnswer> iniAnswers;
   // The driver INI path the pass worked out (kept snapshots only), with the
   // context kind it was made for.
   bool iniPathKnown = false;
@@ -193,7 +92,9 @@ struct Snapshot {
     generation = now;
     dataFetched = false;
     dataValues.Clear();
+    dataAnswers.Clear();
     sections.clear();
+    iniAnswers.Clear();
     iniPathKnown = false;
     ForgetFetches();
   }
@@ -206,6 +107,7 @@ struct Snapshot {
     dataFetched = true;
     dataUsable = false;
     dataValues.Clear();
+    dataAnswers.Clear();
     if (counters) ++counters->printerDataKeyReads;
     plat::ChangeStamps *stamps = RecordFetch();
     FetchDataCalls();
@@ -226,7 +128,11 @@ struct Snapshot {
     }
     if (rc != ERROR_SUCCESS) return;
     const auto *records = reinterpret_cast<const PRINTER_ENUM_VALUESW *>(dataBlock.get());
-    dataValues.Build(records, count);
+    std::vector<WStringView> names(count);
+    for (DWORD i = 0; i < count; ++i)
+      if (records[i].pValueName) names[i] = WStringView(records[i].pValueName);
+    dataValues.Build(std::move(names));
+    dataRecords = records;
     dataUsable = true;
   }
 
@@ -235,35 +141,81 @@ struct Snapshot {
     s->file = file;
     s->name = name;
     ++counters->iniSectionReads;
-    std::vector<char16_t> &text = s->text;
-    text.assign(kFirstSectionChars, 0);
+    // Not cleared first: the call's text ends where it says, and the two
+    // terminators are put there below.
+    size_t chars = kFirstSectionChars;
+    s->text.reset(new char16_t[chars]);
     DWORD n = 0;
     plat::ChangeStamps *stamps = RecordFetch();
     for (;;) {
       SetLastError(ERROR_SUCCESS);
-      n = GetPrivateProfileSectionW(name, text.data(), DWORD(text.size()), file);
-      if (n + 2 < text.size()) break;
-      text.assign(text.size() * 2, 0);
+      n = GetPrivateProfileSectionW(name, s->text.get(), DWORD(chars), file);
+      if (n + 2 < chars) break;
+      chars *= 2;
+      s->text.reset(new char16_t[chars]);
     }
     s->lastError = GetLastError();
     EndFetch(stamps);
+    s->text[n] = s->text[n + 1] = 0;
     // A file that is there or missing answers every key alike; any other
     // failure is left to the single-key call, which knows its own answer.
     s->usable = s->lastError == ERROR_SUCCESS || s->lastError == ERROR_FILE_NOT_FOUND;
-    for (const char16_t *p = text.data(); s->usable && *p; p += std::char_traits<char16_t>::length(p) + 1) {
-      WStringView line(p);
-      size_t eq = line.find(u'=');
-      if (eq != WStringView::npos) s->values.emplace(line.substr(0, eq), line.substr(eq + 1));
+    std::vector<WStringView> keys;
+    // Each line walked once, for its first '=' and its end.
+    for (const char16_t *p = s->text.get(); s->usable && *p;) {
+      const char16_t *eq = nullptr, *end = p;
+      for (; *end; ++end)
+        if (!eq && *end == u'=') eq = end;
+      if (eq) {
+        keys.emplace_back(p, size_t(eq - p));
+        s->values.emplace_back(eq + 1, size_t(end - eq - 1));
+      }
+      p = end + 1;
     }
+    s->keys.Build(std::move(keys));
     sections.push_back(std::move(s));
     return *sections.back();
+  }
+
+  const PRINTER_ENUM_VALUESW *FindValue(const char16_t *name) {
+    const PRINTER_ENUM_VALUESW *const *former = keeping ? dataAnswers.Next(name) : nullptr;
+    if (former) return *former;
+    const size_t at = dataValues.FindNext(name, false);
+    const PRINTER_ENUM_VALUESW *found = at == kNoEntry ? nullptr : &dataRecords[at];
+    // A name found is as long as the one it was found by.
+    if (keeping) {
+      dataAnswers.Note(at == kNoEntry ? WStringView(name) : WStringView(name, dataValues.Name(at).size()), found);
+    }
+    return found;
+  }
+
+  // The section, and the entry of the key in it (kNoEntry: none, or the
+  // section could not be read).
+  const Section &FindEntry(LPCWSTR file, LPCWSTR name, LPCWSTR key, size_t &entry) {
+    const IniAnswer *former = keeping ? iniAnswers.Next(key) : nullptr;
+    if (former && SameFile(*former->section, file) && SameText(former->section->name, name)) {
+      entry = former->entry;
+      return *former->section;
+    }
+    Section &found = SectionOf(file, name);
+    entry = found.usable ? found.keys.FindNext(key, true) : kNoEntry;
+    if (keeping) iniAnswers.Note(key, IniAnswer{&found, entry});
+    return found;
+  }
+
+  // The pass's fixed path is compared with a section's file once.
+  bool SameFile(const Section &section, LPCWSTR file) const {
+    if (file == fixedPath && section.fixedMark == fixedMark) return true;
+    if (!SameText(section.file, file)) return false;
+    if (file == fixedPath) section.fixedMark = fixedMark;
+    return true;
   }
 
   Section &SectionOf(LPCWSTR file, LPCWSTR name) {
     // A pass asks for one section name after another as it stands; the
     // folded comparison is for the names that differ from it.
     for (const auto &s : sections)
-      if (SameText(s->file, file) && (SameText(s->name, name) || plat::EqualNoCase(Trimmed(s->name), Trimmed(name))))
+      if (SameFile(*s, file) && (SameText(s->name, name) || plat::EqualNoCase(Trimmed(s->name), Trimmed(name))))
         return *s;
     return FetchSection(file, name);
   }
@@ -289,8 +241,7 @@ struct PersistKept {
     if (!complete || snapshot.printer != printer || snapshot.generation != plat::LocalWriteGeneration()) return false;
     // A recording open around the pass must see the files it answers from.
     if (plat::ChangeStampsRecording()) return false;
-    for (const plat::ChangeStamps *s : fetches)
-      if (!plat::ChangeStampsUnchanged(s)) return false;
+    if (!plat::ChangeStampsAllUnchanged(fetches.data(), fetches.size())) return false;
     return printerKey == plat::PrinterHandleKey(printer);
   }
 };
@@ -356,6 +307,8 @@ PersistSnapshotScope::PersistSnapshotScope(HANDLE printer, PersistCounters *coun
       kept_ = true;
       own_ = &(*kept)->snapshot;
       own_->counters = counters;
+      own_->dataAnswers.Restart();
+      own_->iniAnswers.Restart();
       t_active = own_;
       return;
     }
@@ -376,12 +329,28 @@ PersistSnapshotScope::~PersistSnapshotScope() {
 
 void PersistKeptFree(PersistKept *kept) { delete kept; }
 
+PersistSnapshotFixedPath::PersistSnapshotFixedPath(HANDLE printer, LPCWSTR path) {
+  Snapshot *s = t_active;
+  if (!s || s->printer != printer || !path) return;
+  snapshot_ = s;
+  previousPath_ = s->fixedPath;
+  previousMark_ = s->fixedMark;
+  s->fixedPath = path;
+  s->fixedMark = ++s->lastMark;
+}
+
+PersistSnapshotFixedPath::~PersistSnapshotFixedPath() {
+  if (!snapshot_) return;
+  snapshot_->fixedPath = previousPath_;
+  snapshot_->fixedMark = previousMark_;
+}
+
 bool PersistSnapshotPrinterValue(HANDLE printer, LPCWSTR name, const PRINTER_ENUM_VALUESW **value) {
   Snapshot *s = ActiveFor(printer);
   if (!s || !name) return false;
   if (!s->dataFetched) s->FetchData();
   if (!s->dataUsable) return false;
-  *value = s->dataValues.Find(WStringView(name));
+  *value = s->FindValue(name);
   return true;
 }
 
@@ -406,12 +375,12 @@ bool PersistSnapshotProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultV
   Snapshot *s = t_active;
   if (!s || !section || !key || !file || !buffer || size == 0 || !s->counters) return false;
   s->Revalidate();
-  Section &found = s->SectionOf(file, section);
+  size_t entry = kNoEntry;
+  const Section &found = s->FindEntry(file, section, key, entry);
   if (!found.usable) return false;
-  auto it = found.values.find(Trimmed(key));
-  if (absent) *absent = it == found.values.end();
-  if (it != found.values.end()) {
-    length = CopyCut(Unquoted(it->second), buffer, size);
+  if (absent) *absent = entry == kNoEntry;
+  if (entry != kNoEntry) {
+    length = CopyCut(Unquoted(found.values[entry]), buffer, size);
   } else if (absent) {
     length = 0;
   } else {

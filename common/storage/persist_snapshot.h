@@ -8,6 +8,8 @@
 // pass ends, unless the pass keeps it for the next one (PersistKept).
 #pragma once
 
+#include <cstdint>
+
 #include "plat/base.h"
 
 struct PersistCounters;
@@ -33,6 +35,22 @@ class PersistSnapshotScope {
 };
 
 void PersistKeptFree(PersistKept *kept);
+
+// A pass's INI path held in the caller's buffer, unchanged for as long as
+// this object lives: asks that name that buffer are matched to their
+// section by its address after the first, not by the whole path each time.
+class PersistSnapshotFixedPath {
+ public:
+  PersistSnapshotFixedPath(HANDLE printer, LPCWSTR path);
+  ~PersistSnapshotFixedPath();
+  PersistSnapshotFixedPath(const PersistSnapshotFixedPath &) = delete;
+  PersistSnapshotFixedPath &operator=(const PersistSnapshotFixedPath &) = delete;
+
+ private:
+  struct Snapshot *snapshot_ = nullptr;
+  LPCWSTR previousPath_ = nullptr;
+  uint64_t previousMark_ = 0;
+};
 
 struct DriverContext;
 // The driver INI path of a pass (PersistDriverIniPath): in a pass that keeps

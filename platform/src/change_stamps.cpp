@@ -144,11 +144,18 @@ void ChangeStampsStop(ChangeStamps *stamps) {
   stamps->index.clear();
 }
 
-bool ChangeStampsUnchanged(const ChangeStamps *stamps) {
+namespace {
+
+// `watchNow`: the watch list's generation as read for this check, 0 until
+// it is read (a recording that is not watched does not read it).
+bool Unchanged(const ChangeStamps *stamps, uint64_t &watchNow) {
   if (!stamps || stamps->open || stamps->unusable) return false;
   if (LocalWriteGeneration() != stamps->localWrites || MachineGeneration() != stamps->machine) return false;
   const uint64_t watched = stamps->watched.load(std::memory_order_acquire);
-  if (watched != 0 && ChangeWatchQuiet(watched)) return true;
+  if (watched != 0) {
+    if (watchNow == 0) watchNow = ChangeWatchNow();
+    if (watchNow == watched) return true;
+  }
   // Watched before the stats: a change made after them is noted. Watching
   // costs a system call for every folder on the way to each file, more than
   // the stats it spares at one check: a recording checked once only (as in
@@ -168,6 +175,20 @@ bool ChangeStampsUnchanged(const ChangeStamps *stamps) {
     if (error != seen.error || (error == 0 && !(stamp == seen.stamp))) return false;
   }
   stamps->watched.store(generation, std::memory_order_release);
+  return true;
+}
+
+}  // namespace
+
+bool ChangeStampsUnchanged(const ChangeStamps *stamps) {
+  uint64_t watchNow = 0;
+  return Unchanged(stamps, watchNow);
+}
+
+bool ChangeStampsAllUnchanged(const ChangeStamps *const *stamps, size_t count) {
+  uint64_t watchNow = 0;
+  for (size_t i = 0; i < count; ++i)
+    if (!Unchanged(stamps[i], watchNow)) return false;
   return true;
 }
 

@@ -162,12 +162,14 @@ uint64_t ChangeWatchArm(const std::vector<std::string> &paths) {
   return generation;
 }
 
-bool ChangeWatchQuiet(uint64_t generation) {
+bool ChangeWatchQuiet(uint64_t generation) { return generation != 0 && ChangeWatchNow() == generation; }
+
+uint64_t ChangeWatchNow() {
   WatchState &s = State();
   std::lock_guard<std::mutex> hold(s.lock);
-  if (s.fd < 0) return false;
+  if (s.fd < 0) return 0;
   Drain(s);
-  return s.generation == generation;
+  return s.generation;
 }
 
 }  // namespace plat

@@ -24,5 +24,8 @@ uint64_t ChangeWatchArm(const std::vector<std::string> &paths);
 
 // True while nothing watched has changed since `generation` (non-zero).
 bool ChangeWatchQuiet(uint64_t generation);
+// The generation now, with every queued note taken; 0 without a watch list.
+// Several recordings are compared with one answer.
+uint64_t ChangeWatchNow();
 
 }  // namespace plat

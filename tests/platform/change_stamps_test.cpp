@@ -242,4 +242,40 @@ TEST_F(ChangeStampsTest, AVerifiedRecordingSeesChangesOnTheWayToItsFiles) {
   EXPECT_FALSE(plat::ChangeStampsUnchanged(r.stamps));
 }
 
+// Recordings checked together read the kernel's notes once for them all: a
+// change by another process to the files of any one of them is seen, whether
+// the recordings were watched already or are checked by stat.
+TEST_F(ChangeStampsTest, RecordingsCheckedTogetherSeeAChangeToAnyOfThem) {
+  const std::string ini = Host("/c/Windows/System32/stamped.ini");
+  const std::function<void()> reads[] = {[] { GetData(kQueue); }, [] { Profile(kIni); }, [] { GetRegistry(); }};
+  struct Case {
+    const char *name;
+    bool watched;                 // verified twice before: checked by the notes
+    std::function<int()> change;  // run in another process, to the files of one
+  } cases[] = {
+      {"first: printer data set, watched", true, [] { return int(SetData(kQueue, 5)); }},
+      {"second: ini rewritten in place, times put back, watched", true,
+       [&] { return RewriteInPlaceKeepingTimes(ini, "[Sec]\r\nKey=E\r\n"); }},
+      {"last: registry value set, checked by stat", false, [] { return int(SetRegistry(7)); }},
+      {"last: registry value set, watched", true, [] { return int(SetRegistry(8)); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    LetSettle();
+    Recording recordings[std::size(reads)];
+    const plat::ChangeStamps *all[std::size(reads)];
+    for (size_t i = 0; i < std::size(reads); ++i) {
+      Record(recordings[i], reads[i]);
+      all[i] = recordings[i].stamps;
+    }
+    ASSERT_TRUE(plat::ChangeStampsAllUnchanged(all, std::size(all)));
+    if (c.watched) {
+      ASSERT_TRUE(plat::ChangeStampsAllUnchanged(all, std::size(all)));
+    }
+    EXPECT_TRUE(plat::ChangeStampsAllUnchanged(all, 0));
+    ASSERT_EQ(RunInChild(c.change), 0);
+    EXPECT_FALSE(plat::ChangeStampsAllUnchanged(all, std::size(all)));
+  }
+}
+
 }  // namespace

@@ -30,6 +30,9 @@ void ChangeStampsStop(ChangeStamps *stamps);
 // the machine since the recording began, and the work read nothing the
 // platform cannot stamp. Costs one stat per distinct file.
 bool ChangeStampsUnchanged(const ChangeStamps *stamps);
+// ChangeStampsUnchanged of every one of `count` recordings (false at the
+// first that fails), with the watch list read once for them all.
+bool ChangeStampsAllUnchanged(const ChangeStamps *const *stamps, size_t count);
 void ChangeStampsFree(ChangeStamps *stamps);
 // Work answered from a kept result instead of being done again: the
 // recordings open on this thread take the files the kept result's
