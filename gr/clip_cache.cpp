@@ -17,13 +17,6 @@ void GrClipCacheInvalidate(ClipState *state) {
   if (state != nullptr) state->Valid = 0;
 }
 
-void *GrClipCacheFind(const ClipState *state, DWORD clipId, LONG kind, const LONG bounds[4]) {
-  if (state == nullptr || !state->Valid || state->Kind != kind) return nullptr;
-  if (kind == 1 && bounds && std::memcmp(state->Bounds, bounds, sizeof state->Bounds) == 0) return state->Record;
-  if (kind == 3 && state->ClipId == clipId) return state->Record;
-  return nullptr;
-}
-
 void GrClipCacheStore(ClipState *state, DWORD clipId, void *record, LONG kind, const LONG bounds[4]) {
   if (state == nullptr) return;
   state->Valid = 1;

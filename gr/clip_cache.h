@@ -1,6 +1,8 @@
 // The one-entry cache of the clip last sent on the page.
 #pragma once
 
+#include <cstring>
+
 #include "gr_pdev.h"
 
 struct ClipState {
@@ -18,5 +20,10 @@ void GrClipCacheFree(GrPdev *device, ClipState *state);
 void GrClipCacheInvalidate(ClipState *state);
 // The cached record when the state is valid and holds the same rectangle
 // (kind 1, same bounds) or the same complex clip (kind 3, same id); else 0.
-void *GrClipCacheFind(const ClipState *state, DWORD clipId, LONG kind, const LONG bounds[4]);
+inline void *GrClipCacheFind(const ClipState *state, DWORD clipId, LONG kind, const LONG bounds[4]) {
+  if (state == nullptr || !state->Valid || state->Kind != kind) return nullptr;
+  if (kind == 1 && bounds && std::memcmp(state->Bounds, bounds, sizeof state->Bounds) == 0) return state->Record;
+  if (kind == 3 && state->ClipId == clipId) return state->Record;
+  return nullptr;
+}
 void GrClipCacheStore(ClipState *state, DWORD clipId, void *record, LONG kind, const LONG bounds[4]);

@@ -16,7 +16,7 @@ void BoundsOf(const RECTL &r, LONG out[4]) {
 
 }  // namespace
 
-LONG_PTR GrSetClip(GrPdev *device, CLIPOBJ *clip) {
+LONG_PTR GrSelectClip(GrPdev *device, CLIPOBJ *clip) {
   if (device == nullptr) return -1;
   ClipState *state = device->ClipState;
   if (clip == nullptr || clip->iDComplexity == DC_TRIVIAL) {

@@ -93,7 +93,10 @@ bool WriteBatch(Writer &w, const PATHDATA &data, bool more) {
   w.out = next;
   const DWORD points = data.count - (begins ? 1 : 0);
   const DWORD segments = bezier ? points / 3 : points;
-  (bezier ? w.counts.beziers : w.counts.lines) += segments;
+  // Two plain adds rather than one through a chosen reference, which would
+  // keep the counts out of registers.
+  if (bezier) w.counts.beziers += segments;
+  else w.counts.lines += segments;
   w.segments += segments;
   if (w.subpath) Put32(w.subpath, w.segments);
   if (data.flags & PD_CLOSEFIGURE) w.counts.closed = true;
@@ -135,10 +138,23 @@ BYTE *GrPathBeziers(GrPdev *, BYTE *out, BYTE *end, const PATHDATA *data, BOOL s
 
 BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) {
   if (device == nullptr || path == nullptr) return nullptr;
-  const GrRecordMark mark = GrMarkRecord(&device->Records);
+  GrRecordBuffer *records = &device->Records;
   DWORD size;
-  BYTE *r = GrReservePath(device, path->cCurves, &size);
-  if (r == nullptr) return nullptr;
+  if (!GrPathBytes(path->cCurves, 40, &size)) return nullptr;
+  // Where the current chunk has the room (nearly always) the record is
+  // written in place and taken into the buffer only once it is whole, so a
+  // path given up leaves nothing to take back.
+  GrChunk *chunk = records->Current;
+  const bool inPlace = size < DWORD(chunk->end - chunk->fill);
+  GrRecordMark mark{};
+  BYTE *r;
+  if (inPlace) {
+    r = chunk->fill;
+  } else {
+    mark = GrMarkRecord(records);
+    r = GrAllocRecord(records, size);
+    if (r == nullptr) return nullptr;
+  }
   Writer w{device, r + kHeader, r + size};
   PATHOBJ_vEnumStart(path);
   PATHDATA data;
@@ -146,18 +162,24 @@ BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) {
   while (more) {
     more = PATHOBJ_bEnum(path, &data);
     if (!WriteBatch(w, data, more)) {
-      GrRollbackRecord(&device->Records, mark);
+      if (!inPlace) GrRollbackRecord(records, mark);
       return nullptr;
     }
   }
   const Counts &c = w.counts;
   if (c.subpaths == 0 || (mode == GR_PATH_STROKE && c.closed && c.subpaths > 1)) {
-    GrRollbackRecord(&device->Records, mark);
+    if (!inPlace) GrRollbackRecord(records, mark);
     return c.subpaths == 0 ? nullptr : GrEnumSubpaths(device, path, mode);
   }
   const int flags = mode | (c.subpaths > 1 ? 0x10 : 0) | (c.closed ? 8 : 0);
   PutHeader(r, w.out, c.beziers > 0, flags, path, Complexity(c));
-  GrTrimRecord(&device->Records, w.out);
+  if (inPlace) {
+    // As the reservation would have counted it, then trimmed.
+    chunk->fill = r + size;
+    records->Bytes += size;
+    records->Count += 1;
+  }
+  GrTrimRecord(records, w.out);
   return r;
 }
 
