@@ -63,14 +63,16 @@ BYTE *GrPutAttributes(GrRecordBuffer *buffer, const DrawAttributes *a) {
   const DWORD length = 8 + 4 * (two + outline);
   BYTE *r = GrAllocRecord(buffer, length);
   if (r == nullptr) return nullptr;
-  // The last word first: the colours leave 1-3 bytes of it zero.
+  // The last word first: the colours leave 1-3 bytes of it zero. Each
+  // colour goes as a word whose high byte is 0, the next colour written
+  // over that byte.
   Put32(r + length - 4, 0);
   Put32(r, 0x30u | length << 8 | flags << 16);
   BYTE *c = r + 4;
-  gr::PutColour(c, a->Foreground);
+  Put32(c, a->Foreground & 0xFFFFFF);
   c += 3;
-  if (two) gr::PutColour(c, a->Background), c += 3;
-  if (outline) gr::PutColour(c, a->PatternColour);
+  if (two) Put32(c, a->Background & 0xFFFFFF), c += 3;
+  if (outline) Put32(c, a->PatternColour & 0xFFFFFF);
   return r;
 }
 
