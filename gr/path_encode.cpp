@@ -110,6 +110,22 @@ bool WriteBatch(Writer &w, const PATHDATA &data, bool more) {
   return true;
 }
 
+constexpr FLONG kWhole = PD_BEGINSUBPATH | PD_ENDSUBPATH;
+
+// A path's only batch when it holds one whole sub-path, as most paths are:
+// what WriteBatch does for it, without the steps for sub-paths that go on
+// across batches.
+bool WholeSubpath(Writer &w, const PATHDATA &data) {
+  const bool bezier = data.flags & PD_BEZIERS;
+  BYTE *next = bezier ? Beziers(w.out, w.end, &data, TRUE, w.dx, w.dy) : Lines(w.out, w.end, &data, w.dx, w.dy);
+  if (next == nullptr) return false;
+  const DWORD segments = bezier ? (data.count - 1) / 3 : data.count - 1;
+  Put32(w.out, segments);
+  w.out = next;
+  w.counts = Counts{(bezier ? 7 : 3) * segments, 1, bezier && segments > 0, (data.flags & PD_CLOSEFIGURE) != 0};
+  return true;
+}
+
 DWORD Complexity(const Counts &c) { return c.weight + 3 + (c.subpaths > 1 ? 1 : 0); }
 
 void PutHeader(BYTE *r, const BYTE *end, bool beziers, int flags, PATHOBJ *path, DWORD complexity) {
@@ -158,13 +174,20 @@ BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) {
   Writer w{r + kHeader, r + size};
   PATHOBJ_vEnumStart(path);
   PATHDATA data;
-  bool more = true;
-  while (more) {
-    more = PATHOBJ_bEnum(path, &data);
-    if (!WriteBatch(w, data, more)) {
-      if (!inPlace) GrRollbackRecord(records, mark);
-      return nullptr;
+  bool more = PATHOBJ_bEnum(path, &data);
+  bool written;
+  if (!more && data.count > 0 && (data.flags & kWhole) == kWhole) {
+    written = WholeSubpath(w, data);
+  } else {
+    written = WriteBatch(w, data, more);
+    while (written && more) {
+      more = PATHOBJ_bEnum(path, &data);
+      written = WriteBatch(w, data, more);
     }
+  }
+  if (!written) {
+    if (!inPlace) GrRollbackRecord(records, mark);
+    return nullptr;
   }
   const Counts &c = w.counts;
   if (c.subpaths == 0 || (mode == GR_PATH_STROKE && c.closed && c.subpaths > 1)) {
@@ -173,13 +196,17 @@ BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) {
   }
   const int flags = mode | (c.subpaths > 1 ? 0x10 : 0) | (c.closed ? 8 : 0);
   PutHeader(r, w.out, c.beziers, flags, path, Complexity(c));
-  if (inPlace) {
-    // As the reservation would have counted it, then trimmed.
-    chunk->fill = r + size;
-    records->Bytes += size;
-    records->Count += 1;
+  if (!inPlace) {
+    GrTrimRecord(records, w.out);
+    return r;
   }
-  GrTrimRecord(records, w.out);
+  // Counted as the reservation would have been, then trimmed as
+  // GrTrimRecord does: to a whole number of words from the chunk's start.
+  records->Bytes += size;
+  records->Count += 1;
+  const BYTE *start = GrChunkStart(records, chunk);
+  BYTE *trimmed = w.out + ((start - w.out) & 3);
+  chunk->fill = trimmed <= r + size ? trimmed : r + size;
   return r;
 }
 
