@@ -5,6 +5,7 @@
 
 #include "gr_pdev.h"
 #include "record_buffer.h"
+#include "record_bytes.h"
 #include "plat/engine.h"
 
 // One entry of a glyph-reference record.
@@ -26,7 +27,28 @@ BYTE *GrPutPageEnd(GrRecordBuffer *buffer);
 
 BYTE *GrPutRop(GrRecordBuffer *buffer, BYTE rop3);
 BYTE *GrPutColourKind(GrRecordBuffer *buffer, BYTE kind);
-BYTE *GrPutAttributes(GrRecordBuffer *buffer, const DrawAttributes *attributes);
+// Inline: nearly every drawing call writes one, and the caller's attributes
+// then stay in registers.
+inline BYTE *GrPutAttributes(GrRecordBuffer *buffer, const DrawAttributes *a) {
+  if (a == nullptr) return nullptr;
+  const DWORD two = a->ColourKind == 2 ? 1 : 0, outline = a->Outline ? 1 : 0;
+  const DWORD flags = 0x01 | two << 3 | outline << 4 | (a->Usage == 2 ? 0x40 : 0) | (a->HostIcm ? 0x80 : 0);
+  // One to three colours of three bytes after the head word, in whole words.
+  const DWORD length = 8 + 4 * (two + outline);
+  BYTE *r = GrAllocRecord(buffer, length);
+  if (r == nullptr) return nullptr;
+  // The last word first: the colours leave 1-3 bytes of it zero. Each
+  // colour goes as a word whose high byte is 0, the next colour written
+  // over that byte.
+  gr::Put32(r + length - 4, 0);
+  gr::Put32(r, 0x30u | length << 8 | flags << 16);
+  BYTE *c = r + 4;
+  gr::Put32(c, a->Foreground & 0xFFFFFF);
+  c += 3;
+  if (two) gr::Put32(c, a->Background & 0xFFFFFF), c += 3;
+  if (outline) gr::Put32(c, a->PatternColour & 0xFFFFFF);
+  return r;
+}
 BYTE *GrPutBrush(GrRecordBuffer *buffer, const DeviceBrush *brush);
 
 BYTE *GrPutLineStyle(GrRecordBuffer *buffer, WORD width, DWORD styleMask, BYTE styleUnit);
