@@ -104,15 +104,16 @@ BOOL GrFillThenStroke(GrPdev *device, SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *
          GrStrokePath(device, surface, path, clip, transform, stroke, origin, line, mix);
 }
 
-BOOL DrvStrokePath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, XFORMOBJ *transform, BRUSHOBJ *brush,
-                   POINTL *origin, LINEATTRS *line, MIX mix) {
+// The two calls of nearly every vector page: the worker inline in each.
+[[gnu::flatten]] BOOL DrvStrokePath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, XFORMOBJ *transform,
+                                    BRUSHOBJ *brush, POINTL *origin, LINEATTRS *line, MIX mix) {
   BOOL answer;
   GrPdev *device = Open(surface, &answer);
   return device ? GrStrokePath(device, surface, path, clip, transform, brush, origin, line, mix) : answer;
 }
 
-BOOL DrvFillPath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, BRUSHOBJ *brush, POINTL *origin, MIX mix,
-                 FLONG options) {
+[[gnu::flatten]] BOOL DrvFillPath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, BRUSHOBJ *brush, POINTL *origin,
+                                  MIX mix, FLONG options) {
   BOOL answer;
   GrPdev *device = Open(surface, &answer);
   return device ? GrFillPath(device, surface, path, clip, brush, origin, mix, options) : answer;
