@@ -156,7 +156,7 @@ BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) {
   if (device == nullptr || path == nullptr) return nullptr;
   GrRecordBuffer *records = &device->Records;
   DWORD size;
-  if (!GrPathBytes(path->cCurves, 40, &size)) return nullptr;
+  if (!GrPathRecordRoom(path->cCurves, &size)) return nullptr;
   // Where the current chunk has the room (nearly always) the record is
   // written in place and taken into the buffer only once it is whole, so a
   // path given up leaves nothing to take back.

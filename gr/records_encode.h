@@ -107,9 +107,11 @@ inline bool GrPathBytes(DWORD curves, DWORD fixed, DWORD *size) {
   if (size) *size = DWORD(n);
   return true;
 }
+// The room a path record of that many curves reserves.
+inline bool GrPathRecordRoom(DWORD curves, DWORD *size) { return GrPathBytes(curves, 40, size); }
 inline BYTE *GrReservePath(GrPdev *device, DWORD curves, DWORD *size) {
   DWORD bytes;
-  if (device == nullptr || !GrPathBytes(curves, 40, &bytes)) return nullptr;
+  if (device == nullptr || !GrPathRecordRoom(curves, &bytes)) return nullptr;
   BYTE *r = GrAllocRecord(&device->Records, bytes);
   if (r && size) *size = bytes;
   return r;
