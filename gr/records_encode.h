@@ -130,4 +130,40 @@ BYTE *GrPathBeziers(GrPdev *device, BYTE *out, BYTE *end, const PATHDATA *data, 
 
 // Sends the line records whose values changed since the last sent on this
 // page (all of them first on a page).
-BOOL GrSelectLineAttributes(GrPdev *device, const LineAttributes *line);
+// Caps and joins travel as 0, 1 or 2; anything else is round (0).
+inline BYTE GrLineShape(SHORT v) { return v == 1 || v == 2 ? BYTE(v) : 0; }
+// Inline: every stroke asks, and most of its values are as before.
+inline BOOL GrSelectLineAttributes(GrPdev *device, const LineAttributes *line) {
+  if (device == nullptr || line == nullptr) return FALSE;
+  GrRecordBuffer *buffer = &device->Records;
+  const WORD width = WORD(line->Width);
+  const DWORD mask = DWORD(line->StyleMask);
+  const BYTE unit = BYTE(line->StyleUnit);
+  const BYTE phase = BYTE(line->StylePhase);
+  const BYTE cap = GrLineShape(line->Cap);
+  const BYTE join = GrLineShape(line->Join);
+  const bool all = device->LineValid == 0;
+
+  if (all || WORD(device->LastLineWidth) != width || device->LastStyleMask != mask || device->LastStyleUnit != unit) {
+    if (!GrPutLineStyle(buffer, width, mask, unit)) return FALSE;
+    device->LastLineWidth = SHORT(width);
+    device->LastStyleMask = mask;
+    device->LastStyleUnit = unit;
+  }
+  if (all || device->LastStylePhase != phase) {
+    if (!GrPutStylePhase(buffer, phase)) return FALSE;
+    device->LastStylePhase = phase;
+  }
+  if (all || device->LastCap != cap) {
+    if (!GrPutLineCap(buffer, cap)) return FALSE;
+    device->LastCap = cap;
+  }
+  if (all || device->LastJoin != join || device->LastMiterLimit != line->MiterLimit) {
+    if (!GrPutLineJoin(buffer, join, line->MiterLimit)) return FALSE;
+    device->LastJoin = join;
+    device->LastMiterLimit = line->MiterLimit;
+  }
+  device->LineValid = 1;
+  return TRUE;
+}
+
