@@ -241,11 +241,14 @@ GrStyleMemo *SetOf(GrPdev *device, const Inputs &k) {
   uint32_t h = (la->cstyle * 0x9E3779B1u) ^ la->fl ^ (DWORD(la->elWidth.l) * 0x85EBCA6Bu) ^ uint32_t(k.scale) ^
                (la->iJoin << 3 | la->iEndCap);
   for (ULONG i = 0; i < la->cstyle; ++i) h = (h ^ DWORD(la->pstyle[i].l)) * 0x9E3779B1u;
-  // Dash lengths are small numbers: the top bits of the last product are
-  // the well mixed ones, so two styles of a page seldom share a set (and a
-  // set holds two). A short chain of products: the look-up waits on it.
-  static_assert(kGrStyleMemoSlots / 2 == 64);
-  return device->StyleMemo + 2 * (h >> 26);
+  // Dash lengths are small numbers: mixed well, two styles of a page seldom
+  // share a set, and a set holds two.
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
+  return device->StyleMemo + 2 * (h % (kGrStyleMemoSlots / 2));
 }
 
 }  // namespace
