@@ -46,11 +46,12 @@ inline BOOL GrMixAttributes(GrPdev *, MIX mix, DrawAttributes *a, int outline) {
 // two-operand one; black and white are the platform's blackness and
 // whiteness.
 inline BYTE GrRop2ToRop3(ULONG rop2) {
-  constexpr BYTE kRop2ToRop3[17] = {0xCC, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+  static constexpr BYTE kRop2ToRop3[17] = {0xCC, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
                                     0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
   return rop2 < 17 ? kRop2ToRop3[rop2] : 0xCC;
 }
-inline DWORD GrSwapRedBlue(DWORD c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+// The low three bytes reversed, the high byte dropped: one byte swap.
+inline DWORD GrSwapRedBlue(DWORD c) { return __builtin_bswap32(c) >> 8; }
 inline void GrSwapAttributeColours(DrawAttributes *a) {
   if (a == nullptr) return;
   a->Foreground = GrSwapRedBlue(a->Foreground);

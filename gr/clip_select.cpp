@@ -16,7 +16,7 @@ void BoundsOf(const RECTL &r, LONG out[4]) {
 
 }  // namespace
 
-LONG_PTR GrSetClip(GrPdev *device, CLIPOBJ *clip) {
+LONG_PTR GrSelectClip(GrPdev *device, CLIPOBJ *clip) {
   if (device == nullptr) return -1;
   ClipState *state = device->ClipState;
   if (clip == nullptr || clip->iDComplexity == DC_TRIVIAL) {
@@ -36,13 +36,27 @@ LONG_PTR GrSetClip(GrPdev *device, CLIPOBJ *clip) {
   }
   if (clip->iUniq != 0) {
     if (void *cached = GrClipCacheFind(state, clip->iUniq, 3, nullptr)) return reinterpret_cast<LONG_PTR>(cached);
+    // Sent on an earlier page: the same bytes again, without the engine's
+    // outline of the region.
+    if (GrClipCacheKeeps(state, clip->iUniq)) {
+      BYTE *again = GrClipCacheReplay(device, state);
+      if (again == nullptr) return -1;
+      GrClipCacheStore(state, clip->iUniq, again, 3, nullptr);
+      return reinterpret_cast<LONG_PTR>(again);
+    }
   }
   PATHOBJ *outline = CLIPOBJ_ppoGetPath(clip);
   if (outline == nullptr) return -1;
+  DWORD room = 0;
+  GrPathRecordRoom(outline->cCurves, &room);
   BYTE *record = GrEnumPath(device, outline, GR_PATH_CLIP);
   EngDeletePath(outline);
   if (record == nullptr) return -1;
-  if (clip->iUniq != 0) GrClipCacheStore(state, clip->iUniq, record, 3, nullptr);
-  else if (state) state->Kind = 3;  // a clip is in force, though none to find again
+  if (clip->iUniq != 0) {
+    GrClipCacheStore(state, clip->iUniq, record, 3, nullptr);
+    GrClipCacheKeep(device, state, clip->iUniq, record, room);
+  } else if (state) {
+    state->Kind = 3;  // a clip is in force, though none to find again
+  }
   return reinterpret_cast<LONG_PTR>(record);
 }

@@ -2,6 +2,7 @@
 // span records that fill a complex region directly.
 #pragma once
 
+#include "clip_cache.h"
 #include "gr_pdev.h"
 #include "plat/engine_vector.h"
 
@@ -10,7 +11,14 @@
 // cached record when the clip was sent last. -1 when a record that must be
 // sent cannot be appended: the caller fails its drawing call rather than
 // draw unclipped.
-LONG_PTR GrSetClip(GrPdev *device, CLIPOBJ *clip);
+LONG_PTR GrSelectClip(GrPdev *device, CLIPOBJ *clip);
+inline LONG_PTR GrSetClip(GrPdev *device, CLIPOBJ *clip) {
+  // Most drawing calls have no clip while none is in force: nothing to send.
+  if (device != nullptr && (clip == nullptr || clip->iDComplexity == DC_TRIVIAL) &&
+      (device->ClipState == nullptr || device->ClipState->Kind == 0))
+    return 0;
+  return GrSelectClip(device, clip);
+}
 
 // The clip region cut to the destination, as span records of up to 2000
 // horizontal spans each; the last appended, or null (no spans, or a record

@@ -55,25 +55,6 @@ BYTE *GrPutRop(GrRecordBuffer *buffer, BYTE rop3) {
 
 BYTE *GrPutColourKind(GrRecordBuffer *buffer, BYTE kind) { return PutSmall(buffer, 0x32, kind); }
 
-BYTE *GrPutAttributes(GrRecordBuffer *buffer, const DrawAttributes *a) {
-  if (a == nullptr) return nullptr;
-  const DWORD two = a->ColourKind == 2 ? 1 : 0, outline = a->Outline ? 1 : 0;
-  const DWORD flags = 0x01 | two << 3 | outline << 4 | (a->Usage == 2 ? 0x40 : 0) | (a->HostIcm ? 0x80 : 0);
-  // One to three colours of three bytes after the head word, in whole words.
-  const DWORD length = 8 + 4 * (two + outline);
-  BYTE *r = GrAllocRecord(buffer, length);
-  if (r == nullptr) return nullptr;
-  // The last word first: the colours leave 1-3 bytes of it zero.
-  Put32(r + length - 4, 0);
-  Put32(r, 0x30u | length << 8 | flags << 16);
-  BYTE *c = r + 4;
-  gr::PutColour(c, a->Foreground);
-  c += 3;
-  if (two) gr::PutColour(c, a->Background), c += 3;
-  if (outline) gr::PutColour(c, a->PatternColour);
-  return r;
-}
-
 BYTE *GrPutBrush(GrRecordBuffer *buffer, const DeviceBrush *brush) {
   if (brush == nullptr) return nullptr;
   const int size = brush->Size;

@@ -110,8 +110,9 @@ struct GrStyleMemo {
   DWORD fl, join, cap;
   DWORD width, miter;  // the bits of the width and the miter limit
   LONG scale;          // the transform's, where the width needs it; else -1
+  LineAttributes pen;  // all but its colour
+  // Last: a look-up reads the fields above and only the entries a style has.
   DWORD entries[kGrStyleMemoLengths];  // the bits of the style entries
-  LineAttributes pen;                  // all but its colour
 };
 
 struct GrPdev {

@@ -19,54 +19,59 @@ void PutPoint(BYTE *p, const POINTFIX &pt, FIX dx, FIX dy) {
   Put32(p + 4, uint32_t(pt.y) + uint32_t(dy));
 }
 
-// The sub-path header when the batch opens one: segment count 0 (the caller
-// stores it) and the start point. Returns the number of points consumed.
-ULONG OpenSubpath(BYTE *&out, const PATHDATA *data, BOOL startsSubpath, FIX dx, FIX dy) {
-  if (!startsSubpath || data->count == 0) return 0;
-  Put32(out, 0);
-  PutPoint(out + 4, data->pptfx[0], dx, dy);
-  out += 12;
-  return 1;
-}
-
 bool Room(const BYTE *out, const BYTE *end, uint64_t bytes) { return out <= end && uint64_t(end - out) >= bytes; }
 
-// The batch encoders, inline in the path walk.
-inline BYTE *Lines(BYTE *out, BYTE *end, const PATHDATA *data, BOOL startsSubpath, FIX dx, FIX dy) {
-  if (out == nullptr || data == nullptr || (data->count && data->pptfx == nullptr)) return nullptr;
-  if (!Room(out, end, 12 * uint64_t(data->count))) return nullptr;  // the header takes a point's room
-  ULONG i = OpenSubpath(out, data, startsSubpath, dx, dy);
-  for (; i < data->count; ++i, out += 12) {
+// The batch encoders, inline in the path walk, which has checked out and
+// data already. The points and their count are read once: the record's
+// bytes could otherwise stand for them, and be read again after each store.
+// With the start flag the first point opens a sub-path: segment count 0
+// (the caller stores it) and the point, the same 12 bytes as a line's.
+inline BYTE *Lines(BYTE *out, BYTE *end, const PATHDATA *data, FIX dx, FIX dy) {
+  const ULONG count = data->count;
+  const POINTFIX *points = data->pptfx;
+  if (count && points == nullptr) return nullptr;
+  if (!Room(out, end, 12 * uint64_t(count))) return nullptr;  // the header takes a point's room
+  for (ULONG i = 0; i < count; ++i, out += 12) {
     Put32(out, 0);
-    PutPoint(out + 4, data->pptfx[i], dx, dy);
+    PutPoint(out + 4, points[i], dx, dy);
   }
   return out;
 }
 
 inline BYTE *Beziers(BYTE *out, BYTE *end, const PATHDATA *data, BOOL startsSubpath, FIX dx, FIX dy) {
-  if (out == nullptr || data == nullptr || (data->count && data->pptfx == nullptr)) return nullptr;
-  const ULONG first = startsSubpath && data->count ? 1 : 0;
-  const ULONG points = data->count - first;
-  if (points % 3) return nullptr;
-  if (!Room(out, end, 12 * uint64_t(first) + 28 * uint64_t(points / 3))) return nullptr;
-  ULONG i = OpenSubpath(out, data, startsSubpath, dx, dy);
-  for (; i < data->count; i += 3, out += 28) {
+  const ULONG count = data->count;
+  const POINTFIX *points = data->pptfx;
+  if (count && points == nullptr) return nullptr;
+  const ULONG first = startsSubpath && count ? 1 : 0;
+  if ((count - first) % 3) return nullptr;
+  if (!Room(out, end, 12 * uint64_t(first) + 28 * uint64_t((count - first) / 3))) return nullptr;
+  if (first) {
+    Put32(out, 0);
+    PutPoint(out + 4, points[0], dx, dy);
+    out += 12;
+  }
+  for (ULONG i = first; i < count; i += 3, out += 28) {
     Put32(out, 1);
-    for (int k = 0; k < 3; ++k) PutPoint(out + 4 + 8 * k, data->pptfx[i + k], dx, dy);
+    PutPoint(out + 4, points[i], dx, dy);
+    PutPoint(out + 12, points[i + 1], dx, dy);
+    PutPoint(out + 20, points[i + 2], dx, dy);
   }
   return out;
 }
 
+// What the header needs of the sub-paths written: few values, so that
+// they stay in registers through the walk.
 struct Counts {
-  DWORD lines = 0, beziers = 0;
+  // The complexity so far: 3 a line, 7 a Bézier, 3 a sub-path ended with
+  // more data after it.
+  DWORD weight = 0;
   DWORD subpaths = 0;
-  DWORD finished = 0;  // sub-paths ended with more data after them
+  bool beziers = false;
   bool closed = false;
 };
 
 // Writes sub-paths between out and end.
 struct Writer {
-  GrPdev *device;
   BYTE *out;
   BYTE *end;
   BYTE *subpath = nullptr;  // header of the open sub-path
@@ -88,33 +93,45 @@ bool WriteBatch(Writer &w, const PATHDATA &data, bool more) {
   }
   const bool bezier = data.flags & PD_BEZIERS;
   BYTE *next = bezier ? Beziers(w.out, w.end, &data, begins, w.dx, w.dy)
-                      : Lines(w.out, w.end, &data, begins, w.dx, w.dy);
+                      : Lines(w.out, w.end, &data, w.dx, w.dy);
   if (next == nullptr) return false;
   w.out = next;
   const DWORD points = data.count - (begins ? 1 : 0);
   const DWORD segments = bezier ? points / 3 : points;
-  (bezier ? w.counts.beziers : w.counts.lines) += segments;
+  w.counts.weight += (bezier ? 7 : 3) * segments;
+  w.counts.beziers = w.counts.beziers || (bezier && segments);
   w.segments += segments;
   if (w.subpath) Put32(w.subpath, w.segments);
   if (data.flags & PD_CLOSEFIGURE) w.counts.closed = true;
   if (data.flags & PD_ENDSUBPATH) {
-    if (more) w.counts.finished += 1;
+    if (more) w.counts.weight += 3;
     w.subpath = nullptr;
   }
   return true;
 }
 
-DWORD Complexity(const Counts &c) {
-  return 3 * c.lines + 7 * c.beziers + 3 * c.finished + 3 + (c.subpaths > 1 ? 1 : 0);
+constexpr FLONG kWhole = PD_BEGINSUBPATH | PD_ENDSUBPATH;
+
+// A path's only batch when it holds one whole sub-path, as most paths are:
+// what WriteBatch does for it, without the steps for sub-paths that go on
+// across batches.
+bool WholeSubpath(Writer &w, const PATHDATA &data) {
+  const bool bezier = data.flags & PD_BEZIERS;
+  BYTE *next = bezier ? Beziers(w.out, w.end, &data, TRUE, w.dx, w.dy) : Lines(w.out, w.end, &data, w.dx, w.dy);
+  if (next == nullptr) return false;
+  const DWORD segments = bezier ? (data.count - 1) / 3 : data.count - 1;
+  Put32(w.out, segments);
+  w.out = next;
+  w.counts = Counts{(bezier ? 7 : 3) * segments, 1, bezier && segments > 0, (data.flags & PD_CLOSEFIGURE) != 0};
+  return true;
 }
+
+DWORD Complexity(const Counts &c) { return c.weight + 3 + (c.subpaths > 1 ? 1 : 0); }
 
 void PutHeader(BYTE *r, const BYTE *end, bool beziers, int flags, PATHOBJ *path, DWORD complexity) {
   RECTFX b;
   PATHOBJ_vGetBounds(path, &b);
-  r[0] = beziers ? 0x11 : 0x12;
-  r[1] = 0;
-  r[2] = BYTE(flags);
-  r[3] = 0;
+  Put32(r, (beziers ? 0x11u : 0x12u) | uint32_t(BYTE(flags)) << 16);
   Put32(r + 4, DWORD(end - r));
   Put32(r + 8, DWORD(b.xLeft >> 4));
   Put32(r + 12, DWORD(b.yTop >> 4));
@@ -125,39 +142,71 @@ void PutHeader(BYTE *r, const BYTE *end, bool beziers, int flags, PATHOBJ *path,
 
 }  // namespace
 
-BYTE *GrPathLines(GrPdev *, BYTE *out, BYTE *end, const PATHDATA *data, BOOL startsSubpath, FIX dx, FIX dy) {
-  return Lines(out, end, data, startsSubpath, dx, dy);
+BYTE *GrPathLines(GrPdev *, BYTE *out, BYTE *end, const PATHDATA *data, BOOL, FIX dx, FIX dy) {
+  if (out == nullptr || data == nullptr) return nullptr;
+  return Lines(out, end, data, dx, dy);
 }
 
 BYTE *GrPathBeziers(GrPdev *, BYTE *out, BYTE *end, const PATHDATA *data, BOOL startsSubpath, FIX dx, FIX dy) {
+  if (out == nullptr || data == nullptr) return nullptr;
   return Beziers(out, end, data, startsSubpath, dx, dy);
 }
 
 BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) {
   if (device == nullptr || path == nullptr) return nullptr;
-  const GrRecordMark mark = GrMarkRecord(&device->Records);
+  GrRecordBuffer *records = &device->Records;
   DWORD size;
-  BYTE *r = GrReservePath(device, path->cCurves, &size);
-  if (r == nullptr) return nullptr;
-  Writer w{device, r + kHeader, r + size};
+  if (!GrPathRecordRoom(path->cCurves, &size)) return nullptr;
+  // Where the current chunk has the room (nearly always) the record is
+  // written in place and taken into the buffer only once it is whole, so a
+  // path given up leaves nothing to take back.
+  GrChunk *chunk = records->Current;
+  const bool inPlace = size < DWORD(chunk->end - chunk->fill);
+  GrRecordMark mark;
+  BYTE *r;
+  if (inPlace) {
+    r = chunk->fill;
+  } else {
+    mark = GrMarkRecord(records);
+    r = GrAllocRecord(records, size);
+    if (r == nullptr) return nullptr;
+  }
+  Writer w{r + kHeader, r + size};
   PATHOBJ_vEnumStart(path);
   PATHDATA data;
-  bool more = true;
-  while (more) {
-    more = PATHOBJ_bEnum(path, &data);
-    if (!WriteBatch(w, data, more)) {
-      GrRollbackRecord(&device->Records, mark);
-      return nullptr;
+  bool more = PATHOBJ_bEnum(path, &data);
+  bool written;
+  if (!more && data.count > 0 && (data.flags & kWhole) == kWhole) {
+    written = WholeSubpath(w, data);
+  } else {
+    written = WriteBatch(w, data, more);
+    while (written && more) {
+      more = PATHOBJ_bEnum(path, &data);
+      written = WriteBatch(w, data, more);
     }
+  }
+  if (!written) {
+    if (!inPlace) GrRollbackRecord(records, mark);
+    return nullptr;
   }
   const Counts &c = w.counts;
   if (c.subpaths == 0 || (mode == GR_PATH_STROKE && c.closed && c.subpaths > 1)) {
-    GrRollbackRecord(&device->Records, mark);
+    if (!inPlace) GrRollbackRecord(records, mark);
     return c.subpaths == 0 ? nullptr : GrEnumSubpaths(device, path, mode);
   }
   const int flags = mode | (c.subpaths > 1 ? 0x10 : 0) | (c.closed ? 8 : 0);
-  PutHeader(r, w.out, c.beziers > 0, flags, path, Complexity(c));
-  GrTrimRecord(&device->Records, w.out);
+  PutHeader(r, w.out, c.beziers, flags, path, Complexity(c));
+  if (!inPlace) {
+    GrTrimRecord(records, w.out);
+    return r;
+  }
+  // Counted as the reservation would have been, then trimmed as
+  // GrTrimRecord does: to a whole number of words from the chunk's start.
+  records->Bytes += size;
+  records->Count += 1;
+  const BYTE *start = GrChunkStart(records, chunk);
+  BYTE *trimmed = w.out + ((start - w.out) & 3);
+  chunk->fill = trimmed <= r + size ? trimmed : r + size;
   return r;
 }
 
@@ -166,12 +215,13 @@ BYTE *GrEnumSubpaths(GrPdev *device, PATHOBJ *path, int mode) {
   const GrRecordMark mark = GrMarkRecord(&device->Records);
   BYTE *record = nullptr, *last = nullptr;
   bool anyBeziers = false;
-  Writer w{device, nullptr, nullptr};
+  Writer w{nullptr, nullptr};
   // Closes the open record: its header, and the unused room given back.
   auto finish = [&] {
     if (record == nullptr) return;
-    anyBeziers = anyBeziers || w.counts.beziers > 0;
-    const DWORD complexity = 3 * w.counts.lines + 7 * w.counts.beziers + 3;
+    anyBeziers = anyBeziers || w.counts.beziers;
+    // No sub-path is finished before more data here: one record each.
+    const DWORD complexity = w.counts.weight + 3;
     PutHeader(record, w.out, anyBeziers, mode | (w.counts.closed ? 8 : 0), path, complexity);
     GrTrimRecord(&device->Records, w.out);
     last = record;
@@ -187,7 +237,7 @@ BYTE *GrEnumSubpaths(GrPdev *device, PATHOBJ *path, int mode) {
       DWORD size;
       record = GrReservePath(device, path->cCurves, &size);
       failed = record == nullptr;
-      if (!failed) w = Writer{device, record + kHeader, record + size};
+      if (!failed) w = Writer{record + kHeader, record + size};
     }
     // Points after a finished sub-path belong to none.
     if (!failed && data.count > 0 && record == nullptr) failed = true;
@@ -205,7 +255,7 @@ DWORD GrEncodeGlyphPath(GrPdev *device, PATHOBJ *path, BOOL *closed, BYTE *buffe
                         FIX offsetY) {
   if (closed) *closed = FALSE;
   if (device == nullptr || path == nullptr || buffer == nullptr || bufferSize < 4) return 0;
-  Writer w{device, buffer + 4, buffer + bufferSize};
+  Writer w{buffer + 4, buffer + bufferSize};
   w.dx = offsetX;
   w.dy = offsetY;
   PATHOBJ_vEnumStart(path);

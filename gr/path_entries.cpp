@@ -35,8 +35,10 @@ GrPdev *Open(SURFOBJ *surface, BOOL *answer) {
   return device;
 }
 
+// The steps every path call takes, inline in each: they are a good part of
+// a call that sends little besides its path.
 // The device brush selected for the call; null after setting the error.
-DeviceBrush *SelectBrush(GrPdev *device, SURFOBJ *surface, BRUSHOBJ *brush, POINTL *origin) {
+[[gnu::always_inline]] inline DeviceBrush *SelectBrush(GrPdev *device, SURFOBJ *surface, BRUSHOBJ *brush, POINTL *origin) {
   DeviceBrush *b = GrBrushColor(device, surface, brush, origin);
   if (b == nullptr || !GrSelectBrush(device, b)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -46,12 +48,12 @@ DeviceBrush *SelectBrush(GrPdev *device, SURFOBJ *surface, BRUSHOBJ *brush, POIN
 }
 
 // Colour kind, raster operation and clip; false when one cannot be sent.
-bool SelectState(GrPdev *device, int kind, MIX mix, CLIPOBJ *clip) {
+[[gnu::always_inline]] inline bool SelectState(GrPdev *device, int kind, MIX mix, CLIPOBJ *clip) {
   return GrSelectColourKind(device, kind) && GrSelectRop(device, GrRop2ToRop3(mix & 0xFF)) &&
          GrSetClip(device, clip) != -1;
 }
 
-bool SelectAttributes(GrPdev *device, DrawAttributes *a) {
+[[gnu::always_inline]] inline bool SelectAttributes(GrPdev *device, DrawAttributes *a) {
   GrSwapAttributeColours(a);
   return GrSelectAttributes(device, a) != 0;
 }
@@ -102,15 +104,16 @@ BOOL GrFillThenStroke(GrPdev *device, SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *
          GrStrokePath(device, surface, path, clip, transform, stroke, origin, line, mix);
 }
 
-BOOL DrvStrokePath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, XFORMOBJ *transform, BRUSHOBJ *brush,
-                   POINTL *origin, LINEATTRS *line, MIX mix) {
+// The two calls of nearly every vector page: the worker inline in each.
+[[gnu::flatten]] BOOL DrvStrokePath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, XFORMOBJ *transform,
+                                    BRUSHOBJ *brush, POINTL *origin, LINEATTRS *line, MIX mix) {
   BOOL answer;
   GrPdev *device = Open(surface, &answer);
   return device ? GrStrokePath(device, surface, path, clip, transform, brush, origin, line, mix) : answer;
 }
 
-BOOL DrvFillPath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, BRUSHOBJ *brush, POINTL *origin, MIX mix,
-                 FLONG options) {
+[[gnu::flatten]] BOOL DrvFillPath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, BRUSHOBJ *brush, POINTL *origin,
+                                  MIX mix, FLONG options) {
   BOOL answer;
   GrPdev *device = Open(surface, &answer);
   return device ? GrFillPath(device, surface, path, clip, brush, origin, mix, options) : answer;

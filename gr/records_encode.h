@@ -5,6 +5,7 @@
 
 #include "gr_pdev.h"
 #include "record_buffer.h"
+#include "record_bytes.h"
 #include "plat/engine.h"
 
 // One entry of a glyph-reference record.
@@ -26,7 +27,28 @@ BYTE *GrPutPageEnd(GrRecordBuffer *buffer);
 
 BYTE *GrPutRop(GrRecordBuffer *buffer, BYTE rop3);
 BYTE *GrPutColourKind(GrRecordBuffer *buffer, BYTE kind);
-BYTE *GrPutAttributes(GrRecordBuffer *buffer, const DrawAttributes *attributes);
+// Inline: nearly every drawing call writes one, and the caller's attributes
+// then stay in registers.
+inline BYTE *GrPutAttributes(GrRecordBuffer *buffer, const DrawAttributes *a) {
+  if (a == nullptr) return nullptr;
+  const DWORD two = a->ColourKind == 2 ? 1 : 0, outline = a->Outline ? 1 : 0;
+  const DWORD flags = 0x01 | two << 3 | outline << 4 | (a->Usage == 2 ? 0x40 : 0) | (a->HostIcm ? 0x80 : 0);
+  // One to three colours of three bytes after the head word, in whole words.
+  const DWORD length = 8 + 4 * (two + outline);
+  BYTE *r = GrAllocRecord(buffer, length);
+  if (r == nullptr) return nullptr;
+  // The last word first: the colours leave 1-3 bytes of it zero. Each
+  // colour goes as a word whose high byte is 0, the next colour written
+  // over that byte.
+  gr::Put32(r + length - 4, 0);
+  gr::Put32(r, 0x30u | length << 8 | flags << 16);
+  BYTE *c = r + 4;
+  gr::Put32(c, a->Foreground & 0xFFFFFF);
+  c += 3;
+  if (two) gr::Put32(c, a->Background & 0xFFFFFF), c += 3;
+  if (outline) gr::Put32(c, a->PatternColour & 0xFFFFFF);
+  return r;
+}
 BYTE *GrPutBrush(GrRecordBuffer *buffer, const DeviceBrush *brush);
 
 BYTE *GrPutLineStyle(GrRecordBuffer *buffer, WORD width, DWORD styleMask, BYTE styleUnit);
@@ -85,9 +107,11 @@ inline bool GrPathBytes(DWORD curves, DWORD fixed, DWORD *size) {
   if (size) *size = DWORD(n);
   return true;
 }
+// The room a path record of that many curves reserves.
+inline bool GrPathRecordRoom(DWORD curves, DWORD *size) { return GrPathBytes(curves, 40, size); }
 inline BYTE *GrReservePath(GrPdev *device, DWORD curves, DWORD *size) {
   DWORD bytes;
-  if (device == nullptr || !GrPathBytes(curves, 40, &bytes)) return nullptr;
+  if (device == nullptr || !GrPathRecordRoom(curves, &bytes)) return nullptr;
   BYTE *r = GrAllocRecord(&device->Records, bytes);
   if (r && size) *size = bytes;
   return r;
@@ -106,4 +130,40 @@ BYTE *GrPathBeziers(GrPdev *device, BYTE *out, BYTE *end, const PATHDATA *data, 
 
 // Sends the line records whose values changed since the last sent on this
 // page (all of them first on a page).
-BOOL GrSelectLineAttributes(GrPdev *device, const LineAttributes *line);
+// Caps and joins travel as 0, 1 or 2; anything else is round (0).
+inline BYTE GrLineShape(SHORT v) { return v == 1 || v == 2 ? BYTE(v) : 0; }
+// Inline: every stroke asks, and most of its values are as before.
+inline BOOL GrSelectLineAttributes(GrPdev *device, const LineAttributes *line) {
+  if (device == nullptr || line == nullptr) return FALSE;
+  GrRecordBuffer *buffer = &device->Records;
+  const WORD width = WORD(line->Width);
+  const DWORD mask = DWORD(line->StyleMask);
+  const BYTE unit = BYTE(line->StyleUnit);
+  const BYTE phase = BYTE(line->StylePhase);
+  const BYTE cap = GrLineShape(line->Cap);
+  const BYTE join = GrLineShape(line->Join);
+  const bool all = device->LineValid == 0;
+
+  if (all || WORD(device->LastLineWidth) != width || device->LastStyleMask != mask || device->LastStyleUnit != unit) {
+    if (!GrPutLineStyle(buffer, width, mask, unit)) return FALSE;
+    device->LastLineWidth = SHORT(width);
+    device->LastStyleMask = mask;
+    device->LastStyleUnit = unit;
+  }
+  if (all || device->LastStylePhase != phase) {
+    if (!GrPutStylePhase(buffer, phase)) return FALSE;
+    device->LastStylePhase = phase;
+  }
+  if (all || device->LastCap != cap) {
+    if (!GrPutLineCap(buffer, cap)) return FALSE;
+    device->LastCap = cap;
+  }
+  if (all || device->LastJoin != join || device->LastMiterLimit != line->MiterLimit) {
+    if (!GrPutLineJoin(buffer, join, line->MiterLimit)) return FALSE;
+    device->LastJoin = join;
+    device->LastMiterLimit = line->MiterLimit;
+  }
+  device->LineValid = 1;
+  return TRUE;
+}
+

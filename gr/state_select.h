@@ -25,7 +25,19 @@ inline int GrSelectColourKind(GrPdev *device, int kind) {
   device->KindValid = 1;
   return 1;
 }
-int GrSelectBrush(GrPdev *device, const DeviceBrush *brush);
+inline int GrSelectBrush(GrPdev *device, const DeviceBrush *brush) {
+  if (brush == nullptr) return 0;
+  // A solid brush is sent once per page (its colour travels in the
+  // attributes); a pattern brush at every selection.
+  if (!device->BrushValid || brush->Kind != 0 || WORD(brush->Kind) != device->LastBrushKind) {
+    if (!GrPutBrush(&device->Records, brush)) return 0;
+    device->LastBrushKind = WORD(brush->Kind);
+  }
+  device->LastBrushOrigin[0] = brush->OriginX;
+  device->LastBrushOrigin[1] = brush->OriginY;
+  device->BrushValid = 1;
+  return 1;
+}
 inline int GrSelectAttributes(GrPdev *device, const DrawAttributes *a) {
   if (a == nullptr) return 0;
   auto &last = device->LastAttributes;

@@ -75,6 +75,57 @@ TEST_F(ClipTest, ComplexClipsAreCachedByTheirUniq) {
   EXPECT_EQ(plat::EngLiveVectorObjects(), clips_.size()) << "the outline paths are deleted";
 }
 
+// A complex clip sent on an earlier page goes out again as the same bytes,
+// counted in the buffer as its first writing was; another region (another
+// id) is its own record, and a region whose id is 0 is never kept.
+TEST_F(ClipTest, AComplexClipIsSentAgainOnLaterPagesAsTheSameRecord) {
+  const RECTL two[2] = {{0, 0, 100, 50}, {0, 60, 100, 90}};
+  const RECTL three[3] = {{10, 10, 40, 20}, {10, 30, 80, 40}, {10, 50, 20, 90}};
+  CLIPOBJ *a = Keep(plat::EngClipRects(two, 2, 5));
+  CLIPOBJ *b = Keep(plat::EngClipRects(three, 3, 6));
+  CLIPOBJ *sameAsB = Keep(plat::EngClipRects(three, 3, 0));
+  struct Step {
+    CLIPOBJ *clip;
+    char region;  // the record's region
+  } steps[] = {{a, 'a'}, {a, 'a'}, {b, 'b'}, {a, 'a'}, {b, 'b'}, {b, 'b'}, {sameAsB, 'b'}, {sameAsB, 'b'}};
+  std::vector<uint8_t> first[2];
+  DWORD reserved[2] = {0, 0};
+  for (const Step &s : steps) {
+    GrClipCacheInvalidate(device_->ClipState);  // each on a page of its own
+    const DWORD bytesBefore = Buffer()->Bytes;
+    const LONG countBefore = Buffer()->Count;
+    const LONG_PTR r = GrSetClip(device_, s.clip);
+    ASSERT_GT(r, 0);
+    EXPECT_EQ(Buffer()->Count, countBefore + 1);
+    const BYTE *record = reinterpret_cast<const BYTE *>(r);
+    const std::vector<uint8_t> bytes = grtest::Bytes(record, jobstream::Read32(record + 4));
+    const int i = s.region - 'a';
+    if (first[i].empty()) first[i] = bytes, reserved[i] = Buffer()->Bytes - bytesBefore;
+    EXPECT_EQ(bytes, first[i]) << s.region;
+    EXPECT_EQ(Buffer()->Bytes - bytesBefore, reserved[i]) << "the same room counted";
+  }
+  EXPECT_NE(first[0], first[1]);
+  const auto records = Records();
+  ASSERT_EQ(records.size(), std::size(steps));
+  for (const auto &r : records) EXPECT_EQ(r.fault, "");
+}
+
+// Refused the heap for its copy, the region is simply sent afresh later.
+TEST_F(ClipTest, AClipNotKeptIsSentAfresh) {
+  const RECTL two[2] = {{0, 0, 100, 50}, {0, 60, 100, 90}};
+  CLIPOBJ *a = Keep(plat::EngClipRects(two, 2, 5));
+  GrHeapFailAfter(device_->Heap, 0, 1);
+  const LONG_PTR first = GrSetClip(device_, a);
+  ASSERT_GT(first, 0);
+  const auto bytes = grtest::Bytes(reinterpret_cast<const BYTE *>(first), 28);
+  EXPECT_FALSE(GrClipCacheKeeps(device_->ClipState, 5));
+  GrClipCacheInvalidate(device_->ClipState);
+  const LONG_PTR again = GrSetClip(device_, a);
+  ASSERT_GT(again, 0);
+  EXPECT_EQ(grtest::Bytes(reinterpret_cast<const BYTE *>(again), 28), bytes);
+  EXPECT_TRUE(GrClipCacheKeeps(device_->ClipState, 5));
+}
+
 // A clip that cannot be sent fails the drawing call instead of letting it
 // draw unclipped.
 TEST_F(ClipTest, AClipThatCannotBeSentFails) {
