@@ -47,9 +47,10 @@ void DropLocked(const ModelImage *image) {
 
 }  // namespace
 
-void MdImageItemIndexBuild(const ModelImage *image) {
+void MdImageItemIndexBuild(const ModelImage *image, uint32_t keywords) {
   MdNumberIndex index{};
-  bool ok = true;
+  // Sized at once: most keywords of a large model have no slot.
+  bool ok = keywords == 0 || MdNumberIndexReserve(&index, keywords);
   for (auto *k = MdPtr<const MdImKeyword>(image->keywords); k && ok; k = MdPtr<const MdImKeyword>(k->next))
     if (MdSlotIndex(k->itemId) < 0) ok = MdNumberIndexAdd(&index, k->itemId, reinterpret_cast<uintptr_t>(k));
   std::lock_guard<std::mutex> hold(g_lock);

@@ -52,6 +52,7 @@ enum Tag : uint8_t {
 constexpr int kMaxNesting = 1000;
 
 using Claim = MdClaim;
+using Unaligned64 [[gnu::aligned(1)]] = uint64_t;
 
 // The option look-up of a relocated record (see MdImExclusiveOptionHint);
 // every record gets one, so padding a cache file brought in is never read
@@ -86,6 +87,8 @@ struct Relocator {
   uint64_t exprEnd = kMdHeaderSize;
   uint64_t lastExpr = 0;
   uint64_t lowestClaim = UINT64_MAX;
+  // The keywords whose items have no slot in the header.
+  uint32_t unslotted = 0;
 
   bool Fail() { return ok = false; }
 
@@ -106,7 +109,9 @@ struct Relocator {
     std::memcpy(&v, base + at, 2);
     return v;
   }
-  void Set(uint64_t at, uint64_t v) { std::memcpy(base + at, &v, 8); }
+  // Stored as a 64-bit value rather than as bytes: a byte store may alias
+  // every field of the relocator, which would then be read again after each.
+  void Set(uint64_t at, uint64_t v) { *reinterpret_cast<Unaligned64 *>(base + at) = v; }
   uint64_t Address(uint64_t offset) const { return offset ? offset + reinterpret_cast<uintptr_t>(base) : 0; }
 
   Claim Take(uint64_t offset, uint64_t length, Tag tag) {
@@ -144,17 +149,31 @@ struct Relocator {
   // Whether the text at `offset` is one `room` bytes take when stored: its
   // terminator in the last eight of them, and no zero byte before. Read a
   // word at a time: the texts are short and many.
+  static bool HasZeroByte(uint64_t word) { return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0; }
+
   bool FillsRoom(uint64_t offset, uint64_t room) const {
     if (room == 0 || room % 8 != 0) return false;
-    auto hasZero = [](uint64_t word) { return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0; };
     const uint8_t *text = base + offset;
     uint64_t word;
     for (uint64_t at = 0; at + 8 < room; at += 8) {
       std::memcpy(&word, text + at, 8);
-      if (hasZero(word)) return false;
+      if (HasZeroByte(word)) return false;
     }
     std::memcpy(&word, text + room - 8, 8);
-    return hasZero(word);
+    return HasZeroByte(word);
+  }
+
+  // The length of the text at `offset` (inside the block), or UINT64_MAX
+  // when the block ends first.
+  uint64_t TextLength(uint64_t offset) const {
+    uint64_t at = offset;
+    for (uint64_t word; at + 8 <= size; at += 8) {
+      std::memcpy(&word, base + at, 8);
+      if (HasZeroByte(word)) break;
+    }
+    for (; at < size; ++at)
+      if (base[at] == 0) return at - offset;
+    return UINT64_MAX;
   }
 
   void Text(uint64_t at) {
@@ -164,9 +183,8 @@ struct Relocator {
       Fail();
       return;
     }
-    const void *end = std::memchr(base + offset, 0, size - offset);
-    if (end == nullptr ||
-        Take(offset, uint64_t(static_cast<const uint8_t *>(end) - (base + offset)) + 1, T_TEXT) == Claim::kBad) {
+    const uint64_t length = TextLength(offset);
+    if (length == UINT64_MAX || Take(offset, length + 1, T_TEXT) == Claim::kBad) {
       Fail();
       return;
     }
@@ -491,6 +509,7 @@ struct Relocator {
       uint64_t k = Get(link);
       if (!TakeOwn(k, sizeof(MdImKeyword), T_KEYWORD)) return;
       keywords.push_back(k);
+      unslotted += MdSlotIndex(Get16(k + offsetof(MdImKeyword, itemId))) < 0;
       Set(link, Address(k));
       uint64_t pair = Get(k + offsetof(MdImKeyword, pair));
       if (pair != 0) {
@@ -640,6 +659,6 @@ bool MdImageRelocate(ModelImage *image, uint64_t size) {
   MdClaimMapFree(&r.claims);
   std::free(r.exprStarts);
   if (!r.ok) return false;
-  MdImageItemIndexBuild(image);
+  MdImageItemIndexBuild(image, r.unslotted);
   return r.ok;
 }

@@ -312,6 +312,7 @@ void MdImageFree(ModelImage *image);
 // successful relocation, dropped by MdImageFree. Find answers false when the
 // image has no look-up (the caller walks the keyword list), else the first
 // keyword of the list with the id, or null.
-void MdImageItemIndexBuild(const ModelImage *image);
+// `keywords` is the length of the image's keyword list, or 0 when unknown.
+void MdImageItemIndexBuild(const ModelImage *image, uint32_t keywords = 0);
 void MdImageItemIndexDrop(const ModelImage *image);
 bool MdImageItemIndexFind(const ModelImage *image, uint16_t itemId, const MdImKeyword **keyword);
