@@ -441,6 +441,8 @@ struct Relocator {
   // block, claimed at once. Its first option is kept for the aliases.
   void PlainOptions(uint64_t at, uint64_t head) {
     constexpr uint64_t n = sizeof(MdImOption);
+    // One pass, each option relocated once its fields are checked; the run
+    // is claimed at its end (see Chain).
     uint64_t low = head;
     for (uint64_t option = head;;) {
       if (option < kMdHeaderSize || option >= size || n > size - option) {
@@ -455,6 +457,7 @@ struct Relocator {
           Fail();
           return;
         }
+        Set(option + offsetof(MdImOption, command), Address(text));
       }
       low = text != 0 ? text : option;
       uint64_t next = Get(option + offsetof(MdImOption, next));
@@ -463,17 +466,12 @@ struct Relocator {
         Fail();
         return;
       }
+      Set(option + offsetof(MdImOption, next), Address(next));
       option = next;
     }
     if (!TakeOwn(low, head + n - low, T_OPTION)) return;
     plainHeads.push_back(head);
     Set(at, Address(head));
-    for (uint64_t option = head; option != 0;) {
-      uint64_t next = Get(option + offsetof(MdImOption, next));
-      Set(option + offsetof(MdImOption, next), Address(next));
-      Set(option + offsetof(MdImOption, command), Address(Get(option + offsetof(MdImOption, command))));
-      option = next;
-    }
   }
 
   // The option data of a base keyword: a list of options or one record.
