@@ -112,7 +112,9 @@ struct Relocator {
   // Stored as a 64-bit value rather than as bytes: a byte store may alias
   // every field of the relocator, which would then be read again after each.
   void Set(uint64_t at, uint64_t v) { *reinterpret_cast<Unaligned64 *>(base + at) = v; }
-  uint64_t Address(uint64_t offset) const { return offset ? offset + reinterpret_cast<uintptr_t>(base) : 0; }
+  // The address of an offset already checked (never 0: "none" is left as it
+  // is).
+  uint64_t Address(uint64_t offset) const { return offset + reinterpret_cast<uintptr_t>(base); }
 
   Claim Take(uint64_t offset, uint64_t length, Tag tag) {
     if (offset < kMdHeaderSize || offset >= size || length == 0 || length > size - offset) return Claim::kBad;
