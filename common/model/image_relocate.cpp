@@ -87,8 +87,8 @@ struct Relocator {
   uint64_t exprEnd = kMdHeaderSize;
   uint64_t lastExpr = 0;
   uint64_t lowestClaim = UINT64_MAX;
-  // The keywords whose items have no slot in the header.
-  uint32_t unslotted = 0;
+  // The keywords whose items have no slot in the header, in list order.
+  std::vector<const MdImKeyword *> unslotted{};
 
   bool Fail() { return ok = false; }
 
@@ -509,7 +509,8 @@ struct Relocator {
       uint64_t k = Get(link);
       if (!TakeOwn(k, sizeof(MdImKeyword), T_KEYWORD)) return;
       keywords.push_back(k);
-      unslotted += MdSlotIndex(Get16(k + offsetof(MdImKeyword, itemId))) < 0;
+      if (MdSlotIndex(Get16(k + offsetof(MdImKeyword, itemId))) < 0)
+        unslotted.push_back(reinterpret_cast<const MdImKeyword *>(base + k));
       Set(link, Address(k));
       uint64_t pair = Get(k + offsetof(MdImKeyword, pair));
       if (pair != 0) {
@@ -659,6 +660,6 @@ bool MdImageRelocate(ModelImage *image, uint64_t size) {
   MdClaimMapFree(&r.claims);
   std::free(r.exprStarts);
   if (!r.ok) return false;
-  MdImageItemIndexBuild(image, r.unslotted);
+  MdImageItemIndexBuild(image, r.unslotted.data(), r.unslotted.size());
   return r.ok;
 }
