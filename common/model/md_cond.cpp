@@ -268,7 +268,10 @@ uint64_t WalkCells(const uint8_t *bytes, uint64_t i, uint64_t to, uint32_t &valu
       starts[unit >> 6] |= bits;
       bits = 0;
     }
-    after = ends != 0 ? i + 32 - uint64_t(__builtin_clz(ends | 1)) : after;
+    // Where the end cells fall varies from group to group: a mask, not a
+    // branch, keeps the cell after the last one.
+    const uint64_t moved = uint64_t(0) - uint64_t(ends != 0);
+    after = ((i + 32 - uint64_t(__builtin_clz(ends | 1))) & moved) | (after & ~moved);
     depth = _mm256_permutevar8x32_epi32(sum, last);
   }
   if (bits != 0) starts[(firstCell + i - 7) >> 6] |= bits;
