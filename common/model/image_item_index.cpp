@@ -47,11 +47,12 @@ void DropLocked(const ModelImage *image) {
 
 }  // namespace
 
-void MdImageItemIndexBuild(const ModelImage *image) {
+void MdImageItemIndexBuild(const ModelImage *image, const MdImKeyword *const *unslotted, size_t count) {
   MdNumberIndex index{};
-  bool ok = true;
-  for (auto *k = MdPtr<const MdImKeyword>(image->keywords); k && ok; k = MdPtr<const MdImKeyword>(k->next))
-    if (MdSlotIndex(k->itemId) < 0) ok = MdNumberIndexAdd(&index, k->itemId, reinterpret_cast<uintptr_t>(k));
+  // Sized at once: most keywords of a large model have no slot.
+  bool ok = count <= UINT32_MAX && MdNumberIndexReserve(&index, uint32_t(count));
+  for (size_t i = 0; i < count && ok; ++i)
+    ok = MdNumberIndexAdd(&index, unslotted[i]->itemId, reinterpret_cast<uintptr_t>(unslotted[i]));
   std::lock_guard<std::mutex> hold(g_lock);
   DropLocked(image);
   // Without the look-up the keyword list is walked instead.

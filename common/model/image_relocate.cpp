@@ -52,6 +52,25 @@ enum Tag : uint8_t {
 constexpr int kMaxNesting = 1000;
 
 using Claim = MdClaim;
+using Unaligned64 [[gnu::aligned(1)]] = uint64_t;
+
+// The option look-up of a relocated record (see MdImExclusiveOptionHint);
+// every record gets one, so padding a cache file brought in is never read
+// as a look-up.
+void SetOptionHint(MdImExclusive *record) {
+  MdImOptionHint hint{};
+  const auto *first = MdPtr<const MdImItemEntry>(record->items);
+  const MdImItemEntry *e = first;
+  uint32_t count = 0;
+  bool rising = first != nullptr;
+  for (; e && rising; e = MdPtr<const MdImItemEntry>(e->next)) {
+    const MdImItemEntry *next = MdPtr<const MdImItemEntry>(e->next);
+    if (next != nullptr && (next != e + 1 || next->optionId <= e->optionId)) rising = false;
+    if (++count > 0xFFFF) rising = false;
+  }
+  if (rising) hint = {uint16_t(count), first->optionId, first[count - 1].optionId};
+  std::memcpy(record->zero, &hint, sizeof hint);
+}
 
 struct Relocator {
   uint8_t *base;
@@ -68,6 +87,8 @@ struct Relocator {
   uint64_t exprEnd = kMdHeaderSize;
   uint64_t lastExpr = 0;
   uint64_t lowestClaim = UINT64_MAX;
+  // The keywords whose items have no slot in the header, in list order.
+  std::vector<const MdImKeyword *> unslotted{};
 
   bool Fail() { return ok = false; }
 
@@ -88,8 +109,12 @@ struct Relocator {
     std::memcpy(&v, base + at, 2);
     return v;
   }
-  void Set(uint64_t at, uint64_t v) { std::memcpy(base + at, &v, 8); }
-  uint64_t Address(uint64_t offset) const { return offset ? offset + reinterpret_cast<uintptr_t>(base) : 0; }
+  // Stored as a 64-bit value rather than as bytes: a byte store may alias
+  // every field of the relocator, which would then be read again after each.
+  void Set(uint64_t at, uint64_t v) { *reinterpret_cast<Unaligned64 *>(base + at) = v; }
+  // The address of an offset already checked (never 0: "none" is left as it
+  // is).
+  uint64_t Address(uint64_t offset) const { return offset + reinterpret_cast<uintptr_t>(base); }
 
   Claim Take(uint64_t offset, uint64_t length, Tag tag) {
     if (offset < kMdHeaderSize || offset >= size || length == 0 || length > size - offset) return Claim::kBad;
@@ -123,6 +148,36 @@ struct Relocator {
 
   // ---- texts and arrays ----
 
+  // Whether the text at `offset` is one `room` bytes take when stored: its
+  // terminator in the last eight of them, and no zero byte before. Read a
+  // word at a time: the texts are short and many.
+  static bool HasZeroByte(uint64_t word) { return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0; }
+
+  bool FillsRoom(uint64_t offset, uint64_t room) const {
+    if (room == 0 || room % 8 != 0) return false;
+    const uint8_t *text = base + offset;
+    uint64_t word;
+    for (uint64_t at = 0; at + 8 < room; at += 8) {
+      std::memcpy(&word, text + at, 8);
+      if (HasZeroByte(word)) return false;
+    }
+    std::memcpy(&word, text + room - 8, 8);
+    return HasZeroByte(word);
+  }
+
+  // The length of the text at `offset` (inside the block), or UINT64_MAX
+  // when the block ends first.
+  uint64_t TextLength(uint64_t offset) const {
+    uint64_t at = offset;
+    for (uint64_t word; at + 8 <= size; at += 8) {
+      std::memcpy(&word, base + at, 8);
+      if (HasZeroByte(word)) break;
+    }
+    for (; at < size; ++at)
+      if (base[at] == 0) return at - offset;
+    return UINT64_MAX;
+  }
+
   void Text(uint64_t at) {
     uint64_t offset = Get(at);
     if (offset == 0 || !ok) return;
@@ -130,9 +185,8 @@ struct Relocator {
       Fail();
       return;
     }
-    const void *end = std::memchr(base + offset, 0, size - offset);
-    if (end == nullptr ||
-        Take(offset, uint64_t(static_cast<const uint8_t *>(end) - (base + offset)) + 1, T_TEXT) == Claim::kBad) {
+    const uint64_t length = TextLength(offset);
+    if (length == UINT64_MAX || Take(offset, length + 1, T_TEXT) == Claim::kBad) {
       Fail();
       return;
     }
@@ -186,19 +240,8 @@ struct Relocator {
   bool CheckExpressions() {
     exprStarts = static_cast<uint64_t *>(std::calloc(size / 4 / 64 + 1, sizeof(uint64_t)));
     if (exprStarts == nullptr) return false;
-    uint64_t at = kMdHeaderSize;
-    while (at < size) {
-      uint32_t bytes = MdExprCheckedSize(base + at, size - at);
-      if (bytes == 0) break;
-      exprStarts[at / 4 / 64] |= uint64_t(1) << (at / 4 % 64);
-      at += bytes;
-    }
-    exprEnd = at;
+    exprEnd = kMdHeaderSize + MdExprCheckRun(base + kMdHeaderSize, size - kMdHeaderSize, exprStarts, kMdHeaderSize / 4);
     return true;
-  }
-
-  bool IsExprStart(uint64_t offset) const {
-    return offset % 4 == 0 && offset >= kMdHeaderSize && offset < exprEnd && MdClaimBit(exprStarts, offset / 4);
   }
 
   // Where the checked expression that starts at `offset` ends: at the next
@@ -210,9 +253,13 @@ struct Relocator {
   }
 
   void Expr(uint64_t at) {
-    uint64_t offset = TaggedOffset(at);
-    if (offset == 0 || !ok) return;
-    if (!IsExprStart(offset)) {
+    const uint64_t value = Get(at);
+    if (value == 0) return;
+    // The tagged form (see TaggedOffset) and the start of a checked
+    // expression, in as few tests as the references are many.
+    const uint64_t offset = (value & 0xFFFFFFFFu) >> 4;
+    if ((value >> 32) != 0 || (value & 1) == 0 || offset % 4 != 0 ||
+        offset - kMdHeaderSize >= exprEnd - kMdHeaderSize || !MdClaimBit(exprStarts, offset / 4)) {
       Fail();
       return;
     }
@@ -244,27 +291,28 @@ struct Relocator {
       Fail();
       return;
     }
-    uint64_t end = offset;
-    for (;;) {
-      if (n > size - end) {
+    // One pass: each entry's fields, then its link, which must be none or
+    // the tagged form of the entry right after it (the tag's spare bits
+    // aside). The run is claimed once its end is known; a record that
+    // overlaps it, claimed on the way, makes that claim fail, and every
+    // read before it is bounded by the block.
+    uint64_t entry = offset;
+    for (;; entry += n) {
+      if (n > size - entry) {
         Fail();
         return;
       }
-      uint64_t next = TaggedOffset(end);
-      if (!ok) return;
-      end += n;
-      if (next == 0) break;
-      if (next != end) {
-        Fail();
-        return;
-      }
-    }
-    if (!TakeOwn(offset, end - offset, tag)) return;
-    Set(at, Address(offset));
-    for (uint64_t entry = offset; entry < end && ok; entry += n) {
       EntryFields<tag>(entry);
-      if (entry + n < end) Set(entry, Address(entry + n));
+      const uint64_t link = Get(entry);
+      if (!ok || link == 0) break;
+      if ((link & ~uint64_t(0xE)) != (((entry + n) << 4) | 1)) {
+        Fail();
+        return;
+      }
+      Set(entry, Address(entry + n));
     }
+    if (!ok || !TakeOwn(offset, entry + n - offset, tag)) return;
+    Set(at, Address(offset));
   }
 
   template <Tag tag>
@@ -304,6 +352,7 @@ struct Relocator {
       Chain<T_ALERT>(offset + offsetof(MdImExclusive, alerts));
       Chain<T_TRANSACT>(offset + offsetof(MdImExclusive, transact1));
       Chain<T_TRANSACT>(offset + offsetof(MdImExclusive, transact2));
+      if (ok) SetOptionHint(reinterpret_cast<MdImExclusive *>(base + offset));
       uint64_t next = Get(offset);
       if (!ok || next == 0) return;
       // The records lie back to back.
@@ -394,6 +443,8 @@ struct Relocator {
   // block, claimed at once. Its first option is kept for the aliases.
   void PlainOptions(uint64_t at, uint64_t head) {
     constexpr uint64_t n = sizeof(MdImOption);
+    // One pass, each option relocated once its fields are checked; the run
+    // is claimed at its end (see Chain).
     uint64_t low = head;
     for (uint64_t option = head;;) {
       if (option < kMdHeaderSize || option >= size || n > size - option) {
@@ -404,12 +455,11 @@ struct Relocator {
       if (text != 0) {
         // The text ends inside the room before the record, and that room is
         // the text's stored size.
-        const void *end = text < option ? std::memchr(base + text, 0, option - text) : nullptr;
-        if (end == nullptr ||
-            MdAnsiStoredSize(uint64_t(static_cast<const uint8_t *>(end) - (base + text))) != option - text) {
+        if (text >= option || !FillsRoom(text, option - text)) {
           Fail();
           return;
         }
+        Set(option + offsetof(MdImOption, command), Address(text));
       }
       low = text != 0 ? text : option;
       uint64_t next = Get(option + offsetof(MdImOption, next));
@@ -418,17 +468,12 @@ struct Relocator {
         Fail();
         return;
       }
+      Set(option + offsetof(MdImOption, next), Address(next));
       option = next;
     }
     if (!TakeOwn(low, head + n - low, T_OPTION)) return;
     plainHeads.push_back(head);
     Set(at, Address(head));
-    for (uint64_t option = head; option != 0;) {
-      uint64_t next = Get(option + offsetof(MdImOption, next));
-      Set(option + offsetof(MdImOption, next), Address(next));
-      Set(option + offsetof(MdImOption, command), Address(Get(option + offsetof(MdImOption, command))));
-      option = next;
-    }
   }
 
   // The option data of a base keyword: a list of options or one record.
@@ -464,6 +509,8 @@ struct Relocator {
       uint64_t k = Get(link);
       if (!TakeOwn(k, sizeof(MdImKeyword), T_KEYWORD)) return;
       keywords.push_back(k);
+      if (MdSlotIndex(Get16(k + offsetof(MdImKeyword, itemId))) < 0)
+        unslotted.push_back(reinterpret_cast<const MdImKeyword *>(base + k));
       Set(link, Address(k));
       uint64_t pair = Get(k + offsetof(MdImKeyword, pair));
       if (pair != 0) {
@@ -584,24 +631,6 @@ struct Relocator {
   }
 };
 
-// The option look-up of a relocated record (see MdImExclusiveOptionHint);
-// every record gets one, so padding a cache file brought in is never read
-// as a look-up.
-void SetOptionHint(MdImExclusive *record) {
-  MdImOptionHint hint{};
-  const auto *first = MdPtr<const MdImItemEntry>(record->items);
-  const MdImItemEntry *e = first;
-  uint32_t count = 0;
-  bool rising = first != nullptr;
-  for (; e && rising; e = MdPtr<const MdImItemEntry>(e->next)) {
-    const MdImItemEntry *next = MdPtr<const MdImItemEntry>(e->next);
-    if (next != nullptr && (next != e + 1 || next->optionId <= e->optionId)) rising = false;
-    if (++count > 0xFFFF) rising = false;
-  }
-  if (rising) hint = {uint16_t(count), first->optionId, first[count - 1].optionId};
-  std::memcpy(record->zero, &hint, sizeof hint);
-}
-
 }  // namespace
 
 bool MdImageRelocate(ModelImage *image, uint64_t size) {
@@ -631,7 +660,6 @@ bool MdImageRelocate(ModelImage *image, uint64_t size) {
   MdClaimMapFree(&r.claims);
   std::free(r.exprStarts);
   if (!r.ok) return false;
-  for (auto *x = MdPtr<MdImExclusive>(image->exclusives); x; x = MdPtr<MdImExclusive>(x->next)) SetOptionHint(x);
-  MdImageItemIndexBuild(image);
+  MdImageItemIndexBuild(image, r.unslotted.data(), r.unslotted.size());
   return r.ok;
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "model/md_value.h"
 
@@ -186,25 +189,128 @@ bool MdExprValid(const CondCell *cells) {
   return cells != nullptr && MdExprCheckedSize(reinterpret_cast<const uint8_t *>(cells), UINT64_MAX) != 0;
 }
 
+namespace {
+
+// The validity walk over postfix expressions: every cell a value (item or
+// constant), a binary operator with two values below it, or the end cell
+// over exactly one value; at most 127 values deep. `values` is the depth of
+// the expression under way. Value cells only add, so the depth is bounded
+// where a run of them ends, at the operator that follows, which is where
+// it is deepest. Walks cells [i, to) up to the first cell out of place, or
+// when `kOne` up to the first end cell, and returns where it stopped; with
+// `starts`, the bit of the cell after each end cell is set there (cells
+// counted from `firstCell`) and `start` moved to it.
+template <bool kOne>
+uint64_t WalkCells(const uint8_t *bytes, uint64_t i, uint64_t to, uint32_t &values, uint64_t *starts = nullptr,
+                   uint64_t firstCell = 0, uint64_t *start = nullptr) {
+  for (; i < to; ++i) {
+    uint32_t cell;
+    std::memcpy(&cell, bytes + i * sizeof cell, sizeof cell);
+    // Unsigned differences test each range with one comparison.
+    if ((cell & 0xFFFF) - MD_CELL_ITEM <= uint32_t(MD_CELL_CONST - MD_CELL_ITEM)) {
+      ++values;
+      continue;
+    }
+    if ((cell & 0xFFFF) != MD_CELL_OP) break;
+    const uint32_t op = cell >> 16;
+    if (op - 1 <= 8) {
+      if (values - 2 > 125) break;
+      --values;
+      continue;
+    }
+    if (op != MD_OP_END || values != 1) break;
+    values = 0;
+    if constexpr (kOne) return i;
+    const uint64_t unit = firstCell + i + 1;
+    starts[unit >> 6] |= uint64_t(1) << (unit & 63);
+    *start = i + 1;
+  }
+  return i;
+}
+
+#if defined(__x86_64__)
+// The same walk eight cells at a time, for as long as no cell is out of
+// place. An end cell counts as taking its value off the stack, so the depth
+// is one running sum: a cell is in place when it is a value or an operator,
+// the sum after it lies in 0..127, and it is 0 exactly after end cells.
+// Where the end cells fall is then no branch at all. Starts at a cell whose
+// successor's bit begins a group of eight in its word; returns where the
+// cells went out of place (or too few were left), for the walk above.
+[[gnu::target("avx2")]] uint64_t WalkCellsByEight(const uint8_t *bytes, uint64_t i, uint64_t cells, uint32_t &values,
+                                                 uint64_t *starts, uint64_t firstCell, uint64_t *start) {
+  const __m256i low = _mm256_set1_epi32(0xFFFF), one = _mm256_set1_epi32(1), notOne = _mm256_set1_epi32(~1);
+  const __m256i op = _mm256_set1_epi32(MD_CELL_OP), eleven = _mm256_set1_epi32(MD_OP_END + 1);
+  const __m256i zero = _mm256_setzero_si256(), last = _mm256_set1_epi32(7);
+  const __m256i endCell = _mm256_set1_epi32(int32_t(uint32_t(MD_OP_END) << 16 | MD_CELL_OP));
+  const __m256i deep = _mm256_set1_epi32(~127);
+  __m256i depth = _mm256_set1_epi32(int32_t(values));
+  uint64_t bits = 0, after = *start;
+  for (; i + 8 <= cells; i += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i * sizeof(CondCell)));
+    const __m256i kind = _mm256_and_si256(v, low), value = _mm256_srli_epi32(v, 16);
+    const __m256i isValue = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_sub_epi32(kind, one), notOne), zero);
+    const __m256i isOp = _mm256_and_si256(
+        _mm256_cmpeq_epi32(kind, op), _mm256_and_si256(_mm256_cmpgt_epi32(value, zero), _mm256_cmpgt_epi32(eleven, value)));
+    const __m256i isEnd = _mm256_cmpeq_epi32(v, endCell);
+    // +1 for a value, -1 for an operator; summed along the eight lanes.
+    __m256i sum = _mm256_sub_epi32(isOp, isValue);
+    sum = _mm256_add_epi32(sum, _mm256_slli_si256(sum, 4));
+    sum = _mm256_add_epi32(sum, _mm256_slli_si256(sum, 8));
+    sum = _mm256_add_epi32(sum, _mm256_permute2x128_si256(_mm256_shuffle_epi32(sum, 0xFF), sum, 0x08));
+    sum = _mm256_add_epi32(sum, depth);
+    __m256i fine = _mm256_and_si256(_mm256_or_si256(isValue, isOp), _mm256_cmpeq_epi32(_mm256_and_si256(sum, deep), zero));
+    fine = _mm256_andnot_si256(_mm256_xor_si256(_mm256_cmpeq_epi32(sum, zero), isEnd), fine);
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(fine)) != 0xFF) break;
+    const uint32_t ends = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(isEnd)));
+    const uint64_t unit = firstCell + i + 1;
+    bits |= uint64_t(ends) << (unit & 63);
+    if ((unit & 63) == 56) {
+      starts[unit >> 6] |= bits;
+      bits = 0;
+    }
+    // Where the end cells fall varies from group to group: a mask, not a
+    // branch, keeps the cell after the last one.
+    const uint64_t moved = uint64_t(0) - uint64_t(ends != 0);
+    after = ((i + 32 - uint64_t(__builtin_clz(ends | 1))) & moved) | (after & ~moved);
+    depth = _mm256_permutevar8x32_epi32(sum, last);
+  }
+  if (bits != 0) starts[(firstCell + i - 7) >> 6] |= bits;
+  values = uint32_t(_mm256_cvtsi256_si32(depth));
+  *start = after;
+  return i;
+}
+#endif
+
+}  // namespace
+
 uint32_t MdExprCheckedSize(const uint8_t *bytes, uint64_t available) {
   const uint64_t cells = std::min<uint64_t>(available, UINT32_MAX) / sizeof(CondCell);
   uint32_t values = 0;
-  for (uint64_t i = 0; i < cells; ++i) {
-    CondCell cell;
-    std::memcpy(&cell, bytes + i * sizeof(CondCell), sizeof cell);
-    // Unsigned differences test each range with one comparison.
-    if (uint32_t(cell.kind - MD_CELL_ITEM) <= MD_CELL_CONST - MD_CELL_ITEM) {
-      if (++values > 127) return 0;
-    } else if (cell.kind != MD_CELL_OP) {
-      return 0;
-    } else if (uint32_t(cell.value - 1) <= 8) {
-      if (values < 2) return 0;
-      --values;
-    } else {
-      return cell.value == MD_OP_END && values == 1 ? uint32_t((i + 1) * sizeof(CondCell)) : 0;
-    }
+  // Stopped past the first cell with nothing left on the stack: on the end
+  // cell.
+  const uint64_t end = WalkCells<true>(bytes, 0, cells, values);
+  return end > 0 && end < cells && values == 0 ? uint32_t((end + 1) * sizeof(CondCell)) : 0;
+}
+
+uint64_t MdExprCheckRun(const uint8_t *bytes, uint64_t available, uint64_t *starts, uint64_t firstCell) {
+  const uint64_t cells = available / sizeof(CondCell);
+  uint32_t values = 0;
+  uint64_t start = 0, i = 0;
+#if defined(__x86_64__)
+  // Up to a cell whose successor begins a group of eight bits, one by one.
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) {
+    const uint64_t lead = std::min<uint64_t>((8 - (firstCell + 1) % 8) % 8, cells);
+    i = WalkCells<false>(bytes, 0, lead, values, starts, firstCell, &start);
+    if (i == lead) i = WalkCellsByEight(bytes, i, cells, values, starts, firstCell, &start);
   }
-  return 0;
+#endif
+  WalkCells<false>(bytes, i, cells, values, starts, firstCell, &start);
+  // The bits mark the cell after each end cell: the first expression's
+  // start is marked when it ended, and the one that did not end is not.
+  starts[(firstCell + start) >> 6] &= ~(uint64_t(1) << ((firstCell + start) & 63));
+  if (start > 0) starts[firstCell >> 6] |= uint64_t(1) << (firstCell & 63);
+  return start * sizeof(CondCell);
 }
 
 uint32_t MdExprByteSize(const CondCell *cells) {

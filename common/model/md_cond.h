@@ -54,9 +54,15 @@ int MdExprToken(MdExprSource *source, char *token);
 CondCell *MdCondCompile(MdCompileState *state, MdExprSource *source);
 bool MdExprValid(const CondCell *cells);
 uint32_t MdExprByteSize(const CondCell *cells);
-// The validity walk over a bounded run of cells (the cache loader's check):
-// the byte size through the end cell, or 0 when the cells are not valid.
+// The validity walk over a bounded run of cells: the byte size through the
+// end cell, or 0 when the cells are not valid.
 uint32_t MdExprCheckedSize(const uint8_t *bytes, uint64_t available);
+// The same walk over expressions laid back to back from `bytes` (the cache
+// loader's check): sets the bit of each whole one's first cell in `starts`
+// (cells counted from `firstCell`; room for the bit after the last cell)
+// and returns the bytes they cover; the first broken or unfinished one
+// ends the run.
+uint64_t MdExprCheckRun(const uint8_t *bytes, uint64_t available, uint64_t *starts, uint64_t firstCell);
 
 void MdCompileBegin(MdCompileState *state);
 void MdCompileEnd(MdCompileState *state);

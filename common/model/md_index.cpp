@@ -15,11 +15,14 @@ uint32_t HashNumber(uint64_t key) {
   return (uint32_t(run >> 32) & ~7u) | uint32_t(key & 7);
 }
 
-// Doubles a table once it is half full; the slots are re-placed by `place`.
+// Doubles a table once it is half full (or grows it at once to hold
+// `count` keys); the slots are re-placed by `place`.
 template <class Index, class Place>
-bool Reserve(Index *index, Place place) {
-  if (index->capacity != 0 && index->count + 1 <= index->capacity / 2) return true;
+bool Reserve(Index *index, Place place, uint32_t count = 0) {
+  if (count < index->count + 1) count = index->count + 1;
+  if (index->capacity != 0 && count <= index->capacity / 2) return true;
   uint32_t capacity = index->capacity ? index->capacity * 2 : 64;
+  while (capacity != 0 && capacity <= (1u << 30) && count > capacity / 2) capacity *= 2;
   if (capacity == 0 || capacity > (1u << 30)) return false;
   auto *slots = static_cast<typename Index::Slot *>(std::calloc(capacity, sizeof(typename Index::Slot)));
   if (slots == nullptr) return false;
@@ -243,6 +246,8 @@ void MdNameIndexFree(MdNameIndex *index) {
 bool MdNumberIndexAdd(MdNumberIndex *index, uint64_t key, uint64_t value) {
   return PutNumber(index, key, value, false);
 }
+
+bool MdNumberIndexReserve(MdNumberIndex *index, uint32_t count) { return Reserve(index, PlaceNumber, count); }
 
 bool MdNumberIndexSet(MdNumberIndex *index, uint64_t key, uint64_t value) {
   return PutNumber(index, key, value, true);

@@ -61,6 +61,8 @@ struct MdNumberIndex {
 };
 
 bool MdNumberIndexAdd(MdNumberIndex *index, uint64_t key, uint64_t value);
+// Room for `count` keys without growing again; false when memory ran out.
+bool MdNumberIndexReserve(MdNumberIndex *index, uint32_t count);
 // Adds or replaces the value of a key.
 bool MdNumberIndexSet(MdNumberIndex *index, uint64_t key, uint64_t value);
 bool MdNumberIndexFind(const MdNumberIndex *index, uint64_t key, uint64_t *value);

@@ -309,9 +309,10 @@ bool MdImageRelocate(ModelImage *image, uint64_t size);
 void MdImageFree(ModelImage *image);
 
 // The keywords of item ids without a header slot, by item id: built by a
-// successful relocation, dropped by MdImageFree. Find answers false when the
+// successful relocation from those keywords in list order (which it has
+// walked), dropped by MdImageFree. Find answers false when the
 // image has no look-up (the caller walks the keyword list), else the first
 // keyword of the list with the id, or null.
-void MdImageItemIndexBuild(const ModelImage *image);
+void MdImageItemIndexBuild(const ModelImage *image, const MdImKeyword *const *unslotted, size_t count);
 void MdImageItemIndexDrop(const ModelImage *image);
 bool MdImageItemIndexFind(const ModelImage *image, uint16_t itemId, const MdImKeyword **keyword);

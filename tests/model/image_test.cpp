@@ -436,6 +436,9 @@ TEST_F(CorruptImageTest, ExpressionsAndOptionListsAreAcceptedOnlyAsWritten) {
       {"an option that skips the next one", [&](auto &b) {
          Put64(b, first + offsetof(MdImOption, next), built_->At<MdImOption>(second)->next);
        }},
+      {"an option text without its terminator", [&](auto &b) {
+         for (uint64_t at = built_->At<MdImOption>(second)->command; at < second; ++at) b[at] = 'x';
+       }},
   };
   EXPECT_TRUE(RelocateChanged([](auto &) {}));
   for (const Case &c : cases) EXPECT_FALSE(RelocateChanged(c.change)) << c.what;
