@@ -1,0 +1,91 @@
+#include "gdi_text_mask.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cstring>
+
+namespace plat::ui::gdi {
+namespace {
+
+// Two channels at once (bits 0-7 and 16-23): each times a / 255, rounded
+// as the compositor rounds it.
+inline uint32_t MulPair(uint32_t x, uint32_t a) {
+  uint32_t t = (x & 0xFF00FF) * a + 0x800080;
+  return ((t + ((t >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+}
+
+// Two channels added, each saturated at 255.
+inline uint32_t AddPair(uint32_t x, uint32_t y) {
+  uint32_t t = x + y;
+  t |= 0x1000100 - ((t >> 8) & 0xFF00FF);
+  return t & 0xFF00FF;
+}
+
+// The colour over the pixel with the coverage m: the colour taken m/255,
+// the pixel (255 - m)/255, each channel saturated.
+inline uint32_t Over(uint32_t pixel, uint32_t colour, uint32_t m) {
+  const uint32_t rb = AddPair(MulPair(pixel, 255 - m), MulPair(colour, m));
+  const uint32_t g = AddPair(MulPair(pixel >> 8, 255 - m), MulPair(colour >> 8, m)) & 0xFF;
+  return rb | g << 8;
+}
+
+}  // namespace
+
+bool LayoutGlyphsFound(PangoLayout *layout) {
+  for (GSList *l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    for (GSList *r = static_cast<PangoLayoutLine *>(l->data)->runs; r; r = r->next) {
+      const PangoGlyphString *glyphs = static_cast<PangoGlyphItem *>(r->data)->glyphs;
+      for (int i = 0; i < glyphs->num_glyphs; ++i)
+        if (glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;
+    }
+  }
+  return true;
+}
+
+bool LayoutCoverage(PangoLayout *layout, int width, int height, double baseline, LineMask &mask) {
+  if (width <= 0 || height <= 0) return false;
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  cairo_t *cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  // The same transformation as a line drawn directly, so that cairo picks
+  // the same scaled font and glyph pictures.
+  cairo_translate(cr, 0, 0);
+  cairo_rotate(cr, 0.0);
+  cairo_move_to(cr, 0, baseline);
+  pango_cairo_show_layout(cr, layout);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const uint8_t *data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  mask.width = width;
+  mask.height = height;
+  mask.coverage.resize(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y) std::memcpy(&mask.coverage[size_t(y) * size_t(width)], data + y * stride, width);
+  cairo_surface_destroy(surface);
+  return true;
+}
+
+void BlendCoverage(Canvas &canvas, const LineMask &mask, int x, int top, const RECT &area, uint32_t colour) {
+  for (const RECT &clip : canvas.clip()) {
+    RECT r;
+    if (!IntersectRect(&r, &clip, &area)) continue;
+    for (int y = r.top; y < r.bottom; ++y) {
+      uint32_t *dst = canvas.Ptr(r.left, y);
+      const int my = y - top;
+      const uint8_t *row = my >= 0 && my < mask.height ? &mask.coverage[size_t(my) * size_t(mask.width)] : nullptr;
+      for (int px = r.left; px < r.right; ++px, ++dst) {
+        const int mx = px - x;
+        const uint32_t m = row && mx >= 0 && mx < mask.width ? row[mx] : 0;
+        *dst = m == 0 ? *dst & 0xFFFFFF : Over(*dst, colour, m);
+      }
+    }
+    canvas.Touch(r);
+  }
+}
+
+}  // namespace plat::ui::gdi
