@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace plat::ui::gdi {
@@ -65,7 +66,17 @@ bool LayoutCoverage(PangoLayout *layout, int width, int height, double baseline,
   mask.width = width;
   mask.height = height;
   mask.coverage.resize(size_t(width) * size_t(height));
-  for (int y = 0; y < height; ++y) std::memcpy(&mask.coverage[size_t(y) * size_t(width)], data + y * stride, width);
+  mask.inkBegin.assign(size_t(height), 0);
+  mask.inkEnd.assign(size_t(height), 0);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t *row = data + y * stride;
+    std::memcpy(&mask.coverage[size_t(y) * size_t(width)], row, width);
+    int begin = 0, end = width;
+    while (begin < end && !row[begin]) ++begin;
+    while (end > begin && !row[end - 1]) --end;
+    mask.inkBegin[size_t(y)] = begin;
+    mask.inkEnd[size_t(y)] = end;
+  }
   cairo_surface_destroy(surface);
   return true;
 }
@@ -77,12 +88,20 @@ void BlendCoverage(Canvas &canvas, const LineMask &mask, int x, int top, const R
     for (int y = r.top; y < r.bottom; ++y) {
       uint32_t *dst = canvas.Ptr(r.left, y);
       const int my = y - top;
-      const uint8_t *row = my >= 0 && my < mask.height ? &mask.coverage[size_t(my) * size_t(mask.width)] : nullptr;
-      for (int px = r.left; px < r.right; ++px, ++dst) {
-        const int mx = px - x;
-        const uint32_t m = row && mx >= 0 && mx < mask.width ? row[mx] : 0;
-        *dst = m == 0 ? *dst & 0xFFFFFF : Over(*dst, colour, m);
+      // Columns of the row with ink, in canvas coordinates.
+      int inkLeft = r.left, inkRight = r.left;
+      if (my >= 0 && my < mask.height) {
+        inkLeft = std::clamp(x + mask.inkBegin[size_t(my)], int(r.left), int(r.right));
+        inkRight = std::clamp(x + mask.inkEnd[size_t(my)], inkLeft, int(r.right));
       }
+      for (int px = r.left; px < inkLeft; ++px) dst[px - r.left] &= 0xFFFFFF;
+      if (inkRight > inkLeft) {
+        const uint8_t *row = &mask.coverage[size_t(my) * size_t(mask.width) + size_t(inkLeft - x)];
+        // A pixel without coverage keeps its colour: Over with 0 gives it.
+        uint32_t *ink = dst + (inkLeft - r.left);
+        for (int i = 0; i < inkRight - inkLeft; ++i) ink[i] = Over(ink[i], colour, row[i]);
+      }
+      for (int px = inkRight; px < r.right; ++px) dst[px - r.left] &= 0xFFFFFF;
     }
     canvas.Touch(r);
   }

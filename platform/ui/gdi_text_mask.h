@@ -17,6 +17,7 @@ namespace plat::ui::gdi {
 struct LineMask {
   int width = 0, height = 0;
   std::vector<uint8_t> coverage;  // width * height, row by row
+  std::vector<int> inkBegin, inkEnd;  // each row's covered columns
 };
 
 // Whether every glyph of a layout was found in the face: a missing one is
