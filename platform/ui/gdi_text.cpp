@@ -246,7 +246,8 @@ namespace {
 
 // A line laid out and shaped once per face, decoration and text: menus,
 // lists and pages draw the same captions on every paint. Drawn upright, a
-// line also keeps the coverage of its glyphs.
+// line also keeps the coverage of its glyphs when blending through it gives
+// the pixels cairo gives; other lines are drawn through cairo each time.
 struct KeptLine {
   KeptLine() = default;
   KeptLine(const KeptLine &) = delete;
@@ -310,17 +311,21 @@ KeptLine &KeptLineOf(Face *f, const Font *font, const TextLine &line) {
   return *kept.emplace(std::move(key), std::move(fresh)).first->second;
 }
 
-// The first baseline of a layout drawn with its cell top at 0.
-double BaselineOf(Face *f, PangoLayout *layout) {
+// Where a layout starts in a cell whose top is 0: its first baseline falls
+// on the face's ascent.
+double LayoutTop(Face *f, PangoLayout *layout) {
   return f->ascent - static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
 }
 
 bool Masked(Face *f, KeptLine &line) {
   if (line.masked == 0) {
     const int w = line.width + 2, h = f->metrics.tmHeight;
-    const bool fits = !line.decorated && h > 0 && w <= kMaskPixels / h;
+    // Emboldened glyphs reach past the extents cairo gives them, and cairo
+    // cuts them there on some draws: such lines are drawn through cairo.
+    const bool emboldened = pango_font_description_get_weight(f->desc) > PANGO_WEIGHT_NORMAL;
+    const bool fits = !line.decorated && !emboldened && h > 0 && w <= kMaskPixels / h;
     line.masked = fits && LayoutGlyphsFound(line.layout) &&
-                          LayoutCoverage(line.layout, w, h, BaselineOf(f, line.layout), line.mask)
+                          LayoutCoverage(line.layout, w, h, LayoutTop(f, line.layout), line.mask)
                       ? 1
                       : -1;
   }
@@ -350,7 +355,7 @@ void DrawLine(Dc *dc, Canvas &canvas, const TextLine &line, int x, int top, cons
     cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
     cairo_translate(cr, x - area.left, top - area.top);
     cairo_rotate(cr, turn);
-    cairo_move_to(cr, 0, BaselineOf(f, layout));
+    cairo_move_to(cr, 0, LayoutTop(f, layout));
     pango_cairo_show_layout(cr, layout);
   });
 }

@@ -44,32 +44,107 @@ bool LayoutGlyphsFound(PangoLayout *layout) {
   return true;
 }
 
-bool LayoutCoverage(PangoLayout *layout, int width, int height, double baseline, LineMask &mask) {
-  if (width <= 0 || height <= 0) return false;
-  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return false;
+namespace {
+
+struct A8 {
+  explicit A8(int width, int height) : surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height)) {}
+  ~A8() { cairo_surface_destroy(surface); }
+  A8(const A8 &) = delete;
+  A8 &operator=(const A8 &) = delete;
+  bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
+  // Draws on the surface with the transformation of a line drawn directly,
+  // so that cairo picks the same scaled font and glyph pictures.
+  template <typename Draw>
+  void Paint(Draw draw) {
+    cairo_t *cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_translate(cr, 0, 0);
+    cairo_rotate(cr, 0.0);
+    draw(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
   }
-  cairo_t *cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  // The same transformation as a line drawn directly, so that cairo picks
-  // the same scaled font and glyph pictures.
-  cairo_translate(cr, 0, 0);
-  cairo_rotate(cr, 0.0);
-  cairo_move_to(cr, 0, baseline);
-  pango_cairo_show_layout(cr, layout);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  const uint8_t *data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  void Clear() {
+    cairo_t *cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+  const uint8_t *Row(int y) { return cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface); }
+  cairo_surface_t *surface;
+};
+
+// Whether no pixel of the line carries ink of two glyphs, checked against
+// each glyph drawn alone where the line's drawing puts it: cairo blends
+// glyphs that share a pixel one after another or through their sum, and
+// only a line without such pixels blends alike through its coverage. The
+// glyphs alone must also add up to the line's coverage exactly.
+bool GlyphsApart(PangoLayout *layout, const LineMask &mask, double top) {
+  const int w = mask.width, h = mask.height;
+  std::vector<uint8_t> owned(size_t(w) * size_t(h), 0), ink(size_t(w) * size_t(h), 0);
+  A8 one(w, h);
+  if (!one.ok()) return false;
+  bool apart = true;
+  PangoLayoutIter *iter = pango_layout_get_iter(layout);
+  do {
+    PangoLayoutRun *run = pango_layout_iter_get_run_readonly(iter);
+    if (!run) continue;
+    PangoRectangle logical;
+    pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+    // As the renderer places a run's glyphs: from the run's origin on the
+    // line's baseline, each glyph after the widths of those before it.
+    const double baseX = static_cast<double>(logical.x) / PANGO_SCALE;
+    const double baseY = top + static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
+    cairo_scaled_font_t *font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
+    int advance = 0;
+    for (int i = 0; apart && i < run->glyphs->num_glyphs; ++i) {
+      const PangoGlyphInfo &g = run->glyphs->glyphs[i];
+      const int at = advance;
+      advance += g.geometry.width;
+      if (g.glyph == PANGO_GLYPH_EMPTY) continue;
+      cairo_glyph_t glyph;
+      glyph.index = g.glyph;
+      glyph.x = baseX + static_cast<double>(at + g.geometry.x_offset) / PANGO_SCALE;
+      glyph.y = g.geometry.y_offset ? baseY + static_cast<double>(g.geometry.y_offset) / PANGO_SCALE : baseY;
+      one.Clear();
+      one.Paint([&](cairo_t *cr) {
+        cairo_set_scaled_font(cr, font);
+        cairo_show_glyphs(cr, &glyph, 1);
+      });
+      for (int y = 0; apart && y < h; ++y) {
+        const uint8_t *row = one.Row(y);
+        for (int x = 0; x < w; ++x) {
+          if (!row[x]) continue;
+          const size_t k = size_t(y) * size_t(w) + size_t(x);
+          if (owned[k]) apart = false;
+          owned[k] = 1;
+          ink[k] = row[x];
+        }
+      }
+    }
+  } while (apart && pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+  return apart && ink == mask.coverage;
+}
+
+}  // namespace
+
+bool LayoutCoverage(PangoLayout *layout, int width, int height, double top, LineMask &mask) {
+  if (width <= 0 || height <= 0) return false;
+  A8 line(width, height);
+  if (!line.ok()) return false;
+  line.Paint([&](cairo_t *cr) {
+    cairo_move_to(cr, 0, top);
+    pango_cairo_show_layout(cr, layout);
+  });
   mask.width = width;
   mask.height = height;
   mask.coverage.resize(size_t(width) * size_t(height));
   mask.inkBegin.assign(size_t(height), 0);
   mask.inkEnd.assign(size_t(height), 0);
   for (int y = 0; y < height; ++y) {
-    const uint8_t *row = data + y * stride;
+    const uint8_t *row = line.Row(y);
     std::memcpy(&mask.coverage[size_t(y) * size_t(width)], row, width);
     int begin = 0, end = width;
     while (begin < end && !row[begin]) ++begin;
@@ -77,8 +152,7 @@ bool LayoutCoverage(PangoLayout *layout, int width, int height, double baseline,
     mask.inkBegin[size_t(y)] = begin;
     mask.inkEnd[size_t(y)] = end;
   }
-  cairo_surface_destroy(surface);
-  return true;
+  return GlyphsApart(layout, mask, top);
 }
 
 void BlendCoverage(Canvas &canvas, const LineMask &mask, int x, int top, const RECT &area, uint32_t colour) {

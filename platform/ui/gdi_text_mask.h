@@ -24,10 +24,11 @@ struct LineMask {
 // drawn as a box of lines, which the coverage would not blend alike.
 bool LayoutGlyphsFound(PangoLayout *layout);
 
-// The glyphs of the layout drawn upright with its top-left at (0, 0) and
-// its first baseline at `baseline` pixels, on a width x height coverage.
-// False when cairo cannot make the surface.
-bool LayoutCoverage(PangoLayout *layout, int width, int height, double baseline, LineMask &mask);
+// The glyphs of the layout drawn upright with its top at `top` pixels, on a
+// width x height coverage. False when cairo cannot make the surface, and
+// when two glyphs share a pixel (cairo then blends that pixel otherwise
+// than the coverage would).
+bool LayoutCoverage(PangoLayout *layout, int width, int height, double top, LineMask &mask);
 
 // Draws `colour` through the coverage with its top-left at (x, top) in
 // device coordinates, inside `area` and the canvas clip: the pixels cairo

@@ -108,7 +108,7 @@ TEST(KeptTextTest, EveryChangeOfTextColourOrFontIsSeen) {
 
 TEST(KeptTextTest, TheColourIsBlendedByTheCoverageOfTheGlyphs) {
   Look dark;
-  dark.text = u"Blend WAVE 0";
+  dark.text = u"Blended 10";
   Look light = dark;
   light.colour = RGB(255, 255, 255);
   // The canvas's unused top byte is cleared under the line, as cairo's
