@@ -259,6 +259,7 @@ struct KeptLine {
   int width = 0;
   bool decorated = false;
   int masked = 0;  // 1 coverage kept, -1 drawn through cairo, 0 not tried yet
+  bool wholeOnly = false;  // the coverage serves only draws of the whole cell
   LineMask mask;
 };
 
@@ -317,15 +318,42 @@ double LayoutTop(Face *f, PangoLayout *layout) {
   return f->ascent - static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
 }
 
+// The line in `colour` with its cell's top-left at (dx, dy) on the cairo
+// context, turned about that point.
+void ShowLine(cairo_t *cr, Face *f, PangoLayout *layout, int dx, int dy, double turn, uint32_t colour) {
+  cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
+  cairo_translate(cr, dx, dy);
+  cairo_rotate(cr, turn);
+  cairo_move_to(cr, 0, LayoutTop(f, layout));
+  pango_cairo_show_layout(cr, layout);
+}
+
+// The coverage of an emboldened line as cairo blends it when the line's
+// whole cell is drawn: emboldened glyphs reach past the extents cairo
+// gives them, and cairo cuts them there.
+bool CoverageAsBlended(Face *f, KeptLine &line) {
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, line.mask.width, line.mask.height);
+  bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  if (ok) {
+    cairo_t *cr = cairo_create(surface);
+    ShowLine(cr, f, line.layout, 0, 0, 0.0, 0xFFFFFF);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    ok = CoverageFromWhiteOnBlack(reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(surface)),
+                                  cairo_image_surface_get_stride(surface) / 4, line.mask);
+  }
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
 bool Masked(Face *f, KeptLine &line) {
   if (line.masked == 0) {
     const int w = line.width + 2, h = f->metrics.tmHeight;
-    // Emboldened glyphs reach past the extents cairo gives them, and cairo
-    // cuts them there on some draws: such lines are drawn through cairo.
-    const bool emboldened = pango_font_description_get_weight(f->desc) > PANGO_WEIGHT_NORMAL;
-    const bool fits = !line.decorated && !emboldened && h > 0 && w <= kMaskPixels / h;
+    line.wholeOnly = pango_font_description_get_weight(f->desc) > PANGO_WEIGHT_NORMAL;
+    const bool fits = !line.decorated && h > 0 && w <= kMaskPixels / h;
     line.masked = fits && LayoutGlyphsFound(line.layout) &&
-                          LayoutCoverage(line.layout, w, h, LayoutTop(f, line.layout), line.mask)
+                          LayoutCoverage(line.layout, w, h, LayoutTop(f, line.layout), line.mask) &&
+                          (!line.wholeOnly || CoverageAsBlended(f, line))
                       ? 1
                       : -1;
   }
@@ -346,18 +374,12 @@ void DrawLine(Dc *dc, Canvas &canvas, const TextLine &line, int x, int top, cons
   RECT area;
   if (!IntersectRect(&area, &box, &canvas.bounds()) || (limit && !IntersectRect(&area, &area, limit))) return;
   const uint32_t colour = canvas.Colour(dc->st.textColour);
-  if (turn == 0 && Masked(f, kept)) {
+  if (turn == 0 && Masked(f, kept) && (!kept.wholeOnly || EqualRect(&area, &box))) {
     BlendCoverage(canvas, kept.mask, x, top, area, colour);
     return;
   }
-  PangoLayout *layout = kept.layout;
-  RenderOnto(canvas, area, [&](cairo_t *cr) {
-    cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
-    cairo_translate(cr, x - area.left, top - area.top);
-    cairo_rotate(cr, turn);
-    cairo_move_to(cr, 0, LayoutTop(f, layout));
-    pango_cairo_show_layout(cr, layout);
-  });
+  RenderOnto(canvas, area,
+             [&](cairo_t *cr) { ShowLine(cr, f, kept.layout, x - area.left, top - area.top, turn, colour); });
 }
 
 ABC CharWidths(Dc *dc, char16_t ch) {

@@ -71,7 +71,9 @@ struct A8 {
     cairo_destroy(cr);
     cairo_surface_flush(surface);
   }
-  const uint8_t *Row(int y) { return cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface); }
+  const uint8_t *Row(int y) {
+    return cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+  }
   cairo_surface_t *surface;
 };
 
@@ -128,7 +130,39 @@ bool GlyphsApart(PangoLayout *layout, const LineMask &mask, double top) {
   return apart && ink == mask.coverage;
 }
 
+// Takes a width x height coverage, pixel by pixel, and the columns of each
+// row that carry ink.
+template <typename At>
+void Keep(LineMask &mask, int width, int height, At at) {
+  mask.width = width;
+  mask.height = height;
+  mask.coverage.resize(size_t(width) * size_t(height));
+  mask.inkBegin.assign(size_t(height), width);
+  mask.inkEnd.assign(size_t(height), width);
+  for (int y = 0; y < height; ++y) {
+    uint8_t *row = &mask.coverage[size_t(y) * size_t(width)];
+    bool inked = false;
+    for (int x = 0; x < width; ++x) {
+      row[x] = at(y, x);
+      if (!row[x]) continue;
+      if (!inked) mask.inkBegin[size_t(y)] = x;
+      inked = true;
+      mask.inkEnd[size_t(y)] = x + 1;
+    }
+  }
+}
+
 }  // namespace
+
+bool CoverageFromWhiteOnBlack(const uint32_t *pixels, int stride, LineMask &mask) {
+  for (int y = 0; y < mask.height; ++y)
+    for (int x = 0; x < mask.width; ++x) {
+      const uint32_t p = pixels[y * stride + x] & 0xFFFFFF;
+      if (p != (p & 0xFF) * 0x010101) return false;
+    }
+  Keep(mask, mask.width, mask.height, [&](int y, int x) { return uint8_t(pixels[y * stride + x] & 0xFF); });
+  return true;
+}
 
 bool LayoutCoverage(PangoLayout *layout, int width, int height, double top, LineMask &mask) {
   if (width <= 0 || height <= 0) return false;
@@ -138,20 +172,7 @@ bool LayoutCoverage(PangoLayout *layout, int width, int height, double top, Line
     cairo_move_to(cr, 0, top);
     pango_cairo_show_layout(cr, layout);
   });
-  mask.width = width;
-  mask.height = height;
-  mask.coverage.resize(size_t(width) * size_t(height));
-  mask.inkBegin.assign(size_t(height), 0);
-  mask.inkEnd.assign(size_t(height), 0);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t *row = line.Row(y);
-    std::memcpy(&mask.coverage[size_t(y) * size_t(width)], row, width);
-    int begin = 0, end = width;
-    while (begin < end && !row[begin]) ++begin;
-    while (end > begin && !row[end - 1]) --end;
-    mask.inkBegin[size_t(y)] = begin;
-    mask.inkEnd[size_t(y)] = end;
-  }
+  Keep(mask, width, height, [&](int y, int x) { return line.Row(y)[x]; });
   return GlyphsApart(layout, mask, top);
 }
 

@@ -30,6 +30,11 @@ bool LayoutGlyphsFound(PangoLayout *layout);
 // than the coverage would).
 bool LayoutCoverage(PangoLayout *layout, int width, int height, double top, LineMask &mask);
 
+// The coverage as cairo blended it: the line drawn white on black, as a
+// picture of width x height 32-bit pixels; false (the coverage unchanged)
+// when a pixel is not a grey.
+bool CoverageFromWhiteOnBlack(const uint32_t *pixels, int stride, LineMask &mask);
+
 // Draws `colour` through the coverage with its top-left at (x, top) in
 // device coordinates, inside `area` and the canvas clip: the pixels cairo
 // gives drawing the same glyphs there, with the unused top byte cleared as

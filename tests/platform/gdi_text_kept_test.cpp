@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi_fixture.h"
+#include "plat/wstr.h"
 
 using vorntest::DibCanvas;
 
@@ -50,30 +51,40 @@ std::vector<uint32_t> Draw(const Look &look, int x, int y, uint32_t back = 0xFFF
 uint32_t At(const std::vector<uint32_t> &p, int x, int y) { return p[size_t(y) * 120 + size_t(x)]; }
 
 TEST(KeptTextTest, ARepeatDrawIsTheFirstMoved) {
-  Look look;
-  look.text = u"Once laid out, Preset 12";
-  const std::vector<uint32_t> first = Draw(look, 4, 3);
-  EXPECT_EQ(Draw(look, 4, 3), first);
-  // Moved, and partly off the canvas to the left and top.
-  for (const POINT by : {POINT{5, 7}, POINT{-3, -2}}) {
-    const std::vector<uint32_t> moved = Draw(look, 4 + by.x, 3 + by.y);
-    int ink = 0;
-    for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 120; ++x) {
-        const int fx = x - by.x, fy = y - by.y;
-        const bool inside = fx >= 0 && fx < 120 && fy >= 0 && fy < 40;
-        if (!inside) continue;
-        ASSERT_EQ(At(moved, x, y), At(first, fx, fy)) << x << "," << y;
-        ink += At(first, fx, fy) != 0xFFFFFF;
+  // Regular and emboldened faces, lines whose glyphs stand apart and lines
+  // whose glyphs share pixels; a draw cut by the canvas edge is drawn
+  // otherwise than a whole one and must still give the same pixels.
+  for (const LONG height : {-12, -16, -18})
+  for (const LONG weight : {FW_NORMAL, 600, FW_BOLD})
+    for (const char16_t *text : {u"Once laid out, Preset 12", u"W.W.W", u"Preset"}) {
+      SCOPED_TRACE(testing::Message() << height << " " << weight << " " << plat::WideToUtf8(text));
+      Look look;
+      look.text = text;
+      look.height = height;
+      look.weight = weight;
+      const std::vector<uint32_t> first = Draw(look, 4, 3);
+      EXPECT_EQ(Draw(look, 4, 3), first);
+      // Moved, and partly off the canvas to the left and top.
+      for (const POINT by : {POINT{5, 7}, POINT{-3, -2}}) {
+        const std::vector<uint32_t> moved = Draw(look, 4 + by.x, 3 + by.y);
+        int ink = 0;
+        for (int y = 0; y < 40; ++y)
+          for (int x = 0; x < 120; ++x) {
+            const int fx = x - by.x, fy = y - by.y;
+            const bool inside = fx >= 0 && fx < 120 && fy >= 0 && fy < 40;
+            if (!inside) continue;
+            ASSERT_EQ(At(moved, x, y), At(first, fx, fy)) << x << "," << y;
+            ink += At(first, fx, fy) != 0xFFFFFF;
+          }
+        EXPECT_GT(ink, 20);
       }
-    EXPECT_GT(ink, 50);
-  }
-  // A clip keeps the pixels outside it and draws those inside as before.
-  const RECT clip{10, 0, 40, 40};
-  const std::vector<uint32_t> clipped = Draw(look, 4, 3, 0xFFFFFF, &clip);
-  for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 120; ++x)
-      ASSERT_EQ(At(clipped, x, y), x >= 10 && x < 40 ? At(first, x, y) : 0xFFFFFFu) << x << "," << y;
+      // A clip keeps the pixels outside it and draws those inside as before.
+      const RECT clip{10, 0, 40, 40};
+      const std::vector<uint32_t> clipped = Draw(look, 4, 3, 0xFFFFFF, &clip);
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x)
+          ASSERT_EQ(At(clipped, x, y), x >= 10 && x < 40 ? At(first, x, y) : 0xFFFFFFu) << x << "," << y;
+    }
 }
 
 TEST(KeptTextTest, EveryChangeOfTextColourOrFontIsSeen) {
