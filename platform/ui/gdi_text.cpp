@@ -259,7 +259,10 @@ struct KeptLine {
   int width = 0;
   bool decorated = false;
   int masked = 0;  // 1 coverage kept, -1 drawn through cairo, 0 not tried yet
-  bool wholeOnly = false;  // the coverage serves only draws of the whole cell
+  // Emboldened glyphs reach past the extents cairo gives them and are cut
+  // there: their coverage, taken from what cairo drew, serves only draws of
+  // the whole cell.
+  bool wholeOnly = false;
   LineMask mask;
 };
 
@@ -328,32 +331,39 @@ void ShowLine(cairo_t *cr, Face *f, PangoLayout *layout, int dx, int dy, double 
   pango_cairo_show_layout(cr, layout);
 }
 
-// The coverage of an emboldened line as cairo blends it when the line's
-// whole cell is drawn: emboldened glyphs reach past the extents cairo
-// gives them, and cairo cuts them there.
-bool CoverageAsBlended(Face *f, KeptLine &line) {
-  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, line.mask.width, line.mask.height);
+// The line drawn by cairo on a picture of its cell filled with `back`.
+bool DrawnByCairo(Face *f, KeptLine &line, uint32_t back, uint32_t colour, std::vector<uint32_t> &pixels) {
+  const int w = line.mask.width, h = line.mask.height;
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   if (ok) {
+    auto *data = reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(surface));
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    for (int y = 0; y < h; ++y) std::fill(data + y * stride, data + y * stride + w, back);
+    cairo_surface_mark_dirty(surface);
     cairo_t *cr = cairo_create(surface);
-    ShowLine(cr, f, line.layout, 0, 0, 0.0, 0xFFFFFF);
+    ShowLine(cr, f, line.layout, 0, 0, 0.0, colour);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    ok = CoverageFromWhiteOnBlack(reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(surface)),
-                                  cairo_image_surface_get_stride(surface) / 4, line.mask);
+    pixels.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) std::copy(data + y * stride, data + y * stride + w, &pixels[size_t(y) * size_t(w)]);
   }
   cairo_surface_destroy(surface);
   return ok;
 }
 
+// Whether the line is drawn through its kept coverage (made on first use).
 bool Masked(Face *f, KeptLine &line) {
   if (line.masked == 0) {
     const int w = line.width + 2, h = f->metrics.tmHeight;
     line.wholeOnly = pango_font_description_get_weight(f->desc) > PANGO_WEIGHT_NORMAL;
     const bool fits = !line.decorated && h > 0 && w <= kMaskPixels / h;
+    auto draw = [&](uint32_t back, uint32_t colour, std::vector<uint32_t> &pixels) {
+      return DrawnByCairo(f, line, back, colour, pixels);
+    };
     line.masked = fits && LayoutGlyphsFound(line.layout) &&
                           LayoutCoverage(line.layout, w, h, LayoutTop(f, line.layout), line.mask) &&
-                          (!line.wholeOnly || CoverageAsBlended(f, line))
+                          ChooseSharedBlend(line.mask, line.wholeOnly, draw)
                       ? 1
                       : -1;
   }

@@ -5,9 +5,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace plat::ui::gdi {
 namespace {
+
+// a * b / 255, rounded as the compositor rounds it.
+inline uint32_t Mul(uint32_t a, uint32_t b) {
+  const uint32_t t = a * b + 0x80;
+  return ((t >> 8) + t) >> 8;
+}
 
 // Two channels at once (bits 0-7 and 16-23): each times a / 255, rounded
 // as the compositor rounds it.
@@ -77,21 +84,26 @@ struct A8 {
   cairo_surface_t *surface;
 };
 
-// Whether no pixel of the line carries ink of two glyphs, checked against
-// each glyph drawn alone where the line's drawing puts it: cairo blends
-// glyphs that share a pixel one after another or through their sum, and
-// only a line without such pixels blends alike through its coverage. The
-// glyphs alone must also add up to the line's coverage exactly.
-bool GlyphsApart(PangoLayout *layout, const LineMask &mask, double top) {
-  const int w = mask.width, h = mask.height;
-  std::vector<uint8_t> owned(size_t(w) * size_t(h), 0), ink(size_t(w) * size_t(h), 0);
+// Each glyph drawn alone where the line's drawing puts it, as two layers:
+// the ink of the glyph drawn first on each pixel and that of a second glyph
+// on the same pixel. False when a pixel carries three glyphs, when glyphs
+// of two runs (drawn by two calls) share a pixel, or when the glyphs do not
+// make up the line's own coverage (`line`) as either blend of cairo would.
+bool GlyphLayers(PangoLayout *layout, int w, int h, double top, const std::vector<uint8_t> &line,
+                 std::vector<uint8_t> &first, std::vector<uint8_t> &second, bool &shared) {
+  first.assign(size_t(w) * size_t(h), 0);
+  second.assign(size_t(w) * size_t(h), 0);
+  std::vector<uint8_t> count(size_t(w) * size_t(h), 0);
   A8 one(w, h);
   if (!one.ok()) return false;
-  bool apart = true;
+  bool ok = true;
+  int runs = 0;
+  shared = false;
   PangoLayoutIter *iter = pango_layout_get_iter(layout);
   do {
     PangoLayoutRun *run = pango_layout_iter_get_run_readonly(iter);
     if (!run) continue;
+    ++runs;
     PangoRectangle logical;
     pango_layout_iter_get_run_extents(iter, nullptr, &logical);
     // As the renderer places a run's glyphs: from the run's origin on the
@@ -100,7 +112,7 @@ bool GlyphsApart(PangoLayout *layout, const LineMask &mask, double top) {
     const double baseY = top + static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
     cairo_scaled_font_t *font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
     int advance = 0;
-    for (int i = 0; apart && i < run->glyphs->num_glyphs; ++i) {
+    for (int i = 0; ok && i < run->glyphs->num_glyphs; ++i) {
       const PangoGlyphInfo &g = run->glyphs->glyphs[i];
       const int at = advance;
       advance += g.geometry.width;
@@ -114,20 +126,30 @@ bool GlyphsApart(PangoLayout *layout, const LineMask &mask, double top) {
         cairo_set_scaled_font(cr, font);
         cairo_show_glyphs(cr, &glyph, 1);
       });
-      for (int y = 0; apart && y < h; ++y) {
+      for (int y = 0; ok && y < h; ++y) {
         const uint8_t *row = one.Row(y);
         for (int x = 0; x < w; ++x) {
           if (!row[x]) continue;
           const size_t k = size_t(y) * size_t(w) + size_t(x);
-          if (owned[k]) apart = false;
-          owned[k] = 1;
-          ink[k] = row[x];
+          if (count[k] == 0) first[k] = row[x];
+          else if (count[k] == 1) second[k] = row[x];
+          else ok = false;
+          ++count[k];
         }
       }
     }
-  } while (apart && pango_layout_iter_next_run(iter));
+  } while (ok && pango_layout_iter_next_run(iter));
   pango_layout_iter_free(iter);
-  return apart && ink == mask.coverage;
+  for (size_t k = 0; ok && k < count.size(); ++k) {
+    if (count[k] < 2) {
+      ok = line[k] == first[k];
+      continue;
+    }
+    shared = true;
+    const uint32_t a = first[k], b = second[k];
+    ok = line[k] == std::min<uint32_t>(255, a + b) || line[k] == b + Mul(a, 255 - b);
+  }
+  return ok && (!shared || runs == 1);
 }
 
 // Takes a width x height coverage, pixel by pixel, and the columns of each
@@ -152,28 +174,84 @@ void Keep(LineMask &mask, int width, int height, At at) {
   }
 }
 
-}  // namespace
-
-bool CoverageFromWhiteOnBlack(const uint32_t *pixels, int stride, LineMask &mask) {
-  for (int y = 0; y < mask.height; ++y)
-    for (int x = 0; x < mask.width; ++x) {
-      const uint32_t p = pixels[y * stride + x] & 0xFFFFFF;
-      if (p != (p & 0xFF) * 0x010101) return false;
+// Each row's columns with ink, of either layer.
+void RowInk(LineMask &mask) {
+  const int w = mask.width;
+  for (int y = 0; y < mask.height; ++y) {
+    int begin = w, end = w;
+    for (int x = 0; x < w; ++x) {
+      const size_t k = size_t(y) * size_t(w) + size_t(x);
+      if (!mask.coverage[k] && (mask.second.empty() || !mask.second[k])) continue;
+      if (begin == w) begin = x;
+      end = x + 1;
     }
-  Keep(mask, mask.width, mask.height, [&](int y, int x) { return uint8_t(pixels[y * stride + x] & 0xFF); });
-  return true;
+    mask.inkBegin[size_t(y)] = begin;
+    mask.inkEnd[size_t(y)] = end;
+  }
 }
+
+}  // namespace
 
 bool LayoutCoverage(PangoLayout *layout, int width, int height, double top, LineMask &mask) {
   if (width <= 0 || height <= 0) return false;
-  A8 line(width, height);
-  if (!line.ok()) return false;
-  line.Paint([&](cairo_t *cr) {
+  A8 drawn(width, height);
+  if (!drawn.ok()) return false;
+  drawn.Paint([&](cairo_t *cr) {
     cairo_move_to(cr, 0, top);
     pango_cairo_show_layout(cr, layout);
   });
-  Keep(mask, width, height, [&](int y, int x) { return line.Row(y)[x]; });
-  return GlyphsApart(layout, mask, top);
+  std::vector<uint8_t> line(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y) std::memcpy(&line[size_t(y) * size_t(width)], drawn.Row(y), width);
+  std::vector<uint8_t> first, second;
+  bool shared = false;
+  if (!GlyphLayers(layout, width, height, top, line, first, second, shared)) return false;
+  Keep(mask, width, height, [&](int y, int x) { return first[size_t(y) * size_t(width) + size_t(x)]; });
+  mask.second.clear();
+  mask.sequential = false;
+  if (shared) {
+    mask.second = std::move(second);
+    RowInk(mask);
+  }
+  return true;
+}
+
+bool ChooseSharedBlend(LineMask &mask, bool cut,
+                       const std::function<bool(uint32_t, uint32_t, std::vector<uint32_t> &)> &draw) {
+  if (mask.second.empty() && !cut) return true;
+  // Probes whose predictions differ on shared pixels: white on black (its
+  // greys are the coverage cairo blended), black on white, mixed channels.
+  const uint32_t probes[][2] = {{0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000}, {0x3A80C8, 0xD0204F}};
+  std::vector<uint8_t> blended(mask.coverage.size());
+  const bool layered = !mask.second.empty();
+  bool sum = true, oneByOne = layered;
+  std::vector<uint32_t> pixels;
+  for (const auto &probe : probes) {
+    if (!draw(probe[0], probe[1], pixels) || pixels.size() != mask.coverage.size()) return false;
+    for (size_t k = 0; k < pixels.size(); ++k) {
+      const uint32_t got = pixels[k] & 0xFFFFFF;
+      if (&probe == &probes[0]) {
+        if (got != (got & 0xFF) * 0x010101) return false;
+        blended[k] = uint8_t(got & 0xFF);
+      }
+      const uint32_t a = mask.coverage[k], b = layered ? mask.second[k] : 0;
+      // Glyphs cut by cairo show their coverage only in what it drew.
+      const uint32_t whole = cut ? blended[k] : std::min<uint32_t>(255, a + b);
+      const uint32_t single = cut && !b ? blended[k] : a;
+      sum = sum && got == Over(probe[0], probe[1], whole);
+      const uint32_t inTurn = b ? Over(Over(probe[0], probe[1], a), probe[1], b) : Over(probe[0], probe[1], single);
+      oneByOne = oneByOne && got == inTurn;
+    }
+  }
+  if (sum == oneByOne) return false;  // neither, or no probe tells them apart
+  mask.sequential = oneByOne;
+  for (size_t k = 0; k < mask.coverage.size(); ++k) {
+    const uint32_t a = mask.coverage[k], b = layered ? mask.second[k] : 0;
+    if (sum) mask.coverage[k] = uint8_t(cut ? blended[k] : std::min<uint32_t>(255, a + b));
+    else if (cut && !b) mask.coverage[k] = blended[k];
+  }
+  if (sum) mask.second.clear();
+  RowInk(mask);
+  return true;
 }
 
 void BlendCoverage(Canvas &canvas, const LineMask &mask, int x, int top, const RECT &area, uint32_t colour) {
@@ -195,6 +273,11 @@ void BlendCoverage(Canvas &canvas, const LineMask &mask, int x, int top, const R
         // A pixel without coverage keeps its colour: Over with 0 gives it.
         uint32_t *ink = dst + (inkLeft - r.left);
         for (int i = 0; i < inkRight - inkLeft; ++i) ink[i] = Over(ink[i], colour, row[i]);
+        if (!mask.second.empty()) {
+          const uint8_t *then = &mask.second[size_t(my) * size_t(mask.width) + size_t(inkLeft - x)];
+          for (int i = 0; i < inkRight - inkLeft; ++i)
+            if (then[i]) ink[i] = Over(ink[i], colour, then[i]);
+        }
       }
       for (int px = inkRight; px < r.right; ++px) dst[px - r.left] &= 0xFFFFFF;
     }
