@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "machine_fixture.h"
+#include "stored_values.h"
 #include "plat/files.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
@@ -41,39 +42,10 @@ class StatScopeTest : public MachineTest {
     // an answer taken from a stat could be an old one.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   }
-  static DWORD SetData(DWORD value) {
-    HANDLE h = nullptr;
-    WString name = kQueue;
-    if (!OpenPrinterW(name.data(), &h, nullptr)) return ERROR_INVALID_HANDLE;
-    DWORD rc = SetPrinterDataW(h, const_cast<LPWSTR>(u"Value"), REG_DWORD, reinterpret_cast<LPBYTE>(&value), 4);
-    ClosePrinter(h);
-    return rc;
-  }
-  static DWORD GetData() {
-    HANDLE h = nullptr;
-    WString name = kQueue;
-    DWORD type = 0, needed = 0, value = 0;
-    if (!OpenPrinterW(name.data(), &h, nullptr)) return 0;
-    GetPrinterDataW(h, const_cast<LPWSTR>(u"Value"), &type, reinterpret_cast<LPBYTE>(&value), 4, &needed);
-    ClosePrinter(h);
-    return value;
-  }
-  static DWORD SetRegistry(DWORD value) {
-    HKEY k = nullptr;
-    LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
-    if (rc != ERROR_SUCCESS) return DWORD(rc);
-    rc = RegSetValueExW(k, u"Value", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), 4);
-    RegCloseKey(k);
-    return DWORD(rc);
-  }
-  static DWORD GetRegistry() {
-    HKEY k = nullptr;
-    DWORD type = 0, value = 0, size = 4;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &k) != ERROR_SUCCESS) return 0;
-    RegQueryValueExW(k, u"Value", nullptr, &type, reinterpret_cast<BYTE *>(&value), &size);
-    RegCloseKey(k);
-    return value;
-  }
+  static DWORD SetData(DWORD value) { return vorntest::SetQueueValue(kQueue, value); }
+  static DWORD GetData() { return vorntest::QueueValue(kQueue); }
+  static DWORD SetRegistry(DWORD value) { return DWORD(vorntest::SetKeyValue(kKey, value)); }
+  static DWORD GetRegistry() { return vorntest::KeyValue(kKey); }
 };
 
 TEST_F(StatScopeTest, LooksAgainAtAFileInsideAScopeTakeItsFirstStat) {
