@@ -1,7 +1,14 @@
 #include "settings/spooler_query.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "plat/change_stamps.h"
 #include "plat/files.h"
 #include "plat/memory.h"
 #include "plat/spooler.h"
@@ -65,11 +72,93 @@ BOOL QueryDriver(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD
 
 WorkArea *Work(DriverContext *context) { return context ? context->work : nullptr; }
 
+// The last driver record of each level a creation asks for (the data file,
+// the driver directory, the help file), kept with the recording of its read
+// and given again, as a block of its own, for the same printer while
+// nothing that read looked at has changed. The record's texts follow it in
+// its block; its text fields are kept as offsets into the block (0: none).
+struct StampsFree {
+  void operator()(plat::ChangeStamps *stamps) const { plat::ChangeStampsFree(stamps); }
+};
+struct KeptDriverInfo {
+  std::string printer;
+  std::vector<BYTE> block;
+  std::unique_ptr<plat::ChangeStamps, StampsFree> stamps;
+};
+constexpr DWORD kKeptLevels = 3;  // levels 2 and 3
+std::mutex gDriverLock;
+KeptDriverInfo gDriver[kKeptLevels + 1];
+
+// The text fields of the record: every pointer after cVersion.
+size_t TextFields(DWORD level) {
+  return level == 2 ? (sizeof(DRIVER_INFO_2W) - offsetof(DRIVER_INFO_2W, pName)) / sizeof(LPWSTR)
+                    : (sizeof(DRIVER_INFO_3W) - offsetof(DRIVER_INFO_3W, pName)) / sizeof(LPWSTR);
+}
+constexpr size_t kFirstField = offsetof(DRIVER_INFO_2W, pName);
+static_assert(offsetof(DRIVER_INFO_3W, pName) == kFirstField);
+
+void FieldsToAddresses(BYTE *block, DWORD level) {
+  for (size_t i = 0; i < TextFields(level); ++i) {
+    uintptr_t field;
+    std::memcpy(&field, block + kFirstField + i * sizeof field, sizeof field);
+    if (field != 0) field += reinterpret_cast<uintptr_t>(block);
+    std::memcpy(block + kFirstField + i * sizeof field, &field, sizeof field);
+  }
+}
+
+void *KeptDriverInfoGet(const std::string &printer, DWORD level) {
+  std::lock_guard<std::mutex> hold(gDriverLock);
+  KeptDriverInfo &kept = gDriver[level];
+  if (kept.printer != printer || kept.block.empty() || !plat::ChangeStampsReuse(kept.stamps.get())) return nullptr;
+  auto *block = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, kept.block.size()));  // written whole
+  if (!block) return nullptr;
+  std::memcpy(block, kept.block.data(), kept.block.size());
+  FieldsToAddresses(block, level);
+  return block;
+}
+
+void KeptDriverInfoPut(const std::string &printer, DWORD level, const void *info, plat::ChangeStamps *stamps) {
+  std::unique_ptr<plat::ChangeStamps, StampsFree> owned(stamps);
+  // A read that looked at no file would vouch for nothing.
+  if (!info || !stamps || plat::ChangeStampsFileCount(stamps) == 0) return;
+  const size_t size = GlobalSize(const_cast<void *>(info));
+  if (size < kFirstField + TextFields(level) * sizeof(LPWSTR)) return;
+  try {
+    std::vector<BYTE> block(static_cast<const BYTE *>(info), static_cast<const BYTE *>(info) + size);
+    // The offsets are taken against the record's own address.
+    for (size_t i = 0; i < TextFields(level); ++i) {
+      uintptr_t field;
+      std::memcpy(&field, block.data() + kFirstField + i * sizeof field, sizeof field);
+      const uintptr_t base = reinterpret_cast<uintptr_t>(info);
+      if (field != 0 && (field <= base || field - base >= size)) return;
+      if (field != 0) field -= base;
+      std::memcpy(block.data() + kFirstField + i * sizeof field, &field, sizeof field);
+    }
+    std::lock_guard<std::mutex> hold(gDriverLock);
+    KeptDriverInfo &kept = gDriver[level];
+    kept.printer = printer;
+    kept.block = std::move(block);
+    kept.stamps = std::move(owned);
+  } catch (...) {
+    // without memory nothing is kept
+  }
+}
+
 }  // namespace
 
 void *PrnGetPrinterInfo(HANDLE printer, DWORD level) { return AskSizesFirst(QueryPrinter, printer, level); }
 
-void *PrnGetDriverInfo(HANDLE printer, DWORD level) { return AskSizesFirst(QueryDriver, printer, level); }
+void *PrnGetDriverInfo(HANDLE printer, DWORD level) {
+  if (level != 2 && level != 3) return AskSizesFirst(QueryDriver, printer, level);
+  const std::string key = plat::PrinterHandleKey(printer);
+  if (key.empty()) return AskSizesFirst(QueryDriver, printer, level);
+  if (void *kept = KeptDriverInfoGet(key, level)) return kept;
+  plat::ChangeStamps *stamps = plat::ChangeStampsStart();
+  void *info = AskSizesFirst(QueryDriver, printer, level);
+  plat::ChangeStampsStop(stamps);
+  KeptDriverInfoPut(key, level, info, stamps);
+  return info;
+}
 
 void PrnCacheInfo2(const PRINTER_INFO_2W *info, DriverContext *context) {
   WorkArea *w = Work(context);
