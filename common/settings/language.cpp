@@ -114,14 +114,11 @@ namespace {
 // interface context asks for it at its creation, and it stays the answer
 // for the same printer while nothing the read looked at has changed. The
 // whole text buffer is kept as the read left it.
-struct StampsFree {
-  void operator()(plat::ChangeStamps *stamps) const { plat::ChangeStampsFree(stamps); }
-};
 struct KeptHelpFile {
   std::string printer;
   WCHAR text[std::size(WorkArea{}.textBuffer)];
   int found = 0;
-  std::unique_ptr<plat::ChangeStamps, StampsFree> stamps;
+  plat::ChangeStampsHeld stamps;
 };
 std::mutex gHelpLock;
 KeptHelpFile gHelp;

@@ -77,13 +77,10 @@ WorkArea *Work(DriverContext *context) { return context ? context->work : nullpt
 // again, as a block of its own, for the same printer while nothing that
 // read looked at has changed. The record's texts follow it in
 // its block; its text fields are kept as offsets into the block (0: none).
-struct StampsFree {
-  void operator()(plat::ChangeStamps *stamps) const { plat::ChangeStampsFree(stamps); }
-};
 struct KeptDriverInfo {
   std::string printer;
   std::vector<BYTE> block;
-  std::unique_ptr<plat::ChangeStamps, StampsFree> stamps;
+  plat::ChangeStampsHeld stamps;
 };
 std::mutex gDriverLock;
 KeptDriverInfo gDriver;
@@ -117,7 +114,7 @@ void *KeptDriverInfoGet(const std::string &printer) {
 }
 
 void KeptDriverInfoPut(const std::string &printer, const void *info, plat::ChangeStamps *stamps) {
-  std::unique_ptr<plat::ChangeStamps, StampsFree> owned(stamps);
+  plat::ChangeStampsHeld owned(stamps);
   // A read that looked at no file would vouch for nothing.
   if (!info || !stamps || plat::ChangeStampsFileCount(stamps) == 0) return;
   const size_t size = GlobalSize(const_cast<void *>(info));

@@ -342,13 +342,10 @@ struct KeptEntry {
   bool hasName, hasPath;
   DWORD forceRaw, perPrinter;
 };
-struct StampsFree {
-  void operator()(plat::ChangeStamps *stamps) const { plat::ChangeStampsFree(stamps); }
-};
 struct KeptList {
   std::string category, directory;
   std::vector<KeptEntry> entries;  // none: no list
-  std::unique_ptr<plat::ChangeStamps, StampsFree> stamps;
+  plat::ChangeStampsHeld stamps;
 };
 constexpr size_t kKeptLists = 4;
 std::mutex gKeptLock;
