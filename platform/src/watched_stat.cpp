@@ -109,13 +109,14 @@ int WatchedStat(const std::string &path, struct stat &st, int64_t *seenAt) {
     g_scopeHits.fetch_add(1, std::memory_order_relaxed);
     return Answer(path, *kept, st, seenAt);
   }
+  if (!t_scope) return WatchedStatNow(path, st, seenAt);
   // Counts taken before the stat: a write made while it runs drops it.
   const uint64_t writes = LocalWriteGeneration(), machine = MachineGeneration();
   int64_t at = 0;
   const int rc = WatchedStatNow(path, st, &at);
   const int err = errno;
   if (seenAt) *seenAt = at;
-  if (t_scope && t_scope->localWrites == writes && t_scope->machine == machine) ScopeKeep(path, rc, err, st, at);
+  if (t_scope->localWrites == writes && t_scope->machine == machine) ScopeKeep(path, rc, err, st, at);
   errno = err;
   return rc;
 }
