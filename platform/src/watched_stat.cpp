@@ -42,11 +42,13 @@ struct State {
 
 std::atomic<uint64_t> g_hits{0};
 std::atomic<unsigned long> g_scopeHits{0};
+std::atomic<uint64_t> g_scopeIds{0};
 
 // The stats of the scope open on this thread, taken while this process's
 // writes and the machine stood at the counts kept beside them. Heap-held
 // (initial-exec room is small); made by the outermost scope.
 struct ScopeStats {
+  uint64_t id = 0;
   uint64_t localWrites = 0;
   uint64_t machine = 0;
   std::unordered_map<std::string, Seen> seen;
@@ -125,6 +127,7 @@ StatScope::StatScope() : outermost_(t_scope == nullptr) {
   if (!outermost_) return;
   t_scope = new (std::nothrow) ScopeStats;
   if (t_scope) {
+    t_scope->id = g_scopeIds.fetch_add(1, std::memory_order_relaxed) + 1;
     t_scope->localWrites = LocalWriteGeneration();
     t_scope->machine = MachineGeneration();
   }
@@ -135,6 +138,25 @@ StatScope::~StatScope() {
   delete t_scope;
   t_scope = nullptr;
 }
+
+int ScopedStat(const std::string &path, struct stat &st) {
+  if (const Seen *kept = ScopeFind(path)) {
+    g_scopeHits.fetch_add(1, std::memory_order_relaxed);
+    st = kept->st;
+    errno = kept->err;
+    return kept->rc;
+  }
+  if (!t_scope) return ::stat(path.c_str(), &st);
+  const uint64_t writes = LocalWriteGeneration(), machine = MachineGeneration();
+  const int64_t at = HostNowNs();
+  const int rc = ::stat(path.c_str(), &st);
+  const int err = rc == 0 ? 0 : errno;
+  if (t_scope->localWrites == writes && t_scope->machine == machine) ScopeKeep(path, rc, err, st, at);
+  errno = err;
+  return rc;
+}
+
+uint64_t StatScopeId() { return t_scope ? t_scope->id : 0; }
 
 unsigned long StatScopeHits() { return g_scopeHits.load(std::memory_order_relaxed); }
 

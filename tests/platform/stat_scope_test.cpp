@@ -11,6 +11,7 @@
 
 #include "machine_fixture.h"
 #include "stored_values.h"
+#include "plat/change_stamps.h"
 #include "plat/files.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
@@ -105,6 +106,41 @@ TEST_F(StatScopeTest, ScopesNestAndTheOuterOneEndsThem) {
   const unsigned long before = plat::StatScopeHits();
   EXPECT_EQ(GetData(), 9u);
   EXPECT_EQ(plat::StatScopeHits(), before);
+}
+
+// A recording checked inside a scope takes the scope's stats, which may be
+// older than a change another process has made since: such a check may
+// vouch for what the scope saw, never for later, and a check that places
+// the watches that spare later stats looks at the files anew.
+TEST_F(StatScopeTest, ARecordingCheckedInAScopeNeverVouchesPastIt) {
+  struct Case {
+    const char *name;
+    int checksBefore;    // outside any scope, before the change
+    bool unchangedInside;  // the check inside the scope, after the change
+  } cases[] = {
+      {"first check inside the scope", 0, true},
+      {"check that places the watches", 1, false},
+  };
+  DWORD value = GetData();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the last change settled
+    plat::ChangeStamps *stamps = plat::ChangeStampsStart();
+    ASSERT_NE(stamps, nullptr);
+    GetData();
+    plat::ChangeStampsStop(stamps);
+    for (int i = 0; i < c.checksBefore; ++i) EXPECT_TRUE(plat::ChangeStampsUnchanged(stamps));
+    {
+      plat::StatScope scope;
+      GetData();  // the scope's stat of the printer's files
+      ++value;
+      ASSERT_EQ(RunInChild([&] { return int(SetData(value)); }), 0);
+      EXPECT_EQ(plat::ChangeStampsUnchanged(stamps), c.unchangedInside);
+    }
+    EXPECT_FALSE(plat::ChangeStampsUnchanged(stamps));
+    EXPECT_EQ(GetData(), value);
+    plat::ChangeStampsFree(stamps);
+  }
 }
 
 }  // namespace
