@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "bench_model_printer.h"
 #include "exclude/api_levels.h"
@@ -19,8 +20,18 @@ namespace {
 constexpr char kPrinter[] = "Caps printer";
 constexpr char16_t kPrinterW[] = u"Caps printer";
 
+// The first enable writes what a new printer lacks; the platform vouches
+// for a file only once it has not changed for a second, as stored settings
+// usually have not, so the measured records see a settled machine.
 HANDLE PrepareMachine() {
-  static HANDLE printer = bench::InstallInterfacePrinter(kPrinterW, u"KESSO 6340 VORN CAPS");
+  static HANDLE printer = [] {
+    HANDLE opened = bench::InstallInterfacePrinter(kPrinterW, u"KESSO 6340 VORN CAPS");
+    if (opened) {
+      VORNDrvDisable(VORNDrvEnable(kPrinter));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    }
+    return opened;
+  }();
   return printer;
 }
 
