@@ -122,8 +122,11 @@ LONG_PTR InitPage(DriverContext *context, PageRecord *page, ItemControl *control
       }
       return 0;
     case 2159:
-      // The label still paints itself: answered, it would stay invalid and
-      // be asked to paint again without end.
+      // Only the paint and erase messages paint a tray line: the other
+      // messages skip the search for the pictures. The label still paints
+      // itself: answered, it would stay invalid and be asked to paint again
+      // without end.
+      if (message != WM_PAINT && message != WM_ERASEBKGND) return 0;
       for (WORD picture : kTrayPictures) TrayLinePaintByTable(context, page, PageControlById(context, page, picture), message);
       return 0;
     case 2241:
