@@ -90,6 +90,9 @@ void MoveOnto(HWND dialog, int movedId, int targetId) {
 
 LONG_PTR InitPage(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, WPARAM wParam,
                   LPARAM lParam) {
+  // A control's message is one of these or nothing for this page.
+  if (control && message != WM_COMMAND && message != WM_PAINT && message != WM_ERASEBKGND && message != WM_PASTE)
+    return 0;
   HWND dialog = PageWindowOf(page);
   if (!control) {
     if (message == WM_INITDIALOG && LONG(context->constants->slot[kMcModelNumber].value) == kMachineWithMovedTray)
