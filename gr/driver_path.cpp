@@ -5,8 +5,10 @@
 
 #include "output_binding.h"
 #include "plat/environment.h"
+#include "plat/memory.h"
 #include "plat/spooler.h"
 #include "plat/wstr.h"
+#include "settings/spooler_query.h"
 
 namespace {
 
@@ -45,15 +47,12 @@ bool AddToSearchPath(GrHeap *heap, LPCWSTR directory) {
 BOOL GrAddDriverDirToPath(GrPdev *device, HANDLE printer, LPWSTR path, BOOL addLibraryName) {
   if (device == nullptr || path == nullptr) return FALSE;
   path[0] = 0;
-  DWORD needed = 0;
-  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
-  if (needed == 0) return FALSE;
-  auto *info = static_cast<DRIVER_INFO_2W *>(GrHeapAlloc(device->Heap, needed));
+  // Asked once with a buffer that holds the usual record.
+  auto *info = static_cast<DRIVER_INFO_2W *>(PrnGetDriverInfo(printer, 2));
   if (info == nullptr) return FALSE;
-  bool ok = GetPrinterDriverW(printer, nullptr, 2, reinterpret_cast<LPBYTE>(info), needed, &needed) &&
-            info->pDriverPath && DWORD(lstrlenW(info->pDriverPath)) <= kDriverPathMax;
+  const bool ok = info->pDriverPath && DWORD(lstrlenW(info->pDriverPath)) <= kDriverPathMax;
   if (ok) lstrcpynW(path, info->pDriverPath, MAX_PATH);
-  GrHeapFree(device->Heap, info);
+  GlobalFree(info);
   if (!ok) return FALSE;
   LPWSTR slash = nullptr;
   for (LPWSTR p = path; *p; ++p)

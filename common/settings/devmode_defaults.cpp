@@ -181,10 +181,11 @@ void DmSetDefaults(DriverContext *context) {
   SetLanguages(context);
 }
 
-void DmLoadPrinterDevmode(DriverContext *context) {
-  if (!context || !context->settings) return;
-  auto *info = static_cast<PRINTER_INFO_2W *>(PrnGetPrinterInfo(context->printer, 2));
-  if (!info) return;
+namespace {
+
+// Takes the printer's stored devmode over the settings when it is wholly
+// this driver's, its version included.
+void LoadPrinterDevmodeFrom(DriverContext *context, const PRINTER_INFO_2W *info) {
   const DEVMODEW *stored = info->pDevMode;
   const auto *own = reinterpret_cast<const DEVMODEW *>(context->settings);
   if (stored && stored->dmSize != 0 && stored->dmDriverExtra != 0 && stored->dmDriverVersion != 0 &&
@@ -196,6 +197,15 @@ void DmLoadPrinterDevmode(DriverContext *context) {
     // area offsets, so they are always this buffer's, never the stored ones.
     DmWriteAreaOffsets(context->settings);
   }
+}
+
+}  // namespace
+
+void DmLoadPrinterDevmode(DriverContext *context) {
+  if (!context || !context->settings) return;
+  auto *info = static_cast<PRINTER_INFO_2W *>(PrnGetPrinterInfo(context->printer, 2));
+  if (!info) return;
+  LoadPrinterDevmodeFrom(context, info);
   GlobalFree(info);
 }
 
@@ -208,13 +218,16 @@ BYTE *DmBuildDefaultWith(DriverContext *context, WORD openMode, bool completeSto
   BYTE *previous = context->settings;
   context->settings = buffer;
   ResourceMissMemo memo(context);
-  const bool stored = DmTakePrinterDefault(context) != FALSE;
+  // One look at the printer's record serves the stored devmode's two uses.
+  auto *info = static_cast<PRINTER_INFO_2W *>(PrnGetPrinterInfo(context->printer, 2));
+  const bool stored = info && DmTakePrinterDefaultFrom(context, info) != FALSE;
   if (stored && openMode != 3) {
     CompleteStoredDefaults(context, openMode, completeStored);
   } else {
     DmSetDefaults(context);
-    DmLoadPrinterDevmode(context);
+    if (info) LoadPrinterDevmodeFrom(context, info);
   }
+  GlobalFree(info);
   context->settings = previous;
   return buffer;
 }

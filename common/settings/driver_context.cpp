@@ -15,6 +15,7 @@
 #include "model/condition_evaluator.h"
 #include "model/model_image_cache.h"
 #include "plat/memory.h"
+#include "plat/stat_scope.h"
 #include "settings/context_cache.h"
 #include "settings/context_memo.h"
 #include "settings/context_pages.h"
@@ -165,6 +166,9 @@ bool LoadModelAndSettings(DriverContext *context, WORD creationMode, const Conte
 
 DriverContext *ContextBuild(HANDLE printer, HANDLE printer2, WORD creationMode, DWORD kind,
                             const PRINTER_INFO_2W *info, const ContextBuildSteps *steps) {
+  // A creation asks the spooler, the registry and the profile files about
+  // the same few files many times: one stat of each serves it.
+  plat::StatScope oneLook;
   const TemplateContext *t = CfgGetTemplateContext();
   auto *context = AllocArray<DriverContext>(1);
   if (!context) return nullptr;

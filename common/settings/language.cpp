@@ -1,5 +1,12 @@
 #include "settings/language.h"
 
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "plat/change_stamps.h"
 #include "plat/wstr.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
@@ -102,13 +109,56 @@ LPCWSTR GetLanguageCodeCore(DriverContext *context) {
 LPCWSTR SettingsLangCode(DriverContext *context) { return GetLanguageCodeCore(context); }
 
 namespace {
+
+// The last help-file name read, with the recording of that read: every
+// interface context asks for it at its creation, and it stays the answer
+// for the same printer while nothing the read looked at has changed. The
+// whole text buffer is kept as the read left it.
+struct KeptHelpFile {
+  std::string printer;
+  WCHAR text[std::size(WorkArea{}.textBuffer)];
+  int found = 0;
+  plat::ChangeStampsHeld stamps;
+};
+std::mutex gHelpLock;
+KeptHelpFile gHelp;
+
 // The printer's help-file name, read into the context's text buffer; null
 // when there is no context or the value cannot be read.
 LPCWSTR HelpFileNameOf(DriverContext *context) {
   if (!context || !context->work) return nullptr;
   WCHAR *text = context->work->textBuffer;
-  return PrnGetHelpFileName(text, sizeof context->work->textBuffer, context) ? text : nullptr;
+  constexpr DWORD kBytes = sizeof context->work->textBuffer;
+  const std::string printer = plat::PrinterHandleKey(context->printer);
+  if (!printer.empty()) {
+    std::lock_guard<std::mutex> hold(gHelpLock);
+    if (gHelp.printer == printer && plat::ChangeStampsReuse(gHelp.stamps.get())) {
+      std::memcpy(text, gHelp.text, kBytes);
+      return gHelp.found ? text : nullptr;
+    }
+  }
+  plat::ChangeStamps *stamps = printer.empty() ? nullptr : plat::ChangeStampsStart();
+  const int found = PrnGetHelpFileName(text, kBytes, context);
+  plat::ChangeStampsStop(stamps);
+  // A read answered from what a load pass holds looked at no file: such a
+  // recording would vouch for nothing, so it is not kept.
+  if (stamps && plat::ChangeStampsFileCount(stamps) != 0) {
+    std::lock_guard<std::mutex> hold(gHelpLock);
+    gHelp.stamps.reset(stamps);
+    try {
+      gHelp.printer = printer;
+    } catch (...) {
+      gHelp.printer.clear();  // without memory nothing is kept
+      gHelp.stamps.reset();
+    }
+    std::memcpy(gHelp.text, text, kBytes);
+    gHelp.found = found;
+  } else {
+    plat::ChangeStampsFree(stamps);
+  }
+  return found ? text : nullptr;
 }
+
 }  // namespace
 
 WORD HelpFileLanguageId(DriverContext *context) {

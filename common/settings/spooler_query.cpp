@@ -1,7 +1,14 @@
 #include "settings/spooler_query.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "plat/change_stamps.h"
 #include "plat/files.h"
 #include "plat/memory.h"
 #include "plat/spooler.h"
@@ -65,11 +72,90 @@ BOOL QueryDriver(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD
 
 WorkArea *Work(DriverContext *context) { return context ? context->work : nullptr; }
 
+// The last driver record a creation asks for (the data file, the driver
+// directory, the help file), kept with the recording of its read and given
+// again, as a block of its own, for the same printer while nothing that
+// read looked at has changed. The record's texts follow it in
+// its block; its text fields are kept as offsets into the block (0: none).
+struct KeptDriverInfo {
+  std::string printer;
+  std::vector<BYTE> block;
+  plat::ChangeStampsHeld stamps;
+};
+std::mutex gDriverLock;
+KeptDriverInfo gDriver;
+
+// The text fields of the record (level 3): every pointer after cVersion.
+constexpr size_t kFirstField = offsetof(DRIVER_INFO_3W, pName);
+constexpr size_t kTextFields = (sizeof(DRIVER_INFO_3W) - kFirstField) / sizeof(LPWSTR);
+static_assert(offsetof(DRIVER_INFO_2W, pName) == kFirstField &&
+              offsetof(DRIVER_INFO_2W, pDriverPath) == offsetof(DRIVER_INFO_3W, pDriverPath) &&
+              offsetof(DRIVER_INFO_2W, pDataFile) == offsetof(DRIVER_INFO_3W, pDataFile) &&
+              offsetof(DRIVER_INFO_2W, pConfigFile) == offsetof(DRIVER_INFO_3W, pConfigFile));
+
+void FieldsToAddresses(BYTE *block) {
+  for (size_t i = 0; i < kTextFields; ++i) {
+    uintptr_t field;
+    std::memcpy(&field, block + kFirstField + i * sizeof field, sizeof field);
+    if (field != 0) field += reinterpret_cast<uintptr_t>(block);
+    std::memcpy(block + kFirstField + i * sizeof field, &field, sizeof field);
+  }
+}
+
+void *KeptDriverInfoGet(const std::string &printer) {
+  std::lock_guard<std::mutex> hold(gDriverLock);
+  KeptDriverInfo &kept = gDriver;
+  if (kept.printer != printer || kept.block.empty() || !plat::ChangeStampsReuse(kept.stamps.get())) return nullptr;
+  auto *block = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, kept.block.size()));  // written whole
+  if (!block) return nullptr;
+  std::memcpy(block, kept.block.data(), kept.block.size());
+  FieldsToAddresses(block);
+  return block;
+}
+
+void KeptDriverInfoPut(const std::string &printer, const void *info, plat::ChangeStamps *stamps) {
+  plat::ChangeStampsHeld owned(stamps);
+  // A read that looked at no file would vouch for nothing.
+  if (!info || !stamps || plat::ChangeStampsFileCount(stamps) == 0) return;
+  const size_t size = GlobalSize(const_cast<void *>(info));
+  if (size < sizeof(DRIVER_INFO_3W)) return;
+  try {
+    std::vector<BYTE> block(static_cast<const BYTE *>(info), static_cast<const BYTE *>(info) + size);
+    // The offsets are taken against the record's own address.
+    for (size_t i = 0; i < kTextFields; ++i) {
+      uintptr_t field;
+      std::memcpy(&field, block.data() + kFirstField + i * sizeof field, sizeof field);
+      const uintptr_t base = reinterpret_cast<uintptr_t>(info);
+      if (field != 0 && (field <= base || field - base >= size)) return;
+      if (field != 0) field -= base;
+      std::memcpy(block.data() + kFirstField + i * sizeof field, &field, sizeof field);
+    }
+    std::lock_guard<std::mutex> hold(gDriverLock);
+    KeptDriverInfo &kept = gDriver;
+    kept.printer = printer;
+    kept.block = std::move(block);
+    kept.stamps = std::move(owned);
+  } catch (...) {
+    // without memory nothing is kept
+  }
+}
+
 }  // namespace
 
 void *PrnGetPrinterInfo(HANDLE printer, DWORD level) { return AskSizesFirst(QueryPrinter, printer, level); }
 
-void *PrnGetDriverInfo(HANDLE printer, DWORD level) { return AskSizesFirst(QueryDriver, printer, level); }
+void *PrnGetDriverInfo(HANDLE printer, DWORD level) {
+  if (level != 2 && level != 3) return AskSizesFirst(QueryDriver, printer, level);
+  const std::string key = plat::PrinterHandleKey(printer);
+  if (key.empty()) return AskSizesFirst(QueryDriver, printer, level);
+  // Level 3 begins with the whole of level 2: one record answers both.
+  if (void *kept = KeptDriverInfoGet(key)) return kept;
+  plat::ChangeStamps *stamps = plat::ChangeStampsStart();
+  void *info = AskSizesFirst(QueryDriver, printer, 3);
+  plat::ChangeStampsStop(stamps);
+  KeptDriverInfoPut(key, info, stamps);
+  return info || level == 3 ? info : AskSizesFirst(QueryDriver, printer, level);
+}
 
 void PrnCacheInfo2(const PRINTER_INFO_2W *info, DriverContext *context) {
   WorkArea *w = Work(context);

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "model/md_text.h"
+#include "plat/change_stamps.h"
 #include "plat/memory.h"
 #include "plat/registry.h"
 #include "plat/wstr.h"
@@ -303,10 +306,11 @@ PluginEntry *IniEntry(const IniSource &ini, LPCSTR id, LPCSTR driverDirectory, L
 
 }  // namespace
 
-PluginList *PluginListLoad(LPCSTR category, LPCSTR driverDirectory) {
-  if (!category || !driverDirectory) return nullptr;
-  // Longer names could only be cut into another category or folder.
-  if (std::strlen(category) >= kPathCapacity || std::strlen(driverDirectory) >= size_t(kAnsiPathBytes)) return nullptr;
+namespace {
+
+// The list as the registry and the file have it; `failed` when memory ran
+// out on the way (the list is then null).
+PluginList *ReadList(LPCSTR category, LPCSTR driverDirectory, bool &failed) {
   IniSource ini = {};
   WCHAR directory[kPathCapacity + 1];
   StrAnsiToWide(directory, driverDirectory, kPathCapacity + 1);
@@ -320,13 +324,103 @@ PluginList *PluginListLoad(LPCSTR category, LPCSTR driverDirectory) {
   PluginIdList *registryIds = RegistryIds(category);
   PluginIdList *iniIds = haveIni ? IniIds(ini, registryIds) : nullptr;
   PluginList *list = nullptr;
-  bool failed = false;
+  failed = false;
   for (DWORD i = 0; registryIds && i < registryIds->count && !failed; ++i)
     if (PluginEntry *entry = RegistryEntry(category, registryIds->ids[i], directory)) failed = !Append(list, entry);
   for (DWORD i = 0; iniIds && i < iniIds->count && !failed; ++i)
     if (PluginEntry *entry = IniEntry(ini, iniIds->ids[i], driverDirectory, directory)) failed = !Append(list, entry);
   PluginIdListFree(registryIds);
   PluginIdListFree(iniIds);
+  return list;
+}
+
+// The last list read of a category and folder, as plain texts, with the
+// recording of everything the read looked at: a device enable asks for the
+// same list each time, and it stays the answer while none of that changed.
+struct KeptEntry {
+  std::string id, name, installPath;
+  bool hasName, hasPath;
+  DWORD forceRaw, perPrinter;
+};
+struct KeptList {
+  std::string category, directory;
+  std::vector<KeptEntry> entries;  // none: no list
+  plat::ChangeStampsHeld stamps;
+};
+constexpr size_t kKeptLists = 4;
+std::mutex gKeptLock;
+KeptList gKept[kKeptLists];
+size_t gKeptNext = 0;
+
+// A list of its own for the caller; false when memory runs out.
+bool CopyOut(const KeptList &kept, PluginList *&list) {
+  list = nullptr;
+  for (const KeptEntry &k : kept.entries) {
+    auto *entry = static_cast<PluginEntry *>(GlobalAlloc(GPTR, sizeof(PluginEntry)));
+    if (entry) {
+      entry->id = CopyText(k.id.c_str());
+      entry->Name = k.hasName ? CopyText(k.name.c_str()) : nullptr;
+      entry->installPath = k.hasPath ? CopyText(k.installPath.c_str()) : nullptr;
+      entry->ForceRAW = k.forceRaw;
+      entry->PerPrinter = k.perPrinter;
+    }
+    if (!entry || !entry->id || (k.hasName && !entry->Name) || (k.hasPath && !entry->installPath)) {
+      FreeEntry(entry);
+      PluginListFree(list);
+      list = nullptr;
+      return false;
+    }
+    if (!Append(list, entry)) return false;
+  }
+  return true;
+}
+
+void Keep(LPCSTR category, LPCSTR driverDirectory, const PluginList *list, plat::ChangeStamps *stamps) {
+  KeptList kept;
+  kept.stamps.reset(stamps);
+  try {
+    kept.category = category;
+    kept.directory = driverDirectory;
+    for (DWORD i = 0; list && i < list->count; ++i) {
+      const PluginEntry &e = *list->entries[i];
+      kept.entries.push_back({e.id, e.Name ? e.Name : "", e.installPath ? e.installPath : "", e.Name != nullptr,
+                              e.installPath != nullptr, e.ForceRAW, e.PerPrinter});
+    }
+  } catch (...) {
+    return;  // without memory nothing is kept
+  }
+  std::lock_guard<std::mutex> hold(gKeptLock);
+  KeptList *slot = nullptr;
+  for (KeptList &k : gKept)
+    if (k.category == kept.category && k.directory == kept.directory) slot = &k;
+  if (!slot) {
+    slot = &gKept[gKeptNext];
+    gKeptNext = (gKeptNext + 1) % kKeptLists;
+  }
+  *slot = std::move(kept);
+}
+
+}  // namespace
+
+PluginList *PluginListLoad(LPCSTR category, LPCSTR driverDirectory) {
+  if (!category || !driverDirectory) return nullptr;
+  // Longer names could only be cut into another category or folder.
+  if (std::strlen(category) >= kPathCapacity || std::strlen(driverDirectory) >= size_t(kAnsiPathBytes)) return nullptr;
+  {
+    std::lock_guard<std::mutex> hold(gKeptLock);
+    for (const KeptList &k : gKept) {
+      if (k.category != category || k.directory != driverDirectory) continue;
+      PluginList *list = nullptr;
+      if (plat::ChangeStampsReuse(k.stamps.get()) && CopyOut(k, list)) return list;
+      break;
+    }
+  }
+  plat::ChangeStamps *stamps = plat::ChangeStampsStart();
+  bool failed = false;
+  PluginList *list = ReadList(category, driverDirectory, failed);
+  plat::ChangeStampsStop(stamps);
+  if (stamps && !failed) Keep(category, driverDirectory, list, stamps);
+  else plat::ChangeStampsFree(stamps);
   return list;
 }
 

@@ -4,7 +4,9 @@
 // ("PluginIDCount", "PluginID%d"), which say whether the printer is set up
 // for the WexelUI plug-in.
 //
-// Nothing is kept between calls: every call reads its sources again.
+// A list read is kept for the process with the recording of what it read
+// (plat/change_stamps.h): a later call gets a copy of it while none of that
+// changed, and reads its sources again otherwise.
 #pragma once
 
 #include "plat/base.h"

@@ -49,18 +49,28 @@ BOOL PrnGetDefaultDevmode(DriverContext *context) {
   if (!context || !context->settings) return FALSE;
   auto *info = static_cast<PRINTER_INFO_2W *>(PrnGetPrinterInfo(context->printer, 2));
   if (!info) return FALSE;
-  BOOL copied = FALSE;
-  const DEVMODEW *dm = info->pDevMode;
-  if (dm && DmSpecVersionFromSize(dm) != 0 && dm->dmSize == DmPublicSize() &&
-      dm->dmDriverExtra == DmPrivateSize()) {
-    std::memcpy(context->settings, dm, DmTotalSize());
-    copied = TRUE;
-  }
+  const BOOL copied = PrnGetDefaultDevmodeFrom(context, info);
   GlobalFree(info);
   return copied;
 }
 
+BOOL PrnGetDefaultDevmodeFrom(DriverContext *context, const PRINTER_INFO_2W *info) {
+  if (!context || !context->settings || !info) return FALSE;
+  const DEVMODEW *dm = info->pDevMode;
+  if (dm && DmSpecVersionFromSize(dm) != 0 && dm->dmSize == DmPublicSize() &&
+      dm->dmDriverExtra == DmPrivateSize()) {
+    std::memcpy(context->settings, dm, DmTotalSize());
+    return TRUE;
+  }
+  return FALSE;
+}
+
 BOOL DmTakePrinterDefault(DriverContext *context) {
   if (!PrnGetDefaultDevmode(context)) return FALSE;
+  return DmIsOwnDevmodeNoVersion(context->settings, kDmSettingsBufferSize);
+}
+
+BOOL DmTakePrinterDefaultFrom(DriverContext *context, const PRINTER_INFO_2W *info) {
+  if (!PrnGetDefaultDevmodeFrom(context, info)) return FALSE;
   return DmIsOwnDevmodeNoVersion(context->settings, kDmSettingsBufferSize);
 }

@@ -6,6 +6,7 @@
 #include "plat/base.h"
 
 struct DriverContext;
+struct PRINTER_INFO_2W;
 
 // Sizes in bytes. A stored value larger than the buffer fails.
 BOOL PrnDataGet(HANDLE printer, LPVOID buffer, DWORD size, LPCWSTR valueName);
@@ -19,5 +20,8 @@ int PrnGetHelpFileName(LPWSTR buffer, DWORD size, DriverContext *context);
 // Copies the printer's default devmode over the start of the context's
 // settings buffer when its public and private sizes are this driver's.
 BOOL PrnGetDefaultDevmode(DriverContext *context);
+// The same, from the printer's record already asked for (info level 2).
+BOOL PrnGetDefaultDevmodeFrom(DriverContext *context, const PRINTER_INFO_2W *info);
 // The same, and the devmode's private part must be this driver's.
 BOOL DmTakePrinterDefault(DriverContext *context);
+BOOL DmTakePrinterDefaultFrom(DriverContext *context, const PRINTER_INFO_2W *info);

@@ -11,6 +11,7 @@
 #include "change_watch.h"
 #include "file_stamp.h"
 #include "plat/local_writes.h"
+#include "watched_stat.h"
 
 namespace plat {
 
@@ -41,15 +42,18 @@ struct ChangeStamps {
   // while nothing watched has moved since, they need no stat.
   mutable std::atomic<uint64_t> watched{0};
   mutable std::atomic<unsigned> verified{0};  // verifications by stat so far
+  mutable std::atomic<uint64_t> lastScope{0};  // the stat scope of the last one
 };
 
 [[gnu::tls_model("initial-exec")]] thread_local ChangeStamps *t_changeRecording = nullptr;
 
 namespace {
 
-bool SeenNow(const std::string &path, int &error, FileStamp &stamp) {
+// A file's stamp now; `scoped`: as the stat scope open on this thread saw
+// it first.
+bool SeenNow(const std::string &path, int &error, FileStamp &stamp, bool scoped = false) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
+  if ((scoped ? ScopedStat(path, st) : ::stat(path.c_str(), &st)) != 0) {
     error = errno ? errno : ENOENT;
     return false;
   }
@@ -161,17 +165,25 @@ bool Unchanged(const ChangeStamps *stamps, uint64_t &watchNow) {
   // the stats it spares at one check: a recording checked once only (as in
   // the first piece of work of a process) pays for its stats alone, and is
   // watched from its second verification on.
+  // Checks inside one stat scope (one context creation) count as one: a
+  // recording made and checked again within a single piece of work is not
+  // one that is asked for again and again.
   uint64_t generation = 0;
-  if (stamps->verified.fetch_add(1, std::memory_order_relaxed) > 0) {
+  const uint64_t scope = StatScopeId();
+  const bool counts = scope == 0 || stamps->lastScope.exchange(scope, std::memory_order_relaxed) != scope;
+  if (counts && stamps->verified.fetch_add(1, std::memory_order_relaxed) > 0) {
     std::vector<std::string> paths;
     paths.reserve(stamps->files.size());
     for (const Seen &seen : stamps->files) paths.push_back(seen.path);
     generation = ChangeWatchArm(paths);
   }
+  // The scope's stats are older than a watch placed now, and a change made
+  // between them would go unseen: a check that arms stats anew.
+  const bool scoped = generation == 0;
   for (const Seen &seen : stamps->files) {
     int error = 0;
     FileStamp stamp;
-    SeenNow(seen.path, error, stamp);
+    SeenNow(seen.path, error, stamp, scoped);
     if (error != seen.error || (error == 0 && !(stamp == seen.stamp))) return false;
   }
   stamps->watched.store(generation, std::memory_order_release);

@@ -198,11 +198,10 @@ extern "C" DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR 
   return n;
 }
 
-extern "C" UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR fileName) {
-  WCHAR text[64];
-  if (!section || !key || GetPrivateProfileStringW(section, key, u"", text, 64, fileName) == 0)
-    return UINT(defaultValue);
-  const char16_t *p = text;
+namespace plat {
+
+UINT ProfileTextInt(LPCWSTR text) {
+  const char16_t *p = text ? text : u"";
   while (*p == u' ' || *p == u'\t') ++p;
   bool negative = *p == u'-';
   if (*p == u'-' || *p == u'+') ++p;
@@ -220,6 +219,15 @@ extern "C" UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultV
     v = v * base + d;
   }
   return negative ? UINT(0u - v) : UINT(v);
+}
+
+}  // namespace plat
+
+extern "C" UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR fileName) {
+  WCHAR text[kProfileIntChars];
+  if (!section || !key || GetPrivateProfileStringW(section, key, u"", text, kProfileIntChars, fileName) == 0)
+    return UINT(defaultValue);
+  return ProfileTextInt(text);
 }
 
 extern "C" BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {

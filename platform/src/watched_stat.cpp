@@ -6,12 +6,15 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 #include "change_stamps_note.h"
 #include "change_watch.h"
 #include "file_stamp.h"
+#include "plat/local_writes.h"
 #include "plat/machine.h"
+#include "plat/stat_scope.h"
 
 namespace plat {
 namespace {
@@ -38,6 +41,40 @@ struct State {
 };
 
 std::atomic<uint64_t> g_hits{0};
+std::atomic<unsigned long> g_scopeHits{0};
+std::atomic<uint64_t> g_scopeIds{0};
+
+// The stats of the scope open on this thread, taken while this process's
+// writes and the machine stood at the counts kept beside them. Heap-held
+// (initial-exec room is small); made by the outermost scope.
+struct ScopeStats {
+  uint64_t id = 0;
+  uint64_t localWrites = 0;
+  uint64_t machine = 0;
+  std::unordered_map<std::string, Seen> seen;
+};
+[[gnu::tls_model("initial-exec")]] thread_local ScopeStats *t_scope = nullptr;
+
+int WatchedStatNow(const std::string &path, struct stat &st, int64_t *seenAt);
+
+// The scope's answer for the path, when it holds one still good.
+const Seen *ScopeFind(const std::string &path) {
+  ScopeStats *scope = t_scope;
+  if (!scope) return nullptr;
+  const uint64_t writes = LocalWriteGeneration(), machine = MachineGeneration();
+  if (scope->localWrites != writes || scope->machine != machine) {
+    scope->seen.clear();
+    scope->localWrites = writes;
+    scope->machine = machine;
+    return nullptr;
+  }
+  auto it = scope->seen.find(path);
+  return it == scope->seen.end() ? nullptr : &it->second;
+}
+
+void ScopeKeep(const std::string &path, int rc, int err, const struct stat &st, int64_t seenAt) {
+  if (ScopeStats *scope = t_scope) scope->seen.insert_or_assign(path, Seen{rc, err, st, seenAt, 0, 0});
+}
 
 // Never destroyed: stats may be asked while the process exits.
 State &TheState() {
@@ -70,6 +107,62 @@ int Answer(const std::string &path, const Seen &seen, struct stat &st, int64_t *
 }  // namespace
 
 int WatchedStat(const std::string &path, struct stat &st, int64_t *seenAt) {
+  if (const Seen *kept = ScopeFind(path)) {
+    g_scopeHits.fetch_add(1, std::memory_order_relaxed);
+    return Answer(path, *kept, st, seenAt);
+  }
+  if (!t_scope) return WatchedStatNow(path, st, seenAt);
+  // Counts taken before the stat: a write made while it runs drops it.
+  const uint64_t writes = LocalWriteGeneration(), machine = MachineGeneration();
+  int64_t at = 0;
+  const int rc = WatchedStatNow(path, st, &at);
+  const int err = errno;
+  if (seenAt) *seenAt = at;
+  if (t_scope->localWrites == writes && t_scope->machine == machine) ScopeKeep(path, rc, err, st, at);
+  errno = err;
+  return rc;
+}
+
+StatScope::StatScope() : outermost_(t_scope == nullptr) {
+  if (!outermost_) return;
+  t_scope = new (std::nothrow) ScopeStats;
+  if (t_scope) {
+    t_scope->id = g_scopeIds.fetch_add(1, std::memory_order_relaxed) + 1;
+    t_scope->localWrites = LocalWriteGeneration();
+    t_scope->machine = MachineGeneration();
+  }
+}
+
+StatScope::~StatScope() {
+  if (!outermost_) return;
+  delete t_scope;
+  t_scope = nullptr;
+}
+
+int ScopedStat(const std::string &path, struct stat &st) {
+  if (const Seen *kept = ScopeFind(path)) {
+    g_scopeHits.fetch_add(1, std::memory_order_relaxed);
+    st = kept->st;
+    errno = kept->err;
+    return kept->rc;
+  }
+  if (!t_scope) return ::stat(path.c_str(), &st);
+  const uint64_t writes = LocalWriteGeneration(), machine = MachineGeneration();
+  const int64_t at = HostNowNs();
+  const int rc = ::stat(path.c_str(), &st);
+  const int err = rc == 0 ? 0 : errno;
+  if (t_scope->localWrites == writes && t_scope->machine == machine) ScopeKeep(path, rc, err, st, at);
+  errno = err;
+  return rc;
+}
+
+uint64_t StatScopeId() { return t_scope ? t_scope->id : 0; }
+
+unsigned long StatScopeHits() { return g_scopeHits.load(std::memory_order_relaxed); }
+
+namespace {
+
+int WatchedStatNow(const std::string &path, struct stat &st, int64_t *seenAt) {
   State &s = TheState();
   {
     std::lock_guard<std::mutex> hold(s.lock);
@@ -129,6 +222,8 @@ int WatchedStat(const std::string &path, struct stat &st, int64_t *seenAt) {
   NoteStat(path, rc, &st);
   return rc;
 }
+
+}  // namespace
 
 uint64_t WatchedStatHits() { return g_hits.load(std::memory_order_relaxed); }
 

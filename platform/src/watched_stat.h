@@ -22,4 +22,12 @@ namespace plat {
 // stat the answer comes from.
 int WatchedStat(const std::string &path, struct stat &st, int64_t *seenAt = nullptr);
 
+// stat(2) of `path` as the stat scope open on this thread has it (taken
+// now, and kept by the scope, when it has none yet), not noted for the
+// recordings; without a scope, a plain stat.
+int ScopedStat(const std::string &path, struct stat &st);
+// The stat scope open on this thread (each outermost scope has its own
+// number), or 0.
+uint64_t StatScopeId();
+
 }  // namespace plat

@@ -4,7 +4,10 @@
 
 namespace plat {
 
-char16_t FoldCase(char16_t c) {
+namespace {
+
+// Inline here: the exported name would be called through the symbol table.
+inline char16_t Fold(char16_t c) {
   if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return char16_t(c + 32);
   if (c >= 0x100 && c <= 0x17F) {
@@ -20,6 +23,10 @@ char16_t FoldCase(char16_t c) {
   if (c >= 0xFF21 && c <= 0xFF3A) return char16_t(c + 32);
   return c;
 }
+
+}  // namespace
+
+char16_t FoldCase(char16_t c) { return Fold(c); }
 
 char16_t UpperCase(char16_t c) {
   if (c < 0x80) return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
@@ -39,7 +46,8 @@ char16_t UpperCase(char16_t c) {
 int CompareNoCase(WStringView a, WStringView b) {
   size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
-    char16_t x = FoldCase(a[i]), y = FoldCase(b[i]);
+    if (a[i] == b[i]) continue;
+    char16_t x = Fold(a[i]), y = Fold(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;

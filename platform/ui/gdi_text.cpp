@@ -4,6 +4,8 @@
 // pictures are the same on every machine.
 #include "gdi_text.h"
 
+#include "gdi_text_mask.h"
+
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 namespace plat::ui::gdi {
@@ -215,6 +218,8 @@ Font::~Font() {
 
 const TEXTMETRICW &FontMetrics(Dc *dc) { return FaceOf(dc)->metrics; }
 
+const LOGFONTW &SelectedLogFont(Dc *dc) { return SelectedFont(dc)->lf; }
+
 // A width depends only on the face's size, weight and slant and on the
 // text; lists and ellipses measure the same texts again and again, and
 // shaping is the slow part of a measure, so the answers are kept.
@@ -237,49 +242,158 @@ int TextWidth(Dc *dc, const std::u16string &text) {
   return w;
 }
 
+namespace {
+
+// A line laid out and shaped once per face, decoration and text: menus,
+// lists and pages draw the same captions on every paint. Drawn upright, a
+// line also keeps the coverage of its glyphs when blending through it gives
+// the pixels cairo gives; other lines are drawn through cairo each time.
+struct KeptLine {
+  KeptLine() = default;
+  KeptLine(const KeptLine &) = delete;
+  KeptLine &operator=(const KeptLine &) = delete;
+  ~KeptLine() {
+    if (layout) g_object_unref(layout);
+  }
+  PangoLayout *layout = nullptr;
+  int width = 0;
+  bool decorated = false;
+  int masked = 0;  // 1 coverage kept, -1 drawn through cairo, 0 not tried yet
+  // Emboldened glyphs reach past the extents cairo gives them and are cut
+  // there: their coverage, taken from what cairo drew, serves only draws of
+  // the whole cell.
+  bool wholeOnly = false;
+  LineMask mask;
+};
+
+constexpr size_t kKeptLines = 512;
+constexpr int kMaskPixels = 32768;  // longer lines are drawn through cairo
+
+template <typename T>
+void Append(std::string &key, T value) {
+  key.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+KeptLine &KeptLineOf(Face *f, const Font *font, const TextLine &line) {
+  int markStart = -1, markEnd = -1;
+  std::string utf8 = Utf8(line.text, line.underline, &markStart, &markEnd);
+  int underlineStart = -1, underlineEnd = -1;
+  if (font->lf.lfUnderline) {
+    underlineStart = 0;
+    underlineEnd = static_cast<int>(utf8.size());
+  } else if (markStart >= 0 && markEnd > markStart) {
+    underlineStart = markStart;
+    underlineEnd = markEnd;
+  }
+  const bool struck = font->lf.lfStrikeOut != 0;
+  std::string key;
+  Append(key, pango_font_description_get_size(f->desc));
+  Append(key, pango_font_description_get_weight(f->desc));
+  Append(key, pango_font_description_get_style(f->desc));
+  Append(key, underlineStart);
+  Append(key, underlineEnd);
+  Append(key, struck);
+  key += utf8;
+  thread_local std::unordered_map<std::string, std::unique_ptr<KeptLine>> kept;
+  if (auto it = kept.find(key); it != kept.end()) return *it->second;
+
+  auto fresh = std::make_unique<KeptLine>();
+  fresh->layout = Layout(f, utf8);
+  PangoAttrList *attrs = pango_attr_list_new();
+  if (underlineStart >= 0) {
+    PangoAttribute *a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+    a->start_index = underlineStart;
+    a->end_index = underlineEnd;
+    pango_attr_list_insert(attrs, a);
+  }
+  if (struck) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+  pango_layout_set_attributes(fresh->layout, attrs);
+  pango_attr_list_unref(attrs);
+  fresh->width = LayoutWidth(fresh->layout);
+  fresh->decorated = underlineStart >= 0 || struck;
+  if (kept.size() >= kKeptLines) kept.clear();
+  return *kept.emplace(std::move(key), std::move(fresh)).first->second;
+}
+
+// Where a layout starts in a cell whose top is 0: its first baseline falls
+// on the face's ascent.
+double LayoutTop(Face *f, PangoLayout *layout) {
+  return f->ascent - static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+}
+
+// The line in `colour` with its cell's top-left at (dx, dy) on the cairo
+// context, turned about that point.
+void ShowLine(cairo_t *cr, Face *f, PangoLayout *layout, int dx, int dy, double turn, uint32_t colour) {
+  cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
+  cairo_translate(cr, dx, dy);
+  cairo_rotate(cr, turn);
+  cairo_move_to(cr, 0, LayoutTop(f, layout));
+  pango_cairo_show_layout(cr, layout);
+}
+
+// The line drawn by cairo on a picture of its cell filled with `back`.
+bool DrawnByCairo(Face *f, KeptLine &line, uint32_t back, uint32_t colour, std::vector<uint32_t> &pixels) {
+  const int w = line.mask.width, h = line.mask.height;
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  if (ok) {
+    auto *data = reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(surface));
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    for (int y = 0; y < h; ++y) std::fill(data + y * stride, data + y * stride + w, back);
+    cairo_surface_mark_dirty(surface);
+    cairo_t *cr = cairo_create(surface);
+    ShowLine(cr, f, line.layout, 0, 0, 0.0, colour);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    pixels.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) std::copy(data + y * stride, data + y * stride + w, &pixels[size_t(y) * size_t(w)]);
+  }
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+// Whether the line is drawn through its kept coverage (made on first use).
+bool Masked(Face *f, KeptLine &line) {
+  if (line.masked == 0) {
+    const int w = line.width + 2, h = f->metrics.tmHeight;
+    line.wholeOnly = pango_font_description_get_weight(f->desc) > PANGO_WEIGHT_NORMAL;
+    const bool fits = !line.decorated && h > 0 && w <= kMaskPixels / h;
+    auto draw = [&](uint32_t back, uint32_t colour, std::vector<uint32_t> &pixels) {
+      return DrawnByCairo(f, line, back, colour, pixels);
+    };
+    line.masked = fits && LayoutGlyphsFound(line.layout) &&
+                          LayoutCoverage(line.layout, w, h, LayoutTop(f, line.layout), line.mask) &&
+                          ChooseSharedBlend(line.mask, line.wholeOnly, draw)
+                      ? 1
+                      : -1;
+  }
+  return line.masked == 1;
+}
+
+}  // namespace
+
 void DrawLine(Dc *dc, Canvas &canvas, const TextLine &line, int x, int top, const RECT *limit) {
   if (line.text.empty()) return;
   Face *f = FaceOf(dc);
   Font *font = SelectedFont(dc);
-  int markStart = -1, markEnd = -1;
-  const std::string utf8 = Utf8(line.text, line.underline, &markStart, &markEnd);
-  PangoLayout *layout = Layout(f, utf8);
-  PangoAttrList *attrs = pango_attr_list_new();
-  auto underline = [&](int start, int end) {
-    PangoAttribute *a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-    a->start_index = start;
-    a->end_index = end;
-    pango_attr_list_insert(attrs, a);
-  };
-  if (font->lf.lfUnderline) underline(0, static_cast<int>(utf8.size()));
-  else if (markStart >= 0 && markEnd > markStart) underline(markStart, markEnd);
-  if (font->lf.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-  pango_layout_set_attributes(layout, attrs);
-  pango_attr_list_unref(attrs);
-
+  KeptLine &kept = KeptLineOf(f, font, line);
   const double turn = Turn(font->lf);
-  RECT box{x, top, x + LayoutWidth(layout) + 2, top + f->metrics.tmHeight};
+  RECT box{x, top, x + kept.width + 2, top + f->metrics.tmHeight};
   // Turned text may reach anywhere around its point.
   if (turn != 0) box = canvas.bounds();
   RECT area;
-  if (!IntersectRect(&area, &box, &canvas.bounds()) || (limit && !IntersectRect(&area, &area, limit))) {
-    g_object_unref(layout);
+  if (!IntersectRect(&area, &box, &canvas.bounds()) || (limit && !IntersectRect(&area, &area, limit))) return;
+  const uint32_t colour = canvas.Colour(dc->st.textColour);
+  if (turn == 0 && Masked(f, kept) && (!kept.wholeOnly || EqualRect(&area, &box))) {
+    BlendCoverage(canvas, kept.mask, x, top, area, colour);
     return;
   }
-  const uint32_t colour = canvas.Colour(dc->st.textColour);
-  RenderOnto(canvas, area, [&](cairo_t *cr) {
-    cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
-    const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
-    cairo_translate(cr, x - area.left, top - area.top);
-    cairo_rotate(cr, turn);
-    cairo_move_to(cr, 0, f->ascent - baseline);
-    pango_cairo_show_layout(cr, layout);
-  });
-  g_object_unref(layout);
+  RenderOnto(canvas, area,
+             [&](cairo_t *cr) { ShowLine(cr, f, kept.layout, x - area.left, top - area.top, turn, colour); });
 }
 
-// A character's ink and advance in pixels: A, B, C.
-ABC CharWidths(Face *f, char16_t ch) {
+ABC CharWidths(Dc *dc, char16_t ch) {
+  Face *f = FaceOf(dc);
   int a = -1, b = -1;
   PangoLayout *layout = Layout(f, Utf8(std::u16string(1, ch), -1, &a, &b));
   PangoRectangle ink, logical;
@@ -317,131 +431,3 @@ void TextOutline(Canvas &canvas, const LOGFONTW &font, const std::u16string &tex
 }
 
 }  // namespace plat::ui::gdi
-
-using namespace plat::ui::gdi;
-
-namespace {
-
-std::u16string Text(LPCWSTR text, int count) {
-  if (!text) return {};
-  if (count < 0) return std::u16string(text);
-  return std::u16string(text, static_cast<size_t>(count));
-}
-
-}  // namespace
-
-extern "C" {
-
-HFONT CreateFontIndirectW(const LOGFONTW *font) {
-  std::lock_guard g(Lock());
-  if (!font) return nullptr;
-  auto f = std::make_unique<Font>();
-  f->lf = *font;
-  f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
-  return static_cast<HFONT>(Add(std::move(f)));
-}
-
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCWSTR face) {
-  LOGFONTW lf{};
-  lf.lfHeight = height;
-  lf.lfWidth = width;
-  lf.lfEscapement = escapement;
-  lf.lfOrientation = orientation;
-  lf.lfWeight = weight;
-  lf.lfItalic = static_cast<BYTE>(italic != 0);
-  lf.lfUnderline = static_cast<BYTE>(underline != 0);
-  lf.lfStrikeOut = static_cast<BYTE>(strikeOut != 0);
-  lf.lfCharSet = static_cast<BYTE>(charSet);
-  lf.lfOutPrecision = static_cast<BYTE>(outPrecision);
-  lf.lfClipPrecision = static_cast<BYTE>(clipPrecision);
-  lf.lfQuality = static_cast<BYTE>(quality);
-  lf.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
-  for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i];
-  return CreateFontIndirectW(&lf);
-}
-
-BOOL GetTextMetricsW(HDC dc, TEXTMETRICW *metrics) {
-  std::lock_guard g(Lock());
-  Dc *d = FindDc(dc);
-  if (!d || !metrics) return FALSE;
-  *metrics = FontMetrics(d);
-  return TRUE;
-}
-
-BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {
-  std::lock_guard g(Lock());
-  Dc *d = FindDc(dc);
-  if (!d || !size || count < 0 || (count > 0 && !text)) return FALSE;
-  size->cx = TextWidth(d, Text(text, count));
-  size->cy = FontMetrics(d).tmHeight;
-  return TRUE;
-}
-
-BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, int *fit, int *dx, LPSIZE size) {
-  std::lock_guard g(Lock());
-  Dc *d = FindDc(dc);
-  if (!d || !size || count < 0 || (count > 0 && !text)) return FALSE;
-  const std::u16string s = Text(text, count);
-  int fits = 0;
-  for (int i = 1; i <= count; ++i) {
-    const int w = TextWidth(d, s.substr(0, i));
-    if (dx) dx[i - 1] = w;
-    if (w <= maxExtent && fits == i - 1) fits = i;
-  }
-  if (fit) *fit = fits;
-  size->cx = TextWidth(d, s);
-  size->cy = FontMetrics(d).tmHeight;
-  return TRUE;
-}
-
-BOOL GetCharABCWidthsW(HDC dc, UINT first, UINT last, ABC *widths) {
-  std::lock_guard g(Lock());
-  Dc *d = FindDc(dc);
-  if (!d || !widths || last < first || last > 0xFFFF) return FALSE;
-  Face *f = FaceOf(d);
-  for (UINT c = first; c <= last; ++c) widths[c - first] = CharWidths(f, static_cast<char16_t>(c));
-  return TRUE;
-}
-
-BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT *rect, LPCWSTR text, UINT count, const int *) {
-  std::lock_guard g(Lock());
-  Dc *d = FindDc(dc);
-  if (!d || (count > 0 && !text)) return FALSE;
-  Canvas c(d);
-  if (!c.ok()) return TRUE;
-  const POINT o = d->st.viewportOrg;
-  RECT limit{};
-  if (rect) {
-    limit = *rect;
-    OffsetRect(&limit, o.x, o.y);
-  }
-  const uint32_t back = c.Colour(d->st.bkColour);
-  if (rect && (options & ETO_OPAQUE)) FillBox(c, limit, back);
-  const std::u16string s = Text(text, static_cast<int>(count));
-  const TEXTMETRICW &tm = FontMetrics(d);
-  const int width = TextWidth(d, s);
-  x += o.x;
-  y += o.y;
-  const UINT h = d->st.textAlign & TA_CENTER, v = d->st.textAlign & TA_BASELINE;
-  if (h == TA_CENTER) x -= width / 2;
-  else if (h == TA_RIGHT) x -= width;
-  if (v == TA_BASELINE) y -= tm.tmAscent;
-  else if (v == TA_BOTTOM) y -= tm.tmHeight;
-  const RECT *clipTo = rect && (options & ETO_CLIPPED) ? &limit : nullptr;
-  if (PathRecordText(d, s, POINT{x, y})) return TRUE;
-  if (d->st.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE)) && SelectedFont(d)->lf.lfEscapement % 3600 == 0) {
-    RECT cell{x, y, x + width, y + tm.tmHeight};
-    if (clipTo) IntersectRect(&cell, &cell, clipTo);
-    FillBox(c, cell, back);
-  }
-  DrawLine(d, c, TextLine{s, -1}, x, y, clipTo);
-  return TRUE;
-}
-
-BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
-  if (count < 0) return FALSE;
-  return ExtTextOutW(dc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
-}
-}

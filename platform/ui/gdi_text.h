@@ -10,6 +10,10 @@ namespace plat::ui::gdi {
 
 // The metrics of the DC's selected font.
 const TEXTMETRICW &FontMetrics(Dc *dc);
+// The DC's selected font (the default font when none is).
+const LOGFONTW &SelectedLogFont(Dc *dc);
+// A character's ink and advance in pixels: A, B, C.
+ABC CharWidths(Dc *dc, char16_t ch);
 // The width in pixels of a line of text in the DC's font.
 int TextWidth(Dc *dc, const std::u16string &text);
 

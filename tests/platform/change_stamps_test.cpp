@@ -18,6 +18,7 @@
 
 #include "file_rewrite.h"
 #include "machine_fixture.h"
+#include "stored_values.h"
 #include "plat/change_stamps.h"
 #include "plat/environment.h"
 #include "plat/files.h"
@@ -76,39 +77,10 @@ class ChangeStampsTest : public MachineTest {
     ASSERT_TRUE(CreateDirectoryW(u"C:\\Later", nullptr));
     ASSERT_EQ(SetRegistry(1), ERROR_SUCCESS);
   }
-  static DWORD SetData(const char16_t *queue, DWORD value) {
-    HANDLE h = nullptr;
-    WString name = queue;
-    if (!OpenPrinterW(name.data(), &h, nullptr)) return ERROR_INVALID_HANDLE;
-    DWORD rc = SetPrinterDataW(h, const_cast<LPWSTR>(u"Value"), REG_DWORD, reinterpret_cast<LPBYTE>(&value), 4);
-    ClosePrinter(h);
-    return rc;
-  }
-  static DWORD GetData(const char16_t *queue) {
-    HANDLE h = nullptr;
-    WString name = queue;
-    DWORD type = 0, needed = 0, value = 0;
-    if (!OpenPrinterW(name.data(), &h, nullptr)) return 0;
-    GetPrinterDataW(h, const_cast<LPWSTR>(u"Value"), &type, reinterpret_cast<LPBYTE>(&value), 4, &needed);
-    ClosePrinter(h);
-    return value;
-  }
-  static LONG SetRegistry(DWORD value) {
-    HKEY k = nullptr;
-    LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
-    if (rc != ERROR_SUCCESS) return rc;
-    rc = RegSetValueExW(k, u"Value", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), 4);
-    RegCloseKey(k);
-    return rc;
-  }
-  static DWORD GetRegistry() {
-    HKEY k = nullptr;
-    DWORD type = 0, value = 0, size = 4;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &k) != ERROR_SUCCESS) return 0;
-    RegQueryValueExW(k, u"Value", nullptr, &type, reinterpret_cast<BYTE *>(&value), &size);
-    RegCloseKey(k);
-    return value;
-  }
+  static DWORD SetData(const char16_t *queue, DWORD value) { return vorntest::SetQueueValue(queue, value); }
+  static DWORD GetData(const char16_t *queue) { return vorntest::QueueValue(queue); }
+  static LONG SetRegistry(DWORD value) { return vorntest::SetKeyValue(kKey, value); }
+  static DWORD GetRegistry() { return vorntest::KeyValue(kKey); }
   static WString Profile(const char16_t *file) {
     WCHAR buf[16];
     DWORD n = GetPrivateProfileStringW(u"Sec", u"Key", u"", buf, 16, file);

@@ -2,11 +2,15 @@
 // the printer's WexelUI set-up.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "machine_fixture.h"
 #include "plat/files.h"
 #include "plat/profile_ini.h"
 #include "plat/registry.h"
@@ -267,6 +271,59 @@ TEST_F(PluginListTest, InstallPathsStayInsideTheDriverDirectory) {
     auto seen = Load();
     ASSERT_TRUE(seen) << c.path;
     EXPECT_EQ((*seen)[0].path, c.kept ? c.path : kNone) << c.path;
+  }
+}
+
+// Another process's change to a registration or to the file, each made
+// after the list was last read and its files had settled (the state in
+// which the last read is given again).
+TEST_F(PluginListTest, AListReadAgainSeesEveryChangeSinceTheLastRead) {
+  const WString ini = plat::W(InDir("VORNPLUG.ini"));
+  const auto setName = [](const char *id, const char16_t *name) {
+    HKEY key = nullptr;
+    const WString path = plat::W(std::string("Software\\TAVEN\\VornPlugins\\") + kCategory + "\\" + id);
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+      return 1;
+    const WString text = name;
+    const LONG rc = RegSetValueExW(key, u"Name", 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()),
+                                   DWORD((text.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? 0 : 1;
+  };
+  const auto setIni = [&](const char16_t *key, const char16_t *value) {
+    return WritePrivateProfileStringW(u"iVORNFilter", key, value, ini.c_str()) ? 0 : 1;
+  };
+  struct Case {
+    const char *name;
+    std::function<int()> change;  // in another process
+    std::vector<Seen> want;
+  } cases[] = {
+      {"the file made", [&] { return setIni(u"Count", u"1") | setIni(u"PluginID0", u"org.f.filter"); },
+       {{"org.a.filter", "Filter A", kNone, 0, 0}, {"org.f.filter", "", InDir(""), 0, 0}}},
+      {"a registration added", [&] { return setName("org.b.filter", u"Filter B"); },
+       {{"org.a.filter", "Filter A", kNone, 0, 0},
+        {"org.b.filter", "Filter B", kNone, 0, 0},
+        {"org.f.filter", "", InDir(""), 0, 0}}},
+      {"the file rewritten", [&] { return setIni(u"PluginID0", u"org.g.filter"); },
+       {{"org.a.filter", "Filter A", kNone, 0, 0},
+        {"org.b.filter", "Filter B", kNone, 0, 0},
+        {"org.g.filter", "", InDir(""), 0, 0}}},
+      {"a registration renamed", [&] { return setName("org.a.filter", u"Filter A2"); },
+       {{"org.a.filter", "Filter A2", kNone, 0, 0},
+        {"org.b.filter", "Filter B", kNone, 0, 0},
+        {"org.g.filter", "", InDir(""), 0, 0}}},
+  };
+  Register(kCategory, {"org.a.filter", "Filter A"});
+  std::vector<Seen> last = {{"org.a.filter", "Filter A", kNone, 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_EQ(Load(), last);  // read, then given again from what was read
+    ASSERT_EQ(Load(), last);
+    ASSERT_EQ(vorntest::RunInChild(c.change), 0);
+    EXPECT_EQ(Load(), c.want);
+    last = c.want;
   }
 }
 

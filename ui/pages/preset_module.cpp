@@ -88,9 +88,10 @@ LONG_PTR ChoiceInit(DriverContext *context, ItemControl *control) {
   HWND combo = WindowOf(control);
   const auto *keyword = static_cast<const MdImKeyword *>(control->Node);
   if (combo) SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-  const LRESULT count = PresetGetCount(context);
-  // One read of the printer's section serves every entry's name.
+  // One read of the printer's section serves the count and every entry's
+  // name.
   const SectionEdit printer(GetIniSectionName(context), GetDriverIniPath(context));
+  const LRESULT count = int(printer.Int(u"Count", 0));
   for (const auto *o = keyword ? MdPtr<const MdImOption>(keyword->options) : nullptr; combo && o;
        o = MdPtr<const MdImOption>(o->next)) {
     if (SendMessageW(combo, CB_GETCOUNT, 0, 0) >= count) break;

@@ -1,5 +1,7 @@
 #include "ui/setup/ini_section_edit.h"
 
+#include <memory>
+
 #include "plat/profile_ini.h"
 #include "plat/wstr.h"
 #include "settings/ini_access.h"
@@ -13,28 +15,34 @@ SectionEdit::SectionEdit(LPCWSTR section, LPCWSTR file) : file_(file ? file : u"
   lstrcpynW(clean, section ? section : u"", kIniSectionCapacity);
   IniSanitizeSection(clean);
   section_ = clean;
-  std::vector<WCHAR> buffer(kSectionChars);
-  const DWORD n = GetPrivateProfileSectionW(section_.c_str(), buffer.data(), kSectionChars, file_.c_str());
+  const auto buffer = std::make_unique_for_overwrite<WCHAR[]>(kSectionChars);
+  const DWORD n = GetPrivateProfileSectionW(section_.c_str(), buffer.get(), kSectionChars, file_.c_str());
   // A section that fills the buffer was cut.
   whole_ = n + 2 < kSectionChars;
-  for (DWORD at = 0; at < n && buffer[at];) {
-    const std::u16string line(buffer.data() + at);
-    at += DWORD(line.size()) + 1;
+  read_.assign(buffer.get(), n < kSectionChars ? n : kSectionChars);
+  const std::u16string_view text(read_);
+  for (size_t at = 0; at < text.size() && text[at];) {
+    size_t end = text.find(u'\0', at);
+    if (end == std::u16string_view::npos) end = text.size();
+    const std::u16string_view line = text.substr(at, end - at);
+    at = end + 1;
     const size_t eq = line.find(u'=');
-    if (eq == std::u16string::npos) continue;
+    if (eq == std::u16string_view::npos) continue;
     lines_.emplace_back(line.substr(0, eq), line.substr(eq + 1));
   }
 }
 
 void SectionEdit::Set(LPCWSTR key, LPCWSTR value) {
-  changed_.emplace_back(key, value);
+  const std::u16string_view k = own_.emplace_back(key);
+  const std::u16string_view v = own_.emplace_back(value);
+  changed_.emplace_back(k, v);
   for (auto &line : lines_) {
-    if (lstrcmpiW(line.first.c_str(), key) == 0) {
-      line.second = value;
+    if (plat::EqualNoCase(line.first, k)) {
+      line.second = v;
       return;
     }
   }
-  lines_.emplace_back(key, value);
+  lines_.emplace_back(k, v);
 }
 
 std::u16string SectionEdit::Value(LPCWSTR key) const {
@@ -43,26 +51,37 @@ std::u16string SectionEdit::Value(LPCWSTR key) const {
     IniGetString(section_.c_str(), key, u"", text.data(), kSectionChars, file_.c_str());
     return text.data();
   }
+  const std::u16string_view wanted(key ? key : u"");
   for (const auto &line : lines_) {
-    if (lstrcmpiW(line.first.c_str(), key) != 0) continue;
-    const std::u16string &v = line.second;
+    if (!plat::EqualNoCase(line.first, wanted)) continue;
+    const std::u16string_view v = line.second;
     // Enclosing quotes are not part of the value.
-    if (v.size() >= 2 && (v[0] == u'"' || v[0] == u'\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
-    return v;
+    const bool quoted = v.size() >= 2 && (v[0] == u'"' || v[0] == u'\'') && v.back() == v[0];
+    return std::u16string(quoted ? v.substr(1, v.size() - 2) : v);
   }
   return u"";
+}
+
+UINT SectionEdit::Int(LPCWSTR key, INT defaultValue) const {
+  if (!whole_) return IniGetInt(section_.c_str(), key, defaultValue, file_.c_str());
+  std::u16string text = Value(key);
+  if (text.size() >= plat::kProfileIntChars) text.resize(plat::kProfileIntChars - 1);
+  return text.empty() ? UINT(defaultValue) : plat::ProfileTextInt(text.c_str());
 }
 
 void SectionEdit::Write() const {
   if (section_.empty() || file_.empty()) return;
   if (!whole_) {
     for (const auto &line : changed_)
-      IniWriteString(section_.c_str(), line.first.c_str(), line.second.c_str(), file_.c_str());
+      IniWriteString(section_.c_str(), std::u16string(line.first).c_str(), std::u16string(line.second).c_str(),
+                     file_.c_str());
     return;
   }
   std::u16string text;
   for (const auto &line : lines_) {
-    text += line.first + u"=" + line.second;
+    text += line.first;
+    text += u'=';
+    text += line.second;
     text += u'\0';
   }
   text += u'\0';

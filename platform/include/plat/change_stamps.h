@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "plat/base.h"
@@ -34,6 +35,11 @@ bool ChangeStampsUnchanged(const ChangeStamps *stamps);
 // first that fails), with the watch list read once for them all.
 bool ChangeStampsAllUnchanged(const ChangeStamps *const *stamps, size_t count);
 void ChangeStampsFree(ChangeStamps *stamps);
+// A recording owned by the one who keeps it.
+struct ChangeStampsFreer {
+  void operator()(ChangeStamps *stamps) const { ChangeStampsFree(stamps); }
+};
+using ChangeStampsHeld = std::unique_ptr<ChangeStamps, ChangeStampsFreer>;
 // Work answered from a kept result instead of being done again: the
 // recordings open on this thread take the files the kept result's
 // recording holds, as if the work had read them now (null, or one that

@@ -44,6 +44,11 @@ DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWSTR fileName
 }
 
 namespace plat {
+// The number GetPrivateProfileIntW reads from the first characters of a
+// value (kProfileIntChars - 1 at most): decimal (optionally signed) or
+// "0x" hexadecimal, 0 when it has no digits.
+constexpr DWORD kProfileIntChars = 64;
+UINT ProfileTextInt(LPCWSTR text);
 // Sets several keys of one section with one replace of the file: the file
 // ends as the same WritePrivateProfileStringW calls in this order leave it.
 // A key those calls would refuse (a null key or value, or one that would
