@@ -232,6 +232,11 @@ LONG_PTR PresetModuleMessage(DriverContext *context, void *pageRecord, void *con
                              ULONG_PTR wParam, LONG_PTR lParam, void *) {
   auto *page = static_cast<PageRecord *>(pageRecord);
   auto *control = static_cast<ItemControl *>(controlRecord);
+  // A control's message reaches the tab controls' handler only as one of
+  // these; any other only the manage page's handler takes.
+  if (control && message != kMsgPresetFocusEdit && message != WM_INITDIALOG && message != WM_COMMAND &&
+      message != WM_LBUTTONDBLCLK && message != WM_RBUTTONDOWN && (!page || page->PageId != kPageMaintenance))
+    return 0;
   if (!context || !context->work) return 0;
   if (message == kMsgPresetFocusEdit && FocusNameEdit(page)) return 1;
   if (control) {

@@ -90,6 +90,9 @@ void MoveOnto(HWND dialog, int movedId, int targetId) {
 
 LONG_PTR InitPage(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, WPARAM wParam,
                   LPARAM lParam) {
+  // A control's message is one of these or nothing for this page.
+  if (control && message != WM_COMMAND && message != WM_PAINT && message != WM_ERASEBKGND && message != WM_PASTE)
+    return 0;
   HWND dialog = PageWindowOf(page);
   if (!control) {
     if (message == WM_INITDIALOG && LONG(context->constants->slot[kMcModelNumber].value) == kMachineWithMovedTray)
@@ -122,8 +125,11 @@ LONG_PTR InitPage(DriverContext *context, PageRecord *page, ItemControl *control
       }
       return 0;
     case 2159:
-      // The label still paints itself: answered, it would stay invalid and
-      // be asked to paint again without end.
+      // Only the paint and erase messages paint a tray line: the other
+      // messages skip the search for the pictures. The label still paints
+      // itself: answered, it would stay invalid and be asked to paint again
+      // without end.
+      if (message != WM_PAINT && message != WM_ERASEBKGND) return 0;
       for (WORD picture : kTrayPictures) TrayLinePaintByTable(context, page, PageControlById(context, page, picture), message);
       return 0;
     case 2241:

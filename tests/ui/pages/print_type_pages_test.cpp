@@ -119,6 +119,30 @@ TEST_F(PrintTypeModuleTest, TheTrayLabelPaintsItselfAfterItsPictures) {
   for (UINT message : {UINT(WM_PAINT), UINT(WM_ERASEBKGND)}) EXPECT_EQ(Send(1010, 2159, message), 0) << message;
 }
 
+TEST_F(PrintTypeModuleTest, TheTrayLabelPaintsThePicturesOnPaintAndEraseOnly) {
+  const struct {
+    UINT message;
+    bool painted;
+  } cases[] = {{WM_PAINT, true}, {WM_ERASEBKGND, true}, {WM_GETFONT, false}, {WM_MOUSEMOVE, false}, {WM_COMMAND, false}};
+  for (const auto &c : cases) {
+    HWND label = tabs_->Show(1010, 2159, u"STATIC");
+    HWND picture = tabs_->Show(1010, 2410, u"STATIC");
+    ShowWindow(GetParent(label), SW_SHOWNA);
+    const WPARAM wParam = c.message == WM_COMMAND ? 2159 : 0;
+    // A tray line paints at once on a paint (its window turns valid) and
+    // asks for a paint on an erase.
+    InvalidateRect(picture, nullptr, FALSE);
+    Send(1010, 2159, c.message, wParam);
+    const bool paintedNow = !GetUpdateRect(picture, nullptr, FALSE);
+    ValidateRect(picture, nullptr);
+    Send(1010, 2159, c.message, wParam);
+    MSG posted{};
+    const bool asked = PeekMessageW(&posted, picture, WM_PAINT, WM_PAINT, PM_REMOVE);
+    EXPECT_EQ(paintedNow || asked, c.painted) << c.message;
+    tabs_->CloseAll();
+  }
+}
+
 TEST_F(PrintTypeModuleTest, AnotherPrintAreaIsWarnedAbout) {
   HWND combo = tabs_->Show(1010, 2152, u"COMBOBOX");
   // This model shows the area as a label; a model with the choice binds it
