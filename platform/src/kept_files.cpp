@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "change_watch.h"
 #include "plat/local_writes.h"
 
 namespace plat {
@@ -13,11 +14,14 @@ std::shared_ptr<const void> KeptFilesCore::Get(const std::string &path, const st
   failure = KeptFailure::kNone;
   std::shared_ptr<const void> previous;
   std::string previousBytes;
+  bool unsettled = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
     auto it = kept_.find(path);
     if (it != kept_.end()) {
-      if (it->second.settled && it->second.stamp == StampOf(st)) return it->second.parsed;
+      const Kept &k = it->second;
+      if (k.stamp == StampOf(st) && (k.settled || (k.watched != 0 && ChangeWatchQuiet(k.watched)))) return k.parsed;
+      unsettled = !k.settled;
       previous = it->second.parsed;
       previousBytes = it->second.bytes;
     }
@@ -29,6 +33,9 @@ std::shared_ptr<const void> KeptFilesCore::Get(const std::string &path, const st
   // when the caller's stat was older (a watched path keeps the time it was
   // last stat-ed for as long as it stays quiet).
   const int64_t readAt = HostNowNs();
+  // A file asked for again before it settled is watched before it is read:
+  // a change after this moment, by any process, moves the generation.
+  if (unsettled) fresh.watched = ChangeWatchArm({path});
   if (!ReadStamped(path, fresh.bytes, fresh.stamp, &opened)) {
     int err = errno;
     Forget(path);

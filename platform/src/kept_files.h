@@ -23,8 +23,10 @@ class KeptFilesCore {
  public:
   using Parser = bool (*)(const std::string &bytes, std::shared_ptr<const void> &parsed);
   // The file at `path`, whose stat `st` was taken after `seenAt`: the kept
-  // parse when the stamp is the kept one and has settled; else the file is
-  // read again (and parsed again unless it holds the kept bytes).
+  // parse when the stamp is the kept one and has settled, or the file has
+  // been watched since it was read and nothing watched has changed; else the
+  // file is read again (and parsed again unless it holds the kept bytes). A
+  // file read again is watched from then on.
   std::shared_ptr<const void> Get(const std::string &path, const struct stat &st, int64_t seenAt, Parser parse,
                                   KeptFailure &failure);
   void Forget(const std::string &path);
@@ -34,6 +36,10 @@ class KeptFilesCore {
   struct Kept {
     FileStamp stamp;
     bool settled = false;  // the stamp alone proves the bytes unchanged
+    // The watch-list generation taken before the read (0: not watched):
+    // while nothing watched changed since, the bytes are the ones read, even
+    // when the file changed too recently for its stamp to tell.
+    uint64_t watched = 0;
     std::string bytes;     // spares the parse when an unsettled file is read again
     std::shared_ptr<const void> parsed;
   };

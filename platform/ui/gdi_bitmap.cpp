@@ -105,18 +105,7 @@ void WritePacked(uint8_t *row, int x, int bpp, const RGBQUAD *table, int count, 
 
 const DWORD k555[3] = {0x7C00, 0x03E0, 0x001F};
 
-// The layout of a DIB header: size, colour table and channel masks. False
-// for headers the layer does not take (compressed, odd depths, huge).
-struct DibLayout {
-  int width = 0;
-  int height = 0;  // absolute
-  bool topDown = false;
-  int bpp = 0;
-  int stride = 0;
-  std::vector<RGBQUAD> table;
-  DWORD masks[3] = {0, 0, 0};
-  bool hasMasks = false;
-};
+}  // namespace
 
 bool DibParse(const BITMAPINFO *info, UINT usage, Dc *dc, DibLayout *out) {
   if (!info) return false;
@@ -166,8 +155,6 @@ bool DibParse(const BITMAPINFO *info, UINT usage, Dc *dc, DibLayout *out) {
   }
   return true;
 }
-
-}  // namespace
 
 int DibStride(int width, int bpp) { return ((width * bpp + 31) / 32) * 4; }
 
@@ -229,43 +216,56 @@ void BitmapStore(Bitmap *b, const std::vector<uint32_t> &pixels) {
     for (int x = 0; x < b->width; ++x) BitmapPut(b, x, y, pixels[static_cast<size_t>(y) * b->width + x]);
 }
 
-// One scan of an indexed DIB through a table of every index's pixel
-// (indexes past the colour table read black, as ReadPacked has them).
-static void DecodeIndexed(const uint8_t *row, int width, int bpp, const uint32_t *pixelOf, uint32_t *out) {
-  const int perByte = 8 / bpp, mask = (1 << bpp) - 1;
-  for (int x = 0; x < width; ++x) {
-    const int shift = (perByte - 1 - x % perByte) * bpp;
-    out[x] = pixelOf[(row[x / perByte] >> shift) & mask];
-  }
+// Pixels [x, x + n) of one scan of an indexed DIB through a table of every
+// index's pixel (indexes past the colour table read black, as ReadPacked has
+// them), a whole byte at a time.
+template <int kBpp>
+static void DecodeIndexed(const uint8_t *row, int x, int n, const uint32_t *pixelOf, uint32_t *out) {
+  constexpr int kPerByte = 8 / kBpp, kMask = (1 << kBpp) - 1;
+  for (; n > 0 && x % kPerByte; ++x, --n) *out++ = pixelOf[(row[x / kPerByte] >> ((kPerByte - 1 - x % kPerByte) * kBpp)) & kMask];
+  const uint8_t *p = row + x / kPerByte;
+  for (; n >= kPerByte; n -= kPerByte, ++p)
+    for (int k = 0; k < kPerByte; ++k) *out++ = pixelOf[(*p >> ((kPerByte - 1 - k) * kBpp)) & kMask];
+  for (int k = 0; k < n; ++k) *out++ = pixelOf[(*p >> ((kPerByte - 1 - k) * kBpp)) & kMask];
 }
 
-// Rows in scan order (the order they lie in memory) of `lines` scans. The
-// common depths take a direct loop; masked ones go pixel by pixel.
-static bool DibDecode(const DibLayout &l, const void *bits, int lines, std::vector<uint32_t> *scans) {
-  if (!bits || lines < 0) return false;
-  scans->resize(static_cast<size_t>(l.width) * lines);
+bool DibDecodePart(const DibLayout &l, const void *bits, const DibPart &part, uint32_t *out) {
+  if (!bits || part.count < 0 || part.col < 0 || part.cols < 0 || part.col + part.cols > l.width) return false;
   const auto *src = static_cast<const uint8_t *>(bits);
   uint32_t pixelOf[256] = {};
   if (l.bpp <= 8)
     for (size_t i = 0; i < l.table.size() && i < 256; ++i) pixelOf[i] = FromQuad(l.table[i]);
-  for (int s = 0; s < lines; ++s) {
+  const int x0 = part.col, n = part.cols;
+  for (int k = 0; k < part.count; ++k) {
+    const int s = part.descending ? part.first + part.count - 1 - k : part.first + k;
     const uint8_t *row = src + static_cast<size_t>(s) * l.stride;
-    uint32_t *out = scans->data() + static_cast<size_t>(s) * l.width;
-    if (l.bpp <= 8) {
-      DecodeIndexed(row, l.width, l.bpp, pixelOf, out);
+    uint32_t *to = out + static_cast<size_t>(k) * n;
+    if (l.bpp == 1) {
+      DecodeIndexed<1>(row, x0, n, pixelOf, to);
+    } else if (l.bpp == 4) {
+      DecodeIndexed<4>(row, x0, n, pixelOf, to);
+    } else if (l.bpp == 8) {
+      DecodeIndexed<8>(row, x0, n, pixelOf, to);
     } else if (l.bpp == 24) {
-      for (int x = 0; x < l.width; ++x)
-        out[x] = row[3 * x] | (row[3 * x + 1] << 8) | (static_cast<uint32_t>(row[3 * x + 2]) << 16);
+      for (int x = x0; x < x0 + n; ++x)
+        *to++ = row[3 * x] | (row[3 * x + 1] << 8) | (static_cast<uint32_t>(row[3 * x + 2]) << 16);
     } else if (l.bpp == 32 && !l.hasMasks) {
-      std::memcpy(out, row, static_cast<size_t>(l.width) * 4);
-      for (int x = 0; x < l.width; ++x) out[x] &= 0xFFFFFF;
+      std::memcpy(to, row + 4 * static_cast<size_t>(x0), static_cast<size_t>(n) * 4);
+      for (int x = 0; x < n; ++x) to[x] &= 0xFFFFFF;
     } else {
-      for (int x = 0; x < l.width; ++x)
-        out[x] = ReadPacked(row, x, l.bpp, l.table.data(), static_cast<int>(l.table.size()),
-                            l.hasMasks ? l.masks : nullptr);
+      for (int x = x0; x < x0 + n; ++x)
+        *to++ = ReadPacked(row, x, l.bpp, l.table.data(), static_cast<int>(l.table.size()),
+                           l.hasMasks ? l.masks : nullptr);
     }
   }
   return true;
+}
+
+// Rows in scan order (the order they lie in memory) of `lines` scans.
+static bool DibDecode(const DibLayout &l, const void *bits, int lines, std::vector<uint32_t> *scans) {
+  if (!bits || lines < 0) return false;
+  scans->resize(static_cast<size_t>(l.width) * lines);
+  return DibDecodePart(l, bits, DibPart{0, lines, false, 0, l.width}, scans->data());
 }
 
 bool DibRead(const BITMAPINFO *info, const void *bits, UINT usage, Dc *dc, std::vector<uint32_t> *out, int *width,

@@ -332,10 +332,10 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
                       UINT lines, const void *bits, const BITMAPINFO *info, UINT usage) {
   std::lock_guard g(Lock());
   Dc *d = FindDc(dc);
-  std::vector<uint32_t> scans;
-  int w = 0, h = 0;
-  bool topDown = false;
-  if (!d || !DibScans(info, bits, usage, d, lines, &scans, &w, &h, &topDown)) return 0;
+  DibLayout l;
+  if (!d || !bits || !DibParse(info, usage, d, &l) || lines > static_cast<UINT>(l.height)) return 0;
+  const int w = l.width, h = l.height;
+  const bool topDown = l.topDown;
   if (width == 0 || height == 0 || width > 0x8000 || height > 0x8000) return static_cast<int>(lines);
   const int dw = static_cast<int>(width), dh = static_cast<int>(height);
   // Destination row j shows scan ySrc + j (top-down) or ySrc + dh - 1 - j,
@@ -350,18 +350,29 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
   int first = 0, last = dh - 1;
   while (first < dh && !has(first)) ++first;
   while (last >= first && !has(last)) --last;
-  if (first <= last && c0 < c1) {
-    const int firstCol = static_cast<int>(c0), cols = static_cast<int>(c1 - c0);
-    std::vector<uint32_t> block(static_cast<size_t>(cols) * (last - first + 1));
-    for (int j = first; j <= last; ++j)
-      std::memcpy(block.data() + static_cast<size_t>(j - first) * cols,
-                  scans.data() + static_cast<size_t>(scanOf(j) - startScan) * w + (xSrc + firstCol),
-                  static_cast<size_t>(cols) * 4);
-    RECT to = DeviceRect(d, xDest, yDest, dw, dh);
-    const RECT part{to.left + firstCol, to.top + first, to.left + firstCol + cols, to.top + last + 1};
-    Canvas c(d);
-    if (c.ok()) Apply(c, part, Source{block.data(), cols}, 0xCC, 0);
+  if (first > last || c0 >= c1) return static_cast<int>(lines);
+  const RECT to = DeviceRect(d, xDest, yDest, dw, dh);
+  const RECT all{to.left + static_cast<LONG>(c0), to.top + first, to.left + static_cast<LONG>(c1), to.top + last + 1};
+  Canvas c(d);
+  if (!c.ok()) return static_cast<int>(lines);
+  // Only the pixels that land inside the clip are decoded, straight in the
+  // rows' order on the device.
+  RECT part{0, 0, 0, 0};
+  for (const RECT &clip : c.clip()) {
+    RECT r;
+    if (!IntersectRect(&r, &clip, &all)) continue;
+    if (IsRectEmpty(&part)) part = r;
+    else part = RECT{std::min(part.left, r.left), std::min(part.top, r.top), std::max(part.right, r.right),
+                     std::max(part.bottom, r.bottom)};
   }
+  if (IsRectEmpty(&part)) return static_cast<int>(lines);
+  const int j0 = static_cast<int>(part.top - to.top), j1 = static_cast<int>(part.bottom - to.top) - 1;
+  const int rows = j1 - j0 + 1, cols = static_cast<int>(part.right - part.left);
+  const int firstScan = static_cast<int>(std::min(scanOf(j0), scanOf(j1)) - startScan);
+  std::vector<uint32_t> block(static_cast<size_t>(cols) * rows);
+  const DibPart want{firstScan, rows, !topDown, static_cast<int>(xSrc + (part.left - to.left)), cols};
+  if (!DibDecodePart(l, bits, want, block.data())) return 0;
+  Apply(c, part, Source{block.data(), cols}, 0xCC, 0);
   return static_cast<int>(lines);
 }
 

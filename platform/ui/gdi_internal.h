@@ -178,7 +178,31 @@ void BitmapStore(Bitmap *bitmap, const std::vector<uint32_t> &pixels);
 // row first; false when the header or sizes do not fit the data.
 bool DibRead(const BITMAPINFO *info, const void *bits, UINT usage, Dc *dc, std::vector<uint32_t> *out, int *width,
              int *height);
-// Scans [0, lines) of a DIB in memory order (for SetDIBitsToDevice).
+// The layout of a DIB header: size, colour table and channel masks. False
+// for headers the layer does not take (compressed, odd depths, huge).
+struct DibLayout {
+  int width = 0;
+  int height = 0;  // absolute
+  bool topDown = false;
+  int bpp = 0;
+  int stride = 0;
+  std::vector<RGBQUAD> table;
+  DWORD masks[3] = {0, 0, 0};
+  bool hasMasks = false;
+};
+
+bool DibParse(const BITMAPINFO *info, UINT usage, Dc *dc, DibLayout *out);
+// The scans and columns of a DIB one drawing shows: `count` scans from
+// `first` (memory order, or the last of them first when `descending`), of
+// each the pixels [col, col + cols).
+struct DibPart {
+  int first = 0, count = 0;
+  bool descending = false;
+  int col = 0, cols = 0;
+};
+// Those pixels, row after row, into `out` (count * cols of them).
+bool DibDecodePart(const DibLayout &l, const void *bits, const DibPart &part, uint32_t *out);
+// Scans [0, lines) of a DIB in memory order (for SetDIBits).
 bool DibScans(const BITMAPINFO *info, const void *bits, UINT usage, Dc *dc, UINT lines,
               std::vector<uint32_t> *scans, int *width, int *height, bool *topDown);
 // Index of the nearest colour of a table (first of equals).

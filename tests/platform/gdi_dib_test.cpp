@@ -136,6 +136,59 @@ TEST(GdiDib, PackedBitsGoOnADeviceAndIntoDeviceBitmaps) {
   DeleteDC(screen);
 }
 
+// Part of a DIB on a DC: each device pixel shows the scan and column the
+// source rectangle maps it to, only where that scan was handed over, the
+// column exists and the clip lets it through; every other pixel keeps its
+// colour. Odd columns cut the packed bytes of the narrow depths.
+TEST(GdiDib, PartsOfPackedBitsGoWhereTheyMapAndNowhereElse) {
+  struct Case {
+    const char *what;
+    int xDest, yDest, width, height, xSrc, ySrc, startScan, lines;
+    RECT clip;  // empty: none
+  } const kCases[] = {
+      {"whole", 1, 1, kW, kH, 0, 0, 0, kH, {}},
+      {"from an odd column", 0, 2, 3, 2, 1, 1, 0, kH, {}},
+      {"past the right edge", 2, 0, 5, kH, 3, 0, 0, kH, {}},
+      {"from left of the picture", 0, 0, 4, 2, -2, 0, 0, kH, {}},
+      {"some scans only", 1, 0, kW, kH, 0, 0, 1, 1, {}},
+      {"later scans", 0, 1, kW, kH, 0, 0, 1, 2, {}},
+      {"clipped", 1, 1, kW, kH, 0, 0, 0, kH, {2, 2, 4, 3}},
+      {"clipped to nothing shown", 1, 1, kW, kH, 0, 0, 0, kH, {0, 5, 7, 7}},
+      {"clipped and shifted", 0, 0, 4, 3, 1, 0, 0, kH, {1, 0, 3, 2}},
+  };
+  constexpr int kCanvas = 7;
+  for (int bpp : {1, 4, 8, 24, 32})
+    for (bool topDown : {true, false})
+      for (const Case &c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.what << ", " << bpp << " bits, " << (topDown ? "top-down" : "bottom-up"));
+        const std::vector<uint8_t> info = Info(bpp, topDown);
+        const auto *bi = reinterpret_cast<const BITMAPINFO *>(info.data());
+        const std::vector<uint8_t> bytes = InMemoryOrder(Packed(bpp), bpp, topDown);
+        const size_t stride = bytes.size() / kH;
+        DibCanvas canvas(kCanvas, kCanvas);
+        canvas.Fill(0x777777);
+        if (!IsRectEmpty(&c.clip))
+          IntersectClipRect(canvas.dc, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+        EXPECT_EQ(SetDIBitsToDevice(canvas.dc, c.xDest, c.yDest, DWORD(c.width), DWORD(c.height), c.xSrc, c.ySrc,
+                                    UINT(c.startScan), UINT(c.lines), bytes.data() + c.startScan * stride, bi,
+                                    DIB_RGB_COLORS),
+                  c.lines);
+        for (int y = 0; y < kCanvas; ++y)
+          for (int x = 0; x < kCanvas; ++x) {
+            const int i = x - c.xDest, j = y - c.yDest, col = c.xSrc + i;
+            // Scans count from the first row in memory: the bottom row of a
+            // bottom-up picture.
+            const int scan = topDown ? c.ySrc + j : c.ySrc + c.height - 1 - j;
+            const int row = topDown ? scan : kH - 1 - scan;
+            const POINT at{x, y};
+            const bool shown = i >= 0 && i < c.width && j >= 0 && j < c.height && col >= 0 && col < kW &&
+                               scan >= c.startScan && scan < c.startScan + c.lines && scan < kH &&
+                               (IsRectEmpty(&c.clip) || PtInRect(&c.clip, at));
+            EXPECT_EQ(canvas.At(x, y), shown ? kColours[IndexAt(col, row, bpp)] : 0x777777u) << x << "," << y;
+          }
+      }
+}
+
 TEST(GdiDib, MalformedHeadersAreRefused) {
   struct Case {
     const char *what;
