@@ -120,7 +120,7 @@ inline const Model *&Current() {
   return model;
 }
 
-inline int FindWord(const char *name, uint16_t *first, uint16_t *second) {
+inline int FindWord(const MdNameKey &name, uint16_t *first, uint16_t *second) {
   return Current() ? MdWordIndexFind(&Current()->words, name, MD_WORD_CONTROL | MD_WORD_VALUE, first, second) : 0;
 }
 

@@ -164,20 +164,31 @@ void MdCompileAddKeyword(MdCompileState *state, MdKeyword *keyword) {
     state->outOfMemory = true;
 }
 
+namespace {
+
+// Byte by byte: the keyword was copied in just now, and a wide load over
+// bytes not yet through to the cache waits for every store before it.
+bool SameText(const char *a, const char *b) {
+  while (*a == *b && *a != 0) ++a, ++b;
+  return *a == *b;
+}
+
+}  // namespace
+
 int MdDispatchStatement(MdCompileState *state, StatementReader *reader) {
   const char *keyword = reader->keyword.bytes;
   if (state->openName != nullptr) {
-    if (std::strcmp(keyword, state->openName) == 0) {
+    if (SameText(keyword, state->openName)) {
       MdOptionLine(state, reader);
       return 0;
     }
-    if (std::strncmp(keyword, "Default", 7) == 0 && std::strcmp(keyword + 7, state->openName) == 0) {
+    if (std::strncmp(keyword, "Default", 7) == 0 && SameText(keyword + 7, state->openName)) {
       MdDefaultLine(state, reader);
       return 0;
     }
   }
   int row = state->rememberedRow - 1;
-  if (row < 0 || std::strcmp(MdKeywordTable[row].keyword, keyword) != 0) {
+  if (row < 0 || !SameText(MdKeywordTable[row].keyword, keyword)) {
     row = -1;
     for (int i = 0; i < MdKeywordTableRows; ++i) {
       if (std::strcmp(MdKeywordTable[i].keyword, keyword) == 0) {

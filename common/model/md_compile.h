@@ -203,7 +203,8 @@ struct MdNameLookups {
   // item id, else MD_WORD_VALUE with the option value in `first`, else 0
   // (control, then option value, as the two look-ups above answer). Null:
   // those two are asked in turn.
-  int (*word)(const char *name, uint16_t *first, uint16_t *second);
+  // The name comes measured and hashed.
+  int (*word)(const MdNameKey &name, uint16_t *first, uint16_t *second);
 };
 
 // The lookups of the template context's tables.

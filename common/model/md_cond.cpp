@@ -68,8 +68,9 @@ char *TakeRun(char *p, char *token, int &length, In in) {
 
 // A word of a condition as a control (symbol, item id), else as an option
 // value (in `first`): one look-up when the tables offer it.
-int Word(const MdCompileState *state, const char *token, uint16_t *first, uint16_t *itemId) {
-  if (state->names && state->names->word) return state->names->word(token, first, itemId);
+int Word(const MdCompileState *state, const MdNameKey &key, uint16_t *first, uint16_t *itemId) {
+  const char *token = key.name;
+  if (state->names && state->names->word) return state->names->word(key, first, itemId);
   if (MdFindControl(state, token, first, itemId)) return MD_WORD_CONTROL;
   return MdFindOptionValue(state, token, first) ? MD_WORD_VALUE : 0;
 }
@@ -84,6 +85,7 @@ constexpr int kMaxGroupDepth = 256;
 Ended Compile(MdCompileState *state, MdExprSource *source, CellArray &out, int depth) {
   uint16_t pending = 0;
   char token[kMdTokenSize];
+  MdNameKey key{};
   auto flushPending = [&]() {
     if (pending == 0) return true;
     bool ok = Append(out, MD_CELL_OP, pending);
@@ -91,11 +93,11 @@ Ended Compile(MdCompileState *state, MdExprSource *source, CellArray &out, int d
     return ok;
   };
   for (;;) {
-    int kind = MdExprToken(source, token);
+    int kind = MdExprToken(source, token, &key);
     switch (kind) {
       case MD_TOKEN_IDENT: {
         uint16_t first = 0, itemId = 0;
-        int word = Word(state, token, &first, &itemId);
+        int word = Word(state, key, &first, &itemId);
         if (word == MD_WORD_CONTROL) {
           if (!Append(out, MD_CELL_ITEM, itemId)) return Ended::kFailed;
         } else if (word == MD_WORD_VALUE) {
@@ -142,7 +144,7 @@ Ended Compile(MdCompileState *state, MdExprSource *source, CellArray &out, int d
 
 }  // namespace
 
-int MdExprToken(MdExprSource *source, char *token) {
+int MdExprToken(MdExprSource *source, char *token, MdNameKey *key) {
   int length = 0;
   // The text is read and blanked through a local cursor, kept in a
   // register across the byte writes.
@@ -169,7 +171,16 @@ int MdExprToken(MdExprSource *source, char *token) {
     token[length++] = char(b);
     *p++ = ' ';
   }
-  if (kind == MD_TOKEN_IDENT) p = TakeRun(p, token, length, isKeyword);
+  if (kind == MD_TOKEN_IDENT) {
+    if (key != nullptr) {
+      // The bytes the copy will hold (a long word is cut to the token).
+      const char *end = p;
+      while (isKeyword(uint8_t(*end)) && end - p < kMdTokenSize - 1) ++end;
+      *key = MdNameKeyOf(p, uint32_t(end - p));
+      key->name = token;
+    }
+    p = TakeRun(p, token, length, isKeyword);
+  }
   token[length] = 0;
   source->position = uint32_t(p - text);
   return kind;
@@ -354,8 +365,14 @@ uint32_t MdRuleRefCode(const char *word) {
   // Most words are names: only these first letters can begin a kind word.
   char first = word[0];
   if (first != 'J' && first != 'I' && first != 'A' && first != 'T' && first != 'N') return MD_REF_NAME;
-  for (const RuleKindRow &row : kRuleKinds)
-    if (row.keyword[0] == first && std::strncmp(word, row.keyword, row.length) == 0) return row.code | uint32_t(MdParseNumberLoose(word));
+  // Compared byte by byte: the word was copied in just now (see
+  // MdExprToken), and a wide load over it would wait for the copy.
+  for (const RuleKindRow &row : kRuleKinds) {
+    if (row.keyword[0] != first) continue;
+    size_t i = 1;
+    while (i < row.length && word[i] == row.keyword[i]) ++i;
+    if (i == row.length) return row.code | uint32_t(MdParseNumberLoose(word));
+  }
   return MD_REF_NAME;
 }
 
@@ -372,8 +389,16 @@ static int SymbolTableOf(uint32_t kind) {
 }
 
 uint64_t MdRuleRef(const MdCompileState *state, const char *word, uint32_t expectedKind) {
-  uint32_t code = MdRuleRefCode(word);
-  if (code == MD_REF_NAME) return MdSymFind(state, word, SymbolTableOf(expectedKind));
+  return word ? MdRuleRef(state, MdNameKeyOf(word), expectedKind) : 0;
+}
+
+uint64_t MdRuleRef(const MdCompileState *state, const MdNameKey &word, uint32_t expectedKind) {
+  uint32_t code = MdRuleRefCode(word.name);
+  if (code == MD_REF_NAME) {
+    const int table = SymbolTableOf(expectedKind);
+    uint64_t number = 0;
+    return table >= 0 && MdNameIndexFind(&state->symbolIndex[table], word, &number) ? uint32_t(number) : 0;
+  }
   if ((code & 0xFFFF0000u) == expectedKind) return code;
   return 0;
 }

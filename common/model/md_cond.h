@@ -48,7 +48,10 @@ enum : uint32_t {
   MD_REF_NAME = 0x70000,
 };
 
-int MdExprToken(MdExprSource *source, char *token);
+// The next token of the text into `token`. With `key`, an identifier is
+// also measured and hashed there (its name is `token`), from the text's
+// bytes rather than from the copy just made.
+int MdExprToken(MdExprSource *source, char *token, MdNameKey *key = nullptr);
 // The compiled cells, in the state's scratch buffer until the next compile;
 // null when the text does not compile.
 CondCell *MdCondCompile(MdCompileState *state, MdExprSource *source);
@@ -71,6 +74,7 @@ uint32_t MdSymFind(const MdCompileState *state, const char *name, int table);
 uint32_t MdRuleRefCode(const char *word);
 // A coded reference to a rule of the expected kind (see MdRuleRefCode).
 uint64_t MdRuleRef(const MdCompileState *state, const char *word, uint32_t expectedKind);
+uint64_t MdRuleRef(const MdCompileState *state, const MdNameKey &word, uint32_t expectedKind);
 MdJudge *MdFindJudge(MdCompileState *state, int32_t number);
 // Appends a Judge to the state's list (which then owns it) and its look-up.
 void MdAddJudge(MdCompileState *state, MdJudge *judge);

@@ -35,50 +35,9 @@ bool Reserve(Index *index, Place place, uint32_t count = 0) {
   return true;
 }
 
-// A name measured, hashed and its head taken, once per call.
-struct Key {
-  const char *name;
-  uint32_t length;
-  uint32_t hash;
-  uint64_t head[MdNameIndex::kHeadBytes / 8];
-};
+using Key = MdNameKey;
 
-constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
-
-uint64_t MixWord(uint64_t h, uint64_t word) {
-  h = (h ^ word) * kMix;
-  return h ^ (h >> 29);
-}
-
-// Bytes [0, n) of a text as a zero-padded word, n at most 8, read with a
-// few fixed-size loads (which may overlap) instead of a copy of any length.
-uint64_t Word(const char *p, uint32_t n) {
-  if (n >= 4) {
-    uint32_t low, high;
-    std::memcpy(&low, p, 4);
-    std::memcpy(&high, p + n - 4, 4);
-    return low | uint64_t(high) << (8 * (n - 4));
-  }
-  if (n == 0) return 0;
-  return uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << (8 * (n / 2)) |
-         uint64_t(uint8_t(p[n - 1])) << (8 * (n - 1));
-}
-
-// The name is hashed eight bytes at a step (the head's words, then the rest
-// of a long name), its length mixed in so that zero padding cannot make two
-// names alike. The high half of the last product is the best mixed.
-[[gnu::always_inline]] inline Key KeyOf(const char *name) {
-  Key key{name, uint32_t(std::strlen(name)), 0, {}};
-  const uint32_t first = key.length < 8 ? key.length : 8;
-  const uint32_t second = key.length < 16 ? key.length - first : 8;
-  key.head[0] = Word(name, first);
-  key.head[1] = Word(name + 8, second);
-  uint64_t h = MixWord(MixWord(key.length, key.head[0]), key.head[1]);
-  for (uint32_t at = MdNameIndex::kHeadBytes; at < key.length; at += 8)
-    h = MixWord(h, Word(name + at, key.length - at < 8 ? key.length - at : 8));
-  key.hash = uint32_t((h * kMix) >> 32);
-  return key;
-}
+[[gnu::always_inline]] inline Key KeyOf(const char *name, uint32_t length) { return MdNameKeyOf(name, length); }
 
 bool SameName(const MdNameIndex *index, uint32_t at, const Key &key) {
   const MdNameIndex::Slot &slot = index->slots[at];
@@ -175,7 +134,7 @@ namespace {
 MdNameIndex::Slot *PutName(MdNameIndex *index, const char *name, uint64_t value, bool *added) {
   *added = false;
   if (name == nullptr || !ReserveName(index)) return nullptr;
-  const Key key = KeyOf(name);
+  const Key key = KeyOf(name, uint32_t(std::strlen(name)));
   uint32_t at = NameSlot(index, key);
   if (index->tags[at] == 0) {
     index->slots[at] = {{key.head[0], key.head[1]}, key.hash, key.length, value};
@@ -214,9 +173,15 @@ bool MdWordIndexAdd(MdNameIndex *index, const char *name, int kind, uint16_t fir
   return true;
 }
 
+MdNameKey MdNameKeyOf(const char *name) { return KeyOf(name, name ? uint32_t(std::strlen(name)) : 0); }
+
 int MdWordIndexFind(const MdNameIndex *index, const char *name, int kinds, uint16_t *first, uint16_t *second) {
+  return name ? MdWordIndexFind(index, KeyOf(name, uint32_t(std::strlen(name))), kinds, first, second) : 0;
+}
+
+int MdWordIndexFind(const MdNameIndex *index, const MdNameKey &key, int kinds, uint16_t *first, uint16_t *second) {
   uint64_t value = 0;
-  if (!MdNameIndexFind(index, name, &value)) return 0;
+  if (!MdNameIndexFind(index, key, &value)) return 0;
   const uint64_t present = value >> kWordKindShift & uint64_t(kinds);
   if (present & MD_WORD_CONTROL) {
     if (first) *first = uint16_t(value);
@@ -231,8 +196,12 @@ int MdWordIndexFind(const MdNameIndex *index, const char *name, int kinds, uint1
 }
 
 bool MdNameIndexFind(const MdNameIndex *index, const char *name, uint64_t *value) {
-  if (name == nullptr || index->count == 0) return false;
-  uint32_t at = NameSlot(index, KeyOf(name));
+  return name != nullptr && MdNameIndexFind(index, KeyOf(name, uint32_t(std::strlen(name))), value);
+}
+
+bool MdNameIndexFind(const MdNameIndex *index, const MdNameKey &key, uint64_t *value) {
+  if (key.name == nullptr || index->count == 0) return false;
+  uint32_t at = NameSlot(index, key);
   if (index->tags[at] == 0) return false;
   if (value) *value = index->slots[at].value;
   return true;

@@ -65,7 +65,7 @@ bool OptionValue(const char *name, uint16_t *value) {
   return MdWordIndexFind(&DatabaseIndex::Get().words, name, MD_WORD_VALUE, value, nullptr) != 0;
 }
 
-int Word(const char *name, uint16_t *first, uint16_t *second) {
+int Word(const MdNameKey &name, uint16_t *first, uint16_t *second) {
   return MdWordIndexFind(&DatabaseIndex::Get().words, name, MD_WORD_CONTROL | MD_WORD_VALUE, first, second);
 }
 

@@ -31,14 +31,15 @@ int32_t RuleNumber(MdCompileState *state, const char *option, int table) {
   return number;
 }
 
-void FillEntry(MdCompileState *state, int kind, MdRuleEntry *entry, int position, const char *token) {
+void FillEntry(MdCompileState *state, int kind, MdRuleEntry *entry, int position, const MdNameKey &key) {
+  const char *token = key.name;
   uint16_t symbol = 0, itemId = 0, id = 0;
   switch (kind) {
     case MD_RULE_ITEM:
       if (position == 0) {
         MdFindOptionValue(state, token, &entry->id);
       } else {
-        entry->ref[position - 1] = MdRuleRef(state, token, MD_REF_JUDGE);
+        entry->ref[position - 1] = MdRuleRef(state, key, MD_REF_JUDGE);
       }
       break;
     case MD_RULE_ACTION:
@@ -59,13 +60,13 @@ void FillEntry(MdCompileState *state, int kind, MdRuleEntry *entry, int position
       }
       break;
     case MD_RULE_TRANSACT:
-      entry->ref[position] = MdRuleRef(state, token, position == 0 ? MD_REF_JUDGE : MD_REF_ACTION);
+      entry->ref[position] = MdRuleRef(state, key, position == 0 ? MD_REF_JUDGE : MD_REF_ACTION);
       break;
     case MD_RULE_ALERTACTION:
       if (position == 0) {
         MdFindControl(state, token, &entry->id, nullptr);
       } else if (position == 1) {
-        entry->ref[0] = MdRuleRef(state, token, MD_REF_TRANSACT);
+        entry->ref[0] = MdRuleRef(state, key, MD_REF_TRANSACT);
       } else if (position == 2) {
         entry->kind = PageId(state, token);
       } else {
@@ -74,12 +75,12 @@ void FillEntry(MdCompileState *state, int kind, MdRuleEntry *entry, int position
       break;
     case MD_RULE_ALERT:
       switch (position) {
-        case 0: entry->ref[0] = MdRuleRef(state, token, MD_REF_JUDGE); break;
+        case 0: entry->ref[0] = MdRuleRef(state, key, MD_REF_JUDGE); break;
         case 1: entry->id = state->names && state->names->message ? state->names->message(token) : 0; break;
         case 2: entry->kind = uint16_t(MdLookupWord(kIconWords, token)); break;
         case 3: entry->word2 = uint16_t(MdLookupWord(kButtonsWords, token)); break;
         case 4: entry->word3 = uint16_t(MdLookupWord(kTimingWords, token)); break;
-        default: entry->ref[1] = MdRuleRef(state, token, MD_REF_ALERTACTION); break;
+        default: entry->ref[1] = MdRuleRef(state, key, MD_REF_ALERTACTION); break;
       }
       break;
     default:
@@ -98,12 +99,13 @@ int RuleStatement(MdCompileState *state, StatementReader *reader, int kind) {
   if (rule->number == 0) return 0;
   MdExprSource source{reader->value.bytes, 0};
   char token[kMdTokenSize];
+  MdNameKey key{};
   int depth = 0;
   int position = 0;
   MdRuleEntry *entry = nullptr;
   uint64_t entries = 0;
   for (;;) {
-    int tokenKind = MdExprToken(&source, token);
+    int tokenKind = MdExprToken(&source, token, &key);
     if (tokenKind == MD_TOKEN_OTHER && token[0] == 0) break;  // end of the value
     if (tokenKind == MD_TOKEN_BRACKET && token[0] == '{') {
       ++depth;
@@ -128,7 +130,8 @@ int RuleStatement(MdCompileState *state, StatementReader *reader, int kind) {
       entry = fresh;
       ++entries;
     }
-    FillEntry(state, kind, entry, position, token);
+    if (tokenKind != MD_TOKEN_IDENT) key = MdNameKeyOf(token);
+    FillEntry(state, kind, entry, position, key);
     position = (position + 1) % kTokensPerEntry[kind];
   }
   return 0;
@@ -177,11 +180,12 @@ int MdKwAlert(MdCompileState *state, StatementReader *reader) { return RuleState
 int MdKwExclusive(MdCompileState *state, StatementReader *reader) {
   MdExprSource source{reader->value.bytes, 0};
   char token[kMdTokenSize];
+  MdNameKey key{};
   int depth = 0;
   int position = 0;
   MdExclusive *record = nullptr;
   for (;;) {
-    int tokenKind = MdExprToken(&source, token);
+    int tokenKind = MdExprToken(&source, token, &key);
     if (tokenKind == MD_TOKEN_OTHER && token[0] == 0) return 0;
     if (tokenKind == MD_TOKEN_BRACKET && token[0] == '{') {
       ++depth;
@@ -204,8 +208,9 @@ int MdKwExclusive(MdCompileState *state, StatementReader *reader) {
     }
     static const uint32_t kKinds[8] = {0,           MD_REF_JUDGE,    MD_REF_JUDGE,    MD_REF_ITEM,
                                        MD_REF_ALERT, MD_REF_TRANSACT, MD_REF_TRANSACT, MD_REF_JUDGE};
+    if (tokenKind != MD_TOKEN_IDENT) key = MdNameKeyOf(token);
     if (position == 0) MdFindControl(state, token, &record->symbol, nullptr);
-    else record->ref[position - 1] = MdRuleRef(state, token, kKinds[position]);
+    else record->ref[position - 1] = MdRuleRef(state, key, kKinds[position]);
     position = (position + 1) % 8;
   }
 }

@@ -141,7 +141,7 @@ TEST(ModelCompileTest, AConditionWordIsTheFirstControlElseTheFirstOptionValue) {
   expected["QMD_"];
   for (const auto &[name, e] : expected) {
     uint16_t first = 0, second = 0, symbol = 0, itemId = 0, value = 0;
-    int word = names->word(name.c_str(), &first, &second);
+    int word = names->word(MdNameKeyOf(name.c_str()), &first, &second);
     EXPECT_EQ(names->control(name.c_str(), &symbol, &itemId), e.control != nullptr) << name;
     EXPECT_EQ(names->optionValue(name.c_str(), &value), e.value != nullptr) << name;
     if (e.control) {

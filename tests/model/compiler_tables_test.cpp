@@ -1,6 +1,7 @@
 // The compiler's name look-up and its record blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "model/md_arena.h"
+#include "model/md_cond.h"
 #include "model/md_index.h"
 
 namespace {
@@ -48,6 +50,38 @@ TEST(CompilerTablesTest, NameIndexAnswersLikeAMap) {
   EXPECT_EQ(index.count, expected.size());
   MdNameIndexFree(&index);
   EXPECT_FALSE(MdNameIndexFind(&index, "GenK1", nullptr));
+}
+
+// The key the tokenizer makes from the text, as it copies a word out, is the
+// key of the word copied: the same hash, head and length, for words around
+// the head's sizes and for a word longer than a token, which is cut to it.
+TEST(CompilerTablesTest, TheTokenizersKeyIsTheKeyOfTheWordCopied) {
+  for (size_t n : {size_t(1), size_t(7), size_t(8), size_t(9), size_t(16), size_t(17), size_t(40),
+                   size_t(kMdTokenSize - 1), size_t(kMdTokenSize + 60)}) {
+    std::string word;
+    for (size_t i = 0; i < n; ++i) word += char('a' + i % 26);
+    std::string text = "(" + word + " == 7)";
+    MdExprSource source{text.data(), 0};
+    char token[kMdTokenSize];
+    MdNameKey key{};
+    ASSERT_EQ(MdExprToken(&source, token, &key), MD_TOKEN_BRACKET);
+    ASSERT_EQ(MdExprToken(&source, token, &key), MD_TOKEN_IDENT) << n;
+    const MdNameKey copied = MdNameKeyOf(token);
+    EXPECT_EQ(key.name, token) << n;
+    EXPECT_EQ(key.length, std::min(n, size_t(kMdTokenSize - 1))) << n;
+    EXPECT_EQ(key.length, copied.length) << n;
+    EXPECT_EQ(key.hash, copied.hash) << n;
+    EXPECT_EQ(key.head[0], copied.head[0]) << n;
+    EXPECT_EQ(key.head[1], copied.head[1]) << n;
+    // And it finds what the name finds.
+    MdNameIndex index{};
+    const std::string kept = word.substr(0, key.length);  // the index reads it
+    ASSERT_TRUE(MdNameIndexAdd(&index, kept.c_str(), 42));
+    uint64_t found = 0;
+    EXPECT_TRUE(MdNameIndexFind(&index, key, &found)) << n;
+    EXPECT_EQ(found, 42u) << n;
+    MdNameIndexFree(&index);
+  }
 }
 
 // A name may be a control, an option value or both; each kind keeps its

@@ -96,4 +96,40 @@ TEST(ScaleModelLimits, TheLargestSizeKeepsItsNumbersWithin16Bits) {
   EXPECT_FALSE(scale::DataFile(m).empty());
 }
 
+// The compiled image of a generated model, unrelocated, is pinned byte for
+// byte: a faster compile must write exactly the image it wrote before.
+struct PinnedImage {
+  Case size;
+  uint32_t length;
+  uint64_t digest;  // FNV-1a over the image's bytes
+};
+
+class ScaleModelImageTest : public ::testing::TestWithParam<PinnedImage> {};
+
+TEST_P(ScaleModelImageTest, CompilesToThePinnedBytes) {
+  const PinnedImage &p = GetParam();
+  scale::Model m;
+  scale::Generate(m, p.size.keywords, p.size.constraints, p.size.seed);
+  const std::string data = scale::DataFile(m);
+  scale::Current() = &m;
+  MdCompileState *state = MdCompileBuffer(data.data(), uint32_t(data.size()), &scale::kLookups);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->dropped, 0u);
+  ModelImage *image = MdImageBuild(state);
+  MdCompileStateFree(state);
+  scale::Current() = nullptr;
+  ASSERT_NE(image, nullptr);
+  const auto *bytes = reinterpret_cast<const uint8_t *>(image);
+  uint64_t digest = 0xCBF29CE484222325ull;
+  for (uint32_t i = 0; i < image->length; ++i) digest = (digest ^ bytes[i]) * 0x100000001B3ull;
+  EXPECT_EQ(image->length, p.length);
+  EXPECT_EQ(digest, p.digest) << std::hex << digest;
+  MdImageFree(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScaleModelImageTest,
+                         ::testing::Values(PinnedImage{{12, 30, 3}, 26368, 16169497119848912773ull},
+                                           PinnedImage{{200, 1000, 1}, 251640, 14953033312763657078ull},
+                                           PinnedImage{{2000, 10000, 1}, 2343936, 6626176907762435999ull}));
+
 }  // namespace
