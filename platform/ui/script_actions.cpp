@@ -77,8 +77,20 @@ bool ListViewUserChoose(HWND list, const ScriptAction &a) {
     ClickAt(p, WM_LBUTTONDOWN, WM_LBUTTONUP);
     return true;
   }
-  ScriptFail("no entry " + (a.byData ? "with data " + std::to_string(a.value) : "\"" + WideToUtf8(a.text) + "\"") +
-             " in " + DescribeWindow(list));
+  // Built a piece at a time: one long chain of temporaries makes g++ 12 warn
+  // of overlapping copies that cannot happen.
+  std::string what = "no entry ";
+  if (a.byData) {
+    what += "with data ";
+    what += std::to_string(a.value);
+  } else {
+    what += '"';
+    what += WideToUtf8(a.text);
+    what += '"';
+  }
+  what += " in ";
+  what += DescribeWindow(list);
+  ScriptFail(what);
   return false;
 }
 
