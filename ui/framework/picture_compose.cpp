@@ -33,8 +33,7 @@ bool ComposeKept(HDC dc, const RECT &rect, int x, int y, PictureSource &source, 
   const bool transparent = (flags & kPicTransparent) != 0;
   PictureMemoUse kept(dc, source, face);
   if (!kept.ok()) return false;
-  const int w = source.width, h = source.height;
-  RECT covered{x, y, x + w, y + h};
+  RECT covered{x, y, x + source.width, y + source.height};
   if (!transparent) {
     HBRUSH brush = CreateSolidBrush(face);
     FillRect(dc, &rect, brush);
@@ -44,12 +43,10 @@ bool ComposeKept(HDC dc, const RECT &rect, int x, int y, PictureSource &source, 
   const int cw = covered.right - covered.left, ch = covered.bottom - covered.top;
   const int sx = covered.left - x, sy = covered.top - y;
   if (transparent) {
-    WorkDc hole(dc, kept.hole(), w, h), masked(dc, kept.masked(), w, h);
-    if (hole.ok()) BitBlt(dc, covered.left, covered.top, cw, ch, hole.dc, sx, sy, SRCAND);
-    if (masked.ok()) BitBlt(dc, covered.left, covered.top, cw, ch, masked.dc, sx, sy, SRCPAINT);
+    BitBlt(dc, covered.left, covered.top, cw, ch, kept.hole(), sx, sy, SRCAND);
+    BitBlt(dc, covered.left, covered.top, cw, ch, kept.masked(), sx, sy, SRCPAINT);
   } else {
-    WorkDc onFace(dc, kept.onFace(), w, h);
-    if (onFace.ok()) BitBlt(dc, covered.left, covered.top, cw, ch, onFace.dc, sx, sy, SRCCOPY);
+    BitBlt(dc, covered.left, covered.top, cw, ch, kept.onFace(), sx, sy, SRCCOPY);
   }
   return true;
 }

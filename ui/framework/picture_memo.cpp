@@ -5,11 +5,15 @@
 
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 
+// Each kept bitmap stays selected into a memory DC of its own, ready to be
+// copied from.
 struct PictureMemoEntry {
-  HBITMAP masked = nullptr, hole = nullptr, onFace = nullptr;
+  HDC masked = nullptr, hole = nullptr, onFace = nullptr;
+  HGDIOBJ old[3] = {};
 };
 
 namespace {
@@ -22,14 +26,21 @@ struct Memo {
   std::map<std::string, PictureMemoEntry, std::less<>> entries;
 };
 
+// Never destroyed (a process may end while pictures are drawn); emptied
+// when the library is unloaded, the kept bitmaps being the platform's.
 Memo &TheMemo() {
-  static auto *memo = new Memo;  // left to the process's end
+  alignas(Memo) static unsigned char storage[sizeof(Memo)];
+  static Memo *memo = new (storage) Memo;
   return *memo;
 }
 
 void Free(PictureMemoEntry &e) {
-  for (HBITMAP b : {e.masked, e.hole, e.onFace})
-    if (b) DeleteObject(b);
+  HDC dcs[3] = {e.masked, e.hole, e.onFace};
+  for (int i = 0; i < 3; ++i) {
+    if (!dcs[i]) continue;
+    if (e.old[i]) DeleteObject(SelectObject(dcs[i], e.old[i]));
+    DeleteDC(dcs[i]);
+  }
   e = PictureMemoEntry{};
 }
 
@@ -48,24 +59,31 @@ std::string KeyOf(const PictureSource &s, COLORREF face) {
 // picture's own size at (0, 0).
 bool Make(HDC reference, PictureSource &s, COLORREF face, PictureMemoEntry *e) {
   const int w = s.width, h = s.height;
-  e->masked = CreateCompatibleBitmap(reference, w, h);
-  e->hole = CreateCompatibleBitmap(reference, w, h);
-  e->onFace = CreateCompatibleBitmap(reference, w, h);
-  WorkDc masked(reference, e->masked, w, h), hole(reference, e->hole, w, h), onFace(reference, e->onFace, w, h);
+  HDC *dcs[3] = {&e->masked, &e->hole, &e->onFace};
+  for (int i = 0; i < 3; ++i) {
+    *dcs[i] = CreateCompatibleDC(reference);
+    HBITMAP bitmap = *dcs[i] ? CreateCompatibleBitmap(reference, w, h) : nullptr;
+    if (!bitmap) return false;
+    e->old[i] = SelectObject(*dcs[i], bitmap);
+    if (!e->old[i]) {
+      DeleteObject(bitmap);
+      return false;
+    }
+  }
   WorkDc picture(reference, s.bitmap, w, h);
-  if (!masked.ok() || !hole.ok() || !onFace.ok() || !picture.ok()) return false;
+  if (!picture.ok()) return false;
   const COLORREF key = PictureTransparentColour(s);
-  PatBlt(hole.dc, 0, 0, w, h, BLACKNESS);
-  PictureBitsTo(hole.dc, 0, 0, s, PictureMaskInfo(s, key, RGB(0, 0, 0), RGB(255, 255, 255)));
-  BitBlt(masked.dc, 0, 0, w, h, picture.dc, 0, 0, SRCCOPY);
-  BitBlt(masked.dc, 0, 0, w, h, hole.dc, 0, 0, SRCAND);
-  PatBlt(hole.dc, 0, 0, w, h, DSTINVERT);
+  PatBlt(e->hole, 0, 0, w, h, BLACKNESS);
+  PictureBitsTo(e->hole, 0, 0, s, PictureMaskInfo(s, key, RGB(0, 0, 0), RGB(255, 255, 255)));
+  BitBlt(e->masked, 0, 0, w, h, picture.dc, 0, 0, SRCCOPY);
+  BitBlt(e->masked, 0, 0, w, h, e->hole, 0, 0, SRCAND);
+  PatBlt(e->hole, 0, 0, w, h, DSTINVERT);
   const RECT all{0, 0, w, h};
   HBRUSH brush = CreateSolidBrush(face);
-  FillRect(onFace.dc, &all, brush);
+  FillRect(e->onFace, &all, brush);
   DeleteObject(brush);
-  PictureBitsTo(onFace.dc, 0, 0, s, PictureMaskInfo(s, key, face, RGB(0, 0, 0)));
-  BitBlt(onFace.dc, 0, 0, w, h, masked.dc, 0, 0, SRCPAINT);
+  PictureBitsTo(e->onFace, 0, 0, s, PictureMaskInfo(s, key, face, RGB(0, 0, 0)));
+  BitBlt(e->onFace, 0, 0, w, h, e->masked, 0, 0, SRCPAINT);
   return true;
 }
 
@@ -96,9 +114,9 @@ PictureMemoUse::~PictureMemoUse() {
   if (entry_) TheMemo().lock.unlock();
 }
 
-HBITMAP PictureMemoUse::masked() const { return entry_->masked; }
-HBITMAP PictureMemoUse::hole() const { return entry_->hole; }
-HBITMAP PictureMemoUse::onFace() const { return entry_->onFace; }
+HDC PictureMemoUse::masked() const { return entry_->masked; }
+HDC PictureMemoUse::hole() const { return entry_->hole; }
+HDC PictureMemoUse::onFace() const { return entry_->onFace; }
 
 void PictureMemoClear() {
   Memo &memo = TheMemo();

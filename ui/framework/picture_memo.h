@@ -17,16 +17,16 @@ class PictureMemoUse {
   PictureMemoUse(const PictureMemoUse &) = delete;
   PictureMemoUse &operator=(const PictureMemoUse &) = delete;
   bool ok() const { return entry_ != nullptr; }
-  // The picture with its transparent pixels black (to be ORed).
-  HBITMAP masked() const;
-  // White where the background shows, black under the picture (to be ANDed).
-  HBITMAP hole() const;
-  // The picture over the face colour.
-  HBITMAP onFace() const;
+  // Memory DCs holding: the picture with its transparent pixels black (to
+  // be ORed); white where the background shows, black under the picture
+  // (to be ANDed); the picture over the face colour.
+  HDC masked() const;
+  HDC hole() const;
+  HDC onFace() const;
 
  private:
   PictureMemoEntry *entry_ = nullptr;
 };
 
-// Forgets every kept picture (tests compare against a fresh composition).
+// Forgets every kept picture: at the library's unloading, and for tests.
 void PictureMemoClear();
