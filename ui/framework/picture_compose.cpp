@@ -4,6 +4,7 @@
 // DC in one copy, so the control never shows half a drawing.
 #include "ui/framework/picture_source.h"
 #include "ui/framework/picture_draw.h"
+#include "ui/framework/picture_memo.h"
 #include "ui/framework/ui_context.h"
 #include "ui/framework/ui_work_area.h"
 
@@ -23,6 +24,31 @@ bool ExactColours(HDC dc) {
   if (GetObjectType(dc) != OBJ_MEMDC) return true;
   BITMAP held{};
   return GetObjectW(GetCurrentObject(dc, OBJ_BITMAP), sizeof held, &held) && held.bmBitsPixel == 32;
+}
+
+// The kept masked picture drawn straight onto the DC, its pixels those the
+// full composition gives: over the face colour, or through its hole over
+// what the DC shows. False where the kept form does not apply.
+bool ComposeKept(HDC dc, const RECT &rect, int x, int y, PictureSource &source, DWORD flags, COLORREF face) {
+  const bool transparent = (flags & kPicTransparent) != 0;
+  PictureMemoUse kept(dc, source, face);
+  if (!kept.ok()) return false;
+  RECT covered{x, y, x + source.width, y + source.height};
+  if (!transparent) {
+    HBRUSH brush = CreateSolidBrush(face);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+  }
+  if (!IntersectRect(&covered, &covered, &rect)) return true;
+  const int cw = covered.right - covered.left, ch = covered.bottom - covered.top;
+  const int sx = covered.left - x, sy = covered.top - y;
+  if (transparent) {
+    BitBlt(dc, covered.left, covered.top, cw, ch, kept.hole(), sx, sy, SRCAND);
+    BitBlt(dc, covered.left, covered.top, cw, ch, kept.masked(), sx, sy, SRCPAINT);
+  } else {
+    BitBlt(dc, covered.left, covered.top, cw, ch, kept.onFace(), sx, sy, SRCCOPY);
+  }
+  return true;
 }
 
 }  // namespace
@@ -57,12 +83,22 @@ void PictureCompose(DriverContext *context, PageRecord *page, ItemControl *contr
   RECT box{}, shown{};
   const int clip = GetClipBox(dc, &box);
   if (clip == NULLREGION || (clip != ERROR && !IntersectRect(&shown, &box, &rect))) return;
+  // The tab body behind the picture, or the face colour.
+  HBITMAP theme = masked && !(flags & kPicTransparent)
+                      ? PictureThemeBackground(context, page, control, dc, rect, noTheme)
+                      : nullptr;
+  if (masked && !theme && !info && PictureIndexed(source) && ExactColours(dc) &&
+      ComposeKept(dc, rect, x, y, source, flags, ui->faceColor))
+    return;
   const int rw = rect.right - rect.left, rh = rect.bottom - rect.top;
   const int px = x - rect.left, py = y - rect.top;
 
   WorkDc work(dc, nullptr, rw, rh);
   WorkDc picture(dc, info ? nullptr : source.bitmap, w, h);
-  if (!work.ok() || !picture.ok()) return;
+  if (!work.ok() || !picture.ok()) {
+    if (theme) DeleteObject(theme);
+    return;
+  }
   // Adjusted colours: the picture is drawn anew from its bits.
   if (info) PictureBitsTo(picture.dc, 0, 0, source, *info);
 
@@ -82,8 +118,6 @@ void PictureCompose(DriverContext *context, PageRecord *page, ItemControl *contr
       PatBlt(work.dc, px, py, w, h, WHITENESS);
     }
     // The background where the mask is black and around the picture.
-    HBITMAP theme =
-        (flags & kPicTransparent) ? nullptr : PictureThemeBackground(context, page, control, dc, rect, noTheme);
     if (flags & kPicTransparent) {
       PatBlt(work.dc, 0, 0, rw, rh, DSTINVERT);
       BitBlt(work.dc, 0, 0, rw, rh, dc, rect.left, rect.top, SRCAND);

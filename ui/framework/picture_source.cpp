@@ -27,6 +27,7 @@ void AttachDib(const void *data, DWORD size, PictureSource *s) {
   if (!offset) return;
   s->dib = static_cast<const BITMAPINFO *>(data);
   s->bits = bytes + offset;
+  s->dibSize = size;
   s->bitCount = s->dib->bmiHeader.biBitCount;
   if (s->bitCount <= 8) s->colourCount = int((offset - s->dib->bmiHeader.biSize) / 4);
 }

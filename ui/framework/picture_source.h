@@ -16,6 +16,7 @@ struct PictureSource {
   // The packed resource (checked whole), null for files and the preview.
   const BITMAPINFO *dib = nullptr;
   const uint8_t *bits = nullptr;
+  size_t dibSize = 0;  // bytes of the packed resource
   int bitCount = 0;
   int colourCount = 0;  // colour-table entries, pictures of up to 8 bits
 };

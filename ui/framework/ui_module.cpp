@@ -5,6 +5,7 @@
 #include "model/model_image_cache.h"
 #include "settings/context_cache.h"
 #include "settings/sync.h"
+#include "ui/framework/picture_memo.h"
 #include "ui/framework/ui_variants.h"
 
 namespace {
@@ -21,6 +22,7 @@ void UiModuleAttach(HMODULE module) {
 
 void UiModuleDetach() {
   MdImageCacheFreeAll();
+  PictureMemoClear();
   // The cached contexts are freed by this library's release, which knows
   // its own part of their work areas.
   ContextCachePurge(TRUE);
