@@ -99,8 +99,10 @@ void PaintLine(DriverContext *context, PageRecord *page, ItemControl *control, H
   if (style != TRAY_LINE_NAME) {
     rect.left += Extent(dc, name).cx;
     const ItemControl *sizes = GroupFindOptionByKey(context, nullptr, kControlPaperSize);
-    const ItemControl *types = GroupFindOptionByKey(context, nullptr, kControlPaperType);
-    const bool withType = style == TRAY_LINE_FULL && types && !BareTray(tray);
+    // The type is looked for only where a line shows it.
+    const bool typeShown = style == TRAY_LINE_FULL && !BareTray(tray);
+    const ItemControl *types = typeShown ? GroupFindOptionByKey(context, nullptr, kControlPaperType) : nullptr;
+    const bool withType = types != nullptr;
     const std::u16string type = withType ? u"/" + TrayText(context, types, WORD(kItemTrayMedia + tray)) : u"";
     if (sizes) {
       LONG reserved = BareTray(tray) ? 0 : height + (withType ? Extent(dc, type).cx : 0);
