@@ -86,9 +86,7 @@ void PaintLine(DriverContext *context, PageRecord *page, ItemControl *control, H
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   RECT rect{};
   GetClientRect(window, &rect);
-  HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-  FillRect(dc, &rect, face);
-  DeleteObject(face);
+  FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
   const COLORREF oldBackground = SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
 
   SIZE line{};
