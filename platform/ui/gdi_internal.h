@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi_lock.h"
 #include "plat/gdi.h"
 #include "plat/ui_surface.h"
 
@@ -139,7 +140,7 @@ struct Dc : Object {
 };
 
 // One lock guards every object and drawing call of the process.
-std::recursive_mutex &Lock();
+DrawLock &Lock();
 
 // The handle table. Handles are never reused within a process.
 HGDIOBJ Add(std::unique_ptr<Object> object);

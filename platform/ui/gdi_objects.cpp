@@ -2,8 +2,9 @@
 // colours, and the calls that select, query and delete objects.
 #include <array>
 #include <cstring>
-#include <unordered_map>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "gdi_internal.h"
 
@@ -12,12 +13,39 @@ namespace {
 
 // Nothing to free (the destructor does nothing), so callers during the
 // library's exit work may still take it.
-constinit std::recursive_mutex g_lock;
+constinit DrawLock g_lock;
+
+// A handle carries its slot in the low half and the slot's generation in
+// the high half: a look-up is an index and one compare, and a handle whose
+// object was deleted (its slot since reused or not) is still refused.
+struct Slot {
+  std::unique_ptr<Object> object;
+  uint32_t generation = 0;
+};
 
 struct Table {
-  std::unordered_map<uintptr_t, std::unique_ptr<Object>> objects;
-  uintptr_t next = 0x10000;
+  std::vector<Slot> slots;
+  std::vector<uint32_t> free;  // empty slots, reused last freed first
 };
+
+constexpr uintptr_t kHandleBase = 0x10000;
+constexpr uintptr_t kHandleStep = 4;
+constexpr uintptr_t kMaxSlots = (uintptr_t{0xFFFFFFFF} - kHandleBase) / kHandleStep;
+
+HGDIOBJ HandleOf(uint32_t slot, uint32_t generation) {
+  return reinterpret_cast<HGDIOBJ>((uintptr_t{generation} << 32) | (kHandleBase + slot * kHandleStep));
+}
+
+// The slot a handle names if its generation is the slot's, else null.
+Slot *SlotOf(Table *t, HGDIOBJ handle) {
+  const uintptr_t v = reinterpret_cast<uintptr_t>(handle);
+  const uintptr_t low = v & 0xFFFFFFFF;
+  if (low < kHandleBase || (low & (kHandleStep - 1))) return nullptr;
+  const uintptr_t index = (low - kHandleBase) / kHandleStep;
+  if (index >= t->slots.size()) return nullptr;
+  Slot &slot = t->slots[index];
+  return slot.object && slot.generation == (v >> 32) ? &slot : nullptr;
+}
 
 // Every object, made on first use and freed with the library (or at exit);
 // null after that, so that objects deleted by later exit work are simply
@@ -145,22 +173,30 @@ const Stock &Stocks() {
 
 }  // namespace
 
-std::recursive_mutex &Lock() { return g_lock; }
+DrawLock &Lock() { return g_lock; }
 
 HGDIOBJ Add(std::unique_ptr<Object> object) {
   Table *t = Objects();
   if (!t) return nullptr;
-  const uintptr_t id = t->next;
-  t->next += 4;
-  t->objects.emplace(id, std::move(object));
-  return reinterpret_cast<HGDIOBJ>(id);
+  uint32_t index;
+  if (!t->free.empty()) {
+    index = t->free.back();
+    t->free.pop_back();
+  } else {
+    if (t->slots.size() >= kMaxSlots) return nullptr;
+    index = static_cast<uint32_t>(t->slots.size());
+    t->slots.emplace_back();
+  }
+  Slot &slot = t->slots[index];
+  slot.object = std::move(object);
+  return HandleOf(index, slot.generation);
 }
 
 Object *Find(HGDIOBJ handle) {
   Table *t = Objects();
   if (!t) return nullptr;
-  auto it = t->objects.find(reinterpret_cast<uintptr_t>(handle));
-  return it == t->objects.end() ? nullptr : it->second.get();
+  Slot *slot = SlotOf(t, handle);
+  return slot ? slot->object.get() : nullptr;
 }
 
 void Remove(HGDIOBJ handle) {
@@ -168,10 +204,12 @@ void Remove(HGDIOBJ handle) {
   // objects up.
   Table *t = Objects();
   if (!t) return;
-  auto it = t->objects.find(reinterpret_cast<uintptr_t>(handle));
-  if (it == t->objects.end()) return;
-  std::unique_ptr<Object> gone = std::move(it->second);
-  t->objects.erase(it);
+  Slot *slot = SlotOf(t, handle);
+  if (!slot) return;
+  std::unique_ptr<Object> gone = std::move(slot->object);
+  // A slot whose generation has run out is never handed out again, so no
+  // old handle can name a new object.
+  if (++slot->generation != 0) t->free.push_back(static_cast<uint32_t>(slot - t->slots.data()));
 }
 
 void Hold(HGDIOBJ handle) {

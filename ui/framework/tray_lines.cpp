@@ -86,9 +86,7 @@ void PaintLine(DriverContext *context, PageRecord *page, ItemControl *control, H
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   RECT rect{};
   GetClientRect(window, &rect);
-  HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-  FillRect(dc, &rect, face);
-  DeleteObject(face);
+  FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
   const COLORREF oldBackground = SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
 
   SIZE line{};
@@ -99,8 +97,10 @@ void PaintLine(DriverContext *context, PageRecord *page, ItemControl *control, H
   if (style != TRAY_LINE_NAME) {
     rect.left += Extent(dc, name).cx;
     const ItemControl *sizes = GroupFindOptionByKey(context, nullptr, kControlPaperSize);
-    const ItemControl *types = GroupFindOptionByKey(context, nullptr, kControlPaperType);
-    const bool withType = style == TRAY_LINE_FULL && types && !BareTray(tray);
+    // The type is looked for only where a line shows it.
+    const bool typeShown = style == TRAY_LINE_FULL && !BareTray(tray);
+    const ItemControl *types = typeShown ? GroupFindOptionByKey(context, nullptr, kControlPaperType) : nullptr;
+    const bool withType = types != nullptr;
     const std::u16string type = withType ? u"/" + TrayText(context, types, WORD(kItemTrayMedia + tray)) : u"";
     if (sizes) {
       LONG reserved = BareTray(tray) ? 0 : height + (withType ? Extent(dc, type).cx : 0);
