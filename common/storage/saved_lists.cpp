@@ -128,7 +128,7 @@ int ListSectionExport(DriverContext *context, LPCWSTR section, DWORD flags) {
 
 // --- Presets -----------------------------------------------------------------
 
-int PresetGetCount(DriverContext *context) { return PrinterInt(context, u"Count"); }
+int PresetGetCount(DriverContext *context) { return PrinterInt(context, kPresetCountKey); }
 
 LPWSTR PresetFormatKey(LPWSTR buffer, int n, int kind) {
   const char *formats[] = {"PresetList%d", "PresetList%dName", "PresetList%dComment"};
@@ -149,14 +149,14 @@ int SetListAppend(DriverContext *context, LPCWSTR path, LPCWSTR name, LPCWSTR co
     }
   }
   // The count moves only over a preset whose keys are all there.
-  if (result && !PrinterWriteInt(context, u"Count", n + 1)) result = 0;
+  if (result && !PrinterWriteInt(context, kPresetCountKey, n + 1)) result = 0;
   SavedSlots(context, nullptr, SAVED_SLOTS_FREE);
   return result;
 }
 
 int SetListClear(DriverContext *context) {
   if (!context) return 0;
-  int result = PrinterWriteInt(context, u"Count", 0) ? 1 : 0;
+  int result = PrinterWriteInt(context, kPresetCountKey, 0) ? 1 : 0;
   SavedSlots(context, nullptr, SAVED_SLOTS_FREE);
   return result;
 }

@@ -26,6 +26,8 @@ LPCWSTR SettingsLangSection(DriverContext *context);
 
 // --- Presets ---------------------------------------------------------------
 enum PresetKeyKind : int { PRESET_KEY_PATH = 0, PRESET_KEY_NAME = 1, PRESET_KEY_COMMENT = 2 };
+// The printer section's key that holds how many presets are saved.
+inline constexpr char16_t kPresetCountKey[] = u"Count";
 int PresetGetCount(DriverContext *context);
 // "PresetList%d", "PresetList%dName", "PresetList%dComment".
 LPWSTR PresetFormatKey(LPWSTR buffer, int n, int kind);

@@ -117,7 +117,7 @@ void PresetDeleteRow(DriverContext *context, const ItemControl *, int row) {
   for (int kind : {PRESET_KEY_PATH, PRESET_KEY_NAME, PRESET_KEY_COMMENT})
     IniWriteString(s.name, PresetFormatKey(key, row, kind), u"", s.ini);
   const int count = PresetGetCount(context);
-  if (count > 0) IniWriteInt(s.ini, s.name, count - 1, u"Count");
+  if (count > 0) IniWriteInt(s.ini, s.name, count - 1, kPresetCountKey);
   SavedSlots(context, nullptr, SAVED_SLOTS_FREE);
 }
 

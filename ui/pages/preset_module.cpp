@@ -91,7 +91,7 @@ LONG_PTR ChoiceInit(DriverContext *context, ItemControl *control) {
   // One read of the printer's section serves the count and every entry's
   // name.
   const SectionEdit printer(GetIniSectionName(context), GetDriverIniPath(context));
-  const LRESULT count = int(printer.Int(u"Count", 0));
+  const LRESULT count = int(printer.Int(kPresetCountKey, 0));
   for (const auto *o = keyword ? MdPtr<const MdImOption>(keyword->options) : nullptr; combo && o;
        o = MdPtr<const MdImOption>(o->next)) {
     if (SendMessageW(combo, CB_GETCOUNT, 0, 0) >= count) break;

@@ -134,7 +134,7 @@ int InstCreateUserCopy(HANDLE printer) {
   if (!CreateUserFolder(userIni)) return 0;
   SyncFile(userIni, machineIni, kSyncReplace);
   if (!SettingsLock(nullptr)) return 0;
-  CopyList(printer, section, u"Count", true, machineIni, userIni);
+  CopyList(printer, section, kPresetCountKey, true, machineIni, userIni);
   CopyList(printer, section, u"QualityCount", false, machineIni, userIni);
   const int written = SettingsWriteUserDefaultPaths(printer);
   SettingsUnlock(nullptr);
