@@ -132,7 +132,11 @@ inline bool FindValue(const char *name, uint16_t *value) {
   return Current() && MdWordIndexFind(&Current()->words, name, MD_WORD_VALUE, value, nullptr) != 0;
 }
 
-inline const MdNameLookups kLookups = {FindControl, FindValue, nullptr, nullptr, nullptr, FindWord};
+inline void PrefetchWord(const MdNameKey &name) {
+  if (Current()) MdNameIndexPrefetch(&Current()->words, name);
+}
+
+inline const MdNameLookups kLookups = {FindControl, FindValue, nullptr, nullptr, nullptr, FindWord, PrefetchWord};
 
 // One side of a conflict: keyword index and option index.
 using Side = std::pair<int, int>;

@@ -205,6 +205,9 @@ struct MdNameLookups {
   // those two are asked in turn.
   // The name comes measured and hashed.
   int (*word)(const MdNameKey &name, uint16_t *first, uint16_t *second);
+  // Starts fetching what a look-up of the name (by any of the three above)
+  // reads first, a few tokens ahead of it; null: nothing is fetched ahead.
+  void (*prefetchWord)(const MdNameKey &name);
 };
 
 // The lookups of the template context's tables.

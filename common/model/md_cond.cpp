@@ -6,6 +6,7 @@
 #include <immintrin.h>
 #endif
 
+#include "model/md_token_window.h"
 #include "model/md_value.h"
 
 namespace {
@@ -75,6 +76,19 @@ int Word(const MdCompileState *state, const MdNameKey &key, uint16_t *first, uin
   return MdFindOptionValue(state, token, first) ? MD_WORD_VALUE : 0;
 }
 
+// A condition's words are fetched ahead from the word look-up (see Word).
+struct WordsAhead {
+  void (*prefetch)(const MdNameKey &name);
+  void operator()(int kind, const char *, const MdNameKey &key) const {
+    if (kind == MD_TOKEN_IDENT && prefetch != nullptr) prefetch(key);
+  }
+};
+
+struct ConditionTokens {
+  MdTokenWindow window;
+  WordsAhead ahead;
+};
+
 enum class Ended { kEnd, kGroup, kFailed };
 
 // Brackets nest at most this deep; deeper text fails to compile rather than
@@ -82,10 +96,10 @@ enum class Ended { kEnd, kGroup, kFailed };
 constexpr int kMaxGroupDepth = 256;
 
 // Compiles up to the end of the expression (or of the group when nested).
-Ended Compile(MdCompileState *state, MdExprSource *source, CellArray &out, int depth) {
+Ended Compile(MdCompileState *state, ConditionTokens *tokens, CellArray &out, int depth) {
   uint16_t pending = 0;
-  char token[kMdTokenSize];
-  MdNameKey key{};
+  const char *token = nullptr;
+  const MdNameKey *key = nullptr;
   auto flushPending = [&]() {
     if (pending == 0) return true;
     bool ok = Append(out, MD_CELL_OP, pending);
@@ -93,11 +107,11 @@ Ended Compile(MdCompileState *state, MdExprSource *source, CellArray &out, int d
     return ok;
   };
   for (;;) {
-    int kind = MdExprToken(source, token, &key);
+    int kind = MdTokenNext(&tokens->window, tokens->ahead, &token, &key);
     switch (kind) {
       case MD_TOKEN_IDENT: {
         uint16_t first = 0, itemId = 0;
-        int word = Word(state, key, &first, &itemId);
+        int word = Word(state, *key, &first, &itemId);
         if (word == MD_WORD_CONTROL) {
           if (!Append(out, MD_CELL_ITEM, itemId)) return Ended::kFailed;
         } else if (word == MD_WORD_VALUE) {
@@ -126,7 +140,7 @@ Ended Compile(MdCompileState *state, MdExprSource *source, CellArray &out, int d
         if (token[0] == '(') {
           if (depth >= kMaxGroupDepth) return Ended::kFailed;
           // The group compiles in place; its own end marker is dropped.
-          if (Compile(state, source, out, depth + 1) != Ended::kGroup) return Ended::kFailed;
+          if (Compile(state, tokens, out, depth + 1) != Ended::kGroup) return Ended::kFailed;
           --out.count;
           break;
         }
@@ -190,7 +204,9 @@ CondCell *MdCondCompile(MdCompileState *state, MdExprSource *source) {
   // Compiled in the state's scratch cells: one buffer serves every
   // condition of the file.
   CellArray out{state->condScratch, 0, state->condScratchCapacity};
-  Ended how = Compile(state, source, out, 0);
+  const bool ahead = state->names && state->names->word;
+  ConditionTokens tokens{MdTokenWindow(source), WordsAhead{ahead ? state->names->prefetchWord : nullptr}};
+  Ended how = Compile(state, &tokens, out, 0);
   state->condScratch = out.cells;
   state->condScratchCapacity = out.capacity;
   return how == Ended::kFailed ? nullptr : out.cells;

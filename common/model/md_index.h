@@ -90,6 +90,14 @@ inline uint64_t Word(const char *p, uint32_t n) {
 bool MdNameIndexAdd(MdNameIndex *index, const char *name, uint64_t value);
 bool MdNameIndexFind(const MdNameIndex *index, const char *name, uint64_t *value);
 bool MdNameIndexFind(const MdNameIndex *index, const MdNameKey &key, uint64_t *value);
+// Starts fetching what a look-up of the key reads first, so that the cache
+// misses of several look-ups made soon after overlap. A hint only.
+inline void MdNameIndexPrefetch(const MdNameIndex *index, const MdNameKey &key) {
+  if (index->capacity == 0) return;
+  const uint32_t at = key.hash & (index->capacity - 1);
+  __builtin_prefetch(index->tags + at);
+  __builtin_prefetch(index->slots + at);
+}
 void MdNameIndexFree(MdNameIndex *index);
 
 // Names that may be controls, option values or both, in one name index, so

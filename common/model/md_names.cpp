@@ -69,6 +69,8 @@ int Word(const MdNameKey &name, uint16_t *first, uint16_t *second) {
   return MdWordIndexFind(&DatabaseIndex::Get().words, name, MD_WORD_CONTROL | MD_WORD_VALUE, first, second);
 }
 
+void PrefetchWord(const MdNameKey &name) { MdNameIndexPrefetch(&DatabaseIndex::Get().words, name); }
+
 uint16_t Message(const char *name) {
   uint64_t v = 0;
   return MdNameIndexFind(&DatabaseIndex::Get().messages, name, &v) ? uint16_t(v) : 0;
@@ -87,7 +89,7 @@ uint16_t PageControl(const char *name) {
   return MdNumberIndexFind(&index.pageControls, control, &id) ? uint16_t(id) : 0;
 }
 
-const MdNameLookups kDatabase = {Control, OptionValue, Message, Page, PageControl, Word};
+const MdNameLookups kDatabase = {Control, OptionValue, Message, Page, PageControl, Word, PrefetchWord};
 
 }  // namespace
 

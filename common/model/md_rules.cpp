@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/md_cond.h"
+#include "model/md_token_window.h"
 #include "model/md_value.h"
 
 namespace {
@@ -92,20 +93,66 @@ const int kTokensPerEntry[MD_RULE_KINDS] = {4, 2, 2, 4, 6};
 const int kSymbolTable[MD_RULE_KINDS] = {MD_SYM_ITEM, MD_SYM_ACTION, MD_SYM_TRANSACT, MD_SYM_ALERTACTION,
                                          MD_SYM_ALERT};
 
+// The tokens of a rule's value take their places in its entries in turn;
+// the braces take none.
+bool IsBrace(int tokenKind, const char *token) {
+  return tokenKind == MD_TOKEN_BRACKET && (token[0] == '{' || token[0] == '}');
+}
+
+// The names of a rule's value fetched ahead of their look-ups: what each
+// place of an entry looks a name up in (see FillEntry and MdKwExclusive):
+// a symbol table, the controls and option values (kWords), or nothing.
+constexpr int8_t kWords = -1, kNone = -2;
+constexpr int8_t kAheadOf[MD_RULE_KINDS + 1][8] = {
+    {kWords, MD_SYM_JUDGE, MD_SYM_JUDGE, MD_SYM_JUDGE},  // Item
+    {kWords, kWords},                                    // Action
+    {MD_SYM_JUDGE, MD_SYM_ACTION},                       // Transact
+    {kWords, MD_SYM_TRANSACT, kNone, kWords},            // AlertAction
+    {MD_SYM_JUDGE, kNone, kNone, kNone, kNone, MD_SYM_ALERTACTION},  // Alert
+    {kWords, MD_SYM_JUDGE, MD_SYM_JUDGE, MD_SYM_ITEM, MD_SYM_ALERT, MD_SYM_TRANSACT, MD_SYM_TRANSACT,
+     MD_SYM_JUDGE},  // Exclusive
+};
+constexpr int kExclusiveRow = MD_RULE_KINDS;
+
+struct RuleAhead {
+  const MdCompileState *state;
+  const int8_t *places;  // the row of kAheadOf
+  int perEntry;
+  int position;
+
+  RuleAhead(const MdCompileState *compile, int row)
+      : state(compile), places(kAheadOf[row]), perEntry(row == kExclusiveRow ? 8 : kTokensPerEntry[row]),
+        position(0) {}
+
+  void operator()(int tokenKind, const char *token, const MdNameKey &key) {
+    if (IsBrace(tokenKind, token)) return;
+    const int place = places[position];
+    position = position + 1 == perEntry ? 0 : position + 1;
+    if (tokenKind != MD_TOKEN_IDENT) return;
+    // A kind word (NULL, Judge12) is not looked up: fetching for it costs
+    // less than telling it apart twice.
+    if (place >= 0) MdNameIndexPrefetch(&state->symbolIndex[place], key);
+    else if (place == kWords && state->names && state->names->prefetchWord) state->names->prefetchWord(key);
+  }
+};
+
 int RuleStatement(MdCompileState *state, StatementReader *reader, int kind) {
   auto *rule = MdNew<MdRule>(state);
   if (rule == nullptr) return 0;
   rule->number = RuleNumber(state, reader->option.bytes, kSymbolTable[kind]);
   if (rule->number == 0) return 0;
   MdExprSource source{reader->value.bytes, 0};
-  char token[kMdTokenSize];
+  RuleAhead ahead(state, kind);
+  MdTokenWindow tokens(&source);
+  const char *token = nullptr;
+  const MdNameKey *identKey = nullptr;
   MdNameKey key{};
   int depth = 0;
   int position = 0;
   MdRuleEntry *entry = nullptr;
   uint64_t entries = 0;
   for (;;) {
-    int tokenKind = MdExprToken(&source, token, &key);
+    int tokenKind = MdTokenNext(&tokens, ahead, &token, &identKey);
     if (tokenKind == MD_TOKEN_OTHER && token[0] == 0) break;  // end of the value
     if (tokenKind == MD_TOKEN_BRACKET && token[0] == '{') {
       ++depth;
@@ -131,7 +178,7 @@ int RuleStatement(MdCompileState *state, StatementReader *reader, int kind) {
       ++entries;
     }
     if (tokenKind != MD_TOKEN_IDENT) key = MdNameKeyOf(token);
-    FillEntry(state, kind, entry, position, key);
+    FillEntry(state, kind, entry, position, tokenKind == MD_TOKEN_IDENT ? *identKey : key);
     position = (position + 1) % kTokensPerEntry[kind];
   }
   return 0;
@@ -179,13 +226,16 @@ int MdKwAlert(MdCompileState *state, StatementReader *reader) { return RuleState
 
 int MdKwExclusive(MdCompileState *state, StatementReader *reader) {
   MdExprSource source{reader->value.bytes, 0};
-  char token[kMdTokenSize];
+  RuleAhead ahead(state, kExclusiveRow);
+  MdTokenWindow tokens(&source);
+  const char *token = nullptr;
+  const MdNameKey *identKey = nullptr;
   MdNameKey key{};
   int depth = 0;
   int position = 0;
   MdExclusive *record = nullptr;
   for (;;) {
-    int tokenKind = MdExprToken(&source, token, &key);
+    int tokenKind = MdTokenNext(&tokens, ahead, &token, &identKey);
     if (tokenKind == MD_TOKEN_OTHER && token[0] == 0) return 0;
     if (tokenKind == MD_TOKEN_BRACKET && token[0] == '{') {
       ++depth;
@@ -210,7 +260,7 @@ int MdKwExclusive(MdCompileState *state, StatementReader *reader) {
                                        MD_REF_ALERT, MD_REF_TRANSACT, MD_REF_TRANSACT, MD_REF_JUDGE};
     if (tokenKind != MD_TOKEN_IDENT) key = MdNameKeyOf(token);
     if (position == 0) MdFindControl(state, token, &record->symbol, nullptr);
-    else record->ref[position - 1] = MdRuleRef(state, key, kKinds[position]);
+    else record->ref[position - 1] = MdRuleRef(state, tokenKind == MD_TOKEN_IDENT ? *identKey : key, kKinds[position]);
     position = (position + 1) % 8;
   }
 }
