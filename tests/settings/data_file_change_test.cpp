@@ -106,4 +106,33 @@ TEST_F(DataFileChangeTest, AChangedDataFileIsSeenByTheFirstCreationAfterIt) {
   EXPECT_EQ(again, 2u);
 }
 
+TEST_F(DataFileChangeTest, AChangedDataFileIsSeenDespiteTheModelsKeptDefaults) {
+  LONG modelBefore = 0, modelAfter = 0;
+  DWORD before = 0, after = 0;
+  // Creations that each run the defaults until the model keeps them.
+  auto untilKept = [&](LONG &model, DWORD &orientation) {
+    for (int i = 0; i < 3; ++i) {
+      ContextSnapshotForgetAll();
+      Defaults(model, orientation);
+    }
+    DriverContext *c = ContextCreateEx(printer_, printer_, nullptr, 0, 0, 0, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(MdImageDefaultsTable(c->image), nullptr);
+    ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+  };
+  untilKept(modelBefore, before);
+  AsANewProcess();
+  untilKept(modelBefore, before);
+  EXPECT_EQ(before, 1u);  // portrait
+
+  ASSERT_EQ(RunInChild([&] { return RewriteDefault(dataHost_); }), 0);
+  AsANewProcess();
+  Defaults(modelAfter, after);
+  EXPECT_NE(modelAfter, modelBefore);
+  EXPECT_EQ(after, 2u);  // landscape
+  // The model's next creations, from its kept defaults, agree.
+  untilKept(modelAfter, after);
+  EXPECT_EQ(after, 2u);
+}
+
 }  // namespace
