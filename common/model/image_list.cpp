@@ -17,6 +17,8 @@ struct ImageListEntry {
   uint16_t uses;  // always 1: images live until detach
   ModelImage *image;
   WString key;
+  std::shared_ptr<const ItemDefaultsTable> defaults;  // worked out from the image, with it
+  uint32_t defaultsAsked;  // times the table was asked for before it was kept
 };
 
 struct ImageList {
@@ -51,7 +53,7 @@ const ModelImage *MdImageListFind(LPCWSTR dataFile) {
 bool MdImageListAdd(ModelImage *image, LPCWSTR dataFile) {
   WString key;
   if (image == nullptr || !KeyOf(dataFile, key)) return false;
-  auto *entry = new (std::nothrow) ImageListEntry{nullptr, 1, image, {}};
+  auto *entry = new (std::nothrow) ImageListEntry{nullptr, 1, image, {}, {}, 0};
   if (entry == nullptr) return false;
   try {
     entry->key = std::move(key);
@@ -65,6 +67,37 @@ bool MdImageListAdd(ModelImage *image, LPCWSTR dataFile) {
   g_list.last = entry;
   ++g_list.count;
   return true;
+}
+
+namespace {
+
+ImageListEntry *EntryOf(const ModelImage *image) {
+  for (ImageListEntry *e = g_list.first; image != nullptr && e != nullptr; e = e->next)
+    if (e->image == image) return e;
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const ItemDefaultsTable> MdImageDefaultsTable(const ModelImage *image, bool *worthBuilding) {
+  if (worthBuilding != nullptr) *worthBuilding = false;
+  std::lock_guard<std::mutex> hold(g_listLock);
+  ImageListEntry *e = EntryOf(image);
+  if (e == nullptr) return nullptr;
+  if (worthBuilding != nullptr && e->defaults == nullptr) {
+    if (e->defaultsAsked < 2) ++e->defaultsAsked;
+    *worthBuilding = e->defaultsAsked > 1;
+  }
+  return e->defaults;
+}
+
+std::shared_ptr<const ItemDefaultsTable> MdImageKeepDefaultsTable(const ModelImage *image,
+                                                                  std::shared_ptr<const ItemDefaultsTable> table) {
+  std::lock_guard<std::mutex> hold(g_listLock);
+  ImageListEntry *e = EntryOf(image);
+  if (e == nullptr) return nullptr;
+  if (e->defaults == nullptr) e->defaults = std::move(table);
+  return e->defaults;
 }
 
 void MdImageCacheFreeAll() {

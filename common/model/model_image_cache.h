@@ -3,10 +3,13 @@
 // the process list, the cache file or a fresh compile.
 #pragma once
 
+#include <memory>
+
 #include "plat/base.h"
 
 struct DriverContext;
 struct ModelImage;
+struct ItemDefaultsTable;
 
 // The relocated model image of the context's data file (shared through the
 // process image list), or null.
@@ -34,6 +37,17 @@ const ModelImage *MdImageListFind(LPCWSTR dataFile);
 bool MdImageListAdd(ModelImage *image, LPCWSTR dataFile);
 // Frees every listed image and entry (process detach).
 void MdImageCacheFreeAll();
+// The item defaults worked out from a listed image (item_defaults_table.h),
+// kept beside it and freed with it; null when the image is not listed or
+// none is kept yet. `worthBuilding`, given by a caller that would build
+// one, is set when none is kept and the image was asked so before: the first creation
+// from a model takes its defaults the plain way, as a table built then
+// would cost it as much as it saves.
+std::shared_ptr<const ItemDefaultsTable> MdImageDefaultsTable(const ModelImage *image, bool *worthBuilding = nullptr);
+// Keeps the table beside the listed image unless one is kept already, and
+// returns the one kept (null when the image is not listed).
+std::shared_ptr<const ItemDefaultsTable> MdImageKeepDefaultsTable(const ModelImage *image,
+                                                                  std::shared_ptr<const ItemDefaultsTable> table);
 // Moves each time the list is emptied: a listed image taken at one count
 // is still listed while the count has not moved.
 uint64_t MdImageListGeneration();

@@ -17,6 +17,7 @@
 #include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
 #include "settings/fixed_tables.h"
+#include "settings/item_defaults_table.h"
 #include "settings/item_rules.h"
 #include "settings/item_store.h"
 #include "settings/item_store_internal.h"
@@ -90,11 +91,23 @@ static_assert([] {
   return true;
 }());
 
-bool Skipped(WORD id, DriverContext *context, const FontListIds &fonts) {
+// Items never written from the model's defaults: the font tables and lists.
+bool SkippedAlways(WORD id, const FontListIds &fonts) {
   if (LONG(id) >= fonts.low && LONG(id) <= fonts.high && CfgValueListHas(fonts.row, id)) return true;
-  if (id >= dmi::FontTableNum && id <= dmi::OptionFont) return true;
+  return id >= dmi::FontTableNum && id <= dmi::OptionFont;
+}
+
+bool Skipped(WORD id, DriverContext *context, const FontListIds &fonts) {
+  if (SkippedAlways(id, fonts)) return true;
   const LockSkip *lock = kLockIndex.Of(id);
   return lock && lock->active(context);
+}
+
+// What decides an item's default, for the model's kept table.
+ItemDefaultsTable::Kind DefaultKindOf(WORD id) {
+  static const FontListIds fonts = FontListIdsGet();  // of the fixed tables
+  if (SkippedAlways(id, fonts)) return ItemDefaultsTable::kSkip;
+  return kLockIndex.Of(id) ? ItemDefaultsTable::kAsked : ItemDefaultsTable::kValue;
 }
 
 void SetDriverVersion(DriverContext *context) {
@@ -138,7 +151,9 @@ void DmResetItem(DriverContext *context, ItemRuntimeDescriptor *descriptor) {
   ItemWriteByOptionId(context, descriptor, ULONG_PTR(DWORD(MdKeywordValue(ItemId(*descriptor), context))));
 }
 
-void DmSetItemDefaults(DriverContext *context) {
+void DmSetItemDefaults(DriverContext *context) { DmSetItemDefaultsWith(context, true); }
+
+void DmSetItemDefaultsWith(DriverContext *context, bool keptTable) {
   DmWritePrivateHeader(context->settings, context);
   const FontListIds fonts = FontListIdsGet();
   // In a table of rising ids a row is the one its id finds, so it is
@@ -147,9 +162,20 @@ void DmSetItemDefaults(DriverContext *context) {
   bool rising = true;
   for (int row = 1; rising && row < context->items->count; ++row)
     rising = ItemId(context->items->rows[row - 1]) < ItemId(context->items->rows[row]);
+  // The model's values, worked out once per model, where no lock and no
+  // other item decides them.
+  const std::shared_ptr<const ItemDefaultsTable> table =
+      rising && keptTable ? ItemDefaultsTableOf(context, DefaultKindOf) : nullptr;
   for (int row = 0; row < context->items->count; ++row) {
     ItemRuntimeDescriptor *d = &context->items->rows[row];
     const WORD id = ItemId(*d);
+    if (const ItemDefaultsTable::Row *kept = table ? ItemDefaultsRowFor(*table, row, *d) : nullptr) {
+      if (kept->kind == ItemDefaultsTable::kSkip) continue;
+      if (kept->kind == ItemDefaultsTable::kValue) {
+        ItemWriteValue(context, d, kept->value);
+        continue;
+      }
+    }
     if (id == 0 || Skipped(id, context, fonts)) continue;
     const LONG value = MdKeywordValue(id, context);
     if (id == dmi::PresetNo) {

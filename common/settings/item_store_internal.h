@@ -30,3 +30,7 @@ void ItemWriteUnmarked(DriverContext *context, const ItemRuntimeDescriptor *desc
 // finds): text items take the resource string with that number, others
 // the option id.
 DWORD ItemWriteFromOptionOrResource(DriverContext *context, ItemRuntimeDescriptor *descriptor, DWORD number);
+// True when that write stores a value that only the descriptor's value map
+// and the number decide: no text, no run of the map chosen by other items,
+// no paper-source option that may stand in for another.
+bool ItemOptionWriteIsFixed(const ItemRuntimeDescriptor &descriptor);

@@ -174,6 +174,12 @@ DWORD ItemSetFromOptionOrResource(DriverContext *context, WORD itemId, DWORD num
   return ItemWriteFromOptionOrResource(context, ItemFindDescriptor(context, itemId), number);
 }
 
+bool ItemOptionWriteIsFixed(const ItemRuntimeDescriptor &d) {
+  const WORD id = ItemId(d);
+  return !IsTextType(ItemType(d)) && id != kItemNUPType && id != kItemDuplexType && id != kItemPunchType &&
+         id != kItemStapleType && !ItemIsPaperSourceItem(id);
+}
+
 DWORD ItemWriteFromOptionOrResource(DriverContext *context, ItemRuntimeDescriptor *d, DWORD number) {
   if (!d) return 0;
   if (IsTextType(ItemType(*d)) && context->work) {

@@ -1,5 +1,7 @@
 #include "plat/machine.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -11,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,15 +34,16 @@ std::optional<DWORD> g_tick;
 std::optional<SYSTEMTIME> g_localTime;
 
 void MakeDirs(const std::string &path) {
-  std::string cur;
-  std::stringstream ss(path);
-  std::string part;
-  if (!path.empty() && path[0] == '/') cur.push_back('/');
-  while (std::getline(ss, part, '/')) {
-    if (part.empty()) continue;
-    cur += part;
+  // Each folder of the path in turn: the string ends at each '/' for the
+  // call and is put back after it.
+  std::string cur = path;
+  for (size_t i = 1; i <= cur.size(); ++i) {
+    if (i < cur.size() && cur[i] != '/') continue;
+    if (cur[i - 1] == '/') continue;  // an empty part
+    const char kept = i < cur.size() ? cur[i] : '\0';
+    if (i < cur.size()) cur[i] = '\0';
     ::mkdir(cur.c_str(), 0755);
-    cur += "/";
+    if (i < cur.size()) cur[i] = kept;
   }
 }
 
@@ -64,13 +67,16 @@ std::string RootLocked() {
 std::string ProfilePath(const std::string &root) { return root + "/machine.conf"; }
 
 // The profile file is plain "key=value" lines so a person can read and edit it.
-MachineProfile ParseProfile(std::istream &in) {
+MachineProfile ParseProfile(std::string_view text) {
   MachineProfile p;
-  std::string line;
-  while (std::getline(in, line)) {
+  while (!text.empty()) {
+    const size_t nl = text.find('\n');
+    const std::string_view line = text.substr(0, nl);
+    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
     auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string k = line.substr(0, eq), v = line.substr(eq + 1);
+    if (eq == std::string_view::npos) continue;
+    const std::string_view k = line.substr(0, eq);
+    const std::string v(line.substr(eq + 1));
     auto num = [&](auto &field) { field = static_cast<std::remove_reference_t<decltype(field)>>(std::strtoul(v.c_str(), nullptr, 0)); };
     if (k == "osMajor") num(p.osMajor);
     else if (k == "osMinor") num(p.osMinor);
@@ -121,10 +127,25 @@ struct MachineVersion {
   bool terminalServer;
 };
 
+// The profile file's bytes; false when it cannot be opened.
+bool ReadProfile(const std::string &path, std::string &text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, size_t(n));
+  }
+  ::close(fd);
+  return true;
+}
+
 const MachineProfile &ProfileLocked() {
   if (!g_profile) {
-    std::ifstream in(ProfilePath(RootLocked()));
-    g_profile = in ? ParseProfile(in) : MachineProfile{};
+    std::string text;
+    g_profile = ReadProfile(ProfilePath(RootLocked()), text) ? ParseProfile(text) : MachineProfile{};
   }
   return *g_profile;
 }

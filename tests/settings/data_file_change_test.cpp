@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -29,6 +30,8 @@ using vorntest::RunInChild;
 
 constexpr char kPortrait[] = "*DefaultQMD_dmOrientation: IDC_ORIENTATION_RADIO_PORTRAIT";
 constexpr char kLandscape[] = "*DefaultQMD_dmOrientation: IDC_ORIENTATION_RADIO_LANDSCAPE";
+
+int RewriteDefault(const std::string &path);
 
 class DataFileChangeTest : public vorntest::PrinterTest {
  protected:
@@ -58,6 +61,9 @@ class DataFileChangeTest : public vorntest::PrinterTest {
     MdImageCacheFreeAll();
     plat::MachineReload();
   }
+  // The defaults seen before and after another process changes the data
+  // file, each through `defaults` (one or more creations of a process).
+  void SeeAChange(const std::function<void(LONG &, DWORD &)> &defaults);
   HANDLE printer_ = nullptr;
   std::string dataHost_;
 };
@@ -83,27 +89,46 @@ int RewriteDefault(const std::string &path) {
   return std::rename((path + ".new").c_str(), path.c_str()) == 0 ? 0 : 1;
 }
 
-TEST_F(DataFileChangeTest, AChangedDataFileIsSeenByTheFirstCreationAfterIt) {
+void DataFileChangeTest::SeeAChange(const std::function<void(LONG &, DWORD &)> &defaults) {
   LONG modelBefore = 0, modelAfter = 0, modelAgain = 0;
   DWORD before = 0, after = 0, again = 0;
   // The first creation compiles the model and writes its cache; the second,
   // as a new process, takes the model from that cache.
-  Defaults(modelBefore, before);
+  defaults(modelBefore, before);
   AsANewProcess();
-  Defaults(modelBefore, before);
+  defaults(modelBefore, before);
   EXPECT_EQ(before, 1u);  // portrait
 
   ASSERT_EQ(RunInChild([&] { return RewriteDefault(dataHost_); }), 0);
   AsANewProcess();
-  Defaults(modelAfter, after);
+  defaults(modelAfter, after);
   EXPECT_NE(modelAfter, modelBefore);
   EXPECT_EQ(after, 2u);  // landscape
 
   // And the model cached from the new file gives the same.
   AsANewProcess();
-  Defaults(modelAgain, again);
+  defaults(modelAgain, again);
   EXPECT_EQ(modelAgain, modelAfter);
   EXPECT_EQ(again, 2u);
+}
+
+TEST_F(DataFileChangeTest, AChangedDataFileIsSeenByTheFirstCreationAfterIt) {
+  SeeAChange([&](LONG &model, DWORD &orientation) { Defaults(model, orientation); });
+}
+
+TEST_F(DataFileChangeTest, AChangedDataFileIsSeenDespiteTheModelsKeptDefaults) {
+  // Creations that each run the defaults until the model keeps them.
+  SeeAChange(
+      [&](LONG &model, DWORD &orientation) {
+        for (int i = 0; i < 3; ++i) {
+          ContextSnapshotForgetAll();
+          Defaults(model, orientation);
+        }
+        DriverContext *c = ContextCreateEx(printer_, printer_, nullptr, 0, 0, 0, nullptr);
+        ASSERT_NE(c, nullptr);
+        EXPECT_NE(MdImageDefaultsTable(c->image), nullptr);
+        ContextDestroy(c, CONTEXT_DISPOSE_NOW);
+      });
 }
 
 }  // namespace
