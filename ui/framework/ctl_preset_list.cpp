@@ -73,16 +73,15 @@ CellKey KeyOf(DriverContext *context, PageRecord *page, const ItemControl *contr
               const DRAWITEMSTRUCT &item, COLORREF background, COLORREF colour, HGDIOBJ font) {
   const UiWorkArea *ui = UiWork(context);
   const WorkArea *w = context->work;
+  auto adjust = [ui](int i) { return ui ? uint64_t(ui->colorAdjust[i]) | uint64_t(ui->colorAdjust[i + 1]) << 32 : 0; };
   return CellKey{{item.itemData, uint64_t(item.rcItem.right - item.rcItem.left),
                   uint64_t(item.rcItem.bottom - item.rcItem.top), background, colour,
-                  font ? DrawnCellBits(font) : DrawnCellDcFont(item.hDC), DrawnCellBits(page), DrawnCellBits(partner),
-                  partner ? DrawnCellBits(partner->Node) : 0, partner ? DrawnCellBits(partner->Window) : 0, ParentFont(partner),
-                  control->BuddyId, DrawnCellBits(context->image), DrawnCellBits(context->resourceLibrary),
-                  DrawnCellBits(context->resourceLibrary2), w ? DrawnCellBits(w->hookModules) : 0, w ? w->hookModuleCount : 0,
-                  ui ? uint64_t(ui->colorAdjust[0]) | uint64_t(ui->colorAdjust[1]) << 32 : 0,
-                  ui ? uint64_t(ui->colorAdjust[2]) | uint64_t(ui->colorAdjust[3]) << 32 : 0,
-                  ui ? uint64_t(ui->colorAdjust[4]) | uint64_t(ui->colorAdjust[5]) << 32 | uint64_t(ui->adjustOnce) << 63
-                     : 0}};
+                  font ? DrawnCellBits(font) : DrawnCellDcFont(item.hDC), DrawnCellBits(page),
+                  DrawnCellBits(partner), partner ? DrawnCellBits(partner->Node) : 0,
+                  partner ? DrawnCellBits(partner->Window) : 0, ParentFont(partner), control->BuddyId,
+                  DrawnCellBits(context->image), DrawnCellBits(context->resourceLibrary),
+                  DrawnCellBits(context->resourceLibrary2), w ? DrawnCellBits(w->hookModules) : 0,
+                  w ? w->hookModuleCount : 0, adjust(0), adjust(2), adjust(4) | uint64_t(ui && ui->adjustOnce) << 63}};
 }
 
 // Draws the cell; true when every pixel of it is the drawing's own.

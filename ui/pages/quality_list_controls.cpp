@@ -114,9 +114,18 @@ LONG_PTR DrawRow(DriverContext *context, PageRecord *page, ItemControl *control,
   // last drawing gave: the row's fill covers it whole, and the rest comes
   // from the picture library, the DC's font and these values.
   const UiWorkArea *ui = UiWork(context);
-  const uint64_t head[] = {item.itemData, item.itemID, uint64_t(row.right - row.left), uint64_t(row.bottom - row.top),
-                           GetSysColor(fill), ink, picture, DrawnCellDcFont(dc), DrawnCellBits(page), DrawnCellBits(control),
-                           DrawnCellBits(context->resourceLibrary), DrawnCellBits(context->resourceLibrary2),
+  const uint64_t head[] = {item.itemData,
+                           item.itemID,
+                           uint64_t(row.right - row.left),
+                           uint64_t(row.bottom - row.top),
+                           GetSysColor(fill),
+                           ink,
+                           picture,
+                           DrawnCellDcFont(dc),
+                           DrawnCellBits(page),
+                           DrawnCellBits(control),
+                           DrawnCellBits(context->resourceLibrary),
+                           DrawnCellBits(context->resourceLibrary2),
                            ui ? uint64_t(ui->faceColor) | uint64_t(ui->offscreenPending) << 32 : 0};
   const DrawnCellKey key{head, sizeof head, name, size_t(lstrlenW(name)) * sizeof(WCHAR)};
   if (!DrawnCellShow(context, control->ControlId, item.itemID, key, dc, row)) {
