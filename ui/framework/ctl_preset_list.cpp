@@ -64,9 +64,11 @@ uint64_t ParentFont(const ItemControl *control) {
 // Everything a cell's pixels come from but the preset's name and the
 // files the drawing reads: the settings as loaded (the partner's pictures,
 // their conditions and overlays read nothing else of the context), the
-// colours and fonts, the partner control and what draws for it.
+// colours and fonts, the partner control, what draws for it and the
+// libraries its pictures come from (a library freed and loaded again may
+// come back at the same address).
 struct CellKey {
-  uint64_t values[20];
+  uint64_t values[21];
 };
 
 CellKey KeyOf(DriverContext *context, PageRecord *page, const ItemControl *control, const ItemControl *partner,
@@ -80,8 +82,9 @@ CellKey KeyOf(DriverContext *context, PageRecord *page, const ItemControl *contr
                   DrawnCellBits(partner), partner ? DrawnCellBits(partner->Node) : 0,
                   partner ? DrawnCellBits(partner->Window) : 0, ParentFont(partner), control->BuddyId,
                   DrawnCellBits(context->image), DrawnCellBits(context->resourceLibrary),
-                  DrawnCellBits(context->resourceLibrary2), w ? DrawnCellBits(w->hookModules) : 0,
-                  w ? w->hookModuleCount : 0, adjust(0), adjust(2), adjust(4) | uint64_t(ui && ui->adjustOnce) << 63}};
+                  DrawnCellBits(context->resourceLibrary2), w ? w->resourceLoads : 0,
+                  w ? DrawnCellBits(w->hookModules) : 0, w ? w->hookModuleCount : 0, adjust(0), adjust(2),
+                  adjust(4) | uint64_t(ui && ui->adjustOnce) << 63}};
 }
 
 // Draws the cell; true when every pixel of it is the drawing's own.

@@ -126,6 +126,7 @@ LONG_PTR DrawRow(DriverContext *context, PageRecord *page, ItemControl *control,
                            DrawnCellBits(control),
                            DrawnCellBits(context->resourceLibrary),
                            DrawnCellBits(context->resourceLibrary2),
+                           context->work ? context->work->resourceLoads : 0,
                            ui ? uint64_t(ui->faceColor) | uint64_t(ui->offscreenPending) << 32 : 0};
   const DrawnCellKey key{head, sizeof head, name, size_t(lstrlenW(name)) * sizeof(WCHAR)};
   if (!DrawnCellShow(context, control->ControlId, item.itemID, key, dc, row)) {
