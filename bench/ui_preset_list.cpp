@@ -3,11 +3,14 @@
 // caption and the Basic tab's preview, beside its floor: the sixteen pushes,
 // preset loads and restores called directly. Each iteration times one
 // repaint and one floor pass; "x_ref" is the ratio. Goal: at most 1.3.
+// The machine settles before the first measured repaint.
 #include <benchmark/benchmark.h>
 
 #include "bench_beside.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "bench_model_printer.h"
 #include "data/model_tables.h"
@@ -117,6 +120,11 @@ void BM_PresetListRepaint(benchmark::State &state) {
     Close(l);
     return state.SkipWithError("the preset list or its sixteen presets could not be had");
   }
+  // The presets and their names were just written: the platform trusts
+  // what it keeps of a file on its stamp alone once the file has not
+  // changed for a second, as a user's stored presets usually have not.
+  Repaint(l);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   bench::TimeBeside(state, {"ours_us", "ref_us", "x_ref"}, [&] { Repaint(l); }, [&] { Floor(l); });
   Close(l);
 }

@@ -124,10 +124,10 @@ LONG_PTR CtlPictureRefresh(DriverContext *, PageRecord *, ItemControl *control) 
   return 0;
 }
 
-void CtlPictureListPaint(DriverContext *context, PageRecord *page, ItemControl *control, HDC dc, const RECT *rect) {
+bool CtlPictureListPaint(DriverContext *context, PageRecord *page, ItemControl *control, HDC dc, const RECT *rect) {
   UiWorkArea *ui = UiWork(context);
   const MdImKeyword *keyword = KeywordOf(control);
-  if (!ui || !keyword || !keyword->options) return;
+  if (!ui || !keyword || !keyword->options) return false;
   const DWORD face = ui->faceColor;
   const bool pickOne = (keyword->type & 0xFF) == kKeywordPickOne;
   const ULONG_PTR current = pickOne && control->BuddyId == 0 ? CtlGetValue(context, control) : 0;
@@ -172,8 +172,9 @@ void CtlPictureListPaint(DriverContext *context, PageRecord *page, ItemControl *
     HookControlRectEvent painted{control, rect ? rect : &client, 0};
     HookBroadcastEvent(context, HOOK_EVT_PICTURE_PAINTED, &painted);
   }
-  UiOffscreenEnd(context, window, rect);
+  const bool whole = UiOffscreenEnd(context, window, rect);
   if (dc) ui->paintDC = paintDC;
   for (DWORD &v : ui->colorAdjust) v = kNoAdjust;
   ui->faceColor = face;
+  return whole;
 }

@@ -5,16 +5,21 @@
 // the rules refuse it, when the first preset is taken instead.
 #include "data/model_tables.h"
 #include "model/model_image.h"
+#include "plat/change_stamps.h"
 #include "plat/controls.h"
 #include "plat/gdi.h"
+#include "settings/driver_context.h"
 #include "settings/item_store.h"
+#include "settings/item_store_internal.h"
 #include "settings/resource_strings.h"
 #include "settings/saved_slots.h"
 #include "settings/settings_history.h"
+#include "settings/work_area.h"
 #include "storage/saved_lists.h"
 #include "ui/framework/ctl_choice_entry.h"
 #include "ui/framework/ctl_picture.h"
 #include "ui/framework/ctl_shown_options.h"
+#include "ui/framework/drawn_cell_memo.h"
 #include "ui/framework/export_services.h"
 #include "ui/framework/item_controls.h"
 #include "ui/framework/page_refresh.h"
@@ -48,24 +53,50 @@ void LoadPreset(DriverContext *context, ULONG_PTR option) {
   PresetLoad(context, PresetFormatKey(key, int(option - kFirstPresetOption), PRESET_KEY_PATH));
 }
 
-void DrawCell(DriverContext *context, PageRecord *page, ItemControl *control, const DRAWITEMSTRUCT &item) {
+// The font a window's children are drawn in (the stamp preview's text
+// starts from its picture's parent's).
+uint64_t ParentFont(const ItemControl *control) {
+  HWND window = control ? static_cast<HWND>(control->Window) : nullptr;
+  HWND parent = window ? GetParent(window) : nullptr;
+  return parent ? uint64_t(SendMessageW(parent, WM_GETFONT, 0, 0)) : 0;
+}
+
+// Everything a cell's pixels come from but the preset's name and the
+// files the drawing reads: the settings as loaded (the partner's pictures,
+// their conditions and overlays read nothing else of the context), the
+// colours and fonts, the partner control, what draws for it and the
+// libraries its pictures come from (a library freed and loaded again may
+// come back at the same address).
+struct CellKey {
+  uint64_t values[21];
+};
+
+CellKey KeyOf(DriverContext *context, PageRecord *page, const ItemControl *control, const ItemControl *partner,
+              const DRAWITEMSTRUCT &item, COLORREF background, COLORREF colour, HGDIOBJ font) {
+  const UiWorkArea *ui = UiWork(context);
+  const WorkArea *w = context->work;
+  auto adjust = [ui](int i) { return ui ? uint64_t(ui->colorAdjust[i]) | uint64_t(ui->colorAdjust[i + 1]) << 32 : 0; };
+  return CellKey{{item.itemData, uint64_t(item.rcItem.right - item.rcItem.left),
+                  uint64_t(item.rcItem.bottom - item.rcItem.top), background, colour,
+                  font ? DrawnCellBits(font) : DrawnCellDcFont(item.hDC), DrawnCellBits(page),
+                  DrawnCellBits(partner), partner ? DrawnCellBits(partner->Node) : 0,
+                  partner ? DrawnCellBits(partner->Window) : 0, ParentFont(partner), control->BuddyId,
+                  DrawnCellBits(context->image), DrawnCellBits(context->resourceLibrary),
+                  DrawnCellBits(context->resourceLibrary2), w ? w->resourceLoads : 0,
+                  w ? DrawnCellBits(w->hookModules) : 0, w ? w->hookModuleCount : 0, adjust(0), adjust(2),
+                  adjust(4) | uint64_t(ui && ui->adjustOnce) << 63}};
+}
+
+// Draws the cell; true when every pixel of it is the drawing's own.
+bool DrawCellPixels(DriverContext *context, PageRecord *page, ItemControl *control, ItemControl *partner,
+                    const DRAWITEMSTRUCT &item, COLORREF background, COLORREF colour, HGDIOBJ font) {
   HDC dc = item.hDC;
-  const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
-  const COLORREF background = CtlIsDisabled(control)                ? face
-                              : (item.itemState & ODS_SELECTED) != 0 ? highlight
-                                                                     : RGB(255, 255, 255);
   UiWorkArea *ui = UiWork(context);
   const DWORD savedFace = ui ? ui->faceColor : 0;
   if (ui) ui->faceColor = background;
 
   WCHAR caption[kEntryChars] = {};
   PresetReadField(context, control, int(WORD(item.itemData) - kFirstPresetOption), kNameField, caption);
-  const COLORREF colour = background == highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                          : background == face    ? GetSysColor(COLOR_GRAYTEXT)
-                                                  : RGB(0, 0, 0);
-  HWND pageWindow = page ? static_cast<HWND>(page->PageWindow) : nullptr;
-  HGDIOBJ font = pageWindow ? reinterpret_cast<HGDIOBJ>(SendMessageW(pageWindow, WM_GETFONT, 0, 0)) : nullptr;
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   SIZE size{};
   UiTextExtent(dc, caption[0] ? caption : nullptr, &size);
@@ -80,11 +111,40 @@ void DrawCell(DriverContext *context, PageRecord *page, ItemControl *control, co
   SetBkMode(dc, oldMode);
   if (font) SelectObject(dc, oldFont);
 
+  const RECT preview{box.left, box.top, box.right, band.top};
+  // Without a picture above it, the cell keeps what was there.
+  bool whole = false;
+  if (control->BuddyId && partner) whole = CtlPictureListPaint(context, page, partner, dc, &preview);
+  if (ui) ui->faceColor = savedFace;
+  return whole && preview.bottom > preview.top;
+}
+
+// A cell drawn again from the same settings, name and look is copied from
+// what its last drawing gave.
+void DrawCell(DriverContext *context, PageRecord *page, ItemControl *control, const DRAWITEMSTRUCT &item) {
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const COLORREF background = CtlIsDisabled(control)                ? face
+                              : (item.itemState & ODS_SELECTED) != 0 ? highlight
+                                                                     : RGB(255, 255, 255);
+  const COLORREF colour = background == highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                          : background == face    ? GetSysColor(COLOR_GRAYTEXT)
+                                                  : RGB(0, 0, 0);
+  HWND pageWindow = page ? static_cast<HWND>(page->PageWindow) : nullptr;
+  HGDIOBJ font = pageWindow ? reinterpret_cast<HGDIOBJ>(SendMessageW(pageWindow, WM_GETFONT, 0, 0)) : nullptr;
   // The partner may stand on another page (the Basic tab's preview).
   auto *partner = const_cast<ItemControl *>(GroupFindOptionByKey(context, nullptr, control->BuddyId));
-  const RECT preview{box.left, box.top, box.right, band.top};
-  if (control->BuddyId && partner) CtlPictureListPaint(context, page, partner, dc, &preview);
-  if (ui) ui->faceColor = savedFace;
+  const CellKey key = KeyOf(context, page, control, partner, item, background, colour, font);
+  const DrawnCellKey cell{&key, sizeof key, context->settings, ContextSettingsBytes(context)};
+  const UINT slot = UINT(WORD(item.itemData) - kFirstPresetOption);
+  if (DrawnCellShow(context, control->ControlId, slot, cell, item.hDC, item.rcItem)) return;
+  // The name comes from the printer's INI: the recording vouches for it.
+  plat::ChangeStamps *reads = plat::ChangeStampsStart();
+  const bool whole = DrawCellPixels(context, page, control, partner, item, background, colour, font);
+  if (!reads) return;
+  plat::ChangeStampsStop(reads);
+  if (whole) DrawnCellKeep(context, control->ControlId, slot, cell, item.hDC, item.rcItem, reads);
+  else plat::ChangeStampsFree(reads);
 }
 
 }  // namespace

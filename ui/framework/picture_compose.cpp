@@ -17,15 +17,6 @@ DWORD CombineRop(DWORD flags) {
   return SRCPAINT;
 }
 
-// Every pixel written to the DC keeps its colour: no palette or colour
-// table fits again the pixels a composition copies back unchanged.
-bool ExactColours(HDC dc) {
-  if (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) return false;
-  if (GetObjectType(dc) != OBJ_MEMDC) return true;
-  BITMAP held{};
-  return GetObjectW(GetCurrentObject(dc, OBJ_BITMAP), sizeof held, &held) && held.bmBitsPixel == 32;
-}
-
 // The kept masked picture drawn straight onto the DC, its pixels those the
 // full composition gives: over the face colour, or through its hole over
 // what the DC shows. False where the kept form does not apply.
@@ -53,6 +44,13 @@ bool ComposeKept(HDC dc, const RECT &rect, int x, int y, PictureSource &source, 
 
 }  // namespace
 
+bool PictureExactColours(HDC dc) {
+  if (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) return false;
+  if (GetObjectType(dc) != OBJ_MEMDC) return true;
+  BITMAP held{};
+  return GetObjectW(GetCurrentObject(dc, OBJ_BITMAP), sizeof held, &held) && held.bmBitsPixel == 32;
+}
+
 void PictureAnchor(DWORD flags, int width, int height, int *x, int *y) {
   if (flags & kPicRight) *x -= width;
   else if (flags & kPicCentreX) *x -= width / 2;
@@ -74,7 +72,7 @@ void PictureCompose(DriverContext *context, PageRecord *page, ItemControl *contr
   const bool masked = !source.file && !(flags & (kPicOpaque | kPicNoMask | kPicAnd | kPicMergePaint));
   // Drawn over what is there, the rectangle keeps its pixels outside the
   // picture: only the part the picture covers is composed.
-  if (masked && (flags & kPicTransparent) && ExactColours(dc)) {
+  if (masked && (flags & kPicTransparent) && PictureExactColours(dc)) {
     const RECT covered{x, y, x + w, y + h};
     if (!IntersectRect(&rect, &rect, &covered)) return;
   }
@@ -87,9 +85,11 @@ void PictureCompose(DriverContext *context, PageRecord *page, ItemControl *contr
   HBITMAP theme = masked && !(flags & kPicTransparent)
                       ? PictureThemeBackground(context, page, control, dc, rect, noTheme)
                       : nullptr;
-  if (masked && !theme && !info && PictureIndexed(source) && ExactColours(dc) &&
-      ComposeKept(dc, rect, x, y, source, flags, ui->faceColor))
+  if (masked && !theme && !info && PictureIndexed(source) && PictureExactColours(dc) &&
+      ComposeKept(dc, rect, x, y, source, flags, ui->faceColor)) {
+    if (!(flags & kPicTransparent)) OffscreenNoteWhole(context, dc, rect);
     return;
+  }
   const int rw = rect.right - rect.left, rh = rect.bottom - rect.top;
   const int px = x - rect.left, py = y - rect.top;
 
@@ -137,4 +137,6 @@ void PictureCompose(DriverContext *context, PageRecord *page, ItemControl *contr
   }
   BitBlt(work.dc, px, py, w, h, picture.dc, 0, 0, CombineRop(flags));
   BitBlt(dc, rect.left, rect.top, rw, rh, work.dc, 0, 0, SRCCOPY);
+  // Over the face colour, the work bitmap holds nothing read from the DC.
+  if (masked && !theme && !(flags & kPicTransparent)) OffscreenNoteWhole(context, dc, rect);
 }

@@ -68,9 +68,10 @@ int UiDrawPictureAdjusted(DriverContext *context, HDC dc, const RECT *rect, int 
 
 // The off-screen buffer: drawings between these go to one memory bitmap,
 // copied (or stretched) onto the rectangle or the window's client area at
-// the end.
+// the end. UiOffscreenEnd answers true when the rectangle now shows the
+// buffer whole, made without any pixel the rectangle showed before.
 void UiOffscreenBegin(DriverContext *context);
-void UiOffscreenEnd(DriverContext *context, HWND window, const RECT *rect);
+bool UiOffscreenEnd(DriverContext *context, HWND window, const RECT *rect);
 // Frees a preview bitmap and an off-screen buffer left in the work area.
 void UiPicturesRelease(DriverContext *context);
 

@@ -1,6 +1,7 @@
 // The off-screen buffer of one control's drawing: every picture goes to a
 // memory bitmap first, and the whole is copied, or stretched from the
 // picture's own size, onto the control at the end.
+#include "ui/framework/drawn_cell_memo.h"
 #include "ui/framework/paint_dc.h"
 #include "ui/framework/picture_draw.h"
 #include "ui/framework/picture_source.h"
@@ -19,6 +20,12 @@ void FreeBuffer(UiWorkArea *ui) {
   ui->offscreenSavedBitmap = nullptr;
 }
 
+SIZE BufferSize(HDC buffer) {
+  BITMAP held{};
+  if (!GetObjectW(GetCurrentObject(buffer, OBJ_BITMAP), sizeof held, &held)) return SIZE{0, 0};
+  return SIZE{held.bmWidth, held.bmHeight};
+}
+
 }  // namespace
 
 void UiOffscreenBegin(DriverContext *context) {
@@ -26,6 +33,7 @@ void UiOffscreenBegin(DriverContext *context) {
   if (!ui) return;
   FreeBuffer(ui);  // a buffer an earlier drawing left behind
   ui->offscreenPending = 1;
+  ui->offscreenWhole = 0;
   ui->offscreenStretch = 0;
   ui->offscreenWidth = 0;
   ui->offscreenHeight = 0;
@@ -44,6 +52,7 @@ HDC OffscreenTarget(DriverContext *context, HDC dc, RECT *rect, int *x, int *y) 
     }
     ui->offscreenDC = buffer;
     ui->offscreenSavedBitmap = SelectObject(buffer, bitmap);
+    ui->offscreenWhole = 0;
     BitBlt(buffer, 0, 0, w, h, dc, rect->left, rect->top, SRCCOPY);
   }
   *x -= rect->left;
@@ -52,9 +61,16 @@ HDC OffscreenTarget(DriverContext *context, HDC dc, RECT *rect, int *x, int *y) 
   return static_cast<HDC>(ui->offscreenDC);
 }
 
-void UiOffscreenEnd(DriverContext *context, HWND window, const RECT *rect) {
+void OffscreenNoteWhole(DriverContext *context, HDC dc, const RECT &rect) {
   UiWorkArea *ui = UiWork(context);
-  if (!ui || (!window && !rect) || ui->offscreenPending == 0) return;
+  if (!ui || !dc || dc != ui->offscreenDC || rect.left > 0 || rect.top > 0) return;
+  const SIZE size = BufferSize(dc);
+  if (rect.right >= size.cx && rect.bottom >= size.cy) ui->offscreenWhole = 1;
+}
+
+bool UiOffscreenEnd(DriverContext *context, HWND window, const RECT *rect) {
+  UiWorkArea *ui = UiWork(context);
+  if (!ui || (!window && !rect) || ui->offscreenPending == 0) return false;
   ui->offscreenPending = 0;
   RECT target{};
   if (rect) target = *rect;
@@ -62,17 +78,23 @@ void UiOffscreenEnd(DriverContext *context, HWND window, const RECT *rect) {
   HDC buffer = static_cast<HDC>(ui->offscreenDC);
   // Without a window only the paint DC can take the buffer.
   HDC dc = buffer && (window || ui->paintDC) ? UiGetPaintDC(context, window) : nullptr;
+  bool whole = false;
   if (dc) {
     const int w = target.right - target.left, h = target.bottom - target.top;
-    if (ui->offscreenStretch == 1)
+    if (ui->offscreenStretch == 1) {
       StretchBlt(dc, target.left, target.top, w, h, buffer, 0, 0, int(ui->offscreenWidth), int(ui->offscreenHeight),
                  SRCCOPY);
-    else
+    } else {
       BitBlt(dc, target.left, target.top, w, h, buffer, 0, 0, SRCCOPY);
+      const SIZE size = BufferSize(buffer);
+      whole = ui->offscreenWhole && size.cx == w && size.cy == h;
+    }
     UiReleasePaintDC(context, window, dc);
   }
   ui->offscreenStretch = 0;
+  ui->offscreenWhole = 0;
   FreeBuffer(ui);
+  return whole;
 }
 
 void UiPicturesRelease(DriverContext *context) {
@@ -82,4 +104,5 @@ void UiPicturesRelease(DriverContext *context) {
   ui->offscreenPending = 0;
   if (ui->previewBitmap) DeleteObject(static_cast<HGDIOBJ>(ui->previewBitmap));
   ui->previewBitmap = nullptr;
+  DrawnCellsFree(context);
 }

@@ -46,6 +46,13 @@ struct WorkDc {
 // the rectangle and (x, y) moved so that the rectangle starts at (0, 0);
 // the buffer is made on first use from the rectangle's current pixels.
 HDC OffscreenTarget(DriverContext *context, HDC dc, RECT *rect, int *x, int *y);
+// Every pixel written to the DC keeps its colour: no palette or colour
+// table fits again the pixels a composition copies back unchanged.
+bool PictureExactColours(HDC dc);
+// Notes a drawing that wrote all of `rect` of `dc` from pixels of its own:
+// when that is the whole off-screen buffer, nothing read from the control
+// is left in it.
+void OffscreenNoteWhole(DriverContext *context, HDC dc, const RECT &rect);
 
 // Loads a picture id, a path ("X:..."), or a picture name (the string's
 // address above 0xFFFF). Picture 0 is not loaded here.

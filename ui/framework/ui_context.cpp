@@ -52,7 +52,7 @@ bool RecordPlain(const DriverContext *context) {
          !ui->chapterBuffer && !ui->cursor8000 && !ui->cursor8001 && !ui->cursor3 && !ui->helpMenu &&
          !ui->helpMenuTarget && !ui->tipWindow && !ui->tipTarget && !ui->tipTimer && !ui->savedCursor &&
          !ui->actionDialogNode && !ui->offscreenDC && !ui->offscreenSavedBitmap && !ui->previewBitmap &&
-         !ui->presetDeviceValues;
+         !ui->presetDeviceValues && !ui->drawnCells;
 }
 
 constexpr ContextBuildSteps kUiSteps = {BuildLanguageCode, UiBatchInstallStep, nullptr, nullptr, false, RecordPlain};

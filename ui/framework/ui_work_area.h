@@ -94,6 +94,9 @@ struct UiWorkArea {
   DWORD offscreenStretch;
   DWORD offscreenWidth;
   DWORD offscreenHeight;
+  // Some drawing covered the whole buffer from its own pixels: nothing of
+  // what the control showed before is left in it.
+  DWORD offscreenWhole;
   void *previewBitmap;
   DWORD adjustOnce;
   DWORD colorAdjust[6];
@@ -107,4 +110,7 @@ struct UiWorkArea {
   // The device values the preset dialog's refresh kept for its opener
   // (GlobalAlloc pairs of item row and option id, ended by a zero pair).
   void *presetDeviceValues;
+  // The pixels of owner-drawn list entries kept for drawing them again
+  // (drawn_cell_memo.h); freed with the pictures.
+  void *drawnCells;
 };

@@ -15,10 +15,13 @@
 #include "ui/framework/page_hooks.h"
 #include "ui/framework/control_types.h"
 #include "ui/framework/ctl_enable_state.h"
+#include "ui/framework/drawn_cell_memo.h"
 #include "ui/framework/item_controls.h"
 #include "ui/framework/picture_draw.h"
 #include "ui/framework/sheet_services.h"
+#include "ui/framework/ui_context.h"
 #include "ui/framework/ui_rules.h"
+#include "ui/framework/ui_work_area.h"
 #include "ui/pages/quality_module.h"
 #include "ui/setup/user_lists.h"
 
@@ -98,22 +101,46 @@ LONG_PTR DrawRow(DriverContext *context, PageRecord *page, ItemControl *control,
   HDC dc = item.hDC;
   const bool disabled = IsDisabled(control);
   const bool selected = (item.itemState & ODS_SELECTED) != 0;
-  FillRect(dc, &item.rcItem, GetSysColorBrush(disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  const int fill = disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+  const COLORREF ink = GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
   const RECT &row = item.rcItem;
   const LONG side = row.bottom - row.top + 10;
   RECT square{row.left, row.top, row.left + side, row.bottom};
   const WORD picture = WORD((disabled ? kPictureFirstDisabled : kPictureFirst) + item.itemID);
-  UiDrawPictureThemed(context, page, control, dc, &square, square.left, square.top, picture, kPictureTransparent, TRUE);
-
   WCHAR name[kTextChars];
   StoredName(context, WORD(item.itemData), name, kTextChars);
-  const COLORREF oldText =
-      SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
-  const int oldMode = SetBkMode(dc, TRANSPARENT);
-  RECT text{square.right, row.top, row.right, row.bottom};
-  DrawTextW(dc, name, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SetBkMode(dc, oldMode);
-  SetTextColor(dc, oldText);
+
+  // A row drawn again with the same name and look is copied from what its
+  // last drawing gave: the row's fill covers it whole, and the rest comes
+  // from the picture library, the DC's font and these values.
+  const UiWorkArea *ui = UiWork(context);
+  const uint64_t head[] = {item.itemData,
+                           item.itemID,
+                           uint64_t(row.right - row.left),
+                           uint64_t(row.bottom - row.top),
+                           GetSysColor(fill),
+                           ink,
+                           picture,
+                           DrawnCellDcFont(dc),
+                           DrawnCellBits(page),
+                           DrawnCellBits(control),
+                           DrawnCellBits(context->resourceLibrary),
+                           DrawnCellBits(context->resourceLibrary2),
+                           context->work ? context->work->resourceLoads : 0,
+                           ui ? uint64_t(ui->faceColor) | uint64_t(ui->offscreenPending) << 32 : 0};
+  const DrawnCellKey key{head, sizeof head, name, size_t(lstrlenW(name)) * sizeof(WCHAR)};
+  if (!DrawnCellShow(context, control->ControlId, item.itemID, key, dc, row)) {
+    FillRect(dc, &row, GetSysColorBrush(fill));
+    UiDrawPictureThemed(context, page, control, dc, &square, square.left, square.top, picture, kPictureTransparent,
+                        TRUE);
+    const COLORREF oldText = SetTextColor(dc, ink);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    RECT text{square.right, row.top, row.right, row.bottom};
+    DrawTextW(dc, name, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldText);
+    if (!ui || !ui->offscreenPending) DrawnCellKeep(context, control->ControlId, item.itemID, key, dc, row, nullptr);
+  }
   if ((item.itemAction & ODA_FOCUS) || (item.itemState & ODS_FOCUS)) DrawFocusRect(dc, &row);
   return 1;
 }

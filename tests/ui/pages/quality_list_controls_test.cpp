@@ -3,6 +3,7 @@
 // named and saved by the module's commands.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@
 #include "settings/item_services.h"
 #include "settings/paths.h"
 #include "storage/saved_lists.h"
+#include "ui/framework/drawn_cell_memo.h"
+#include "ui/framework/picture_call_log.h"
+#include "ui/framework/ui_context.h"
+#include "ui/framework/ui_work_area.h"
 #include "ui/pages/quality_module.h"
 
 namespace vorntest {
@@ -120,6 +125,65 @@ TEST_F(QualityListTest, ARowShowsTheSetsStoredNameAndLeavesTheSettingsAsTheyWere
   EXPECT_EQ(Settings(), before);
   EXPECT_EQ(ItemGetValue(context_, kBrightness), 2u);
   EXPECT_EQ(Text(kUserSetName), u"In force");
+}
+
+TEST_F(QualityListTest, ARowDrawnAgainIsCopiedWhileItsNameAndLookAreAsTheyWere) {
+  StoreSet(0, 5, u"Vivid photos");
+  StoreSet(1, 9, u"Soft text");
+  MakeQualityTab();
+  MemoryCanvas canvas(kRowWidth, kRowHeight);
+  auto pixels = [](HDC dc) {
+    std::vector<COLORREF> out;
+    for (int y = 0; y < kRowHeight; ++y)
+      for (int x = 0; x < kRowWidth; ++x) out.push_back(GetPixel(dc, x, y));
+    return out;
+  };
+  // The row as a first drawing gives it, over another colour, in the
+  // canvas's font; what the context keeps is left as it was.
+  auto fresh = [&](UINT row, UINT state) {
+    UiWorkArea *ui = UiWork(context_);
+    void *kept = ui->drawnCells;
+    ui->drawnCells = nullptr;
+    MemoryCanvas other(kRowWidth, kRowHeight);
+    SelectObject(other.dc(), GetCurrentObject(canvas.dc(), OBJ_FONT));
+    RECT all{0, 0, kRowWidth, kRowHeight};
+    FillRect(other.dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    Draw(other.dc(), row, state);
+    DrawnCellsFree(context_);
+    ui->drawnCells = kept;
+    return pixels(other.dc());
+  };
+  HFONT bold = CreateFontW(-15, 0, 0, 0, FW_BOLD, 0, 0, 0, 1, 0, 0, 0, 0, u"Arial");
+  // {what, the change, row, state, drawn anew, the name shown}; each case
+  // starts where the one before left.
+  const struct {
+    const char *what;
+    std::function<void()> change;
+    UINT row, state;
+    bool anew;
+    const char16_t *name;
+  } cases[] = {
+      {"first drawing", [] {}, 0, 0, true, u"Vivid photos"},
+      {"the same row", [] {}, 0, 0, false, u"Vivid photos"},
+      {"the set renamed", [&] { StoreSet(0, 5, u"Renamed"); }, 0, 0, true, u"Renamed"},
+      {"another row", [] {}, 1, 0, true, u"Soft text"},
+      {"the first again", [] {}, 0, 0, false, u"Renamed"},
+      {"selected", [] {}, 0, ODS_SELECTED, true, nullptr},
+      {"the DC's font", [&] { SelectObject(canvas.dc(), bold); }, 0, 0, true, nullptr},
+      {"the list disabled", [&] { Ctl(kList).CtlState |= 0x4; }, 0, 0, true, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    PictureDrawCallsReset();
+    EXPECT_EQ(Draw(canvas.dc(), c.row, c.state), 1);
+    EXPECT_EQ(!PictureDrawCalls().empty(), c.anew);
+    if (c.name) EXPECT_EQ(TextArea(canvas.dc()), Reference(c.name));
+    EXPECT_TRUE(pixels(canvas.dc()) == fresh(c.row, c.state)) << "every pixel as a first drawing gives it";
+  }
+  Ctl(kList).CtlState &= ~0xCu;
+  SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(bold);
 }
 
 TEST_F(QualityListTest, ARowWithoutDataOrOnlyFocusDrawsNoName) {
