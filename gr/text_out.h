@@ -48,7 +48,6 @@ BOOL GrTextOutBitmaps(GrPdev *device, FONTOBJ *font, STROBJ *string, const GrTex
                       const FontDescription *desc);
 BOOL GrSendGlyphBitmaps(GrPdev *device, FONTOBJ *font, STROBJ *string, const GrTextMetrics *sizes, BOOL cacheable,
                         const FontDescription *desc);
-BOOL GrDownloadGlyphs(GrPdev *device, FONTOBJ *font, STROBJ *string, const FontDescription *desc);
 BOOL GrTextOutCachedGlyphs(GrPdev *device, FONTOBJ *font, STROBJ *string, const GrTextMetrics *sizes,
                            const FontDescription *desc);
 

@@ -180,7 +180,7 @@ TEST_F(GlyphDownloadTest, WhenMemoryRunsOutTheGlyphsGoUncached) {
   FONTOBJ *font = Font(u"Serif");
   ASSERT_TRUE(Draw(String(font, u"xy"), font));
   const SHORT generation = device_->GlyphGeneration;
-  // The string's position block comes, the first download buffer does not.
+  // The string's reference block comes, the first download buffer does not.
   GrHeapFailAfter(device_->Heap, 1, 1);
   EXPECT_EQ(Glyphs(String(font, u"ab"), font), (TypeList{0x57, 0x57}));
   EXPECT_EQ(device_->GlyphGeneration, generation + 1) << "the cache was emptied";
