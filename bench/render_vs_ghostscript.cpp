@@ -175,6 +175,10 @@ struct Ours {
     player.report = &report;
     job.draw = DrawAnchor;
     job.drawContext = &player;
+    // A new file, as the peer's: neither side times the truncation of the
+    // last run's output nor the write-back a file system forces after one.
+    std::error_code ec;
+    fs::remove(out, ec);
     bool ok = plat::DriverHostOpen(printer, &host);
     const double start = OwnSeconds();
     if (ok) ok = plat::DriverHostPrint(&host, reinterpret_cast<const DEVMODEW *>(devmode.data()), job, &report);
@@ -185,7 +189,6 @@ struct Ours {
       error = "the driver did not print the job";
       return f;
     }
-    std::error_code ec;
     f.seconds = seconds;
     f.bytes = double(fs::file_size(out, ec)) / g_copies;
     return f;
@@ -217,6 +220,8 @@ struct Peer {
   RunFigures Run() {
     RunFigures f;
     const double empty = RunCommand(gs + "-sDEVICE=nullpage -c quit >/dev/null 2>&1");
+    std::error_code ec;
+    fs::remove(out, ec);
     const double seconds =
         RunCommand(gs + "-sDEVICE=pxlcolor -r600 -sOutputFile=" + out.string() + " " + ps.string() + " >/dev/null 2>&1");
     if (empty < 0 || seconds < 0) {
@@ -224,7 +229,6 @@ struct Peer {
       return f;
     }
     startUp.push_back(empty);
-    std::error_code ec;
     f.seconds = seconds;
     f.bytes = double(fs::file_size(out, ec)) / g_copies;
     return f;
