@@ -2,6 +2,7 @@
 // glyph store once per page and referenced by code afterwards, or, where
 // the store cannot serve (end-user faces, mirrored, rotated or vertical
 // text), each glyph's bitmap sent with its position.
+#include <cstdint>
 #include <cstring>
 
 #include "glyph_cache.h"
@@ -93,6 +94,11 @@ bool Download(GrPdev *device, const GLYPHBITS *gb, HGLYPH hg, WORD code, DWORD b
   return ok;
 }
 
+bool Stored(const uint64_t *stored, WORD code) { return code < 256 && (stored[code >> 6] >> (code & 63)) & 1; }
+void Store(uint64_t *stored, WORD code) {
+  if (code < 256) stored[code >> 6] |= uint64_t(1) << (code & 63);
+}
+
 }  // namespace
 
 BOOL GrTextOutBitmaps(GrPdev *device, FONTOBJ *font, STROBJ *string, const GrTextMetrics *sizes, const XFORML &m,
@@ -122,6 +128,9 @@ BOOL GrTextOutCachedGlyphs(GrPdev *device, FONTOBJ *font, STROBJ *string, const 
   const bool fixed = FixedPitch(string);
   const LONG id = LONG(font->iUniq);
   bool far = false;  // a step the 16-bit entry cannot hold
+  // The string's codes below 256 known to be in the store: they stay there
+  // for the rest of the walk, which ends at anything that empties it.
+  uint64_t stored[4] = {0, 0, 0, 0};
   ULONG index = 0;
   STROBJ_vEnumStart(string);
   BOOL more = TRUE;
@@ -135,12 +144,15 @@ BOOL GrTextOutCachedGlyphs(GrPdev *device, FONTOBJ *font, STROBJ *string, const 
       refs[index].ch = code;
       const GLYPHBITS *gb = Bits(font, batch[k].hg);
       if (gb == nullptr) continue;  // no offset; the next glyph counts from the last point
-      const DWORD bucket = GrGlyphCacheKey(device, id, device->GlyphGeneration, code);
-      if (!GrGlyphCacheFind(device, bucket, id, device->GlyphGeneration, code, desc->TextKind) &&
-          !Download(device, gb, batch[k].hg, code, bucket, desc, id)) {
-        GrHeapFree(device->Heap, refs);
-        GrGlyphCacheReset(device);
-        return GrSendGlyphBitmaps(device, font, string, sizes, FALSE, desc);
+      if (!Stored(stored, code)) {
+        const DWORD bucket = GrGlyphCacheKey(device, id, device->GlyphGeneration, code);
+        if (!GrGlyphCacheFind(device, bucket, id, device->GlyphGeneration, code, desc->TextKind) &&
+            !Download(device, gb, batch[k].hg, code, bucket, desc, id)) {
+          GrHeapFree(device->Heap, refs);
+          GrGlyphCacheReset(device);
+          return GrSendGlyphBitmaps(device, font, string, sizes, FALSE, desc);
+        }
+        Store(stored, code);
       }
       POINTL at = batch[k].ptl;
       if (fixed) {
