@@ -79,10 +79,8 @@ bool DataOf(GrPdev *device, LONG id, HGLYPH hg, const GLYPHBITS *gb, const Sizes
 
 // A glyph not in the printer's store yet goes there: false when memory or
 // the record buffer runs out.
-bool Download(GrPdev *device, const GLYPHBITS *gb, HGLYPH hg, WORD code, DWORD bucket, const FontDescription *desc,
-              LONG id) {
-  Sizes s;
-  if (!Measure(gb, &s)) return true;
+bool Download(GrPdev *device, const GLYPHBITS *gb, const Sizes &s, HGLYPH hg, WORD code, DWORD bucket,
+              const FontDescription *desc, LONG id) {
   GrGlyphData data;
   BYTE *block = nullptr;
   if (!DataOf(device, id, hg, gb, s, &data, &block)) return false;
@@ -146,13 +144,17 @@ BOOL GrTextOutCachedGlyphs(GrPdev *device, FONTOBJ *font, STROBJ *string, const 
       if (gb == nullptr) continue;  // no offset; the next glyph counts from the last point
       if (!Stored(stored, code)) {
         const DWORD bucket = GrGlyphCacheKey(device, id, device->GlyphGeneration, code);
-        if (!GrGlyphCacheFind(device, bucket, id, device->GlyphGeneration, code, desc->TextKind) &&
-            !Download(device, gb, batch[k].hg, code, bucket, desc, id)) {
-          GrHeapFree(device->Heap, refs);
-          GrGlyphCacheReset(device);
-          return GrSendGlyphBitmaps(device, font, string, sizes, FALSE, desc);
+        bool inStore = GrGlyphCacheFind(device, bucket, id, device->GlyphGeneration, code, desc->TextKind);
+        Sizes s;
+        if (!inStore && Measure(gb, &s)) {
+          if (!Download(device, gb, s, batch[k].hg, code, bucket, desc, id)) {
+            GrHeapFree(device->Heap, refs);
+            GrGlyphCacheReset(device);
+            return GrSendGlyphBitmaps(device, font, string, sizes, FALSE, desc);
+          }
+          inStore = true;
         }
-        Store(stored, code);
+        if (inStore) Store(stored, code);
       }
       POINTL at = batch[k].ptl;
       if (fixed) {
