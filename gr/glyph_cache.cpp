@@ -21,18 +21,6 @@ void GrGlyphCacheReset(GrPdev *device) {
   device->GlyphGeneration = SHORT(device->GlyphGeneration + 1);
 }
 
-DWORD GrGlyphCacheKey(GrPdev *, LONG fontId, SHORT generation, WORD character) {
-  return (DWORD(fontId) + DWORD(LONG(generation)) + character) & 0x3FF;
-}
-
-BOOL GrGlyphCacheFind(GrPdev *device, DWORD bucket, LONG fontId, SHORT generation, WORD character, BYTE kind) {
-  if (device == nullptr || bucket >= GR_GLYPH_BUCKETS) return FALSE;
-  for (auto *e = static_cast<GlyphCacheEntry *>(device->GlyphCache[bucket]); e; e = e->Next) {
-    if (e->FontId == fontId && e->Generation == generation && e->Char == character && e->Kind == kind) return TRUE;
-  }
-  return FALSE;
-}
-
 GlyphCacheEntry *GrGlyphCacheAdd(GrPdev *device, DWORD bucket, LONG fontId, SHORT generation, WORD character,
                                  BYTE kind) {
   if (device == nullptr || bucket >= GR_GLYPH_BUCKETS) return nullptr;

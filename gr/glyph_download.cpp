@@ -2,9 +2,11 @@
 // glyph store once per page and referenced by code afterwards, or, where
 // the store cannot serve (end-user faces, mirrored, rotated or vertical
 // text), each glyph's bitmap sent with its position.
+#include <cstdint>
 #include <cstring>
 
 #include "glyph_cache.h"
+#include "glyph_memo.h"
 #include "glyph_pack.h"
 #include "records_encode.h"
 #include "text_out.h"
@@ -58,6 +60,43 @@ DWORD Fill(GrPdev *device, const GLYPHBITS *gb, const Sizes &s, BYTE *buffer, BO
   return s.bytes;
 }
 
+// The glyph's data as it travels: as an earlier page sent it, or made now
+// in a block of the device heap (`*block`, for the caller to free). False
+// when that block cannot be had.
+bool DataOf(GrPdev *device, LONG id, HGLYPH hg, const GLYPHBITS *gb, const Sizes &s, GrGlyphData *out,
+            BYTE **block) {
+  *block = nullptr;
+  if (GrGlyphMemoFind(device, id, hg, gb->aj, s.bytes, out)) return true;
+  auto *buffer = static_cast<BYTE *>(GrHeapAlloc(device->Heap, s.buffer));
+  if (buffer == nullptr) return false;
+  BOOL packed = FALSE;
+  const DWORD length = Fill(device, gb, s, buffer, &packed);
+  *out = {buffer, length, packed};
+  *block = buffer;
+  GrGlyphMemoKeep(device, id, hg, gb->aj, s.bytes, *out);
+  return true;
+}
+
+// A glyph not in the printer's store yet goes there: false when memory or
+// the record buffer runs out.
+bool Download(GrPdev *device, const GLYPHBITS *gb, const Sizes &s, HGLYPH hg, WORD code, DWORD bucket,
+              const FontDescription *desc, LONG id) {
+  GrGlyphData data;
+  BYTE *block = nullptr;
+  if (!DataOf(device, id, hg, gb, s, &data, &block)) return false;
+  const bool ok =
+      GrPutGlyphDownload(&device->Records, GlyphFlags(desc), code, gb->sizlBitmap, data.data, s.buffer, data.length,
+                         data.packed) &&
+      GrGlyphCacheAdd(device, bucket, id, device->GlyphGeneration, code, desc->TextKind);
+  GrHeapFree(device->Heap, block);
+  return ok;
+}
+
+bool Stored(const uint64_t *stored, WORD code) { return code < 256 && (stored[code >> 6] >> (code & 63)) & 1; }
+void Store(uint64_t *stored, WORD code) {
+  if (code < 256) stored[code >> 6] |= uint64_t(1) << (code & 63);
+}
+
 }  // namespace
 
 BOOL GrTextOutBitmaps(GrPdev *device, FONTOBJ *font, STROBJ *string, const GrTextMetrics *sizes, const XFORML &m,
@@ -69,54 +108,27 @@ BOOL GrTextOutBitmaps(GrPdev *device, FONTOBJ *font, STROBJ *string, const GrTex
   return GrTextOutCachedGlyphs(device, font, string, sizes, desc);
 }
 
-BOOL GrDownloadGlyphs(GrPdev *device, FONTOBJ *font, STROBJ *string, const FontDescription *desc) {
-  const BYTE flags = GlyphFlags(desc);
-  const Positions p(device, string);
-  if (p.failed) return FALSE;
-  const GLYPHPOS *glyphs = p.glyphs;
-  BOOL ok = TRUE;
-  const LONG id = LONG(font->iUniq);
-  for (ULONG i = 0; i < p.count && ok; ++i) {
-    // Most of a page's glyphs are in the store already: only a glyph that
-    // is not needs its bitmap (one in the store had one when it went in).
-    const WORD code = GrGlyphCode(string, &glyphs[i], i);
-    const DWORD bucket = GrGlyphCacheKey(device, id, device->GlyphGeneration, code);
-    if (GrGlyphCacheFind(device, bucket, id, device->GlyphGeneration, code, desc->TextKind)) continue;
-    const GLYPHBITS *gb = Bits(font, glyphs[i].hg);
-    Sizes s;
-    if (gb == nullptr || !Measure(gb, &s)) continue;
-    auto *buffer = static_cast<BYTE *>(GrHeapAlloc(device->Heap, s.buffer));
-    if (buffer == nullptr) {
-      ok = FALSE;
-      break;
-    }
-    BOOL packed = FALSE;
-    const DWORD length = Fill(device, gb, s, buffer, &packed);
-    ok = GrPutGlyphDownload(&device->Records, flags, code, gb->sizlBitmap, buffer, s.buffer, length, packed) &&
-                 GrGlyphCacheAdd(device, bucket, id, device->GlyphGeneration, code, desc->TextKind)
-             ? TRUE
-             : FALSE;
-    GrHeapFree(device->Heap, buffer);
-  }
-  return ok;
-}
-
 BOOL GrTextOutCachedGlyphs(GrPdev *device, FONTOBJ *font, STROBJ *string, const GrTextMetrics *sizes,
                            const FontDescription *desc) {
-  if (!GrDownloadGlyphs(device, font, string, desc)) {
-    GrGlyphCacheReset(device);
-    return GrSendGlyphBitmaps(device, font, string, sizes, FALSE, desc);
-  }
   const ULONG total = string->cGlyphs;
   const size_t bytes = (size_t(total) * 6 + 3) & ~size_t(3);
   auto *refs = static_cast<GrGlyphRef *>(GrHeapAlloc(device->Heap, bytes ? bytes : 4));
   if (refs == nullptr) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
+    // As when a download finds no memory: the glyphs go uncached.
+    GrGlyphCacheReset(device);
+    return GrSendGlyphBitmaps(device, font, string, sizes, FALSE, desc);
   }
   std::memset(refs, 0, bytes);
+  // One walk: each glyph the store lacks is downloaded (in the order the
+  // string first uses it) and every glyph is referenced by its step from
+  // the last one's corner; the reference record follows the downloads.
   POINTL start{string->rclBkGround.left, string->rclBkGround.top}, last = start;
   const bool fixed = FixedPitch(string);
+  const LONG id = LONG(font->iUniq);
+  bool far = false;  // a step the 16-bit entry cannot hold
+  // The string's codes below 256 known to be in the store: they stay there
+  // for the rest of the walk, which ends at anything that empties it.
+  uint64_t stored[4] = {0, 0, 0, 0};
   ULONG index = 0;
   STROBJ_vEnumStart(string);
   BOOL more = TRUE;
@@ -126,9 +138,24 @@ BOOL GrTextOutCachedGlyphs(GrPdev *device, FONTOBJ *font, STROBJ *string, const 
     more = STROBJ_bEnum(string, &n, &batch);
     if (batch == nullptr) break;
     for (ULONG k = 0; k < n && index < total; ++k, ++index) {
-      refs[index].ch = GrGlyphCode(string, &batch[k], index);
+      const WORD code = GrGlyphCode(string, &batch[k], index);
+      refs[index].ch = code;
       const GLYPHBITS *gb = Bits(font, batch[k].hg);
       if (gb == nullptr) continue;  // no offset; the next glyph counts from the last point
+      if (!Stored(stored, code)) {
+        const DWORD bucket = GrGlyphCacheKey(device, id, device->GlyphGeneration, code);
+        bool inStore = GrGlyphCacheFind(device, bucket, id, device->GlyphGeneration, code, desc->TextKind);
+        Sizes s;
+        if (!inStore && Measure(gb, &s)) {
+          if (!Download(device, gb, s, batch[k].hg, code, bucket, desc, id)) {
+            GrHeapFree(device->Heap, refs);
+            GrGlyphCacheReset(device);
+            return GrSendGlyphBitmaps(device, font, string, sizes, FALSE, desc);
+          }
+          inStore = true;
+        }
+        if (inStore) Store(stored, code);
+      }
       POINTL at = batch[k].ptl;
       if (fixed) {
         at = batch[0].ptl;
@@ -139,17 +166,18 @@ BOOL GrTextOutCachedGlyphs(GrPdev *device, FONTOBJ *font, STROBJ *string, const 
         start = point;
       } else {
         const int64_t dx = int64_t(point.x) - last.x, dy = int64_t(point.y) - last.y;
-        // A step the 16-bit entry cannot hold would land the glyph elsewhere:
-        // the kept glyphs are then referenced one by one with their places.
-        if (dx < -32768 || dx > 32767 || dy < -32768 || dy > 32767) {
-          GrHeapFree(device->Heap, refs);
-          return GrSendGlyphBitmaps(device, font, string, sizes, TRUE, desc);
-        }
+        far = far || dx < -32768 || dx > 32767 || dy < -32768 || dy > 32767;
         refs[index].dx = SHORT(dx);
         refs[index].dy = SHORT(dy);
       }
       last = point;
     }
+  }
+  // A step beyond an entry would land the glyph elsewhere: the kept glyphs
+  // are then referenced one by one with their places.
+  if (far) {
+    GrHeapFree(device->Heap, refs);
+    return GrSendGlyphBitmaps(device, font, string, sizes, TRUE, desc);
   }
   const BOOL ok =
       GrPutGlyphRefs(&device->Records, &string->rclBkGround, GlyphFlags(desc), start.x, start.y, refs, total) ? TRUE
@@ -186,24 +214,22 @@ BOOL GrSendGlyphBitmaps(GrPdev *device, FONTOBJ *font, STROBJ *string, const GrT
         continue;
       }
     }
-    auto *buffer = static_cast<BYTE *>(GrHeapAlloc(device->Heap, s.buffer));
-    if (buffer == nullptr) {
+    GrGlyphData data;
+    BYTE *block = nullptr;
+    if (!DataOf(device, id, glyphs[i].hg, gb, s, &data, &block)) {
       // The cache's entries give their memory back for one more try.
       GrGlyphCacheReset(device);
-      buffer = static_cast<BYTE *>(GrHeapAlloc(device->Heap, s.buffer));
-      if (buffer == nullptr) {
+      if (!DataOf(device, id, glyphs[i].hg, gb, s, &data, &block)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         ok = FALSE;
         break;
       }
     }
-    BOOL packed = FALSE;
-    const DWORD length = Fill(device, gb, s, buffer, &packed);
     ok = GrPutGlyphBitmap(&device->Records, cacheable, &box, flags, code, base.x, base.y, corner.x, corner.y,
-                          gb->sizlBitmap, buffer, s.buffer, length, packed)
+                          gb->sizlBitmap, data.data, s.buffer, data.length, data.packed)
              ? TRUE
              : FALSE;
-    GrHeapFree(device->Heap, buffer);
+    GrHeapFree(device->Heap, block);
     if (ok && cacheable) {
       // The reset may have moved the generation on: the entry takes the current one.
       bucket = GrGlyphCacheKey(device, id, device->GlyphGeneration, code);

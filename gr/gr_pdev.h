@@ -217,6 +217,9 @@ struct GrPdev {
   // The page texts kept between pages (job/header_cache.h), a block of the
   // device heap; null until the first page.
   struct GrHeaderCache *HeaderCache;
+  // What the job's glyph bitmaps travel as (glyph_memo.h), a block of the
+  // device heap; null until the first download.
+  struct GrGlyphMemo *GlyphMemo;
   GrStyleMemo StyleMemo[kGrStyleMemoSlots];
   DWORD MagicEnd;
 };

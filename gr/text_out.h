@@ -48,7 +48,6 @@ BOOL GrTextOutBitmaps(GrPdev *device, FONTOBJ *font, STROBJ *string, const GrTex
                       const FontDescription *desc);
 BOOL GrSendGlyphBitmaps(GrPdev *device, FONTOBJ *font, STROBJ *string, const GrTextMetrics *sizes, BOOL cacheable,
                         const FontDescription *desc);
-BOOL GrDownloadGlyphs(GrPdev *device, FONTOBJ *font, STROBJ *string, const FontDescription *desc);
 BOOL GrTextOutCachedGlyphs(GrPdev *device, FONTOBJ *font, STROBJ *string, const GrTextMetrics *sizes,
                            const FontDescription *desc);
 
@@ -56,6 +55,9 @@ BOOL GrTextOutCachedGlyphs(GrPdev *device, FONTOBJ *font, STROBJ *string, const 
 // heap (null: none, or the heap ran out — then `failed` is set).
 GLYPHPOS *GrCollectGlyphs(GrPdev *device, STROBJ *string, ULONG *count, bool *failed);
 // The character code of glyph i: the string's own code, else the handle.
-WORD GrGlyphCode(const STROBJ *string, const GLYPHPOS *glyph, ULONG i);
+inline WORD GrGlyphCode(const STROBJ *string, const GLYPHPOS *glyph, ULONG i) {
+  if (string->pwszOrg && i < string->cGlyphs) return WORD(string->pwszOrg[i]);
+  return WORD(glyph->hg);
+}
 // A glyph's baseline point moved up by the ascender along the rotation.
 POINTL GrRaisedPoint(POINTL p, LONG ascender, SHORT rotation);

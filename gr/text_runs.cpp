@@ -24,11 +24,6 @@ POINTL GrRaisedPoint(POINTL p, LONG ascender, SHORT rotation) {
           LONG(p.y - ((int64_t(ascender) * GrCos(rotation)) >> 14))};
 }
 
-WORD GrGlyphCode(const STROBJ *string, const GLYPHPOS *glyph, ULONG i) {
-  if (string->pwszOrg && i < string->cGlyphs) return WORD(string->pwszOrg[i]);
-  return WORD(glyph->hg);
-}
-
 GLYPHPOS *GrCollectGlyphs(GrPdev *device, STROBJ *string, ULONG *count, bool *failed) {
   *count = 0;
   *failed = false;

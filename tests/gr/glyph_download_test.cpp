@@ -45,6 +45,8 @@ TEST_F(GlyphDownloadTest, EachGlyphIsDownloadedOncePerPageAndReferenced) {
   EXPECT_EQ(Glyphs(String(font, u"abca"), font), (TypeList{0x54, 0x54, 0x54, 0x55})) << "a repeated glyph goes once";
   EXPECT_EQ(Glyphs(String(font, u"cab"), font), (TypeList{0x55}));
   EXPECT_EQ(Glyphs(String(font, u"bd"), font), (TypeList{0x54, 0x55})) << "only the new glyph";
+  EXPECT_EQ(Glyphs(String(font, u"\u0165e\u0165\u4E00e"), font), (TypeList{0x54, 0x54, 0x54, 0x55}))
+      << "codes above 255 once each, apart from those they share low bits with";
   FONTOBJ *other = Font(u"Sans");
   EXPECT_EQ(Glyphs(String(other, u"a"), other), (TypeList{0x54, 0x55})) << "another font keeps its own";
   NewPage();
@@ -180,7 +182,7 @@ TEST_F(GlyphDownloadTest, WhenMemoryRunsOutTheGlyphsGoUncached) {
   FONTOBJ *font = Font(u"Serif");
   ASSERT_TRUE(Draw(String(font, u"xy"), font));
   const SHORT generation = device_->GlyphGeneration;
-  // The string's position block comes, the first download buffer does not.
+  // The string's reference block comes, the first download buffer does not.
   GrHeapFailAfter(device_->Heap, 1, 1);
   EXPECT_EQ(Glyphs(String(font, u"ab"), font), (TypeList{0x57, 0x57}));
   EXPECT_EQ(device_->GlyphGeneration, generation + 1) << "the cache was emptied";
