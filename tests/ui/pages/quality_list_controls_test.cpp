@@ -178,7 +178,9 @@ TEST_F(QualityListTest, ARowDrawnAgainIsCopiedWhileItsNameAndLookAreAsTheyWere) 
     PictureDrawCallsReset();
     EXPECT_EQ(Draw(canvas.dc(), c.row, c.state), 1);
     EXPECT_EQ(!PictureDrawCalls().empty(), c.anew);
-    if (c.name) EXPECT_EQ(TextArea(canvas.dc()), Reference(c.name));
+    if (c.name) {
+      EXPECT_EQ(TextArea(canvas.dc()), Reference(c.name));
+    }
     EXPECT_TRUE(pixels(canvas.dc()) == fresh(c.row, c.state)) << "every pixel as a first drawing gives it";
   }
   Ctl(kList).CtlState &= ~0xCu;
