@@ -7,6 +7,7 @@
 #include "settings/item_store.h"
 #include "settings/work_area.h"
 #include "ui/pages/feature_services.h"
+#include "ui/pages/hook_module_table.h"
 
 LONG_PTR CtlHookChain(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, WPARAM wParam,
                       LPARAM lParam) {
@@ -14,10 +15,15 @@ LONG_PTR CtlHookChain(DriverContext *context, PageRecord *page, ItemControl *con
   if (answer || !context || !context->work || !context->work->hookModules) return answer;
   const HookModule *rows = context->work->hookModules;
   const DWORD count = context->work->hookModuleCount;
+  // A control's message skips the interface's own hooks that never take it
+  // (a row holding any other hook is always asked).
+  const HookModule *own = control ? UiHookModuleTable() : nullptr;
+  const unsigned takers = control ? UiHookRowsTakingControlMessage(message) : ~0u;
   for (DWORD i = 0; i < count; ++i) {
     const HookModule &row = rows[i];
     // A module without a message hook answers 0: no call needed.
     if (!row.message || row.message == HookMessageNone) continue;
+    if (own && i < HOOK_MODULE_COUNT && !(takers >> i & 1) && row.message == own[i].message) continue;
     answer = row.message(context, page, control, message, wParam, lParam, row.state);
     if (answer) break;
   }
