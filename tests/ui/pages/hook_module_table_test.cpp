@@ -192,6 +192,16 @@ TEST_F(HookChainTest, AControlsMessageSkipsOnlyTheInterfacesOwnHooksThatNeverTak
     EXPECT_EQ(s_calls, std::vector<std::string>{"passes"}) << "a hook of another's is always asked";
   }
   rows[HOOK_ROW_STATUS] = saved;
+  // Whether the chain may take a control's message at all: with the
+  // interface's own rows only for a message some row takes; with another's
+  // hook in a row for every message.
+  EXPECT_FALSE(CtlHooksMayTakeControlMessage(context_, WM_GETFONT));
+  EXPECT_TRUE(CtlHooksMayTakeControlMessage(context_, WM_PAINT));
+  rows[HOOK_ROW_STATUS].message = Passes;
+  EXPECT_TRUE(CtlHooksMayTakeControlMessage(context_, WM_GETFONT));
+  rows[HOOK_ROW_STATUS].message = nullptr;
+  EXPECT_FALSE(CtlHooksMayTakeControlMessage(context_, WM_GETFONT));
+  rows[HOOK_ROW_STATUS] = saved;
   EXPECT_EQ(UiHookRowsTakingControlMessage(WM_GETFONT), 0u);
 }
 
