@@ -107,4 +107,6 @@ struct UiWorkArea {
   // The device values the preset dialog's refresh kept for its opener
   // (GlobalAlloc pairs of item row and option id, ended by a zero pair).
   void *presetDeviceValues;
+  // The tray lines' composed pixels, kept per control (tray_line_memo.cpp).
+  void *trayLines;
 };
