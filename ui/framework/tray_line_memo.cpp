@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "plat/resources.h"
@@ -48,21 +49,18 @@ KeptLines *Lines(DriverContext *context, bool make) {
   return static_cast<KeptLines *>(ui->trayLines);
 }
 
-// The picture's packed bytes as the library holds them now; empty without
-// a picture.
-std::vector<BYTE> PictureBytes(DriverContext *context, DWORD picture) {
+// The picture's packed bytes as the library holds them now; none without a
+// picture.
+std::span<const BYTE> PictureBytes(DriverContext *context, DWORD picture) {
   DWORD size = 0;
   HGLOBAL resource = picture ? UiLoadPictureResource(context, picture, &size) : nullptr;
   const auto *bytes = resource ? static_cast<const BYTE *>(LockResource(resource)) : nullptr;
-  return bytes ? std::vector<BYTE>(bytes, bytes + size) : std::vector<BYTE>();
+  return bytes ? std::span<const BYTE>(bytes, size) : std::span<const BYTE>();
 }
 
 bool SameBytes(DriverContext *context, DWORD picture, const std::vector<BYTE> &kept) {
-  DWORD size = 0;
-  HGLOBAL resource = picture ? UiLoadPictureResource(context, picture, &size) : nullptr;
-  const auto *bytes = resource ? static_cast<const BYTE *>(LockResource(resource)) : nullptr;
-  if (!bytes) return kept.empty();
-  return size == kept.size() && std::memcmp(bytes, kept.data(), size) == 0;
+  const std::span<const BYTE> now = PictureBytes(context, picture);
+  return now.size() == kept.size() && (kept.empty() || std::memcmp(now.data(), kept.data(), kept.size()) == 0);
 }
 
 // Pictures are composed over the face colour the work area keeps, and go
@@ -105,7 +103,8 @@ bool TrayLineMemoCompose(DriverContext *context, HWND window, const TrayLineLook
   line->window = window;
   line->look = look;
   line->workFace = UiWork(context)->faceColor;
-  line->pictureBytes = PictureBytes(context, look.picture);
+  const std::span<const BYTE> bytes = PictureBytes(context, look.picture);
+  line->pictureBytes.assign(bytes.begin(), bytes.end());
   line->dc = CreateCompatibleDC(dc);
   HBITMAP bitmap = line->dc ? CreateCompatibleBitmap(dc, look.width, look.height) : nullptr;
   BITMAP held{};
