@@ -3,7 +3,7 @@
 // own: while a snapshot runs its surface is the target, otherwise a scratch
 // surface of the window's size takes the drawing.
 #include <algorithm>
-#include <map>
+#include <vector>
 
 #include "plat/ui_surface.h"
 #include "window_internal.h"
@@ -14,10 +14,16 @@ namespace {
 
 PaintTarget *g_target = nullptr;
 
+// The scratch surfaces of the DCs in use, and the pixel buffers of
+// released ones kept for the next (a paint takes two DCs and gives them
+// back at once).
 struct Scratch {
+  HDC dc;
   std::vector<uint32_t> pixels;
 };
-std::map<HDC, std::unique_ptr<Scratch>> g_scratch;
+std::vector<Scratch> g_scratch;
+std::vector<std::vector<uint32_t>> g_spare;
+constexpr size_t kMostSpare = 8;
 
 RECT ClientRectOf(HWND window) {
   RECT r{};
@@ -65,14 +71,19 @@ HDC WindowDC(HWND window) {
     return SurfaceDCCreate(g_target->pixels, origin, vis);
   }
   // Nothing shown: one pixel that no drawing reaches.
-  auto s = std::make_unique<Scratch>();
   const bool area = shown && client.right > 0 && client.bottom > 0;
   int width = area ? client.right : 1, height = area ? client.bottom : 1;
-  s->pixels.assign(size_t(width) * size_t(height), 0xFFFFFF);
-  PixelBuffer buf{s->pixels.data(), width, height, width};
+  std::vector<uint32_t> pixels;
+  if (!g_spare.empty()) {
+    pixels = std::move(g_spare.back());
+    g_spare.pop_back();
+  }
+  pixels.assign(size_t(width) * size_t(height), 0xFFFFFF);
+  PixelBuffer buf{pixels.data(), width, height, width};
   RECT all{0, 0, area ? width : 0, area ? height : 0};
   HDC dc = SurfaceDCCreate(buf, POINT{0, 0}, all);
-  if (dc) g_scratch[dc] = std::move(s);
+  if (dc) g_scratch.push_back(Scratch{dc, std::move(pixels)});
+  else if (g_spare.size() < kMostSpare) g_spare.push_back(std::move(pixels));
   return dc;
 }
 
@@ -89,7 +100,12 @@ HDC PopupDC(const RECT &screen) {
 void WindowDCRelease(HDC dc) {
   if (!dc) return;
   DeleteDC(dc);
-  g_scratch.erase(dc);
+  for (auto it = g_scratch.begin(); it != g_scratch.end(); ++it) {
+    if (it->dc != dc) continue;
+    if (g_spare.size() < kMostSpare) g_spare.push_back(std::move(it->pixels));
+    g_scratch.erase(it);
+    return;
+  }
 }
 
 }  // namespace plat::ui

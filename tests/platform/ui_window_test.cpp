@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "plat/gdi.h"
 #include "plat/machine.h"
 #include "plat/memory.h"
 #include "ui_fixture.h"
@@ -123,6 +124,22 @@ TEST_F(WindowTest, QueueMakesPaintAndTimersOnlyWhenEmpty) {
   ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
   DispatchMessageW(&m);
   EXPECT_EQ(trace_.Joined(), "user2 3, paint 3, paint 3");
+}
+
+// Outside a snapshot a window's DC draws on a surface that starts white,
+// whatever the DCs released before it drew.
+TEST_F(WindowTest, AWindowsDcStartsWhiteWhateverEarlierOnesDrew) {
+  HWND top = Top();
+  HWND small = Child(top, 1, u"TestWindow", 0, {0, 0, 20, 10});
+  for (HWND window : {top, top, small, top, small}) {
+    HDC dc = GetDC(window);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 19, 9), RGB(255, 255, 255));
+    PatBlt(dc, 0, 0, 300, 200, BLACKNESS);
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 0));
+    ReleaseDC(window, dc);
+  }
 }
 
 TEST_F(WindowTest, TimersFireInOrderOnTheVirtualClock) {

@@ -2,6 +2,10 @@
 // type's handler, then a repaint posted to the page.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "data/settings_sizes.h"
 #include "page_fixture.h"
 #include "plat/controls.h"
 #include "ui/framework/control_types.h"
@@ -42,7 +46,7 @@ TEST(ControlTypeTable, HoldsTheThirtyFourTypesInSearchOrder) {
     const bool button = order[i] == 21 || order[i] == 24;
     EXPECT_EQ(kControlTypeTable[i].WndProc, button ? &CtlButtonWindowProc : &CtlWindowProc);
   }
-  for (WORD missing : {0, 7, 25, 103, 106}) EXPECT_EQ(CtlTypeFind(missing), nullptr) << missing;
+  for (WORD missing : {0, 7, 25, 103, 106, 255, 256, 0xFFFF}) EXPECT_EQ(CtlTypeFind(missing), nullptr) << missing;
 }
 
 TEST_F(ControlTypesTest, ControlsAreSubclassedOnceAndTheirUserDataIsTheirRecord) {
@@ -150,6 +154,40 @@ TEST_F(ControlTypesTest, HitTestTakesTheLaterOfOverlappingVisibleControls) {
   EXPECT_EQ(CtlHitTest(&page_, r.left, r.top), &Ctl(100));
   EXPECT_EQ(CtlHitTest(&page_, r.right, r.top), nullptr) << "the right edge lies outside";
   EXPECT_EQ(CtlFindByHwnd(context_, &page_, Win(103)), &Ctl(103));
+}
+
+// The routing answers at once a message that no type takes: every type's
+// handler, sent any other message for a control of its type, answers 0,
+// posts nothing and writes no setting.
+TEST_F(ControlTypesTest, EveryTypeAnswersNothingToAMessageNoTypeIsSaidToTake) {
+  std::vector<FixtureControl> controls;
+  UINT id = 200;
+  for (const ControlTypeRow &row : kControlTypeTable)
+    if (row.OnMessage) controls.push_back({u"STATIC", id++, 0, 10, 10, 100, 20, row.Type});
+  DestroyWindow(window_);
+  MakePage(1001, controls);
+  std::vector<UINT> messages;
+  for (UINT m = 0; m < 0x400; ++m) messages.push_back(m);
+  for (UINT m = 0x8000; m < 0x8010; ++m) messages.push_back(m);
+  plat::ui::ScriptPump();
+  const std::vector<BYTE> before(context_->settings, context_->settings + DmSettingsBufferSize());
+  int asked = 0;
+  for (UINT message : messages) {
+    if (CtlTypeMayTake(message)) continue;
+    for (const FixtureControl &f : controls) {
+      ItemControl &c = Ctl(f.id);
+      for (WPARAM wParam : {WPARAM(0), WPARAM(' '), WPARAM(MAKEWPARAM(f.id, 0))})
+        for (LPARAM lParam : {LPARAM(0), reinterpret_cast<LPARAM>(c.Window)}) {
+          ++asked;
+          if (CtlTypeFind(c.Type)->OnMessage(context_, &page_, &c, message, wParam, lParam) != 0)
+            ADD_FAILURE() << "type " << c.Type << " answers message " << message;
+        }
+    }
+  }
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(std::memcmp(before.data(), context_->settings, before.size()), 0) << "a message changed a setting";
+  MSG posted{};
+  EXPECT_FALSE(PeekMessageW(&posted, nullptr, 0, 0, PM_NOREMOVE)) << "message " << posted.message << " was posted";
 }
 
 TEST(CtlCellSize, FindsTheFirstRowOfAControl) {

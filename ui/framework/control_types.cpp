@@ -1,5 +1,8 @@
 #include "ui/framework/control_types.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "data/model_tables.h"
 #include "plat/controls.h"
 #include "settings/item_store.h"
@@ -55,6 +58,17 @@ const ControlTypeRow kControlTypeTable[kControlTypeCount] = {
 };
 
 const ControlTypeRow *CtlTypeFind(WORD type) {
+  // The first row of each type, by type: every routed message looks its
+  // control's row up.
+  static const struct Index {
+    signed char row[256];
+    Index() {
+      std::fill(std::begin(row), std::end(row), -1);
+      for (int i = kControlTypeCount - 1; i >= 0; --i)
+        if (kControlTypeTable[i].Type < 256) row[kControlTypeTable[i].Type] = static_cast<signed char>(i);
+    }
+  } index;
+  if (type < 256) return index.row[type] < 0 ? nullptr : &kControlTypeTable[index.row[type]];
   for (const ControlTypeRow &row : kControlTypeTable)
     if (row.Type == type) return &row;
   return nullptr;
@@ -101,6 +115,27 @@ LONG_PTR CtlTypeMessage(DriverContext *context, PageRecord *page, ItemControl *c
   if (message == WM_LBUTTONDOWN && control->Type == kSliderType) return 0;
   const ControlTypeRow *row = CtlTypeFind(control->Type);
   return row && row->OnMessage ? row->OnMessage(context, page, control, message, wParam, lParam) : 0;
+}
+
+bool CtlTypeMayTake(UINT message) {
+  switch (message) {
+    case WM_KILLFOCUS:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_NOTIFY:
+    case WM_CHAR:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP: return true;
+    default: return false;
+  }
+}
+
+bool CtlRouteMayTake(DriverContext *context, UINT message) {
+  return CtlTypeMayTake(message) || CtlHooksMayTakeControlMessage(context, message);
 }
 
 LONG_PTR CtlMouseMessage(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, WPARAM wParam,

@@ -39,6 +39,12 @@ LONG_PTR CtlTypeCommand(DriverContext *context, PageRecord *page, ItemControl *c
 LONG_PTR CtlCommand(DriverContext *context, PageRecord *page, ItemControl *control, WPARAM wParam, LPARAM lParam);
 LONG_PTR CtlTypeMessage(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, WPARAM wParam,
                         LPARAM lParam);
+// Whether some type's message handler may act on the message; every type
+// answers 0 to any other and changes nothing.
+bool CtlTypeMayTake(UINT message);
+// Whether CtlMouseMessage may act on the message for some control of the
+// context: a type's handler or a hook of the chain may take it.
+bool CtlRouteMayTake(DriverContext *context, UINT message);
 // The page's route for mouse, owner-draw, colour and scroll messages.
 LONG_PTR CtlMouseMessage(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, WPARAM wParam,
                          LPARAM lParam);

@@ -162,7 +162,9 @@ void RightDoubleClick(DriverContext *context, PageRecord *page) {
 
 INT_PTR RouteToControls(DriverContext *context, PageRecord *page, HWND window, UINT message, WPARAM wParam,
                         LPARAM lParam) {
-  if (!page) return FALSE;
+  // A message no control's hooks or type take (the page font, say) is
+  // answered at once.
+  if (!page || !CtlRouteMayTake(context, message)) return FALSE;
   const bool byId = message == WM_MEASUREITEM || message == WM_DRAWITEM;
   for (int i = 0; page->Controls && i < page->ControlCount; ++i) {
     ItemControl &c = page->Controls[i];

@@ -7,6 +7,7 @@
 #include "settings/item_store.h"
 #include "settings/work_area.h"
 #include "ui/pages/feature_services.h"
+#include "ui/pages/hook_module_table.h"
 
 LONG_PTR CtlHookChain(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, WPARAM wParam,
                       LPARAM lParam) {
@@ -14,14 +15,38 @@ LONG_PTR CtlHookChain(DriverContext *context, PageRecord *page, ItemControl *con
   if (answer || !context || !context->work || !context->work->hookModules) return answer;
   const HookModule *rows = context->work->hookModules;
   const DWORD count = context->work->hookModuleCount;
+  // A control's message skips the interface's own hooks that never take it
+  // (a row holding any other hook is always asked).
+  const HookModule *own = nullptr;
+  unsigned takers = ~0u;
+  DWORD ownRows = 0;
+  if (control) {
+    own = UiHookModuleTable();
+    takers = UiHookRowsTakingControlMessage(message);
+    ownRows = count < HOOK_MODULE_COUNT ? count : DWORD(HOOK_MODULE_COUNT);
+  }
   for (DWORD i = 0; i < count; ++i) {
-    const HookModule &row = rows[i];
+    const HookMessageFn hook = rows[i].message;
+    if (i < ownRows && !(takers >> i & 1) && hook == own[i].message) continue;
     // A module without a message hook answers 0: no call needed.
-    if (!row.message || row.message == HookMessageNone) continue;
-    answer = row.message(context, page, control, message, wParam, lParam, row.state);
+    if (!hook || hook == HookMessageNone) continue;
+    answer = hook(context, page, control, message, wParam, lParam, rows[i].state);
     if (answer) break;
   }
   return answer;
+}
+
+bool CtlHooksMayTakeControlMessage(DriverContext *context, UINT message) {
+  if (!context || !context->work || !context->work->hookModules) return false;
+  const HookModule *rows = context->work->hookModules;
+  const HookModule *own = UiHookModuleTable();
+  const unsigned takers = UiHookRowsTakingControlMessage(message);
+  for (DWORD i = 0; i < context->work->hookModuleCount; ++i) {
+    const HookMessageFn hook = rows[i].message;
+    if (!hook || hook == HookMessageNone) continue;
+    if (i >= HOOK_MODULE_COUNT || hook != own[i].message || (takers >> i & 1)) return true;
+  }
+  return false;
 }
 
 PageRecord *UiPages(DriverContext *context, int *count) {

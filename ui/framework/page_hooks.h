@@ -15,6 +15,11 @@ struct PageRecord;
 LONG_PTR CtlHookChain(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, WPARAM wParam,
                       LPARAM lParam);
 
+// Whether the chain may act on a control's message: false when every row
+// holds none of the message hooks or the interface's own that never takes
+// it (the page initialisation hook takes no control's message).
+bool CtlHooksMayTakeControlMessage(DriverContext *context, UINT message);
+
 // The page whose window it is; null when none.
 PageRecord *CtlFindPageByHwnd(DriverContext *context, HWND window);
 // The control whose window it is, among the page's controls or, with a null

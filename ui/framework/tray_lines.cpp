@@ -11,6 +11,9 @@
 #include "ui/framework/paint_dc.h"
 #include "ui/framework/picture_draw.h"
 #include "ui/framework/sheet_services.h"
+#include "ui/framework/tray_line_memo.h"
+#include "ui/framework/ui_context.h"
+#include "ui/framework/ui_work_area.h"
 
 const TrayLineRow kTrayLineTable[] = {
     {2410, 0},  {2412, 1},  {2413, 2},  {2411, 28}, {2458, 0},  {2459, 1},  {2460, 2},  {2461, 28},
@@ -78,52 +81,94 @@ std::u16string TrayName(DriverContext *context, const PageRecord *page, const It
   return text;
 }
 
-void PaintLine(DriverContext *context, PageRecord *page, ItemControl *control, HDC dc, int tray, int style) {
+// Everything the line shows, read before any drawing.
+TrayLineLook LookOf(DriverContext *context, PageRecord *page, ItemControl *control, int tray, int style) {
   HWND window = static_cast<HWND>(control->Window);
   HWND pageWindow = page ? static_cast<HWND>(page->PageWindow) : nullptr;
-  const COLORREF oldText = SetTextColor(dc, GetSysColor(CtlIsDisabled(control) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
-  HGDIOBJ font = pageWindow ? reinterpret_cast<HGDIOBJ>(SendMessageW(pageWindow, WM_GETFONT, 0, 0)) : nullptr;
-  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-  RECT rect{};
-  GetClientRect(window, &rect);
+  TrayLineLook look;
+  look.text = GetSysColor(CtlIsDisabled(control) ? COLOR_GRAYTEXT : COLOR_MENUTEXT);
+  look.face = GetSysColor(COLOR_BTNFACE);
+  look.font = pageWindow ? reinterpret_cast<HGDIOBJ>(SendMessageW(pageWindow, WM_GETFONT, 0, 0)) : nullptr;
+  RECT client{};
+  GetClientRect(window, &client);
+  look.width = client.right;
+  look.height = client.bottom;
+  look.style = style;
+  look.bare = BareTray(tray);
+  look.name = TrayName(context, page, control, window, style);
+  if (style == TRAY_LINE_NAME) return look;
+  const ItemControl *sizes = GroupFindOptionByKey(context, nullptr, kControlPaperSize);
+  // The type is looked for only where a line shows it.
+  const bool typeShown = style == TRAY_LINE_FULL && !look.bare;
+  const ItemControl *types = typeShown ? GroupFindOptionByKey(context, nullptr, kControlPaperType) : nullptr;
+  look.sizes = sizes != nullptr;
+  look.types = types != nullptr;
+  if (look.types) look.type = u"/" + TrayText(context, types, WORD(kItemTrayMedia + tray));
+  if (look.sizes) look.size = TrayText(context, sizes, WORD(kItemTrayPaper + tray));
+  if (!look.bare) {
+    const bool feedAlong = ItemGetValue(context, kItemFeedType) == 1;
+    const bool orientZero = ItemGetValue(context, WORD(kItemTrayOrient + tray)) == 0;
+    look.picture = feedAlong == orientZero ? kPictureFeedAlong : kPictureFeedAcross;
+  }
+  return look;
+}
+
+struct LineOwner {
+  PageRecord *page;
+  ItemControl *control;
+};
+
+void DrawLook(DriverContext *context, const TrayLineLook &look, HDC dc, void *arg, PictureDrawCall *picture,
+              bool *drewPicture) {
+  const auto *owner = static_cast<const LineOwner *>(arg);
+  const COLORREF oldText = SetTextColor(dc, look.text);
+  HGDIOBJ oldFont = look.font ? SelectObject(dc, look.font) : nullptr;
+  RECT rect{0, 0, look.width, look.height};
   FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
-  const COLORREF oldBackground = SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  const COLORREF oldBackground = SetBkColor(dc, look.face);
 
   SIZE line{};
   UiTextExtent(dc, nullptr, &line);
   const int height = line.cy;
-  const std::u16string name = TrayName(context, page, control, window, style);
-  DrawLeft(dc, rect, name, height);
-  if (style != TRAY_LINE_NAME) {
-    rect.left += Extent(dc, name).cx;
-    const ItemControl *sizes = GroupFindOptionByKey(context, nullptr, kControlPaperSize);
-    // The type is looked for only where a line shows it.
-    const bool typeShown = style == TRAY_LINE_FULL && !BareTray(tray);
-    const ItemControl *types = typeShown ? GroupFindOptionByKey(context, nullptr, kControlPaperType) : nullptr;
-    const bool withType = types != nullptr;
-    const std::u16string type = withType ? u"/" + TrayText(context, types, WORD(kItemTrayMedia + tray)) : u"";
-    if (sizes) {
-      LONG reserved = BareTray(tray) ? 0 : height + (withType ? Extent(dc, type).cx : 0);
-      const std::u16string size = TrayText(context, sizes, WORD(kItemTrayPaper + tray));
-      const LONG width = Extent(dc, size).cx;
+  DrawLeft(dc, rect, look.name, height);
+  if (look.style != TRAY_LINE_NAME) {
+    rect.left += Extent(dc, look.name).cx;
+    if (look.sizes) {
+      LONG reserved = look.bare ? 0 : height + (look.types ? Extent(dc, look.type).cx : 0);
+      const LONG width = Extent(dc, look.size).cx;
       if (width < rect.right - rect.left - reserved) reserved = rect.right - rect.left - width;
       RECT sizeRect{rect.left, rect.top, rect.right - reserved, rect.bottom};
-      DrawTextW(dc, size.c_str(), int(size.size()), &sizeRect,
+      DrawTextW(dc, look.size.c_str(), int(look.size.size()), &sizeRect,
                 DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
       rect.left = sizeRect.right;
     }
-    if (!BareTray(tray)) {
-      const bool feedAlong = ItemGetValue(context, kItemFeedType) == 1;
-      const bool orientZero = ItemGetValue(context, WORD(kItemTrayOrient + tray)) == 0;
-      const WORD picture = feedAlong == orientZero ? kPictureFeedAlong : kPictureFeedAcross;
-      UiDrawPictureThemed(context, page, control, dc, &rect, rect.left, rect.top, picture, kPictureTransparent, FALSE);
+    if (!look.bare) {
+      *picture = {look.picture, rect, int(rect.left), int(rect.top), kPictureTransparent};
+      *drewPicture = true;
+      UiDrawPictureThemed(context, owner->page, owner->control, dc, &rect, rect.left, rect.top, look.picture,
+                          kPictureTransparent, FALSE);
       rect.left += height;
-      if (withType) DrawLeft(dc, rect, type, height);
+      if (look.types) DrawLeft(dc, rect, look.type, height);
     }
   }
   SetBkColor(dc, oldBackground);
-  if (font) SelectObject(dc, oldFont);
+  if (look.font) SelectObject(dc, oldFont);
   SetTextColor(dc, oldText);
+}
+
+// A line onto a window's own DC is drawn again from its kept copy while it
+// looks the same; onto a DC the caller handed the work area, as it is.
+void PaintLine(DriverContext *context, PageRecord *page, ItemControl *control, HDC dc, int tray, int style,
+               bool keep) {
+  const TrayLineLook look = LookOf(context, page, control, tray, style);
+  HWND window = static_cast<HWND>(control->Window);
+  LineOwner owner{page, control};
+  if (keep && (TrayLineMemoDraw(context, window, look, dc) ||
+               TrayLineMemoCompose(context, window, look, dc, DrawLook, &owner)))
+    return;
+  PictureDrawCall picture{};
+  bool drewPicture = false;
+  DrawLook(context, look, dc, &owner, &picture, &drewPicture);
 }
 
 }  // namespace
@@ -140,11 +185,16 @@ LONG_PTR TrayLinePaint(DriverContext *context, PageRecord *page, ItemControl *co
   PAINTSTRUCT paint{};
   BeginPaint(window, &paint);
   if (HDC dc = UiGetPaintDC(context, window)) {
-    PaintLine(context, page, control, dc, trayIndex, style);
+    const UiWorkArea *ui = UiWork(context);
+    PaintLine(context, page, control, dc, trayIndex, style, ui && !ui->paintDC);
     UiReleasePaintDC(context, window, dc);
   }
   EndPaint(window, &paint);
   return 1;
+}
+
+void TrayLineDraw(DriverContext *context, PageRecord *page, ItemControl *control, HDC dc, int trayIndex, int style) {
+  if (context && control && control->Window && dc) PaintLine(context, page, control, dc, trayIndex, style, true);
 }
 
 LONG_PTR TrayLinePaint1(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, int trayIndex) {

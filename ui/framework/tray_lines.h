@@ -17,6 +17,10 @@ enum TrayLineStyle : int { TRAY_LINE_FULL = 0, TRAY_LINE_NO_TYPE = 1, TRAY_LINE_
 // control and answers 1; other messages answer 0. trayIndex 0 is tray 1.
 LONG_PTR TrayLinePaint(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, int trayIndex,
                        int style);
+// The line drawn onto a DC of default state whose (0, 0) is the control's
+// client origin, through the copy kept of it while it looks the same (the
+// paint's route onto the window's own DC).
+void TrayLineDraw(DriverContext *context, PageRecord *page, ItemControl *control, HDC dc, int trayIndex, int style);
 LONG_PTR TrayLinePaint1(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, int trayIndex);
 LONG_PTR TrayLinePaint2(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, int trayIndex);
 LONG_PTR TrayLinePaint3(DriverContext *context, PageRecord *page, ItemControl *control, UINT message, int trayIndex);

@@ -113,4 +113,6 @@ struct UiWorkArea {
   // The pixels of owner-drawn list entries kept for drawing them again
   // (drawn_cell_memo.h); freed with the pictures.
   void *drawnCells;
+  // The tray lines' composed pixels, kept per control (tray_line_memo.cpp).
+  void *trayLines;
 };

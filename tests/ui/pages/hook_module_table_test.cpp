@@ -3,12 +3,16 @@
 // hook in row order until one answers.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "../ui_printer_fixture.h"
+#include "data/settings_sizes.h"
 #include "model/hook_modules.h"
+#include "settings/context_pages.h"
 #include "open_tabs.h"
+#include "plat/controls.h"
 #include "settings/work_area.h"
 #include "ui/framework/page_hooks.h"
 #include "ui/pages/chapter_module.h"
@@ -110,6 +114,95 @@ TEST_F(HookChainTest, APageMessageReachesTheInitialisationHookFirstAndStopsAtThe
   rows[8] = saved[2];
   s_radio = nullptr;
   EXPECT_EQ(s_calls, (std::vector<std::string>{"passes (texts set)", "answers (texts set)"}));
+}
+
+// The chain skips a row's own hook for a control's message outside the
+// row's bits. Every such message, sent to the hook anyway for every control
+// of every page shown, is answered 0 and leaves the settings and the
+// message queue as they were.
+TEST_F(HookChainTest, ARowSkippedForAControlsMessageWouldHaveDoneNothingWithIt) {
+  OpenTabs tabs(context_);
+  int count = 0;
+  PageRecord *pages = UiPages(context_, &count);
+  ASSERT_GT(count, 0);
+  for (int p = 0; p < count; ++p)
+    for (int c = 0; pages[p].Controls && c < pages[p].ControlCount; ++c)
+      tabs.Show(pages[p].PageId, pages[p].Controls[c].ControlId, u"STATIC");
+  std::vector<UINT> messages;
+  for (UINT m = 0; m < 0x400; ++m) messages.push_back(m);
+  for (UINT m : {2985u, 2986u}) messages.push_back(m);
+  for (UINT m = 0x8000; m < 0x8010; ++m) messages.push_back(m);
+  const HookModule *rows = UiHookModuleTable();
+  const std::vector<BYTE> before(context_->settings, context_->settings + DmSettingsBufferSize());
+  int skipped = 0;
+  for (UINT message : messages) {
+    const unsigned takers = UiHookRowsTakingControlMessage(message);
+    for (int p = 0; p < count; ++p) {
+      PageRecord &page = pages[p];
+      for (int c = 0; page.Controls && c < page.ControlCount; ++c) {
+        ItemControl &control = page.Controls[c];
+        if (!control.Window) continue;
+        // The control's own command codes and the characters the typed-text
+        // filters look at.
+        const WPARAM params[] = {MAKEWPARAM(control.ControlId, 0), MAKEWPARAM(control.ControlId, CBN_SELCHANGE),
+                                 MAKEWPARAM(control.ControlId, EN_KILLFOCUS), MAKEWPARAM(control.ControlId, EN_CHANGE),
+                                 '"', ' '};
+        for (DWORD row = 0; row < HOOK_MODULE_COUNT; ++row) {
+          if (takers >> row & 1) continue;
+          for (WPARAM wParam : params) {
+            ++skipped;
+            const LONG_PTR answer =
+                rows[row].message(context_, &page, &control, message, wParam, 0, context_->work->hookModules[row].state);
+            if (answer != 0)
+              ADD_FAILURE() << "row " << row << " answers message " << message << " of control " << control.ControlId
+                            << " on page " << page.PageId;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(skipped, 0);
+  EXPECT_EQ(std::memcmp(before.data(), context_->settings, before.size()), 0) << "a skipped message changed a setting";
+  MSG posted{};
+  EXPECT_FALSE(PeekMessageW(&posted, nullptr, 0, 0, PM_NOREMOVE)) << "message " << posted.message << " was posted";
+}
+
+// The chain asks a row only for the control messages its bits name while
+// the row holds the interface's own hook; any other hook there is asked
+// for everything.
+TEST_F(HookChainTest, AControlsMessageSkipsOnlyTheInterfacesOwnHooksThatNeverTakeIt) {
+  OpenTabs tabs(context_);
+  HWND label = tabs.Show(1010, 2159, u"STATIC");
+  ASSERT_NE(label, nullptr);
+  PageRecord *page = GroupFind(context_, 1010);
+  ItemControl *control = PageControlById(context_, page, 2159);
+  HookModule *rows = context_->work->hookModules;
+  const HookModule saved = rows[HOOK_ROW_STATUS];
+  struct Case {
+    UINT message;
+    bool statusRowAsked;
+  };
+  // WM_GETFONT reaches no row's own hook; WM_PAINT reaches the status row.
+  for (const Case &c : {Case{WM_GETFONT, false}, Case{WM_PAINT, true}}) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ((UiHookRowsTakingControlMessage(c.message) >> HOOK_ROW_STATUS & 1) != 0, c.statusRowAsked);
+    s_calls.clear();
+    rows[HOOK_ROW_STATUS].message = Passes;
+    CtlHookChain(context_, page, control, c.message, 0, 0);
+    EXPECT_EQ(s_calls, std::vector<std::string>{"passes"}) << "a hook of another's is always asked";
+  }
+  rows[HOOK_ROW_STATUS] = saved;
+  // Whether the chain may take a control's message at all: with the
+  // interface's own rows only for a message some row takes; with another's
+  // hook in a row for every message.
+  EXPECT_FALSE(CtlHooksMayTakeControlMessage(context_, WM_GETFONT));
+  EXPECT_TRUE(CtlHooksMayTakeControlMessage(context_, WM_PAINT));
+  rows[HOOK_ROW_STATUS].message = Passes;
+  EXPECT_TRUE(CtlHooksMayTakeControlMessage(context_, WM_GETFONT));
+  rows[HOOK_ROW_STATUS].message = nullptr;
+  EXPECT_FALSE(CtlHooksMayTakeControlMessage(context_, WM_GETFONT));
+  rows[HOOK_ROW_STATUS] = saved;
+  EXPECT_EQ(UiHookRowsTakingControlMessage(WM_GETFONT), 0u);
 }
 
 }  // namespace
