@@ -1,7 +1,11 @@
 // The kept devmode merge (devmode_merge_kept.h).
 #include "settings/devmode_merge_kept.h"
 
+#include <array>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -20,9 +24,12 @@
 #include "settings/context_snapshot.h"
 #include "settings/devmode_merge.h"
 #include "settings/driver_context.h"
+#include "settings/item_mark_replay.h"
+#include "settings/item_store.h"
 #include "settings/item_store_internal.h"
 #include "settings/settings_variants.h"
 #include "settings/work_area.h"
+#include "storage/settings_files.h"
 
 namespace {
 
@@ -31,29 +38,47 @@ using Bytes = std::vector<BYTE>;
 constexpr int kBuffers = 5;  // the three history levels, the base and the locked copy
 BYTE *BufferOf(const WorkArea *w, int i) { return i < 3 ? w->history[i] : i == 3 ? w->baseCopy : w->lockedCopy; }
 
-// The caller's bytes the merge may read: the size word of a header too
-// short to be taken, else no more than its two sizes claim.
-void CallerBytes(const BYTE *devmode, Bytes &out) {
-  out.clear();
-  if (!devmode) return;
+// How many of the caller's bytes the merge may read: the size word of a
+// header too short to be taken, else no more than its two sizes claim.
+size_t CallerSize(const BYTE *devmode) {
+  if (!devmode) return 0;
   const auto *dm = reinterpret_cast<const DEVMODEW *>(devmode);
   constexpr WORD kSmallestHeader = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
-  const size_t n = dm->dmSize < kSmallestHeader ? offsetof(DEVMODEW, dmSize) + sizeof(WORD)
-                                                 : size_t(dm->dmSize) + dm->dmDriverExtra;
-  out.assign(devmode, devmode + n);
+  return dm->dmSize < kSmallestHeader ? offsetof(DEVMODEW, dmSize) + sizeof(WORD)
+                                      : size_t(dm->dmSize) + dm->dmDriverExtra;
 }
 
-// What of an item row may differ between contexts of one model: its flags
-// (the change marks among them) and what the settings library's loads
-// change of where the item is kept. The rest is written only when the
-// rows are filled, from the template's.
-struct RowState {
-  uint64_t flags, layout, storageClass;
-  const char16_t *storageKey;
-  bool operator==(const RowState &) const = default;
-};
+// The items whose rows may differ between contexts beside their change
+// marks (which no merge reads): those whose class a stamp transfer sets.
+constexpr size_t kStampClassCount = kItemStampPatternLast - kItemStampPatternFirst + 2;
+constexpr auto kStampClassItems = [] {
+  std::array<WORD, kStampClassCount> ids{};
+  for (size_t i = 0; i + 1 < kStampClassCount; ++i) ids[i] = WORD(kItemStampPatternFirst + i);
+  ids[kStampClassCount - 1] = kItemStampTwoPlane;
+  return ids;
+}();
 
-RowState RowStateOf(const ItemRuntimeDescriptor &d) { return {d.flags, d.layout, d.storageClass, d.storageKey}; }
+uint64_t ClassOf(const ItemRuntimeDescriptor *d) { return d ? d->flags & ~uint64_t(kClassChangeMarkMask) : ~0ull; }
+
+#ifndef NDEBUG
+// A row without its mark and its extension's address, and the extension.
+void RowPlain(const ItemRuntimeDescriptor &d, Bytes &out) {
+  ItemRuntimeDescriptor plain = d;
+  plain.flags &= ~uint64_t(kClassChangeMarkMask);
+  plain.extension = nullptr;
+  const auto *p = reinterpret_cast<const BYTE *>(&plain);
+  out.insert(out.end(), p, p + sizeof plain);
+  if (d.extension) {
+    const auto *e = reinterpret_cast<const BYTE *>(d.extension);
+    out.insert(out.end(), e, e + sizeof(ItemExtension));
+  }
+}
+
+void RowsPlain(const DriverContext *c, Bytes &out) {
+  out.clear();
+  for (int i = 0; i < c->items->count; ++i) RowPlain(c->items->rows[i], out);
+}
+#endif
 
 // What a merge reads and writes of a context.
 struct State {
@@ -68,8 +93,8 @@ struct State {
   ContextPlainState plain;
   Bytes settings;
   Bytes buffers[kBuffers];
-  std::vector<RowState> rows;
-  uint8_t marksClean = 0, marksAll = 0;
+  int rowCount = 0;
+  uint64_t stampClasses[kStampClassCount] = {};
   Bytes fontLists[kContextFontListSlots];  // empty: none
   // Whether the resource libraries were loaded (a merge loads one it needs).
   bool library = false, library2 = false;
@@ -95,11 +120,9 @@ void Capture(const DriverContext *c, State &s) {
   const DWORD bytes = ContextSettingsBytes(c);
   s.settings.assign(c->settings, c->settings + bytes);
   for (int i = 0; i < kBuffers; ++i) s.buffers[i].assign(BufferOf(c->work, i), BufferOf(c->work, i) + bytes);
-  const ItemRuntimeTable &t = *c->items;
-  s.rows.resize(size_t(t.count));
-  for (int i = 0; i < t.count; ++i) s.rows[i] = RowStateOf(t.rows[i]);
-  s.marksClean = t.marksClean;
-  s.marksAll = t.marksAll;
+  s.rowCount = c->items->count;
+  for (size_t i = 0; i < kStampClassCount; ++i)
+    s.stampClasses[i] = ClassOf(ItemFindDescriptor(const_cast<DriverContext *>(c), kStampClassItems[i]));
   for (int i = 0; i < kContextFontListSlots; ++i) FontListBytes(c->work->fontLists[i], s.fontLists[i]);
   s.library = c->resourceLibrary != nullptr;
   s.library2 = c->resourceLibrary2 != nullptr;
@@ -115,19 +138,16 @@ bool InState(const DriverContext *c, const BYTE *devmode, DWORD flags, const DmM
       s.imageGeneration != MdImageListGeneration() || s.hasDevmode != (devmode != nullptr) ||
       s.library != (c->resourceLibrary != nullptr) || s.library2 != (c->resourceLibrary2 != nullptr))
     return false;
-  if (devmode) {
-    Bytes caller;
-    CallerBytes(devmode, caller);
-    if (caller != s.caller) return false;
-  }
-  const ItemRuntimeTable &t = *c->items;
-  if (size_t(t.count) != s.rows.size() || t.marksClean != s.marksClean || t.marksAll != s.marksAll) return false;
+  const size_t caller = CallerSize(devmode);
+  if (caller != s.caller.size() || (caller && std::memcmp(devmode, s.caller.data(), caller) != 0)) return false;
+  if (c->items->count != s.rowCount) return false;
+  for (size_t i = 0; i < kStampClassCount; ++i)
+    if (ClassOf(ItemFindDescriptor(const_cast<DriverContext *>(c), kStampClassItems[i])) != s.stampClasses[i])
+      return false;
   const DWORD bytes = ContextSettingsBytes(c);
   if (!SameBytes(s.settings, c->settings, bytes)) return false;
   for (int i = 0; i < kBuffers; ++i)
     if (!SameBytes(s.buffers[i], BufferOf(c->work, i), bytes)) return false;
-  for (int i = 0; i < t.count; ++i)
-    if (!(RowStateOf(t.rows[i]) == s.rows[i])) return false;
   for (int i = 0; i < kContextFontListSlots; ++i)
     if (!FontListIs(c->work->fontLists[i], s.fontLists[i])) return false;
   return ContextPlainStateMatches(c, s.plain) && s.printerKey == plat::PrinterHandleKey(c->printer) &&
@@ -185,14 +205,17 @@ bool OnlyStateChanged(const DriverContext *c, const Rest &before, const State &s
   if (std::memcmp(&now.context, &before.context, sizeof(DriverContext)) != 0) return false;
   if (now.extensions != before.extensions || now.hookRows != before.hookRows) return false;
   if (after.plain.context != stateBefore.plain.context || after.plain.hooks != stateBefore.plain.hooks) return false;
-  if (after.rows.size() != stateBefore.rows.size() || !PagesConstant(c)) return false;
+  if (after.rowCount != stateBefore.rowCount || !PagesConstant(c)) return false;
   // The font lists where they were, as they were.
   for (int i = 0; i < kContextFontListSlots; ++i)
     if (after.fontLists[i] != stateBefore.fontLists[i]) return false;
-  // The rows as they were but for their flags.
+  // The rows as they were but for their marks.
+  if (now.rows.size() != before.rows.size()) return false;
   Bytes rows = before.rows;
   auto *r = reinterpret_cast<ItemRuntimeDescriptor *>(rows.data());
-  for (size_t i = 0; i < after.rows.size(); ++i) r[i].flags = after.rows[i].flags;
+  const auto *n = reinterpret_cast<const ItemRuntimeDescriptor *>(now.rows.data());
+  for (int i = 0; i < after.rowCount; ++i)
+    r[i].flags = (r[i].flags & ~uint64_t(kClassChangeMarkMask)) | (n[i].flags & kClassChangeMarkMask);
   if (rows != now.rows) return false;
   // The work area as it was with the merge's plain bytes: its addresses
   // are as they were but for the kept answers (context_memo.h), which a
@@ -205,31 +228,76 @@ bool OnlyStateChanged(const DriverContext *c, const Rest &before, const State &s
   return std::memcmp(expected.get(), now.work.data(), sizeof(WorkArea)) == 0;
 }
 
-// The rows whose flags a merge changed, with their flags after it.
-struct RowFlags {
-  int row;
-  uint64_t flags;
+// The bytes a merge changed in one block: runs of (offset, new bytes).
+struct Changes {
+  struct Run {
+    uint32_t offset;
+    Bytes bytes;
+  };
+  std::vector<Run> runs;
+  void Of(const Bytes &before, const Bytes &after) {
+    runs.clear();
+    for (size_t i = 0; i < after.size();) {
+      if (before[i] == after[i]) {
+        ++i;
+        continue;
+      }
+      // Only the bytes that differ: the plain bytes of a work area are zero
+      // where its addresses lie, which a run must never cover.
+      size_t end = i + 1;
+      while (end < after.size() && before[end] != after[end]) ++end;
+      runs.push_back({uint32_t(i), Bytes(after.begin() + ptrdiff_t(i), after.begin() + ptrdiff_t(end))});
+      i = end;
+    }
+  }
+  void Put(BYTE *to) const {
+    for (const Run &r : runs) std::memcpy(to + r.offset, r.bytes.data(), r.bytes.size());
+  }
 };
 
-// Puts what the kept merge left into a context that starts as it did.
-void Apply(const State &before, const State &after, const std::vector<RowFlags> &changed, DriverContext *c) {
-  WorkArea *w = c->work;
-  std::memcpy(c->settings, after.settings.data(), after.settings.size());
-  for (int i = 0; i < kBuffers; ++i)
-    if (after.buffers[i] != before.buffers[i])
-      std::memcpy(BufferOf(w, i), after.buffers[i].data(), after.buffers[i].size());
-  ContextPlainWorkPut(w, after.plain.work);
-  if (after.plain.constants != before.plain.constants)
-    std::memcpy(c->constants, after.plain.constants.data(), after.plain.constants.size());
-  ItemRuntimeTable &t = *c->items;
-  for (const RowFlags &r : changed) t.rows[r.row].flags = r.flags;
-  t.marksClean = after.marksClean;
-  t.marksAll = after.marksAll;
+// What a kept merge changed of its start (every block as long before as after).
+struct Left {
+  Changes settings, buffers[kBuffers], work, constants;
+  ItemMarksLeft marks;
+};
+
+void LeftOf(const State &before, const State &after, Left &left) {
+  left.settings.Of(before.settings, after.settings);
+  for (int i = 0; i < kBuffers; ++i) left.buffers[i].Of(before.buffers[i], after.buffers[i]);
+  // The plain bytes of the work area lie where they lie in it.
+  left.work.Of(before.plain.work, after.plain.work);
+  left.constants.Of(before.plain.constants, after.plain.constants);
 }
 
+// Puts what the kept merge left into a context that starts as it did.
+void Apply(const Left &left, DriverContext *c) {
+  WorkArea *w = c->work;
+  left.settings.Put(c->settings);
+  for (int i = 0; i < kBuffers; ++i) left.buffers[i].Put(BufferOf(w, i));
+  left.work.Put(reinterpret_cast<BYTE *>(w));
+  left.constants.Put(reinterpret_cast<BYTE *>(c->constants));
+  ItemMarksReplay(c, left.marks);
+}
+
+#ifndef NDEBUG
+// Stops the process when a context's rows differ from the kept merge's
+// start beyond the marks and the stamp classes State compares: something
+// changed rows that only their making writes.
+void CheckRows(const DriverContext *c, const Bytes &kept) {
+  Bytes rows;
+  RowsPlain(c, rows);
+  if (rows == kept) return;
+  std::fprintf(stderr, "kept merge: the rows differ from the kept start\n");
+  std::abort();
+}
+#endif
+
 struct Kept {
-  State before, after;
-  std::vector<RowFlags> changedRows;
+  State before;
+  Left left;
+#ifndef NDEBUG
+  Bytes rowsPlain;  // every row as the kept merge found it, but for its mark
+#endif
   int result = 0;
   plat::ChangeStamps *stamps = nullptr;
   ~Kept() { plat::ChangeStampsFree(stamps); }
@@ -272,7 +340,10 @@ int DmMergeKept(const DmMergeSteps *steps, DriverContext *context, const BYTE *d
     return DmMergeWith(steps, context, devmode, flags);
   if (std::shared_ptr<Kept> kept = Find(context, devmode, flags, steps)) {
     if (plat::ChangeStampsReuse(kept->stamps)) {
-      Apply(kept->before, kept->after, kept->changedRows, context);
+#ifndef NDEBUG
+      CheckRows(context, kept->rowsPlain);
+#endif
+      Apply(kept->left, context);
       gHits.fetch_add(1, std::memory_order_relaxed);
       return kept->result;
     }
@@ -287,13 +358,17 @@ int DmMergeKept(const DmMergeSteps *steps, DriverContext *context, const BYTE *d
   start.variants = &SettingsVariantsGet();
   start.flags = flags;
   start.hasDevmode = devmode != nullptr;
-  CallerBytes(devmode, start.caller);
+  if (devmode) start.caller.assign(devmode, devmode + CallerSize(devmode));
   Capture(context, start);
   Rest rest;
   CaptureRest(context, rest);
+  // No merge reads the marks: hidden, they show which rows it marked.
+  ItemMarksFound found;
+  ItemMarksHide(context, found);
   plat::ChangeStamps *stamps = plat::ChangeStampsStart();
   const int result = DmMergeWith(steps, context, devmode, flags);
   plat::ChangeStampsStop(stamps);
+  ItemMarksShow(context, found, made->left.marks);
   made->stamps = stamps;
   made->result = result;
   // A merge that failed, that wrote, or that touched more than State
@@ -301,10 +376,15 @@ int DmMergeKept(const DmMergeSteps *steps, DriverContext *context, const BYTE *d
   if (result != 1 || !stamps || !plat::ChangeStampsUnchanged(stamps) || MdImageListGeneration() != start.imageGeneration ||
       context->image != start.image)
     return result;
-  Capture(context, made->after);
-  if (!OnlyStateChanged(context, rest, start, made->after)) return result;
-  for (size_t i = 0; i < start.rows.size(); ++i)
-    if (made->after.rows[i].flags != start.rows[i].flags) made->changedRows.push_back({int(i), made->after.rows[i].flags});
+  State after;
+  Capture(context, after);
+  if (!OnlyStateChanged(context, rest, start, after) || after.settings.size() != start.settings.size() ||
+      after.plain.work.size() != start.plain.work.size() || after.plain.constants.size() != start.plain.constants.size())
+    return result;
+  LeftOf(start, after, made->left);
+#ifndef NDEBUG
+  RowsPlain(context, made->rowsPlain);
+#endif
   Store(std::move(made));
   return result;
 }

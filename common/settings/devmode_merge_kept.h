@@ -8,7 +8,13 @@
 // wrote, that took memory of its own or changed anything of the context
 // beyond its settings buffers, work area, constants and item marks is never
 // kept; nor is one of a context with a deliverable's record, an application
-// state, chapters, saved slots, font lists or pages of its own.
+// state, chapters, saved slots or pages of its own.
+//
+// The item rows are not compared whole: in the deliverable that keeps its
+// merges (the rendering library) a row changes after it is made only in
+// its change mark, which no merge reads (settings/item_mark_replay.h), and
+// in the stamp class a stamp transfer gives the stamp items, which is
+// compared. Debug builds check every row of a context a kept merge serves.
 #pragma once
 
 #include "plat/base.h"

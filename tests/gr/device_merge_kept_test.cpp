@@ -1,8 +1,8 @@
 // The rendering library's devmode merge kept per process: a merge that
 // starts as the kept one did leaves exactly what a full merge leaves, and
 // anything it started from that differs (the caller's bytes, the flags, the
-// context's settings or item marks, a file the merge read) makes it merge
-// in full.
+// context's settings, work area or stamp classes, a file the merge read)
+// makes it merge in full; the item marks it found are no input.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,6 +29,7 @@
 #include "settings/resource_strings.h"
 #include "settings/work_area.h"
 #include "storage/saved_lists.h"
+#include "storage/settings_files.h"
 
 namespace {
 
@@ -62,6 +63,24 @@ Merged MergedOf(DriverContext *c, int result) {
   ContextPlainStateOf(c, m.plain);
   m.result = result;
   return m;
+}
+
+void ExpectSame(const Merged &kept, const Merged &full) {
+  EXPECT_EQ(kept.result, 1);
+  EXPECT_TRUE(kept.settings == full.settings);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(kept.buffers[i] == full.buffers[i]) << i;
+  EXPECT_TRUE(kept.flags == full.flags);
+  EXPECT_EQ(kept.marksClean, full.marksClean);
+  EXPECT_EQ(kept.marksAll, full.marksAll);
+  EXPECT_TRUE(kept.plain == full.plain);
+}
+
+// Marks rows as a sheet's changes would, and clears others.
+void MarkSome(DriverContext *c) {
+  for (int row = 0; row < c->items->count; row += 7) c->items->rows[row].flags |= 1;
+  for (int row = 3; row < c->items->count; row += 11) c->items->rows[row].flags &= ~uint64_t(3);
+  c->items->marksClean = 0;
+  c->items->marksAll = 0;
 }
 
 class MergeKeptTest : public vorntest::PrinterTest {
@@ -145,13 +164,15 @@ TEST_F(MergeKeptTest, AKeptMergeLeavesWhatAFullMergeLeaves) {
     Merged full, kept;
     EXPECT_FALSE(Merge(full, devmode));
     ASSERT_TRUE(Merge(kept, devmode));
-    EXPECT_EQ(kept.result, 1);
-    EXPECT_TRUE(kept.settings == full.settings);
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(kept.buffers[i] == full.buffers[i]) << i;
-    EXPECT_TRUE(kept.flags == full.flags);
-    EXPECT_EQ(kept.marksClean, full.marksClean);
-    EXPECT_EQ(kept.marksAll, full.marksAll);
-    EXPECT_TRUE(kept.plain == full.plain);
+    ExpectSame(kept, full);
+    // Marks are no input of a merge: a context marked otherwise takes the
+    // kept merge and ends marked as a full merge leaves it.
+    Merged keptMarked, fullMarked;
+    ASSERT_TRUE(Merge(keptMarked, devmode, kEnableMerge, MarkSome));
+    DmMergeForget();
+    EXPECT_FALSE(Merge(fullMarked, devmode, kEnableMerge, MarkSome));
+    ExpectSame(keptMarked, fullMarked);
+    EXPECT_FALSE(keptMarked.flags == kept.flags);
   }
 }
 
@@ -169,10 +190,8 @@ TEST_F(MergeKeptTest, AMergeFromAnotherStartMergesInFull) {
       {"the flags", nullptr, kEnableMerge | 0x20000, nullptr},
       {"an item of the context", nullptr, kEnableMerge, [](DriverContext *c) { ItemSetValue(c, 174, 1); }},
       {"a byte of the base copy", nullptr, kEnableMerge, [](DriverContext *c) { c->work->baseCopy[4000] ^= 1; }},
-      {"an item's change mark", nullptr, kEnableMerge,
-       [](DriverContext *c) { c->items->rows[100].flags ^= 1; }},
-      {"where an item is kept", nullptr, kEnableMerge,
-       [](DriverContext *c) { c->items->rows[100].storageClass ^= 1; }},
+      {"a stamp item's class", nullptr, kEnableMerge,
+       [](DriverContext *c) { ItemFindDescriptor(c, kItemStampPatternFirst)->flags ^= kClassStamp; }},
       {"the work area", nullptr, kEnableMerge, [](DriverContext *c) { c->work->fitMark ^= 1; }},
   };
   for (const Case &c : cases) {
@@ -220,6 +239,17 @@ TEST_F(MergeKeptTest, AChangedFreeSizeIsReadAgain) {
   EXPECT_FALSE(Merge(first, &job, kEnableMerge, withLibrary));
   ASSERT_TRUE(Merge(kept, &job, kEnableMerge, withLibrary));
   EXPECT_TRUE(kept == first);
+  // The free sizes are loaded through the items, whose marks the history
+  // then clears: a context marked otherwise ends as a full merge leaves it.
+  auto marked = [&](DriverContext *c) {
+    withLibrary(c);
+    MarkSome(c);
+  };
+  Merged keptMarked, fullMarked;
+  ASSERT_TRUE(Merge(keptMarked, &job, kEnableMerge, marked));
+  DmMergeForget();
+  EXPECT_FALSE(Merge(fullMarked, &job, kEnableMerge, marked));
+  ExpectSame(keptMarked, fullMarked);
   EXPECT_EQ(Dm(kept.settings.data())->dmPaperWidth, 1016);  // 4800 in tenths of a millimetre, rounded up
   saveSlot(6000);
   EXPECT_FALSE(Merge(changed, &job, kEnableMerge, withLibrary));
