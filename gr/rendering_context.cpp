@@ -70,9 +70,13 @@ BYTE *GrDmBuildDefault(DriverContext *context, WORD openMode) { return DmBuildDe
 
 int GrItemsLoadWithBidiIni(DriverContext *context) { return ItemsLoadWithBidiIniWith(context, false); }
 
+int GrDmMerge(DriverContext *context, const BYTE *devmode, DWORD flags) {
+  return DmMergeWith(&Steps(), context, devmode, flags);
+}
+
 // Every job enables a device with a new context and the job's devmode: a
 // merge from the same state as the last one takes what that one left.
-int GrDmMerge(DriverContext *context, const BYTE *devmode, DWORD flags) {
+int GrDmMergeForDevice(DriverContext *context, const BYTE *devmode, DWORD flags) {
   return DmMergeKept(&Steps(), context, devmode, flags);
 }
 

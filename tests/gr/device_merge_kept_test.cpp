@@ -1,4 +1,4 @@
-// The rendering library's devmode merge kept per process: a merge that
+// The merge of a device's enable kept per process: a merge that
 // starts as the kept one did leaves exactly what a full merge leaves, and
 // anything it started from that differs (the caller's bytes, the flags, the
 // context's settings, work area or stamp classes, a file the merge read)
@@ -119,7 +119,7 @@ class MergeKeptTest : public vorntest::PrinterTest {
     if (!c) return false;
     if (prepare) prepare(c);
     const DWORD hits = DmMergesKept();
-    const int result = GrDmMerge(c, devmode ? devmode->data() : nullptr, flags);
+    const int result = GrDmMergeForDevice(c, devmode ? devmode->data() : nullptr, flags);
     out = MergedOf(c, result);
     const bool served = DmMergesKept() != hits;
     ContextDestroy(c, CONTEXT_DISPOSE_NOW);
