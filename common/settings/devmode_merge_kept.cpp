@@ -309,6 +309,30 @@ std::shared_ptr<Kept> gKept[kSlots];
 size_t gNext = 0;
 std::atomic<DWORD> gHits{0};
 
+// The calls seen lately (a recorded merge costs many times a merge, as its
+// reads bypass what the platform keeps): a merge is recorded only when its
+// call comes a second time.
+struct Seen {
+  std::string printerKey;
+  const DmMergeSteps *steps = nullptr;
+  DWORD flags = 0;
+  bool hasDevmode = false;
+  Bytes caller;
+  bool operator==(const Seen &) const = default;
+};
+Seen gSeen[kSlots];
+size_t gSeenNext = 0;
+
+// Whether the call was seen lately; remembered either way.
+bool SeenBefore(Seen &&call) {
+  std::lock_guard<std::mutex> hold(gLock);
+  for (const Seen &s : gSeen)
+    if (s == call) return true;
+  gSeen[gSeenNext] = std::move(call);
+  gSeenNext = (gSeenNext + 1) % kSlots;
+  return false;
+}
+
 std::shared_ptr<Kept> Find(const DriverContext *c, const BYTE *devmode, DWORD flags, const DmMergeSteps *steps) {
   std::shared_ptr<Kept> candidates[kSlots];
   {
@@ -359,6 +383,8 @@ int DmMergeKept(const DmMergeSteps *steps, DriverContext *context, const BYTE *d
   start.flags = flags;
   start.hasDevmode = devmode != nullptr;
   if (devmode) start.caller.assign(devmode, devmode + CallerSize(devmode));
+  if (!SeenBefore({start.printerKey, steps, flags, start.hasDevmode, start.caller}))
+    return DmMergeWith(steps, context, devmode, flags);
   Capture(context, start);
   Rest rest;
   CaptureRest(context, rest);
@@ -394,4 +420,5 @@ DWORD DmMergesKept() { return gHits.load(std::memory_order_relaxed); }
 void DmMergeForget() {
   std::lock_guard<std::mutex> hold(gLock);
   for (auto &slot : gKept) slot.reset();
+  for (Seen &s : gSeen) s = Seen{};
 }

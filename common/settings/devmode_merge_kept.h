@@ -8,7 +8,9 @@
 // wrote, that took memory of its own or changed anything of the context
 // beyond its settings buffers, work area, constants and item marks is never
 // kept; nor is one of a context with a deliverable's record, an application
-// state, chapters, saved slots or pages of its own.
+// state, chapters, saved slots or pages of its own. A merge is recorded for
+// keeping only when the same call (printer, steps, flags, caller's bytes)
+// comes a second time: the recording costs many times the merge.
 //
 // The item rows are not compared whole: in the deliverable that keeps its
 // merges (the rendering library) a row changes after it is made only in

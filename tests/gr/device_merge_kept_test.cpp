@@ -161,7 +161,9 @@ TEST_F(MergeKeptTest, AKeptMergeLeavesWhatAFullMergeLeaves) {
     Bytes job = JobDevmode();
     if (c.change) c.change(job);
     const Bytes *devmode = c.change ? &job : nullptr;
+    // A call is kept from its second time on.
     Merged full, kept;
+    EXPECT_FALSE(Merge(full, devmode));
     EXPECT_FALSE(Merge(full, devmode));
     ASSERT_TRUE(Merge(kept, devmode));
     ExpectSame(kept, full);
@@ -198,6 +200,7 @@ TEST_F(MergeKeptTest, AMergeFromAnotherStartMergesInFull) {
     SCOPED_TRACE(c.what);
     DmMergeForget();
     Merged kept, other, full;
+    EXPECT_FALSE(Merge(kept, &job));
     EXPECT_FALSE(Merge(kept, &job));
     Bytes changed = job;
     if (c.devmode) c.devmode(changed);
@@ -236,6 +239,7 @@ TEST_F(MergeKeptTest, AChangedFreeSizeIsReadAgain) {
   // is not kept, one of a context that has it is.
   auto withLibrary = [](DriverContext *c) { ASSERT_NE(ResLoadDll(c), nullptr); };
   Merged first, kept, changed;
+  EXPECT_FALSE(Merge(first, &job, kEnableMerge, withLibrary));
   EXPECT_FALSE(Merge(first, &job, kEnableMerge, withLibrary));
   ASSERT_TRUE(Merge(kept, &job, kEnableMerge, withLibrary));
   EXPECT_TRUE(kept == first);
