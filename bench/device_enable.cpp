@@ -1,9 +1,11 @@
 // Enabling and disabling a physical device for a job's devmode, beside the
 // library's context creation and destruction on the same printer measured
 // in the same run; the counter "x_context" is the ratio of one enable and
-// disable to one creation and destruction, both on this thread's CPU clock
-// so that other work on the machine does not move it. Cold: the context cache is
-// emptied before each enable; warm: the device gets its parked context.
+// disable to one creation and destruction. Each iteration times one of each
+// in turn, on this thread's CPU clock, so that both see the same machine and
+// other work on it does not move the ratio; the cost of reading the clock is
+// taken off both. Cold: the context cache is emptied before each enable;
+// warm: the device gets its parked context.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -45,12 +47,19 @@ double Now() {
 }
 
 // One library creation and destruction of a context of the printer.
-double ContextNanoseconds(HANDLE printer) {
-  constexpr int kRounds = 20;
-  const double start = Now();
-  for (int i = 0; i < kRounds; ++i)
-    ContextDestroy(ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr), CONTEXT_DISPOSE_NOW);
-  return (Now() - start) / kRounds;
+void CreateDestroy(HANDLE printer) {
+  ContextDestroy(ContextCreateEx(printer, printer, nullptr, 0, 0, 0, nullptr), CONTEXT_DISPOSE_NOW);
+}
+
+// Nanoseconds that two reads of the clock take, the least of many.
+double ClockCost() {
+  double least = 1e9;
+  for (int i = 0; i < 1000; ++i) {
+    const double start = Now();
+    const double d = Now() - start;
+    if (d < least) least = d;
+  }
+  return least;
 }
 
 void EnableDisable(HANDLE printer, std::vector<BYTE> &devmode) {
@@ -76,21 +85,27 @@ void Run(benchmark::State &state, bool cold) {
   EnableDisable(printer, devmode);
   if (!settled) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   settled = true;
-  double total = 0;
+  const double clock = ClockCost();
+  double ours = 0, context = 0;
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
       ContextCachePurge(TRUE);
       state.ResumeTiming();
     }
-    const double start = Now();
+    double start = Now();
     EnableDisable(printer, devmode);
-    total += Now() - start;
+    ours += Now() - start - clock;
+    // The parked context of a cold run is of another kind: the creation
+    // never takes it.
+    start = Now();
+    CreateDestroy(printer);
+    context += Now() - start - clock;
   }
   ContextCachePurge(TRUE);
-  const double ours = total / double(state.iterations()), context = ContextNanoseconds(printer);
-  state.counters["ours_us"] = ours / 1e3;
-  state.counters["context_us"] = context / 1e3;
+  const double n = double(state.iterations());
+  state.counters["ours_us"] = ours / n / 1e3;
+  state.counters["context_us"] = context / n / 1e3;
   state.counters["x_context"] = ours / context;
 }
 

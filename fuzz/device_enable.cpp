@@ -71,12 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     DrvDisablePDEV(device);
     return 0;
   }
-  // The merge on its own, with the flag sets of this library; loads of
-  // stored items are left out to keep each run short.
+  // The merge on its own, with the flag sets of this library, in full or
+  // as a device's enable keeps it; loads of stored items are left out to
+  // keep each run short.
   DriverContext *context = ContextCreate(Printer(), Printer(), nullptr, 0x10000);
   if (context == nullptr) std::abort();
   const DWORD kFlagSets[] = {0x10008, 0x20008, 0x10000008, 0x2000000};
-  GrDmMerge(context, devmode.data(), kFlagSets[(selector >> 1) % 4] | MERGE_NO_LOAD);
+  const DWORD flags = kFlagSets[(selector >> 1) % 4] | MERGE_NO_LOAD;
+  if (selector & 8) GrDmMergeForDevice(context, devmode.data(), flags);
+  else GrDmMerge(context, devmode.data(), flags);
   CheckOwn(context);
   ContextRelease(context);
   return 0;

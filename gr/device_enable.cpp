@@ -78,7 +78,7 @@ DHPDEV DrvEnablePDEV(DEVMODEW *devmode, LPWSTR, ULONG patternCount, HSURF *patte
   if (device->Module == nullptr) return fail();
   device->Context = ContextCreate(printer, printer, nullptr, kDeviceContextKind);
   if (device->Context == nullptr) return fail();
-  if (!GrDmMerge(device->Context, reinterpret_cast<const BYTE *>(devmode), kEnableMerge)) return fail();
+  if (!GrDmMergeForDevice(device->Context, reinterpret_cast<const BYTE *>(devmode), kEnableMerge)) return fail();
   if (devmode != nullptr) {
     KeepDevmodeCopy(device, devmode);
     if (device->DevmodeCopy == nullptr) return fail();

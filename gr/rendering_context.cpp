@@ -6,6 +6,7 @@
 #include "model/feature_switches.h"
 #include "model/hook_modules.h"
 #include "settings/devmode_merge.h"
+#include "settings/devmode_merge_kept.h"
 #include "settings/driver_context.h"
 #include "settings/hook_dispatch.h"
 #include "settings/spooler_query.h"
@@ -71,6 +72,12 @@ int GrItemsLoadWithBidiIni(DriverContext *context) { return ItemsLoadWithBidiIni
 
 int GrDmMerge(DriverContext *context, const BYTE *devmode, DWORD flags) {
   return DmMergeWith(&Steps(), context, devmode, flags);
+}
+
+// Every job enables a device with a new context and the job's devmode: a
+// merge from the same state as the last one takes what that one left.
+int GrDmMergeForDevice(DriverContext *context, const BYTE *devmode, DWORD flags) {
+  return DmMergeKept(&Steps(), context, devmode, flags);
 }
 
 void GrDmPublicToItems(BYTE *target, const BYTE *source, DriverContext *context) {

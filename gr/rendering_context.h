@@ -15,6 +15,8 @@ BYTE *GrDmBuildDefault(DriverContext *context, WORD openMode);
 int GrItemsLoadWithBidiIni(DriverContext *context);
 // 1, or 0 when no work copy could be had.
 int GrDmMerge(DriverContext *context, const BYTE *devmode, DWORD flags);
+// GrDmMerge of a device's enable, kept per process (devmode_merge_kept.h).
+int GrDmMergeForDevice(DriverContext *context, const BYTE *devmode, DWORD flags);
 void GrDmPublicToItems(BYTE *target, const BYTE *source, DriverContext *context);
 
 // Every settings-file import of this library: the imported free sizes

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr WORD kItemPresetNo = 37;  // qdmPresetNo
-constexpr WORD kItemStampTwoPlane = 1110;  // wdmWMPrinterStamp2PlanePrint
 constexpr int kOrdinaryRows = 1290;
 constexpr int kPublicRows = 34;  // the public devmode fields, items 1-34
 
@@ -59,16 +58,16 @@ bool Selected(DriverContext *context, ItemRuntimeDescriptor *&d, int row, DWORD 
   }
   if ((flags & RST_QUALITY) && !(d->flags & kClassQualityMask)) return false;
   if (flags & RST_STAMP) {
-    const bool pattern = id >= 1051 && id <= 1061;
+    const bool pattern = id >= kItemStampPatternFirst && id <= kItemStampPatternLast;
     if (steps.stampPatternItems) {
       // The watermark's line items travel with the stamp from now on, and so
       // does the choice of the second colour, which a stamp defines for itself.
-      if (pattern || id == kItemStampTwoPlane) d->flags = (d->flags & ~kClassStampMask) | kClassStamp;
+      if (RstStampClassItem(id)) d->flags = (d->flags & ~kClassStampMask) | kClassStamp;
     } else if (pattern) {
       return false;
     }
     if (!(d->flags & kClassStampMask)) return false;
-  } else if (writing && id >= 1051 && id <= 1061) {
+  } else if (writing && id >= kItemStampPatternFirst && id <= kItemStampPatternLast) {
     return false;
   }
   if ((flags & RST_PRINTER_VARIANT) && !RstItemNotInList3(id)) return false;

@@ -75,6 +75,14 @@ int RstTransferSection(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext 
 // stampPatternItems a stamp carries the watermark's pattern items
 // 1051-1061 and the second-colour choice; with numericPublicKeys an item
 // of rows 0-33 without a key name goes under its decimal id.
+constexpr WORD kItemStampPatternFirst = 1051;
+constexpr WORD kItemStampPatternLast = 1061;
+constexpr WORD kItemStampTwoPlane = 1110;  // wdmWMPrinterStamp2PlanePrint
+// The items whose class a stamp transfer with stampPatternItems makes a
+// stamp's (the only class a context's rows change after they are made).
+constexpr bool RstStampClassItem(WORD itemId) {
+  return (itemId >= kItemStampPatternFirst && itemId <= kItemStampPatternLast) || itemId == kItemStampTwoPlane;
+}
 struct RstTransferSteps {
   int (*checkHeader)(LPCWSTR path, LPCWSTR section, DWORD flags, BOOL show, DriverContext *context,
                      const char *body, IniSectionBuffer *buffer, uint32_t *offset, BOOL majorOnly);
