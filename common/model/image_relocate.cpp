@@ -252,19 +252,57 @@ struct Relocator {
     return exprEnd;
   }
 
-  void Expr(uint64_t at) {
-    const uint64_t value = Get(at);
-    if (value == 0) return;
-    // The tagged form (see TaggedOffset) and the start of a checked
-    // expression, in as few tests as the references are many.
-    const uint64_t offset = (value & 0xFFFFFFFFu) >> 4;
-    if ((value >> 32) != 0 || (value & 1) == 0 || offset % 4 != 0 ||
-        offset - kMdHeaderSize >= exprEnd - kMdHeaderSize || !MdClaimBit(exprStarts, offset / 4)) {
-      Fail();
-      return;
+  // What the rule walks read of the relocator, kept in locals: each
+  // relocated field is a 64-bit store, which the compiler must assume may
+  // change any 64-bit member, so a member read beside the stores would be
+  // read again after every one of them.
+  struct Refs {
+    uint8_t *base;
+    uint64_t size;
+    const uint64_t *exprStarts;
+    uint64_t exprEnd;
+    uint64_t lastExpr;  // the last expression named by this walk
+    const uint64_t *starts;
+    const uint8_t *kinds;
+    uint64_t units;
+
+    uint64_t Get(uint64_t at) const {
+      uint64_t v;
+      std::memcpy(&v, base + at, 8);
+      return v;
     }
-    if (offset > lastExpr) lastExpr = offset;
-    Set(at, Address(offset));
+    void Set(uint64_t at, uint64_t v) const { *reinterpret_cast<Unaligned64 *>(base + at) = v; }
+    // The expression reference at `at` checked and relocated; false when
+    // it is not the tagged form of a checked expression's start.
+    bool Expr(uint64_t at) {
+      const uint64_t value = Get(at);
+      if (value == 0) return true;
+      // The high half clear, the tag bit set and the offset a multiple of
+      // four, in one test.
+      const uint64_t offset = (value & 0xFFFFFFFFu) >> 4;
+      if ((value & 0xFFFFFFFF00000031u) != 1 || offset - kMdHeaderSize >= exprEnd - kMdHeaderSize ||
+          !MdClaimBit(exprStarts, offset / 4))
+        return false;
+      lastExpr = offset > lastExpr ? offset : lastExpr;
+      Set(at, offset + reinterpret_cast<uintptr_t>(base));
+      return true;
+    }
+    // Whether a record of the kind starts at the offset.
+    bool IsStart(uint64_t offset, Tag tag) const {
+      const uint64_t unit = offset >> 1;
+      return offset >= kMdHeaderSize && (offset & 1) == 0 && unit < units && MdClaimBit(starts, unit) &&
+             kinds[unit] == tag;
+    }
+  };
+
+  Refs Snapshot() const {
+    return {base, size, exprStarts, exprEnd, 0, claims.starts, claims.kinds, claims.units};
+  }
+
+  void Expr(uint64_t at) {
+    Refs r = Snapshot();
+    if (!r.Expr(at)) Fail();
+    if (r.lastExpr > lastExpr) lastExpr = r.lastExpr;
   }
 
   // Whether every expression named lies before every claimed record.
@@ -296,22 +334,29 @@ struct Relocator {
     // aside). The run is claimed once its end is known; a record that
     // overlaps it, claimed on the way, makes that claim fail, and every
     // read before it is bounded by the block.
+    Refs r = Snapshot();
     uint64_t entry = offset;
+    bool fine = true;
     for (;; entry += n) {
-      if (n > size - entry) {
-        Fail();
-        return;
+      if (n > r.size - entry) {
+        fine = false;
+        break;
       }
-      EntryFields<tag>(entry);
-      const uint64_t link = Get(entry);
-      if (!ok || link == 0) break;
+      fine = EntryFields<tag>(entry, r);
+      const uint64_t link = r.Get(entry);
+      if (!fine || link == 0) break;
       if ((link & ~uint64_t(0xE)) != (((entry + n) << 4) | 1)) {
-        Fail();
-        return;
+        fine = false;
+        break;
       }
-      Set(entry, Address(entry + n));
+      r.Set(entry, entry + n + reinterpret_cast<uintptr_t>(r.base));
     }
-    if (!ok || !TakeOwn(offset, entry + n - offset, tag)) return;
+    if (r.lastExpr > lastExpr) lastExpr = r.lastExpr;
+    if (!fine || !ok) {
+      Fail();
+      return;
+    }
+    if (!TakeOwn(offset, entry + n - offset, tag)) return;
     Set(at, Address(offset));
   }
 
@@ -324,18 +369,37 @@ struct Relocator {
     else return sizeof(MdImAlertActionEntry);
   }
 
+  // A chain reference inside an entry: a chain already claimed is only
+  // relocated here, any other goes the whole way (see Chain).
   template <Tag tag>
-  void EntryFields(uint64_t at) {
+  bool Nested(uint64_t at, Refs &r) {
+    const uint64_t value = r.Get(at);
+    if (value == 0) return true;
+    const uint64_t offset = (value & 0xFFFFFFFFu) >> 4;
+    if ((value >> 32) == 0 && (value & 1) != 0 && r.IsStart(offset, tag)) {
+      r.Set(at, offset + reinterpret_cast<uintptr_t>(r.base));
+      return true;
+    }
+    Chain<tag>(at);
+    return ok;
+  }
+
+  // An entry's own fields; false when one of them is refused.
+  template <Tag tag>
+  bool EntryFields(uint64_t at, Refs &r) {
     if constexpr (tag == T_ITEM) {
-      for (int i = 0; i < 3; ++i) Expr(at + offsetof(MdImItemEntry, judges) + 8 * i);
+      constexpr uint64_t j = offsetof(MdImItemEntry, judges);
+      return r.Expr(at + j) & r.Expr(at + j + 8) & r.Expr(at + j + 16);
     } else if constexpr (tag == T_TRANSACT) {
-      Expr(at + offsetof(MdImTransactEntry, judge));
-      Chain<T_ACTION>(at + offsetof(MdImTransactEntry, actions));
+      return r.Expr(at + offsetof(MdImTransactEntry, judge)) &&
+             Nested<T_ACTION>(at + offsetof(MdImTransactEntry, actions), r);
     } else if constexpr (tag == T_ALERT) {
-      Expr(at + offsetof(MdImAlertEntry, judge));
-      Chain<T_ALERTACTION>(at + offsetof(MdImAlertEntry, alertActions));
+      return r.Expr(at + offsetof(MdImAlertEntry, judge)) &&
+             Nested<T_ALERTACTION>(at + offsetof(MdImAlertEntry, alertActions), r);
     } else if constexpr (tag == T_ALERTACTION) {
-      Chain<T_TRANSACT>(at + offsetof(MdImAlertActionEntry, transacts));
+      return Nested<T_TRANSACT>(at + offsetof(MdImAlertActionEntry, transacts), r);
+    } else {
+      return true;
     }
   }
 
