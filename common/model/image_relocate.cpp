@@ -148,14 +148,13 @@ struct Relocator {
 
   // ---- texts and arrays ----
 
-  // Whether the text at `offset` is one `room` bytes take when stored: its
+  // Whether the text is one `room` bytes take when stored: its
   // terminator in the last eight of them, and no zero byte before. Read a
   // word at a time: the texts are short and many.
   static bool HasZeroByte(uint64_t word) { return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0; }
 
-  bool FillsRoom(uint64_t offset, uint64_t room) const {
+  static bool FillsRoom(const uint8_t *text, uint64_t room) {
     if (room == 0 || room % 8 != 0) return false;
-    const uint8_t *text = base + offset;
     uint64_t word;
     for (uint64_t at = 0; at + 8 < room; at += 8) {
       std::memcpy(&word, text + at, 8);
@@ -171,7 +170,10 @@ struct Relocator {
     uint64_t at = offset;
     for (uint64_t word; at + 8 <= size; at += 8) {
       std::memcpy(&word, base + at, 8);
-      if (HasZeroByte(word)) break;
+      // The lowest flagged byte is the first zero byte (a borrow only ever
+      // flags bytes above a zero one).
+      const uint64_t zeros = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+      if (zeros != 0) return at + uint64_t(__builtin_ctzll(zeros) >> 3) - offset;
     }
     for (; at < size; ++at)
       if (base[at] == 0) return at - offset;
@@ -509,30 +511,32 @@ struct Relocator {
     constexpr uint64_t n = sizeof(MdImOption);
     // One pass, each option relocated once its fields are checked; the run
     // is claimed at its end (see Chain).
+    const Refs r = Snapshot();
+    const uintptr_t address = reinterpret_cast<uintptr_t>(r.base);
     uint64_t low = head;
     for (uint64_t option = head;;) {
-      if (option < kMdHeaderSize || option >= size || n > size - option) {
+      if (option < kMdHeaderSize || option >= r.size || n > r.size - option) {
         Fail();
         return;
       }
-      uint64_t text = Get(option + offsetof(MdImOption, command));
+      const uint64_t text = r.Get(option + offsetof(MdImOption, command));
       if (text != 0) {
         // The text ends inside the room before the record, and that room is
         // the text's stored size.
-        if (text >= option || !FillsRoom(text, option - text)) {
+        if (text >= option || !FillsRoom(r.base + text, option - text)) {
           Fail();
           return;
         }
-        Set(option + offsetof(MdImOption, command), Address(text));
+        r.Set(option + offsetof(MdImOption, command), text + address);
       }
       low = text != 0 ? text : option;
-      uint64_t next = Get(option + offsetof(MdImOption, next));
+      const uint64_t next = r.Get(option + offsetof(MdImOption, next));
       if (next == 0) break;
       if (next > low || low - next != n) {
         Fail();
         return;
       }
-      Set(option + offsetof(MdImOption, next), Address(next));
+      r.Set(option + offsetof(MdImOption, next), next + address);
       option = next;
     }
     if (!TakeOwn(low, head + n - low, T_OPTION)) return;
@@ -567,12 +571,11 @@ struct Relocator {
   }
 
   void Keywords() {
-    std::vector<uint64_t> keywords;
+    std::vector<uint64_t> aliases;
     uint64_t link = offsetof(ModelImage, keywords);
     while (ok && Get(link) != 0) {
       uint64_t k = Get(link);
       if (!TakeOwn(k, sizeof(MdImKeyword), T_KEYWORD)) return;
-      keywords.push_back(k);
       if (MdSlotIndex(Get16(k + offsetof(MdImKeyword, itemId))) < 0)
         unslotted.push_back(reinterpret_cast<const MdImKeyword *>(base + k));
       Set(link, Address(k));
@@ -593,12 +596,15 @@ struct Relocator {
       }
       if (Get16(k + offsetof(MdImKeyword, sharedFrom)) == 0)
         OptionData(k + offsetof(MdImKeyword, options), Get16(k + offsetof(MdImKeyword, type)));
+      else
+        aliases.push_back(k);
       link = k + offsetof(MdImKeyword, next);
     }
-    // Aliases share the option data of a base keyword of the same form.
-    for (uint64_t k : keywords) {
+    // Aliases share the option data of a base keyword of the same form;
+    // kept aside above, so that the list is not walked a second time.
+    for (uint64_t k : aliases) {
       uint64_t options = Get(k + offsetof(MdImKeyword, options));
-      if (!ok || Get16(k + offsetof(MdImKeyword, sharedFrom)) == 0 || options == 0) continue;
+      if (!ok || options == 0) continue;
       Tag tag = OptionTag(Get16(k + offsetof(MdImKeyword, type)));
       if (tag == T_OPTION && !plainSorted) {
         std::sort(plainHeads.begin(), plainHeads.end());
