@@ -92,6 +92,14 @@ struct Relocator {
 
   bool Fail() { return ok = false; }
 
+  // The walks go through the block in order, forward or back, a page at a
+  // time faster than the processor's own prefetch ramps up on each page:
+  // the bytes a walk will reach soon are asked for ahead. A hint only: an
+  // address outside the block is never read.
+  static void Ahead(const uint8_t *base, uint64_t offset) {
+    __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(base) + offset));
+  }
+
   // Fields are read and written by their offset in the block: records are
   // packed, so a field may lie on any boundary.
   uint64_t Get(uint64_t at) const {
@@ -344,6 +352,7 @@ struct Relocator {
         fine = false;
         break;
       }
+      Ahead(r.base, entry + 1024);
       fine = EntryFields<tag>(entry, r);
       const uint64_t link = r.Get(entry);
       if (!fine || link == 0) break;
@@ -519,6 +528,7 @@ struct Relocator {
         Fail();
         return;
       }
+      Ahead(r.base, option - 1024);
       const uint64_t text = r.Get(option + offsetof(MdImOption, command));
       if (text != 0) {
         // The text ends inside the room before the record, and that room is
@@ -576,6 +586,7 @@ struct Relocator {
     while (ok && Get(link) != 0) {
       uint64_t k = Get(link);
       if (!TakeOwn(k, sizeof(MdImKeyword), T_KEYWORD)) return;
+      Ahead(base, k - 1024);
       if (MdSlotIndex(Get16(k + offsetof(MdImKeyword, itemId))) < 0)
         unslotted.push_back(reinterpret_cast<const MdImKeyword *>(base + k));
       Set(link, Address(k));

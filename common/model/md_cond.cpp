@@ -257,6 +257,7 @@ uint64_t WalkCells(const uint8_t *bytes, uint64_t i, uint64_t to, uint32_t &valu
   __m256i depth = _mm256_set1_epi32(int32_t(values));
   uint64_t bits = 0, after = *start;
   for (; i + 8 <= cells; i += 8) {
+    __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(bytes) + i * sizeof(CondCell) + 2048));
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i * sizeof(CondCell)));
     const __m256i kind = _mm256_and_si256(v, low), value = _mm256_srli_epi32(v, 16);
     const __m256i isValue = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_sub_epi32(kind, one), notOne), zero);
@@ -310,6 +311,9 @@ uint64_t WalkCells(const uint8_t *bytes, uint64_t i, uint64_t to, uint32_t &valu
   __m512i depth = _mm512_set1_epi32(int32_t(values));
   uint64_t bits = 0, after = *start;
   for (; i + 16 <= cells; i += 16) {
+    // The run is read once, in order, far faster than the processor's own
+    // prefetch ramps up on each page.
+    __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(bytes) + i * sizeof(CondCell) + 2048));
     const __m512i v = _mm512_loadu_si512(bytes + i * sizeof(CondCell));
     const __mmask16 isValue = _mm512_cmplt_epu32_mask(_mm512_sub_epi32(_mm512_and_si512(v, low), one), two);
     const __mmask16 isOp = _mm512_cmplt_epu32_mask(_mm512_maskz_ror_epi32(all, _mm512_sub_epi32(v, firstOp), 16), codes);
