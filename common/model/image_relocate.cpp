@@ -297,6 +297,20 @@ struct Relocator {
       Set(at, offset + reinterpret_cast<uintptr_t>(base));
       return true;
     }
+    // The map bytes a transact entry a few places on will look up: the
+    // bit of its expression's start and the kind of its action chain.
+    // Random places of maps larger than the first-level cache, asked for
+    // before they are needed.
+    void TransactAhead(uint64_t entry) const {
+      if (entry + sizeof(MdImTransactEntry) > size) return;
+      const uint64_t judge = (Get(entry + offsetof(MdImTransactEntry, judge)) & 0xFFFFFFFFu) >> 4;
+      const uint64_t actions = (Get(entry + offsetof(MdImTransactEntry, actions)) & 0xFFFFFFFFu) >> 5;
+      if (judge < exprEnd) __builtin_prefetch(exprStarts + judge / 256);
+      if (actions < units) {
+        __builtin_prefetch(kinds + actions);
+        __builtin_prefetch(starts + actions / 64);
+      }
+    }
     // Whether a record of the kind starts at the offset.
     bool IsStart(uint64_t offset, Tag tag) const {
       const uint64_t unit = offset >> 1;
@@ -402,6 +416,7 @@ struct Relocator {
       constexpr uint64_t j = offsetof(MdImItemEntry, judges);
       return r.Expr(at + j) & r.Expr(at + j + 8) & r.Expr(at + j + 16);
     } else if constexpr (tag == T_TRANSACT) {
+      r.TransactAhead(at + 4 * sizeof(MdImTransactEntry));
       return r.Expr(at + offsetof(MdImTransactEntry, judge)) &&
              Nested<T_ACTION>(at + offsetof(MdImTransactEntry, actions), r);
     } else if constexpr (tag == T_ALERT) {
