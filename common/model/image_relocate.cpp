@@ -63,10 +63,14 @@ void SetOptionHint(MdImExclusive *record) {
   const MdImItemEntry *e = first;
   uint32_t count = 0;
   bool rising = first != nullptr;
-  for (; e && rising; e = MdPtr<const MdImItemEntry>(e->next)) {
+  // While rising the next entry is the one after: the walk steps by the
+  // address it already has, not by the loaded link, so that no entry waits
+  // for the load of the one before.
+  while (e != nullptr && rising) {
     const MdImItemEntry *next = MdPtr<const MdImItemEntry>(e->next);
     if (next != nullptr && (next != e + 1 || next->optionId <= e->optionId)) rising = false;
     if (++count > 0xFFFF) rising = false;
+    e = next != nullptr ? e + 1 : nullptr;
   }
   if (rising) hint = {uint16_t(count), first->optionId, first[count - 1].optionId};
   std::memcpy(record->zero, &hint, sizeof hint);
