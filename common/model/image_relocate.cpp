@@ -96,10 +96,10 @@ struct Relocator {
 
   bool Fail() { return ok = false; }
 
-  // The walks go through the block in order, forward or back, a page at a
-  // time faster than the processor's own prefetch ramps up on each page:
-  // the bytes a walk will reach soon are asked for ahead. A hint only: an
-  // address outside the block is never read.
+  // The keyword list and the option lists are walked back through the
+  // block, a page at a time faster than the processor's own prefetch ramps
+  // up on each page: the bytes the walk will reach soon are asked for
+  // ahead. A hint only: an address outside the block is never read.
   static void Ahead(const uint8_t *base, uint64_t offset) {
     __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(base) + offset));
   }
@@ -301,20 +301,6 @@ struct Relocator {
       Set(at, offset + reinterpret_cast<uintptr_t>(base));
       return true;
     }
-    // The map bytes a transact entry a few places on will look up: the
-    // bit of its expression's start and the kind of its action chain.
-    // Random places of maps larger than the first-level cache, asked for
-    // before they are needed.
-    void TransactAhead(uint64_t entry) const {
-      if (entry + sizeof(MdImTransactEntry) > size) return;
-      const uint64_t judge = (Get(entry + offsetof(MdImTransactEntry, judge)) & 0xFFFFFFFFu) >> 4;
-      const uint64_t actions = (Get(entry + offsetof(MdImTransactEntry, actions)) & 0xFFFFFFFFu) >> 5;
-      if (judge < exprEnd) __builtin_prefetch(exprStarts + judge / 256);
-      if (actions < units) {
-        __builtin_prefetch(kinds + actions);
-        __builtin_prefetch(starts + actions / 64);
-      }
-    }
     // Whether a record of the kind starts at the offset.
     bool IsStart(uint64_t offset, Tag tag) const {
       const uint64_t unit = offset >> 1;
@@ -370,7 +356,6 @@ struct Relocator {
         fine = false;
         break;
       }
-      Ahead(r.base, entry + 1024);
       fine = EntryFields<tag>(entry, r);
       const uint64_t link = r.Get(entry);
       if (!fine || link == 0) break;
@@ -420,7 +405,6 @@ struct Relocator {
       constexpr uint64_t j = offsetof(MdImItemEntry, judges);
       return r.Expr(at + j) & r.Expr(at + j + 8) & r.Expr(at + j + 16);
     } else if constexpr (tag == T_TRANSACT) {
-      r.TransactAhead(at + 4 * sizeof(MdImTransactEntry));
       return r.Expr(at + offsetof(MdImTransactEntry, judge)) &&
              Nested<T_ACTION>(at + offsetof(MdImTransactEntry, actions), r);
     } else if constexpr (tag == T_ALERT) {
