@@ -240,6 +240,43 @@ uint64_t WalkCells(const uint8_t *bytes, uint64_t i, uint64_t to, uint32_t &valu
 }
 
 #if defined(__x86_64__)
+// The run is read once, in order, far faster than the processor's own
+// prefetch ramps up on each page: the cells a page or so on are asked for
+// ahead. A hint only: an address past the run is never read.
+inline void ReadAhead(const uint8_t *bytes, uint64_t cell) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(bytes) + cell * sizeof(CondCell) + 2048;
+  __builtin_prefetch(reinterpret_cast<const void *>(at));
+}
+
+// The marks of a walk that takes `kStride` cells at a time: the bit of the
+// cell after each end cell, gathered a word at a time (the walk starts where
+// a group's bits begin a stride of its word), and the cell after the last
+// end cell. Where the end cells fall varies from group to group: a mask,
+// not a branch, keeps that cell.
+template <uint64_t kStride>
+struct StrideMarks {
+  uint64_t *starts;
+  uint64_t firstCell;
+  uint64_t after;
+  uint64_t bits = 0;
+
+  // The end cells of the group from cell `i`, one bit each.
+  void Group(uint64_t i, uint32_t ends) {
+    const uint64_t unit = firstCell + i + 1;
+    bits |= uint64_t(ends) << (unit & 63);
+    if ((unit & 63) == 64 - kStride) {
+      starts[unit >> 6] |= bits;
+      bits = 0;
+    }
+    const uint64_t moved = uint64_t(0) - uint64_t(ends != 0);
+    after = ((i + 32 - uint64_t(__builtin_clz(ends | 1))) & moved) | (after & ~moved);
+  }
+  // The walk stopped at the group from cell `i`, which is not taken.
+  void End(uint64_t i) {
+    if (bits != 0) starts[(firstCell + i + 1 - kStride) >> 6] |= bits;
+  }
+};
+
 // The same walk eight cells at a time, for as long as no cell is out of
 // place. An end cell counts as taking its value off the stack, so the depth
 // is one running sum: a cell is in place when it is a value or an operator,
@@ -255,9 +292,9 @@ uint64_t WalkCells(const uint8_t *bytes, uint64_t i, uint64_t to, uint32_t &valu
   const __m256i endCell = _mm256_set1_epi32(int32_t(uint32_t(MD_OP_END) << 16 | MD_CELL_OP));
   const __m256i deep = _mm256_set1_epi32(~127);
   __m256i depth = _mm256_set1_epi32(int32_t(values));
-  uint64_t bits = 0, after = *start;
+  StrideMarks<8> marks{starts, firstCell, *start};
   for (; i + 8 <= cells; i += 8) {
-    __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(bytes) + i * sizeof(CondCell) + 2048));
+    ReadAhead(bytes, i);
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i * sizeof(CondCell)));
     const __m256i kind = _mm256_and_si256(v, low), value = _mm256_srli_epi32(v, 16);
     const __m256i isValue = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_sub_epi32(kind, one), notOne), zero);
@@ -273,22 +310,12 @@ uint64_t WalkCells(const uint8_t *bytes, uint64_t i, uint64_t to, uint32_t &valu
     __m256i fine = _mm256_and_si256(_mm256_or_si256(isValue, isOp), _mm256_cmpeq_epi32(_mm256_and_si256(sum, deep), zero));
     fine = _mm256_andnot_si256(_mm256_xor_si256(_mm256_cmpeq_epi32(sum, zero), isEnd), fine);
     if (_mm256_movemask_ps(_mm256_castsi256_ps(fine)) != 0xFF) break;
-    const uint32_t ends = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(isEnd)));
-    const uint64_t unit = firstCell + i + 1;
-    bits |= uint64_t(ends) << (unit & 63);
-    if ((unit & 63) == 56) {
-      starts[unit >> 6] |= bits;
-      bits = 0;
-    }
-    // Where the end cells fall varies from group to group: a mask, not a
-    // branch, keeps the cell after the last one.
-    const uint64_t moved = uint64_t(0) - uint64_t(ends != 0);
-    after = ((i + 32 - uint64_t(__builtin_clz(ends | 1))) & moved) | (after & ~moved);
+    marks.Group(i, uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(isEnd))));
     depth = _mm256_permutevar8x32_epi32(sum, last);
   }
-  if (bits != 0) starts[(firstCell + i - 7) >> 6] |= bits;
+  marks.End(i);
   values = uint32_t(_mm256_cvtsi256_si32(depth));
-  *start = after;
+  *start = marks.after;
   return i;
 }
 
@@ -309,11 +336,9 @@ uint64_t WalkCells(const uint8_t *bytes, uint64_t i, uint64_t to, uint32_t &valu
   // undefined register, which g++ 12 takes for an uninitialised variable.
   const __mmask16 all = 0xFFFF;
   __m512i depth = _mm512_set1_epi32(int32_t(values));
-  uint64_t bits = 0, after = *start;
+  StrideMarks<16> marks{starts, firstCell, *start};
   for (; i + 16 <= cells; i += 16) {
-    // The run is read once, in order, far faster than the processor's own
-    // prefetch ramps up on each page.
-    __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(bytes) + i * sizeof(CondCell) + 2048));
+    ReadAhead(bytes, i);
     const __m512i v = _mm512_loadu_si512(bytes + i * sizeof(CondCell));
     const __mmask16 isValue = _mm512_cmplt_epu32_mask(_mm512_sub_epi32(_mm512_and_si512(v, low), one), two);
     const __mmask16 isOp = _mm512_cmplt_epu32_mask(_mm512_maskz_ror_epi32(all, _mm512_sub_epi32(v, firstOp), 16), codes);
@@ -328,19 +353,12 @@ uint64_t WalkCells(const uint8_t *bytes, uint64_t i, uint64_t to, uint32_t &valu
     const uint32_t inRange = _mm512_cmplt_epu32_mask(sum, deep), emptied = _mm512_cmpeq_epi32_mask(sum, zero);
     const uint32_t ends = isEnd;
     if (((uint32_t(isValue) | isOp) & inRange & ~(emptied ^ ends) & 0xFFFF) != 0xFFFF) break;
-    const uint64_t unit = firstCell + i + 1;
-    bits |= uint64_t(ends) << (unit & 63);
-    if ((unit & 63) == 48) {
-      starts[unit >> 6] |= bits;
-      bits = 0;
-    }
-    const uint64_t moved = uint64_t(0) - uint64_t(ends != 0);
-    after = ((i + 32 - uint64_t(__builtin_clz(ends | 1))) & moved) | (after & ~moved);
+    marks.Group(i, ends);
     depth = _mm512_maskz_permutexvar_epi32(all, last, sum);
   }
-  if (bits != 0) starts[(firstCell + i - 15) >> 6] |= bits;
+  marks.End(i);
   values = uint32_t(_mm512_cvtsi512_si32(depth));
-  *start = after;
+  *start = marks.after;
   return i;
 }
 #endif
