@@ -63,10 +63,14 @@ void SetOptionHint(MdImExclusive *record) {
   const MdImItemEntry *e = first;
   uint32_t count = 0;
   bool rising = first != nullptr;
-  for (; e && rising; e = MdPtr<const MdImItemEntry>(e->next)) {
+  // While rising the next entry is the one after: the walk steps by the
+  // address it already has, not by the loaded link, so that no entry waits
+  // for the load of the one before.
+  while (e != nullptr && rising) {
     const MdImItemEntry *next = MdPtr<const MdImItemEntry>(e->next);
     if (next != nullptr && (next != e + 1 || next->optionId <= e->optionId)) rising = false;
     if (++count > 0xFFFF) rising = false;
+    e = next != nullptr ? e + 1 : nullptr;
   }
   if (rising) hint = {uint16_t(count), first->optionId, first[count - 1].optionId};
   std::memcpy(record->zero, &hint, sizeof hint);
@@ -91,6 +95,14 @@ struct Relocator {
   std::vector<const MdImKeyword *> unslotted{};
 
   bool Fail() { return ok = false; }
+
+  // The keyword list and the option lists are walked back through the
+  // block, a page at a time faster than the processor's own prefetch ramps
+  // up on each page: the bytes the walk will reach soon are asked for
+  // ahead. A hint only: an address outside the block is never read.
+  static void Ahead(const uint8_t *base, uint64_t offset) {
+    __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(base) + offset));
+  }
 
   // Fields are read and written by their offset in the block: records are
   // packed, so a field may lie on any boundary.
@@ -148,14 +160,13 @@ struct Relocator {
 
   // ---- texts and arrays ----
 
-  // Whether the text at `offset` is one `room` bytes take when stored: its
+  // Whether the text is one `room` bytes take when stored: its
   // terminator in the last eight of them, and no zero byte before. Read a
   // word at a time: the texts are short and many.
   static bool HasZeroByte(uint64_t word) { return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0; }
 
-  bool FillsRoom(uint64_t offset, uint64_t room) const {
+  static bool FillsRoom(const uint8_t *text, uint64_t room) {
     if (room == 0 || room % 8 != 0) return false;
-    const uint8_t *text = base + offset;
     uint64_t word;
     for (uint64_t at = 0; at + 8 < room; at += 8) {
       std::memcpy(&word, text + at, 8);
@@ -171,7 +182,10 @@ struct Relocator {
     uint64_t at = offset;
     for (uint64_t word; at + 8 <= size; at += 8) {
       std::memcpy(&word, base + at, 8);
-      if (HasZeroByte(word)) break;
+      // The lowest flagged byte is the first zero byte (a borrow only ever
+      // flags bytes above a zero one).
+      const uint64_t zeros = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+      if (zeros != 0) return at + uint64_t(__builtin_ctzll(zeros) >> 3) - offset;
     }
     for (; at < size; ++at)
       if (base[at] == 0) return at - offset;
@@ -252,19 +266,57 @@ struct Relocator {
     return exprEnd;
   }
 
-  void Expr(uint64_t at) {
-    const uint64_t value = Get(at);
-    if (value == 0) return;
-    // The tagged form (see TaggedOffset) and the start of a checked
-    // expression, in as few tests as the references are many.
-    const uint64_t offset = (value & 0xFFFFFFFFu) >> 4;
-    if ((value >> 32) != 0 || (value & 1) == 0 || offset % 4 != 0 ||
-        offset - kMdHeaderSize >= exprEnd - kMdHeaderSize || !MdClaimBit(exprStarts, offset / 4)) {
-      Fail();
-      return;
+  // What the rule walks read of the relocator, kept in locals: each
+  // relocated field is a 64-bit store, which the compiler must assume may
+  // change any 64-bit member, so a member read beside the stores would be
+  // read again after every one of them.
+  struct Refs {
+    uint8_t *base;
+    uint64_t size;
+    const uint64_t *exprStarts;
+    uint64_t exprEnd;
+    uint64_t lastExpr;  // the last expression named by this walk
+    const uint64_t *starts;
+    const uint8_t *kinds;
+    uint64_t units;
+
+    uint64_t Get(uint64_t at) const {
+      uint64_t v;
+      std::memcpy(&v, base + at, 8);
+      return v;
     }
-    if (offset > lastExpr) lastExpr = offset;
-    Set(at, Address(offset));
+    void Set(uint64_t at, uint64_t v) const { *reinterpret_cast<Unaligned64 *>(base + at) = v; }
+    // The expression reference at `at` checked and relocated; false when
+    // it is not the tagged form of a checked expression's start.
+    bool Expr(uint64_t at) {
+      const uint64_t value = Get(at);
+      if (value == 0) return true;
+      // The high half clear, the tag bit set and the offset a multiple of
+      // four, in one test.
+      const uint64_t offset = (value & 0xFFFFFFFFu) >> 4;
+      if ((value & 0xFFFFFFFF00000031u) != 1 || offset - kMdHeaderSize >= exprEnd - kMdHeaderSize ||
+          !MdClaimBit(exprStarts, offset / 4))
+        return false;
+      lastExpr = offset > lastExpr ? offset : lastExpr;
+      Set(at, offset + reinterpret_cast<uintptr_t>(base));
+      return true;
+    }
+    // Whether a record of the kind starts at the offset.
+    bool IsStart(uint64_t offset, Tag tag) const {
+      const uint64_t unit = offset >> 1;
+      return offset >= kMdHeaderSize && (offset & 1) == 0 && unit < units && MdClaimBit(starts, unit) &&
+             kinds[unit] == tag;
+    }
+  };
+
+  Refs Snapshot() const {
+    return {base, size, exprStarts, exprEnd, 0, claims.starts, claims.kinds, claims.units};
+  }
+
+  void Expr(uint64_t at) {
+    Refs r = Snapshot();
+    if (!r.Expr(at)) Fail();
+    if (r.lastExpr > lastExpr) lastExpr = r.lastExpr;
   }
 
   // Whether every expression named lies before every claimed record.
@@ -296,22 +348,29 @@ struct Relocator {
     // aside). The run is claimed once its end is known; a record that
     // overlaps it, claimed on the way, makes that claim fail, and every
     // read before it is bounded by the block.
+    Refs r = Snapshot();
     uint64_t entry = offset;
+    bool fine = true;
     for (;; entry += n) {
-      if (n > size - entry) {
-        Fail();
-        return;
+      if (n > r.size - entry) {
+        fine = false;
+        break;
       }
-      EntryFields<tag>(entry);
-      const uint64_t link = Get(entry);
-      if (!ok || link == 0) break;
+      fine = EntryFields<tag>(entry, r);
+      const uint64_t link = r.Get(entry);
+      if (!fine || link == 0) break;
       if ((link & ~uint64_t(0xE)) != (((entry + n) << 4) | 1)) {
-        Fail();
-        return;
+        fine = false;
+        break;
       }
-      Set(entry, Address(entry + n));
+      r.Set(entry, entry + n + reinterpret_cast<uintptr_t>(r.base));
     }
-    if (!ok || !TakeOwn(offset, entry + n - offset, tag)) return;
+    if (r.lastExpr > lastExpr) lastExpr = r.lastExpr;
+    if (!fine || !ok) {
+      Fail();
+      return;
+    }
+    if (!TakeOwn(offset, entry + n - offset, tag)) return;
     Set(at, Address(offset));
   }
 
@@ -324,18 +383,37 @@ struct Relocator {
     else return sizeof(MdImAlertActionEntry);
   }
 
+  // A chain reference inside an entry: a chain already claimed is only
+  // relocated here, any other goes the whole way (see Chain).
   template <Tag tag>
-  void EntryFields(uint64_t at) {
+  bool Nested(uint64_t at, Refs &r) {
+    const uint64_t value = r.Get(at);
+    if (value == 0) return true;
+    const uint64_t offset = (value & 0xFFFFFFFFu) >> 4;
+    if ((value >> 32) == 0 && (value & 1) != 0 && r.IsStart(offset, tag)) {
+      r.Set(at, offset + reinterpret_cast<uintptr_t>(r.base));
+      return true;
+    }
+    Chain<tag>(at);
+    return ok;
+  }
+
+  // An entry's own fields; false when one of them is refused.
+  template <Tag tag>
+  bool EntryFields(uint64_t at, Refs &r) {
     if constexpr (tag == T_ITEM) {
-      for (int i = 0; i < 3; ++i) Expr(at + offsetof(MdImItemEntry, judges) + 8 * i);
+      constexpr uint64_t j = offsetof(MdImItemEntry, judges);
+      return r.Expr(at + j) & r.Expr(at + j + 8) & r.Expr(at + j + 16);
     } else if constexpr (tag == T_TRANSACT) {
-      Expr(at + offsetof(MdImTransactEntry, judge));
-      Chain<T_ACTION>(at + offsetof(MdImTransactEntry, actions));
+      return r.Expr(at + offsetof(MdImTransactEntry, judge)) &&
+             Nested<T_ACTION>(at + offsetof(MdImTransactEntry, actions), r);
     } else if constexpr (tag == T_ALERT) {
-      Expr(at + offsetof(MdImAlertEntry, judge));
-      Chain<T_ALERTACTION>(at + offsetof(MdImAlertEntry, alertActions));
+      return r.Expr(at + offsetof(MdImAlertEntry, judge)) &&
+             Nested<T_ALERTACTION>(at + offsetof(MdImAlertEntry, alertActions), r);
     } else if constexpr (tag == T_ALERTACTION) {
-      Chain<T_TRANSACT>(at + offsetof(MdImAlertActionEntry, transacts));
+      return Nested<T_TRANSACT>(at + offsetof(MdImAlertActionEntry, transacts), r);
+    } else {
+      return true;
     }
   }
 
@@ -445,30 +523,33 @@ struct Relocator {
     constexpr uint64_t n = sizeof(MdImOption);
     // One pass, each option relocated once its fields are checked; the run
     // is claimed at its end (see Chain).
+    const Refs r = Snapshot();
+    const uintptr_t address = reinterpret_cast<uintptr_t>(r.base);
     uint64_t low = head;
     for (uint64_t option = head;;) {
-      if (option < kMdHeaderSize || option >= size || n > size - option) {
+      if (option < kMdHeaderSize || option >= r.size || n > r.size - option) {
         Fail();
         return;
       }
-      uint64_t text = Get(option + offsetof(MdImOption, command));
+      Ahead(r.base, option - 1024);
+      const uint64_t text = r.Get(option + offsetof(MdImOption, command));
       if (text != 0) {
         // The text ends inside the room before the record, and that room is
         // the text's stored size.
-        if (text >= option || !FillsRoom(text, option - text)) {
+        if (text >= option || !FillsRoom(r.base + text, option - text)) {
           Fail();
           return;
         }
-        Set(option + offsetof(MdImOption, command), Address(text));
+        r.Set(option + offsetof(MdImOption, command), text + address);
       }
       low = text != 0 ? text : option;
-      uint64_t next = Get(option + offsetof(MdImOption, next));
+      const uint64_t next = r.Get(option + offsetof(MdImOption, next));
       if (next == 0) break;
       if (next > low || low - next != n) {
         Fail();
         return;
       }
-      Set(option + offsetof(MdImOption, next), Address(next));
+      r.Set(option + offsetof(MdImOption, next), next + address);
       option = next;
     }
     if (!TakeOwn(low, head + n - low, T_OPTION)) return;
@@ -503,12 +584,12 @@ struct Relocator {
   }
 
   void Keywords() {
-    std::vector<uint64_t> keywords;
+    std::vector<uint64_t> aliases;
     uint64_t link = offsetof(ModelImage, keywords);
     while (ok && Get(link) != 0) {
       uint64_t k = Get(link);
       if (!TakeOwn(k, sizeof(MdImKeyword), T_KEYWORD)) return;
-      keywords.push_back(k);
+      Ahead(base, k - 1024);
       if (MdSlotIndex(Get16(k + offsetof(MdImKeyword, itemId))) < 0)
         unslotted.push_back(reinterpret_cast<const MdImKeyword *>(base + k));
       Set(link, Address(k));
@@ -529,12 +610,15 @@ struct Relocator {
       }
       if (Get16(k + offsetof(MdImKeyword, sharedFrom)) == 0)
         OptionData(k + offsetof(MdImKeyword, options), Get16(k + offsetof(MdImKeyword, type)));
+      else
+        aliases.push_back(k);
       link = k + offsetof(MdImKeyword, next);
     }
-    // Aliases share the option data of a base keyword of the same form.
-    for (uint64_t k : keywords) {
+    // Aliases share the option data of a base keyword of the same form;
+    // kept aside above, so that the list is not walked a second time.
+    for (uint64_t k : aliases) {
       uint64_t options = Get(k + offsetof(MdImKeyword, options));
-      if (!ok || Get16(k + offsetof(MdImKeyword, sharedFrom)) == 0 || options == 0) continue;
+      if (!ok || options == 0) continue;
       Tag tag = OptionTag(Get16(k + offsetof(MdImKeyword, type)));
       if (tag == T_OPTION && !plainSorted) {
         std::sort(plainHeads.begin(), plainHeads.end());

@@ -256,6 +256,43 @@ uint64_t WalkCells(const uint8_t *bytes, uint64_t i, uint64_t to, uint32_t &valu
 }
 
 #if defined(__x86_64__)
+// The run is read once, in order, far faster than the processor's own
+// prefetch ramps up on each page: the cells a page or so on are asked for
+// ahead. A hint only: an address past the run is never read.
+inline void ReadAhead(const uint8_t *bytes, uint64_t cell) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(bytes) + cell * sizeof(CondCell) + 2048;
+  __builtin_prefetch(reinterpret_cast<const void *>(at));
+}
+
+// The marks of a walk that takes `kStride` cells at a time: the bit of the
+// cell after each end cell, gathered a word at a time (the walk starts where
+// a group's bits begin a stride of its word), and the cell after the last
+// end cell. Where the end cells fall varies from group to group: a mask,
+// not a branch, keeps that cell.
+template <uint64_t kStride>
+struct StrideMarks {
+  uint64_t *starts;
+  uint64_t firstCell;
+  uint64_t after;
+  uint64_t bits = 0;
+
+  // The end cells of the group from cell `i`, one bit each.
+  void Group(uint64_t i, uint32_t ends) {
+    const uint64_t unit = firstCell + i + 1;
+    bits |= uint64_t(ends) << (unit & 63);
+    if ((unit & 63) == 64 - kStride) {
+      starts[unit >> 6] |= bits;
+      bits = 0;
+    }
+    const uint64_t moved = uint64_t(0) - uint64_t(ends != 0);
+    after = ((i + 32 - uint64_t(__builtin_clz(ends | 1))) & moved) | (after & ~moved);
+  }
+  // The walk stopped at the group from cell `i`, which is not taken.
+  void End(uint64_t i) {
+    if (bits != 0) starts[(firstCell + i + 1 - kStride) >> 6] |= bits;
+  }
+};
+
 // The same walk eight cells at a time, for as long as no cell is out of
 // place. An end cell counts as taking its value off the stack, so the depth
 // is one running sum: a cell is in place when it is a value or an operator,
@@ -271,8 +308,9 @@ uint64_t WalkCells(const uint8_t *bytes, uint64_t i, uint64_t to, uint32_t &valu
   const __m256i endCell = _mm256_set1_epi32(int32_t(uint32_t(MD_OP_END) << 16 | MD_CELL_OP));
   const __m256i deep = _mm256_set1_epi32(~127);
   __m256i depth = _mm256_set1_epi32(int32_t(values));
-  uint64_t bits = 0, after = *start;
+  StrideMarks<8> marks{starts, firstCell, *start};
   for (; i + 8 <= cells; i += 8) {
+    ReadAhead(bytes, i);
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i * sizeof(CondCell)));
     const __m256i kind = _mm256_and_si256(v, low), value = _mm256_srli_epi32(v, 16);
     const __m256i isValue = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_sub_epi32(kind, one), notOne), zero);
@@ -288,22 +326,55 @@ uint64_t WalkCells(const uint8_t *bytes, uint64_t i, uint64_t to, uint32_t &valu
     __m256i fine = _mm256_and_si256(_mm256_or_si256(isValue, isOp), _mm256_cmpeq_epi32(_mm256_and_si256(sum, deep), zero));
     fine = _mm256_andnot_si256(_mm256_xor_si256(_mm256_cmpeq_epi32(sum, zero), isEnd), fine);
     if (_mm256_movemask_ps(_mm256_castsi256_ps(fine)) != 0xFF) break;
-    const uint32_t ends = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(isEnd)));
-    const uint64_t unit = firstCell + i + 1;
-    bits |= uint64_t(ends) << (unit & 63);
-    if ((unit & 63) == 56) {
-      starts[unit >> 6] |= bits;
-      bits = 0;
-    }
-    // Where the end cells fall varies from group to group: a mask, not a
-    // branch, keeps the cell after the last one.
-    const uint64_t moved = uint64_t(0) - uint64_t(ends != 0);
-    after = ((i + 32 - uint64_t(__builtin_clz(ends | 1))) & moved) | (after & ~moved);
+    marks.Group(i, uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(isEnd))));
     depth = _mm256_permutevar8x32_epi32(sum, last);
   }
-  if (bits != 0) starts[(firstCell + i - 7) >> 6] |= bits;
+  marks.End(i);
   values = uint32_t(_mm256_cvtsi256_si32(depth));
-  *start = after;
+  *start = marks.after;
+  return i;
+}
+
+// The same walk sixteen cells at a time, with the cells' classes as masks:
+// a value is of kind 1 or 2, an operator of kind 3 with a code of 1 to 10
+// (the rotated difference is below 10 only where both hold). Starts at a
+// cell whose successor's bit begins a group of sixteen in its word.
+[[gnu::target("avx512f")]] uint64_t WalkCellsBySixteen(const uint8_t *bytes, uint64_t i, uint64_t cells,
+                                                     uint32_t &values, uint64_t *starts, uint64_t firstCell,
+                                                     uint64_t *start) {
+  const __m512i low = _mm512_set1_epi32(0xFFFF), one = _mm512_set1_epi32(1), two = _mm512_set1_epi32(2);
+  const __m512i minusOne = _mm512_set1_epi32(-1), zero = _mm512_setzero_si512();
+  const __m512i firstOp = _mm512_set1_epi32(int32_t(uint32_t(1) << 16 | MD_CELL_OP));
+  const __m512i codes = _mm512_set1_epi32(MD_OP_END), deep = _mm512_set1_epi32(128);
+  const __m512i endCell = _mm512_set1_epi32(int32_t(uint32_t(MD_OP_END) << 16 | MD_CELL_OP));
+  const __m512i last = _mm512_set1_epi32(15);
+  // The zero-masked forms throughout: the plain ones start from an
+  // undefined register, which g++ 12 takes for an uninitialised variable.
+  const __mmask16 all = 0xFFFF;
+  __m512i depth = _mm512_set1_epi32(int32_t(values));
+  StrideMarks<16> marks{starts, firstCell, *start};
+  for (; i + 16 <= cells; i += 16) {
+    ReadAhead(bytes, i);
+    const __m512i v = _mm512_loadu_si512(bytes + i * sizeof(CondCell));
+    const __mmask16 isValue = _mm512_cmplt_epu32_mask(_mm512_sub_epi32(_mm512_and_si512(v, low), one), two);
+    const __mmask16 isOp = _mm512_cmplt_epu32_mask(_mm512_maskz_ror_epi32(all, _mm512_sub_epi32(v, firstOp), 16), codes);
+    const __mmask16 isEnd = _mm512_cmpeq_epi32_mask(v, endCell);
+    // +1 for a value, -1 for an operator; summed along the sixteen lanes.
+    __m512i sum = _mm512_mask_mov_epi32(_mm512_maskz_mov_epi32(isValue, one), isOp, minusOne);
+    sum = _mm512_add_epi32(sum, _mm512_maskz_alignr_epi32(all, sum, zero, 15));
+    sum = _mm512_add_epi32(sum, _mm512_maskz_alignr_epi32(all, sum, zero, 14));
+    sum = _mm512_add_epi32(sum, _mm512_maskz_alignr_epi32(all, sum, zero, 12));
+    sum = _mm512_add_epi32(sum, _mm512_maskz_alignr_epi32(all, sum, zero, 8));
+    sum = _mm512_add_epi32(sum, depth);
+    const uint32_t inRange = _mm512_cmplt_epu32_mask(sum, deep), emptied = _mm512_cmpeq_epi32_mask(sum, zero);
+    const uint32_t ends = isEnd;
+    if (((uint32_t(isValue) | isOp) & inRange & ~(emptied ^ ends) & 0xFFFF) != 0xFFFF) break;
+    marks.Group(i, ends);
+    depth = _mm512_maskz_permutexvar_epi32(all, last, sum);
+  }
+  marks.End(i);
+  values = uint32_t(_mm512_cvtsi512_si32(depth));
+  *start = marks.after;
   return i;
 }
 #endif
@@ -319,17 +390,28 @@ uint32_t MdExprCheckedSize(const uint8_t *bytes, uint64_t available) {
   return end > 0 && end < cells && values == 0 ? uint32_t((end + 1) * sizeof(CondCell)) : 0;
 }
 
-uint64_t MdExprCheckRun(const uint8_t *bytes, uint64_t available, uint64_t *starts, uint64_t firstCell) {
+bool MdExprStrideAvailable(int stride) {
+#if defined(__x86_64__)
+  if (stride == 16) return __builtin_cpu_supports("avx512f");
+  if (stride == 8) return __builtin_cpu_supports("avx2");
+#endif
+  return stride == 1;
+}
+
+uint64_t MdExprCheckRunAt(int stride, const uint8_t *bytes, uint64_t available, uint64_t *starts,
+                          uint64_t firstCell) {
   const uint64_t cells = available / sizeof(CondCell);
   uint32_t values = 0;
   uint64_t start = 0, i = 0;
 #if defined(__x86_64__)
-  // Up to a cell whose successor begins a group of eight bits, one by one.
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) {
-    const uint64_t lead = std::min<uint64_t>((8 - (firstCell + 1) % 8) % 8, cells);
+  // Up to a cell whose successor begins a group of bits of the stride, one
+  // by one.
+  if (stride == 8 || stride == 16) {
+    const uint64_t lead = std::min<uint64_t>((uint64_t(stride) - (firstCell + 1) % uint64_t(stride)) % uint64_t(stride), cells);
     i = WalkCells<false>(bytes, 0, lead, values, starts, firstCell, &start);
-    if (i == lead) i = WalkCellsByEight(bytes, i, cells, values, starts, firstCell, &start);
+    if (i == lead)
+      i = stride == 16 ? WalkCellsBySixteen(bytes, i, cells, values, starts, firstCell, &start)
+                       : WalkCellsByEight(bytes, i, cells, values, starts, firstCell, &start);
   }
 #endif
   WalkCells<false>(bytes, i, cells, values, starts, firstCell, &start);
@@ -338,6 +420,11 @@ uint64_t MdExprCheckRun(const uint8_t *bytes, uint64_t available, uint64_t *star
   starts[(firstCell + start) >> 6] &= ~(uint64_t(1) << ((firstCell + start) & 63));
   if (start > 0) starts[firstCell >> 6] |= uint64_t(1) << (firstCell & 63);
   return start * sizeof(CondCell);
+}
+
+uint64_t MdExprCheckRun(const uint8_t *bytes, uint64_t available, uint64_t *starts, uint64_t firstCell) {
+  static const int widest = MdExprStrideAvailable(16) ? 16 : MdExprStrideAvailable(8) ? 8 : 1;
+  return MdExprCheckRunAt(widest, bytes, available, starts, firstCell);
 }
 
 uint32_t MdExprByteSize(const CondCell *cells) {

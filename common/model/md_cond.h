@@ -66,6 +66,11 @@ uint32_t MdExprCheckedSize(const uint8_t *bytes, uint64_t available);
 // and returns the bytes they cover; the first broken or unfinished one
 // ends the run.
 uint64_t MdExprCheckRun(const uint8_t *bytes, uint64_t available, uint64_t *starts, uint64_t firstCell);
+// The same walk taking `stride` cells at a time (1, 8 or 16; the widest this
+// processor can take is the one above), and whether the processor can.
+uint64_t MdExprCheckRunAt(int stride, const uint8_t *bytes, uint64_t available, uint64_t *starts,
+                          uint64_t firstCell);
+bool MdExprStrideAvailable(int stride);
 
 void MdCompileBegin(MdCompileState *state);
 void MdCompileEnd(MdCompileState *state);

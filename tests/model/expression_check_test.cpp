@@ -83,10 +83,10 @@ CellRun Expected(const std::vector<uint8_t> &bytes) {
   return run;
 }
 
-CellRun Walked(const std::vector<uint8_t> &bytes, uint64_t firstCell) {
+CellRun Walked(const std::vector<uint8_t> &bytes, uint64_t firstCell, int stride) {
   std::vector<uint64_t> bits((firstCell + bytes.size() / 4) / 64 + 1, 0);
   CellRun run;
-  run.bytes = MdExprCheckRun(bytes.data(), bytes.size(), bits.data(), firstCell);
+  run.bytes = MdExprCheckRunAt(stride, bytes.data(), bytes.size(), bits.data(), firstCell);
   for (uint64_t unit = 0; unit < bits.size() * 64; ++unit)
     if ((bits[unit / 64] >> (unit % 64)) & 1) {
       EXPECT_GE(unit, firstCell);
@@ -98,7 +98,7 @@ CellRun Walked(const std::vector<uint8_t> &bytes, uint64_t firstCell) {
 // Runs of every shape the loader meets, each walked from cells at every
 // place in a word of bits: expressions of varied length, and one that
 // breaks or never ends at varied places, so that each of them falls at
-// every position of a stride.
+// every position of a stride; by every stride this processor can take.
 TEST(ExpressionCheckTest, RunsAreWalkedAsOneExpressionAtATime) {
   const std::vector<std::vector<C>> shapes = {
       {Item(1), End()},
@@ -131,10 +131,13 @@ TEST(ExpressionCheckTest, RunsAreWalkedAsOneExpressionAtATime) {
     if (!broken.empty() && round % 2) cells.insert(cells.end(), {Item(1), End(), Item(2), End()});
     std::vector<uint8_t> bytes = Bytes(cells);
     const CellRun expected = Expected(bytes);
-    for (uint64_t firstCell : {0, 1, 2, 3, 5, 7, 8, 61, 63, 4070}) {
-      const CellRun walked = Walked(bytes, firstCell);
-      EXPECT_EQ(walked.bytes, expected.bytes) << "round " << round << " from cell " << firstCell;
-      EXPECT_EQ(walked.starts, expected.starts) << "round " << round << " from cell " << firstCell;
+    for (int stride : {1, 8, 16}) {
+      if (!MdExprStrideAvailable(stride)) continue;
+      for (uint64_t firstCell : {0, 1, 2, 3, 5, 7, 8, 15, 31, 47, 61, 63, 4070}) {
+        const CellRun walked = Walked(bytes, firstCell, stride);
+        EXPECT_EQ(walked.bytes, expected.bytes) << "round " << round << " from cell " << firstCell << " by " << stride;
+        EXPECT_EQ(walked.starts, expected.starts) << "round " << round << " from cell " << firstCell << " by " << stride;
+      }
     }
   }
 }

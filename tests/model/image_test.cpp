@@ -271,6 +271,8 @@ TEST_F(CorruptImageTest, EachBrokenReferenceIsRefused) {
   uint64_t x = h->exclusives;
   auto *ex = built_->At<MdImExclusive>(x);
   uint64_t item = Untag(ex->items);
+  const uint64_t transact = Untag(ex->transact1), actionsAt = transact + offsetof(MdImTransactEntry, actions);
+  ASSERT_NE(transact, 0u);
   struct Case {
     const char *what;
     std::function<void(std::vector<uint8_t> &)> change;
@@ -336,6 +338,10 @@ TEST_F(CorruptImageTest, EachBrokenReferenceIsRefused) {
       {"tagged alert chain of offset 0 and a spent tag", [&](auto &b) { Put64(b, x + 32, 15); }},
       {"tagged expression of offset 0", [&](auto &b) { Put64(b, x + 8, 3); }},
       {"tagged link of an entry of offset 0", [&](auto &b) { Put64(b, item, 1); }},
+      // A chain already taken is known by its kind: an item chain is no
+      // action chain, nor is the transact chain that names it.
+      {"action chain named by an item chain's start", [&](auto &b) { Put64(b, actionsAt, (item << 4) | 1); }},
+      {"action chain named by its own transact chain", [&](auto &b) { Put64(b, actionsAt, (transact << 4) | 1); }},
   };
   (void)k;
   EXPECT_TRUE(RelocateChanged([](auto &) {}));
