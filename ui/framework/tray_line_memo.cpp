@@ -59,20 +59,9 @@ void Put(std::vector<uint8_t> *out, const std::u16string &text) {
 std::vector<uint8_t> LookBytes(DriverContext *context, const TrayLineLook &look) {
   std::vector<uint8_t> out;
   out.reserve(64 + (look.name.size() + look.size.size() + look.type.size()) * sizeof(char16_t));
-  Put(&out, look.font);
-  Put(&out, look.text);
-  Put(&out, look.face);
-  Put(&out, look.width);
-  Put(&out, look.height);
-  Put(&out, look.style);
-  Put(&out, look.bare);
-  Put(&out, look.sizes);
-  Put(&out, look.types);
-  Put(&out, look.picture);
-  Put(&out, look.name);
-  Put(&out, look.size);
-  Put(&out, look.type);
-  Put(&out, UiWork(context)->faceColor);
+  auto put = [&out](const auto &...values) { (Put(&out, values), ...); };
+  put(look.font, look.text, look.face, look.width, look.height, look.style, look.bare, look.sizes, look.types,
+      look.picture, look.name, look.size, look.type, UiWork(context)->faceColor);
   return out;
 }
 
