@@ -1,7 +1,8 @@
-// The pixels of owner-drawn list entries kept per context: an entry drawn
-// again from the same inputs is one copy of what its drawing gave last
-// time. The caller names every input of the drawing in the key; the files
-// the drawing read are vouched for by their recording (plat/change_stamps.h).
+// The pixels of owner-drawn list entries and of windows' client areas kept
+// per context: an entry drawn again from the same inputs is one copy of
+// what its drawing gave last time. The caller names every input of the
+// drawing in the key; the files the drawing read are vouched for by their
+// recording (plat/change_stamps.h).
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,24 @@ bool DrawnCellShow(DriverContext *context, UINT list, UINT slot, const DrawnCell
 // clip that cuts into it).
 void DrawnCellKeep(DriverContext *context, UINT list, UINT slot, const DrawnCellKey &key, HDC dc, const RECT &rect,
                    plat::ChangeStamps *reads);
+
+// A window's client area, `size` from its origin, kept the same way under
+// an entry of its own (never one of a list's). The window's pixels are
+// composed off-screen and copied, so a clip on the DC cuts the copy as it
+// would cut the drawing; the DC's colours are the caller's to vouch for.
+// Copies the kept pixels onto the DC at (0, 0) when they were kept under
+// the same key and size, and what was kept beside them into `beside`
+// (when `besideBytes` long); false when the window must be drawn.
+bool DrawnCellShowWindow(DriverContext *context, HWND window, const DrawnCellKey &key, HDC dc, SIZE size,
+                         void *beside, size_t besideBytes);
+// Draws the window's pixels anew through its entry: `draw` paints onto a
+// fresh off-screen DC of default state holding full colours, then that is
+// copied onto the DC at (0, 0) and kept under the key, with the
+// `besideBytes` at `beside` as `draw` left them. False, with nothing drawn,
+// when no such DC can be made.
+bool DrawnCellComposeWindow(DriverContext *context, HWND window, const DrawnCellKey &key, HDC dc, SIZE size,
+                            void (*draw)(HDC canvas, void *arg), void *arg, const void *beside,
+                            size_t besideBytes);
 // How many entries the context keeps (for tests).
 size_t DrawnCellCount(DriverContext *context);
 // Frees what the context keeps.

@@ -1,5 +1,6 @@
-// A tray line's composed pixels kept per control window: a line painted
-// again while everything it shows is the same is one copy.
+// A tray line's composed pixels kept per control window (with the context's
+// drawn cells): a line painted again while everything it shows is the same
+// is one copy.
 #pragma once
 
 #include <string>
@@ -36,5 +37,3 @@ bool TrayLineMemoCompose(DriverContext *context, HWND window, const TrayLineLook
                          void (*draw)(DriverContext *context, const TrayLineLook &look, HDC dc, void *arg,
                                       PictureDrawCall *picture, bool *drewPicture),
                          void *arg);
-// Frees every kept line of the context.
-void TrayLineMemoRelease(DriverContext *context);

@@ -13,7 +13,6 @@
 #include "settings/work_area.h"
 #include "ui/framework/driver_env.h"
 #include "ui/framework/picture_draw.h"
-#include "ui/framework/tray_line_memo.h"
 #include "ui/framework/ui_work_area.h"
 
 
@@ -112,7 +111,6 @@ void UiContextClose(DriverContext *context, WORD mode) {
     // A preview handed over but never drawn, an off-screen buffer never
     // copied out.
     UiPicturesRelease(context);
-    TrayLineMemoRelease(context);
   }
   ContextFreeNow(context, freeFonts);
 }

@@ -110,9 +110,7 @@ struct UiWorkArea {
   // The device values the preset dialog's refresh kept for its opener
   // (GlobalAlloc pairs of item row and option id, ended by a zero pair).
   void *presetDeviceValues;
-  // The pixels of owner-drawn list entries kept for drawing them again
-  // (drawn_cell_memo.h); freed with the pictures.
+  // The pixels of owner-drawn list entries and of tray lines kept for
+  // drawing them again (drawn_cell_memo.h); freed with the pictures.
   void *drawnCells;
-  // The tray lines' composed pixels, kept per control (tray_line_memo.cpp).
-  void *trayLines;
 };
