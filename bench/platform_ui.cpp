@@ -68,6 +68,19 @@ void BM_BitBltAnd256(benchmark::State &state) {
 }
 BENCHMARK(BM_BitBltAnd256);
 
+// A plain copy between two 32-bit bitmaps, as kept cells are shown again;
+// BM_MemcpyBitmapBytes is its yardstick.
+void BM_BitBltCopy256(benchmark::State &state) {
+  DibDc src(0x00F0F0F0), dst(0x00123456);
+  for (auto _ : state) {
+    BitBlt(dst.dc, 0, 0, kSide, kSide, src.dc, 0, 0, SRCCOPY);
+    benchmark::DoNotOptimize(dst.bits);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
+}
+BENCHMARK(BM_BitBltCopy256);
+
 // ---- Messages -------------------------------------------------------------
 
 LRESULT Innermost(HWND w, UINT m, WPARAM wp, LPARAM lp) {
