@@ -55,18 +55,26 @@ void BM_MemcpyBitmapBytes(benchmark::State &state) {
 }
 BENCHMARK(BM_MemcpyBitmapBytes);
 
-// The AND combination of a picture with its mask, as transparent pictures
-// are drawn (goal: at most 4 times the reference).
-void BM_BitBltAnd256(benchmark::State &state) {
+// One 256x256 transfer between two 32-bit bitmaps by `rop`.
+void BlitSquare(benchmark::State &state, DWORD rop) {
   DibDc src(0x00F0F0F0), dst(0x00123456);
   for (auto _ : state) {
-    BitBlt(dst.dc, 0, 0, kSide, kSide, src.dc, 0, 0, SRCAND);
+    BitBlt(dst.dc, 0, 0, kSide, kSide, src.dc, 0, 0, rop);
     benchmark::DoNotOptimize(dst.bits);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
 }
+
+// The AND combination of a picture with its mask, as transparent pictures
+// are drawn (goal: at most 4 times the reference).
+void BM_BitBltAnd256(benchmark::State &state) { BlitSquare(state, SRCAND); }
 BENCHMARK(BM_BitBltAnd256);
+
+// A plain copy, as kept cells are shown again; BM_MemcpyBitmapBytes is its
+// yardstick.
+void BM_BitBltCopy256(benchmark::State &state) { BlitSquare(state, SRCCOPY); }
+BENCHMARK(BM_BitBltCopy256);
 
 // ---- Messages -------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // Block transfers: the ternary raster operations of BitBlt, StretchBlt and
 // PatBlt, device-independent bitmaps put on a DC, and single pixels.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "gdi_internal.h"
@@ -93,6 +94,15 @@ void Apply(Canvas &c, const RECT &dest, const Source &src, uint8_t code, uint32_
   for (const RECT &clip : c.clip()) {
     RECT r;
     if (!IntersectRect(&r, &clip, &dest)) continue;
+    // Whole rows of surfaces as wide as their strides lie back to back:
+    // the block is one run, without a call and a loop tail per row.
+    const int64_t n = r.right - r.left, pixels = n * (r.bottom - r.top);
+    if (n == c.stride() && (!src.bits || n == src.stride) && pixels <= INT32_MAX) {
+      const uint32_t *s = src.bits ? src.bits + (r.top - dest.top) * src.stride + (r.left - dest.left) : nullptr;
+      row(c.Ptr(r.left, r.top), s, static_cast<int>(pixels), pat, code);
+      c.Touch(r);
+      continue;
+    }
     for (int y = r.top; y < r.bottom; ++y) {
       const uint32_t *s = src.bits ? src.bits + (y - dest.top) * src.stride + (r.left - dest.left) : nullptr;
       row(c.Ptr(r.left, y), s, r.right - r.left, pat, code);

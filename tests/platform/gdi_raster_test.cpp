@@ -67,6 +67,77 @@ TEST(GdiRaster, BlitsAreClippedToBothBitmapsAndOffset) {
   EXPECT_EQ(dst.Pixels(), expected);
 }
 
+// Blocks whose rows span whole bitmaps are written as one run: the clip's
+// bands, a source read from lower rows, the bitmap's own pixels read while
+// written and source bytes above the colour all land as row by row.
+struct BlockCase {
+  const char *name;
+  int srcWidth, dstWidth;  // both 5 high
+  RECT to;                 // x, y, right, bottom on the destination
+  POINT from;
+  std::vector<RECT> clip;  // none when empty
+  bool sameBitmap;
+  DWORD rop;
+};
+
+TEST(GdiRaster, WholeRowBlocksMatchThePixelByPixelResult) {
+  const BlockCase cases[] = {
+      {"whole bitmap", 6, 6, {0, 0, 6, 5}, {0, 0}, {}, false, SRCCOPY},
+      {"two bands of the clip", 6, 6, {0, 0, 6, 5}, {0, 0}, {{0, 0, 6, 1}, {0, 3, 6, 5}}, false, SRCCOPY},
+      {"lower source rows", 6, 6, {0, 1, 6, 5}, {0, 2}, {{0, 2, 6, 4}}, false, SRCAND},
+      {"a column of the clip", 6, 6, {0, 0, 6, 5}, {0, 0}, {{2, 0, 4, 5}}, false, SRCCOPY},
+      {"wider destination", 4, 6, {1, 0, 5, 5}, {0, 0}, {}, false, SRCCOPY},
+      {"shifted source", 6, 6, {0, 0, 6, 5}, {1, 0}, {}, false, SRCCOPY},
+      {"own rows moved down", 6, 6, {0, 1, 6, 5}, {0, 0}, {}, true, SRCCOPY},
+      {"own rows moved up", 6, 6, {0, 0, 6, 4}, {0, 1}, {}, true, SRCINVERT},
+      {"pattern in bands", 6, 6, {0, 0, 6, 5}, {0, 0}, {{0, 1, 6, 2}, {0, 3, 6, 4}}, false, PATCOPY},
+  };
+  for (const BlockCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    DibCanvas src(c.srcWidth, 5), dst(c.dstWidth, 5);
+    // Every pixel its own value, with bytes above the colour set.
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < c.srcWidth; ++x) src.At(x, y) = 0xFF000000u | (0x10203u * (y * 8 + x + 1));
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < c.dstWidth; ++x) dst.At(x, y) = 0x00C0FFEEu ^ (0x1010u * (y * 8 + x));
+    DibCanvas &from = c.sameBitmap ? dst : src;
+    const std::vector<uint32_t> before = dst.Pixels();
+    const std::vector<uint32_t> read = from.Pixels();
+    HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+    HGDIOBJ oldBrush = SelectObject(dst.dc, brush);
+    if (!c.clip.empty()) {
+      HRGN all = CreateRectRgn(0, 0, 0, 0);
+      for (const RECT &r : c.clip) {
+        HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        CombineRgn(all, all, part, RGN_OR);
+        DeleteObject(part);
+      }
+      SelectClipRgn(dst.dc, all);
+      DeleteObject(all);
+    }
+    const int w = c.to.right - c.to.left, h = c.to.bottom - c.to.top;
+    ASSERT_TRUE(BitBlt(dst.dc, c.to.left, c.to.top, w, h, from.dc, c.from.x, c.from.y, c.rop));
+    SelectObject(dst.dc, oldBrush);
+    DeleteObject(brush);
+    std::vector<uint32_t> expected = before;
+    for (int y = c.to.top; y < c.to.bottom; ++y)
+      for (int x = c.to.left; x < c.to.right; ++x) {
+        const POINT at{x, y};
+        bool shown = c.clip.empty();
+        for (const RECT &r : c.clip) shown = shown || PtInRect(&r, at);
+        const int sx = x - c.to.left + c.from.x, sy = y - c.to.top + c.from.y;
+        if (!shown || sx >= from.width || sy >= 5) continue;
+        const uint32_t s = read[sy * from.width + sx] & 0xFFFFFF, d = before[y * c.dstWidth + x] & 0xFFFFFF;
+        uint32_t &out = expected[y * c.dstWidth + x];
+        if (c.rop == SRCCOPY) out = s;
+        else if (c.rop == SRCAND) out = s & d;
+        else if (c.rop == SRCINVERT) out = s ^ d;
+        else out = 0x123456;
+      }
+    EXPECT_EQ(dst.Pixels(), expected);
+  }
+}
+
 TEST(GdiRaster, StretchingEnlargesShrinksAndMirrors) {
   DibCanvas src(2, 2);
   src.At(0, 0) = 0x000001;
