@@ -109,6 +109,7 @@ bool DCPixels(HDC dc, PixelBuffer *out) {
   Dc *d = FindDc(dc);
   if (!d || !out) return false;
   if (d->type == DcType::Surface) {
+    SurfaceFillBlank(d);
     *out = d->surface;
     return true;
   }
