@@ -98,7 +98,7 @@ void FreeLines(std::vector<KeptLine> &lines) {
 
 constexpr int kPaintsPerLine = 2;
 
-void PaintLines(const std::vector<KeptLine> &lines) {
+[[gnu::noinline]] void PaintLines(const std::vector<KeptLine> &lines) {
   for (int pass = 0; pass < kPaintsPerLine; ++pass)
     for (const KeptLine &line : lines) {
       PAINTSTRUCT paint{};
