@@ -45,8 +45,16 @@ Canvas::Canvas(Dc *dc, bool deferBlank) : dc_(dc) {
     return;  // printers and information DCs keep no pixels
   }
   if (IsRectEmpty(&bounds_)) return;
-  clip_ = SystemRegion(dc);
-  if (dc->st.hasClip) clip_ = RegionCombine(dc->st.clip, clip_, RGN_AND);
+  // A clip and a system region of one rectangle at most (nearly every
+  // call) meet without building a region.
+  if (dc->st.hasClip && dc->st.clip.size() <= 1 && dc->type == DcType::Surface && dc->system.size() <= 1) {
+    RECT r;
+    if (!dc->st.clip.empty() && !dc->system.empty() && IntersectRect(&r, &dc->st.clip[0], &dc->system[0]))
+      clip_.assign(1, r);
+  } else {
+    clip_ = SystemRegion(dc);
+    if (dc->st.hasClip) clip_ = RegionCombine(dc->st.clip, clip_, RGN_AND);
+  }
   ok_ = true;
 }
 

@@ -171,6 +171,8 @@ Brush *CurrentBrush(Dc *dc);
 Pen *CurrentPen(Dc *dc);
 HFONT DefaultFont();
 HBITMAP StockBitmap();
+// A stock object by its index, for callers holding the lock.
+HGDIOBJ StockAt(int index);
 
 // Bitmaps.
 HBITMAP NewBitmap(int width, int height, int bpp, bool dib, bool topDown);
