@@ -4,6 +4,8 @@
 // sub-paths, is taken back and the call fails.
 #include "path_encode.h"
 
+#include <cstring>
+
 #include "record_buffer.h"
 #include "record_bytes.h"
 #include "records_encode.h"
@@ -11,6 +13,8 @@
 using gr::Put32;
 
 namespace {
+
+static_assert(sizeof(POINTFIX) == 8, "a point is copied into a record as its two coordinates");
 
 constexpr DWORD kHeader = 28;
 
@@ -113,17 +117,45 @@ bool WriteBatch(Writer &w, const PATHDATA &data, bool more) {
 constexpr FLONG kWhole = PD_BEGINSUBPATH | PD_ENDSUBPATH;
 
 // A path's only batch when it holds one whole sub-path, as most paths are:
-// what WriteBatch does for it, without the steps for sub-paths that go on
-// across batches.
-bool WholeSubpath(Writer &w, const PATHDATA &data) {
+// its record from r written with every working value in a register (a
+// point is the record's 8 bytes as they stand in memory, no offset being
+// added). The end of what was written, or null when it does not fit.
+// The same bytes as WriteBatch and PutHeader make of it.
+inline BYTE *OneSubpath(BYTE *r, const BYTE *end, const PATHDATA &data, PATHOBJ *path, int mode) {
+  const ULONG count = data.count;
+  const POINTFIX *points = data.pptfx;
+  if (points == nullptr) return nullptr;
   const bool bezier = data.flags & PD_BEZIERS;
-  BYTE *next = bezier ? Beziers(w.out, w.end, &data, TRUE, w.dx, w.dy) : Lines(w.out, w.end, &data, w.dx, w.dy);
-  if (next == nullptr) return false;
-  const DWORD segments = bezier ? (data.count - 1) / 3 : data.count - 1;
-  Put32(w.out, segments);
-  w.out = next;
-  w.counts = Counts{(bezier ? 7 : 3) * segments, 1, bezier && segments > 0, (data.flags & PD_CLOSEFIGURE) != 0};
-  return true;
+  const DWORD segments = bezier ? (count - 1) / 3 : count - 1;
+  if (bezier && (count - 1) % 3) return nullptr;
+  BYTE *out = r + kHeader;
+  if (!Room(out, end, 12 + uint64_t(segments) * (bezier ? 28 : 12))) return nullptr;
+  Put32(out, segments);
+  std::memcpy(out + 4, points, 8);
+  out += 12;
+  if (bezier) {
+    for (DWORD i = 0; i < segments; ++i, out += 28) {
+      Put32(out, 1);
+      std::memcpy(out + 4, points + 1 + 3 * i, 24);
+    }
+  } else {
+    for (DWORD i = 1; i <= segments; ++i, out += 12) {
+      Put32(out, 0);
+      std::memcpy(out + 4, points + i, 8);
+    }
+  }
+  RECTFX b;
+  PATHOBJ_vGetBounds(path, &b);
+  const bool beziers = bezier && segments > 0;
+  const int flags = mode | ((data.flags & PD_CLOSEFIGURE) ? 8 : 0);
+  Put32(r, (beziers ? 0x11u : 0x12u) | uint32_t(BYTE(flags)) << 16);
+  Put32(r + 4, DWORD(out - r));
+  Put32(r + 8, DWORD(b.xLeft >> 4));
+  Put32(r + 12, DWORD(b.yTop >> 4));
+  Put32(r + 16, DWORD(b.xRight >> 4));
+  Put32(r + 20, DWORD(b.yBottom >> 4));
+  Put32(r + 24, (bezier ? 7 : 3) * segments + 3);
+  return out;
 }
 
 DWORD Complexity(const Counts &c) { return c.weight + 3 + (c.subpaths > 1 ? 1 : 0); }
@@ -152,6 +184,35 @@ BYTE *GrPathBeziers(GrPdev *, BYTE *out, BYTE *end, const PATHDATA *data, BOOL s
   return Beziers(out, end, data, startsSubpath, dx, dy);
 }
 
+namespace {
+
+// A path of several batches, or of a batch that is not one whole sub-path,
+// from its first batch on (in `data`, `more` when others follow) into the
+// record at r; the end written, or null when it does not fit or makes no
+// record (the caller takes the record back). A stroke of several closed
+// sub-paths is left to GrEnumSubpaths: *split set. Not inline: its state
+// would crowd the one-batch walk out of registers.
+[[gnu::noinline]] BYTE *SeveralBatches(BYTE *r, BYTE *end, PATHOBJ *path, PATHDATA &data, bool more, int mode,
+                                       bool *split) {
+  Writer w{r + kHeader, end};
+  bool written = WriteBatch(w, data, more);
+  while (written && more) {
+    more = PATHOBJ_bEnum(path, &data);
+    written = WriteBatch(w, data, more);
+  }
+  const Counts &c = w.counts;
+  if (!written || c.subpaths == 0) return nullptr;
+  if (mode == GR_PATH_STROKE && c.closed && c.subpaths > 1) {
+    *split = true;
+    return nullptr;
+  }
+  const int flags = mode | (c.subpaths > 1 ? 0x10 : 0) | (c.closed ? 8 : 0);
+  PutHeader(r, w.out, c.beziers, flags, path, Complexity(c));
+  return w.out;
+}
+
+}  // namespace
+
 BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) {
   if (device == nullptr || path == nullptr) return nullptr;
   GrRecordBuffer *records = &device->Records;
@@ -171,33 +232,19 @@ BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) {
     r = GrAllocRecord(records, size);
     if (r == nullptr) return nullptr;
   }
-  Writer w{r + kHeader, r + size};
   PATHOBJ_vEnumStart(path);
   PATHDATA data;
-  bool more = PATHOBJ_bEnum(path, &data);
-  bool written;
-  if (!more && data.count > 0 && (data.flags & kWhole) == kWhole) {
-    written = WholeSubpath(w, data);
-  } else {
-    written = WriteBatch(w, data, more);
-    while (written && more) {
-      more = PATHOBJ_bEnum(path, &data);
-      written = WriteBatch(w, data, more);
-    }
-  }
-  if (!written) {
+  const bool more = PATHOBJ_bEnum(path, &data);
+  bool split = false;
+  BYTE *written = !more && data.count > 0 && (data.flags & kWhole) == kWhole
+                      ? OneSubpath(r, r + size, data, path, mode)
+                      : SeveralBatches(r, r + size, path, data, more, mode, &split);
+  if (written == nullptr) {
     if (!inPlace) GrRollbackRecord(records, mark);
-    return nullptr;
+    return split ? GrEnumSubpaths(device, path, mode) : nullptr;
   }
-  const Counts &c = w.counts;
-  if (c.subpaths == 0 || (mode == GR_PATH_STROKE && c.closed && c.subpaths > 1)) {
-    if (!inPlace) GrRollbackRecord(records, mark);
-    return c.subpaths == 0 ? nullptr : GrEnumSubpaths(device, path, mode);
-  }
-  const int flags = mode | (c.subpaths > 1 ? 0x10 : 0) | (c.closed ? 8 : 0);
-  PutHeader(r, w.out, c.beziers, flags, path, Complexity(c));
   if (!inPlace) {
-    GrTrimRecord(records, w.out);
+    GrTrimRecord(records, written);
     return r;
   }
   // Counted as the reservation would have been, then trimmed as
@@ -205,7 +252,7 @@ BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) {
   records->Bytes += size;
   records->Count += 1;
   const BYTE *start = GrChunkStart(records, chunk);
-  BYTE *trimmed = w.out + ((start - w.out) & 3);
+  BYTE *trimmed = written + ((start - written) & 3);
   chunk->fill = trimmed <= r + size ? trimmed : r + size;
   return r;
 }
