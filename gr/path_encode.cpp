@@ -4,8 +4,7 @@
 // sub-paths, is taken back and the call fails.
 #include "path_encode.h"
 
-#include <cstring>
-
+#include "path_record_inline.h"
 #include "record_buffer.h"
 #include "record_bytes.h"
 #include "records_encode.h"
@@ -13,10 +12,6 @@
 using gr::Put32;
 
 namespace {
-
-static_assert(sizeof(POINTFIX) == 8, "a point is copied into a record as its two coordinates");
-
-constexpr DWORD kHeader = 28;
 
 void PutPoint(BYTE *p, const POINTFIX &pt, FIX dx, FIX dy) {
   Put32(p, uint32_t(pt.x) + uint32_t(dx));
@@ -114,50 +109,6 @@ bool WriteBatch(Writer &w, const PATHDATA &data, bool more) {
   return true;
 }
 
-constexpr FLONG kWhole = PD_BEGINSUBPATH | PD_ENDSUBPATH;
-
-// A path's only batch when it holds one whole sub-path, as most paths are:
-// its record from r written with every working value in a register (a
-// point is the record's 8 bytes as they stand in memory, no offset being
-// added). The end of what was written, or null when it does not fit.
-// The same bytes as WriteBatch and PutHeader make of it.
-inline BYTE *OneSubpath(BYTE *r, const BYTE *end, const PATHDATA &data, PATHOBJ *path, int mode) {
-  const ULONG count = data.count;
-  const POINTFIX *points = data.pptfx;
-  if (points == nullptr) return nullptr;
-  const bool bezier = data.flags & PD_BEZIERS;
-  const DWORD segments = bezier ? (count - 1) / 3 : count - 1;
-  if (bezier && (count - 1) % 3) return nullptr;
-  BYTE *out = r + kHeader;
-  if (!Room(out, end, 12 + uint64_t(segments) * (bezier ? 28 : 12))) return nullptr;
-  Put32(out, segments);
-  std::memcpy(out + 4, points, 8);
-  out += 12;
-  if (bezier) {
-    for (DWORD i = 0; i < segments; ++i, out += 28) {
-      Put32(out, 1);
-      std::memcpy(out + 4, points + 1 + 3 * i, 24);
-    }
-  } else {
-    for (DWORD i = 1; i <= segments; ++i, out += 12) {
-      Put32(out, 0);
-      std::memcpy(out + 4, points + i, 8);
-    }
-  }
-  RECTFX b;
-  PATHOBJ_vGetBounds(path, &b);
-  const bool beziers = bezier && segments > 0;
-  const int flags = mode | ((data.flags & PD_CLOSEFIGURE) ? 8 : 0);
-  Put32(r, (beziers ? 0x11u : 0x12u) | uint32_t(BYTE(flags)) << 16);
-  Put32(r + 4, DWORD(out - r));
-  Put32(r + 8, DWORD(b.xLeft >> 4));
-  Put32(r + 12, DWORD(b.yTop >> 4));
-  Put32(r + 16, DWORD(b.xRight >> 4));
-  Put32(r + 20, DWORD(b.yBottom >> 4));
-  Put32(r + 24, (bezier ? 7 : 3) * segments + 3);
-  return out;
-}
-
 DWORD Complexity(const Counts &c) { return c.weight + 3 + (c.subpaths > 1 ? 1 : 0); }
 
 void PutHeader(BYTE *r, const BYTE *end, bool beziers, int flags, PATHOBJ *path, DWORD complexity) {
@@ -190,11 +141,9 @@ namespace {
 // from its first batch on (in `data`, `more` when others follow) into the
 // record at r; the end written, or null when it does not fit or makes no
 // record (the caller takes the record back). A stroke of several closed
-// sub-paths is left to GrEnumSubpaths: *split set. Not inline: its state
-// would crowd the one-batch walk out of registers.
-[[gnu::noinline]] BYTE *SeveralBatches(BYTE *r, BYTE *end, PATHOBJ *path, PATHDATA &data, bool more, int mode,
-                                       bool *split) {
-  Writer w{r + kHeader, end};
+// sub-paths is left to GrEnumSubpaths: *split set.
+BYTE *SeveralBatches(BYTE *r, BYTE *end, PATHOBJ *path, PATHDATA &data, bool more, int mode, bool *split) {
+  Writer w{r + GR_PATH_HEADER, end};
   bool written = WriteBatch(w, data, more);
   while (written && more) {
     more = PATHOBJ_bEnum(path, &data);
@@ -213,14 +162,8 @@ namespace {
 
 }  // namespace
 
-BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) {
-  if (device == nullptr || path == nullptr) return nullptr;
+BYTE *GrEnumPathFrom(GrPdev *device, PATHOBJ *path, int mode, DWORD size, PATHDATA &data, bool more) {
   GrRecordBuffer *records = &device->Records;
-  DWORD size;
-  if (!GrPathRecordRoom(path->cCurves, &size)) return nullptr;
-  // Where the current chunk has the room (nearly always) the record is
-  // written in place and taken into the buffer only once it is whole, so a
-  // path given up leaves nothing to take back.
   GrChunk *chunk = records->Current;
   const bool inPlace = size < DWORD(chunk->end - chunk->fill);
   GrRecordMark mark;
@@ -232,30 +175,23 @@ BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) {
     r = GrAllocRecord(records, size);
     if (r == nullptr) return nullptr;
   }
-  PATHOBJ_vEnumStart(path);
-  PATHDATA data;
-  const bool more = PATHOBJ_bEnum(path, &data);
   bool split = false;
-  BYTE *written = !more && data.count > 0 && (data.flags & kWhole) == kWhole
-                      ? OneSubpath(r, r + size, data, path, mode)
+  BYTE *written = !more && data.count > 0 && (data.flags & GR_PATH_WHOLE) == GR_PATH_WHOLE
+                      ? GrWriteOneSubpath(r, r + size, data, path, mode)
                       : SeveralBatches(r, r + size, path, data, more, mode, &split);
   if (written == nullptr) {
     if (!inPlace) GrRollbackRecord(records, mark);
     return split ? GrEnumSubpaths(device, path, mode) : nullptr;
   }
-  if (!inPlace) {
+  if (inPlace) {
+    GrTakeInPlace(records, chunk, r, size, written);
+  } else {
     GrTrimRecord(records, written);
-    return r;
   }
-  // Counted as the reservation would have been, then trimmed as
-  // GrTrimRecord does: to a whole number of words from the chunk's start.
-  records->Bytes += size;
-  records->Count += 1;
-  const BYTE *start = GrChunkStart(records, chunk);
-  BYTE *trimmed = written + ((start - written) & 3);
-  chunk->fill = trimmed <= r + size ? trimmed : r + size;
   return r;
 }
+
+BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) { return GrEnumPathInline(device, path, mode); }
 
 BYTE *GrEnumSubpaths(GrPdev *device, PATHOBJ *path, int mode) {
   if (device == nullptr || path == nullptr) return nullptr;
@@ -284,7 +220,7 @@ BYTE *GrEnumSubpaths(GrPdev *device, PATHOBJ *path, int mode) {
       DWORD size;
       record = GrReservePath(device, path->cCurves, &size);
       failed = record == nullptr;
-      if (!failed) w = Writer{record + kHeader, record + size};
+      if (!failed) w = Writer{record + GR_PATH_HEADER, record + size};
     }
     // Points after a finished sub-path belong to none.
     if (!failed && data.count > 0 && record == nullptr) failed = true;

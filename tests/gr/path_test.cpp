@@ -10,6 +10,7 @@
 #include "path_encode.h"
 #include "path_entries.h"
 #include "record_rules.h"
+#include "records_encode.h"
 #include "vector_fixture.h"
 
 namespace {
@@ -168,6 +169,33 @@ TEST_F(PathTest, OneBatchAndSplitBatchesWriteTheSameRecord) {
       EXPECT_EQ(records[0].bytes.size(), 28 + 12 + (c.kind ? 28 * (c.count - 1) / 3 : 12 * (c.count - 1)));
       EXPECT_EQ(records[0].bytes[2], BYTE(mode | (c.close ? 8 : 0)));
     }
+  }
+}
+
+// A record is written in the current chunk only where the chunk has the
+// room its reservation would take; at a chunk's end it goes to a new chunk.
+// Either way the path record is the same bytes, and nothing else is lost.
+TEST_F(PathTest, APathRecordAtAChunksEnd) {
+  POINTFIX pts[7] = {{0, 0}, {160, 0}, {320, 160}, {480, 480}, {640, 0}, {800, 16}, {0, 0}};
+  PATHOBJ *petal = Batches({{PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_BEZIERS | PD_CLOSEFIGURE, 7, pts}});
+  ASSERT_EQ(petal->cCurves, 2u);
+  const DWORD room = 40 * 2 + 40;  // what the record reserves
+  sink_.bytes.clear();
+  ASSERT_NE(GrEnumPath(device_, petal, GR_PATH_FILL), nullptr);
+  const std::vector<uint8_t> alone = Records().at(0).bytes;
+  for (DWORD left : {room - 4, room, room + 4, room + 8}) {
+    SCOPED_TRACE(left);
+    sink_.bytes.clear();
+    int fillers = 0;
+    for (GrChunk *c = Buffer()->Current; DWORD(c->end - c->fill) > left; c = Buffer()->Current, ++fillers)
+      ASSERT_NE(GrPutClipReset(Buffer()), nullptr);
+    ASSERT_EQ(DWORD(Buffer()->Current->end - Buffer()->Current->fill), left);
+    const BYTE *r = GrEnumPath(device_, petal, GR_PATH_FILL);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r == GrChunkStart(Buffer(), Buffer()->Current), left <= room) << "a chunk of its own";
+    const auto records = Records();
+    ASSERT_EQ(records.size(), size_t(fillers) + 1);
+    EXPECT_EQ(records.back().bytes, alone);
   }
 }
 
