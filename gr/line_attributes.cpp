@@ -226,7 +226,7 @@ BOOL GrLineAttributesFull(GrPdev *device, const LINEATTRS *la, DWORD colour, XFO
   }
   bool kept = true;
   if (!GrStyleKept(la)) return Realise(device, la, geometric, w, scale, colour, out, &kept);
-  const GrStyleKey key{la, scale, WORD(device->Resolution / 50)};
+  const GrStyleKey key{la, scale, GrStyleUnit(device->Resolution)};
   GrStyleMemo *set = GrStyleSet(device, key);
   if (const GrStyleMemo *m = GrStyleFind(set, key)) {
     *out = m->pen;

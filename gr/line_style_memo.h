@@ -15,6 +15,17 @@ inline DWORD GrFloatBits(float v) {
   return b;
 }
 
+// A cosmetic style entry's length in device units: the resolution / 50,
+// by multiplying (exact for every resolution a WORD holds), since inlined
+// into the stroke call the compiler would otherwise divide.
+constexpr WORD GrStyleUnit(WORD resolution) { return WORD((uint64_t(resolution) * 83887u) >> 22); }
+constexpr bool GrStyleUnitExact() {
+  for (uint32_t r = 0; r <= 0xFFFF; ++r)
+    if (GrStyleUnit(WORD(r)) != r / 50) return false;
+  return true;
+}
+static_assert(GrStyleUnitExact());
+
 // A styled line's inputs beside those of its pen.
 struct GrStyleKey {
   const LINEATTRS *la;
@@ -70,7 +81,7 @@ inline BOOL GrLineAttributes(GrPdev *device, const LINEATTRS *la, DWORD colour, 
                              LineAttributes *out, BOOL *geometric) {
   // Every input of a cosmetic pen is in its key: no transform applies.
   if (device && la && out && !(la->fl & LA_GEOMETRIC) && GrStyleKept(la)) {
-    const GrStyleKey key{la, -1, WORD(device->Resolution / 50)};
+    const GrStyleKey key{la, -1, GrStyleUnit(device->Resolution)};
     if (const GrStyleMemo *m = GrStyleFind(GrStyleSet(device, key), key)) {
       if (geometric) *geometric = FALSE;
       *out = m->pen;

@@ -26,8 +26,11 @@ inline BYTE *GrWriteOneSubpath(BYTE *r, const BYTE *end, const PATHDATA &data, P
   const POINTFIX *points = data.pptfx;
   if (points == nullptr) return nullptr;
   const bool bezier = data.flags & PD_BEZIERS;
-  const DWORD segments = bezier ? (count - 1) / 3 : count - 1;
-  if (bezier && (count - 1) % 3) return nullptr;
+  // A third by multiplying: inlined into the calls, the compiler would
+  // otherwise divide, which costs more than the rest of a short path.
+  const DWORD thirds = DWORD((uint64_t(count - 1) * 0xAAAAAAABu) >> 33);
+  if (bezier && thirds * 3 != count - 1) return nullptr;
+  const DWORD segments = bezier ? thirds : count - 1;
   BYTE *out = r + GR_PATH_HEADER;
   const uint64_t bytes = 12 + uint64_t(segments) * (bezier ? 28 : 12);
   if (out > end || uint64_t(end - out) < bytes) return nullptr;
