@@ -55,15 +55,12 @@ bool Append(CellArray &array, uint16_t kind, uint16_t value) {
 }
 
 // Takes the run of bytes from `p` for which `in` holds into the token (as
-// much as fits), blanks the run in the source and answers the byte after
-// it. Runs are a word or an operator long: one pass copies and blanks each
-// byte, cheaper than a copy and a fill of a measured run.
+// much as fits) and answers the byte after it. Runs of operator bytes and
+// digits are a few bytes long.
 template <class In>
-char *TakeRun(char *p, char *token, int &length, In in) {
-  for (; in(uint8_t(*p)); ++p) {
+const char *TakeRun(const char *p, char *token, int &length, In in) {
+  for (; in(uint8_t(*p)); ++p)
     if (length < kMdTokenSize - 1) token[length++] = *p;
-    *p = ' ';
-  }
   return p;
 }
 
@@ -160,10 +157,9 @@ Ended Compile(MdCompileState *state, ConditionTokens *tokens, CellArray &out, in
 
 int MdExprToken(MdExprSource *source, char *token, MdNameKey *key) {
   int length = 0;
-  // The text is read and blanked through a local cursor, kept in a
-  // register across the byte writes.
-  char *const text = source->text;
-  char *p = text + source->position;
+  // The text is read through a local cursor, kept in a register.
+  const char *const text = source->text;
+  const char *p = text + source->position;
   while (MdIsClass(uint8_t(*p), MD_CC_BLANK | MD_CC_LINEEND)) ++p;
   uint8_t b = uint8_t(*p);
   auto isDigit = [](uint8_t c) { return MdIsClass(c, MD_CC_DIGIT); };
@@ -183,17 +179,20 @@ int MdExprToken(MdExprSource *source, char *token, MdNameKey *key) {
     // A bracket, or any other byte, is a token of its own.
     if (IsBracket(b)) kind = MD_TOKEN_BRACKET;
     token[length++] = char(b);
-    *p++ = ' ';
+    ++p;
   }
   if (kind == MD_TOKEN_IDENT) {
+    // A word is measured once (a long one is cut to the token), then
+    // copied and hashed from the text.
+    const char *end = p;
+    while (isKeyword(uint8_t(*end)) && end - p < kMdTokenSize - 1) ++end;
+    length = int(end - p);
+    std::memcpy(token, p, size_t(length));
     if (key != nullptr) {
-      // The bytes the copy will hold (a long word is cut to the token).
-      const char *end = p;
-      while (isKeyword(uint8_t(*end)) && end - p < kMdTokenSize - 1) ++end;
-      *key = MdNameKeyOf(p, uint32_t(end - p));
+      *key = MdNameKeyOf(p, uint32_t(length));
       key->name = token;
     }
-    p = TakeRun(p, token, length, isKeyword);
+    for (p = end; isKeyword(uint8_t(*p));) ++p;
   }
   token[length] = 0;
   source->position = uint32_t(p - text);
