@@ -5,6 +5,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/md_token_window.h"
 #include "model/md_value.h"
@@ -62,6 +65,36 @@ const char *TakeRun(const char *p, char *token, int &length, In in) {
   for (; in(uint8_t(*p)); ++p)
     if (length < kMdTokenSize - 1) token[length++] = *p;
   return p;
+}
+
+bool IsWordByte(uint8_t b) { return MdIsClass(b, MD_CC_KEYWORD); }
+
+// The length of the run of word bytes from `p`, at most `most`. Where
+// sixteen bytes from a place are readable, they are classed at once: word
+// bytes are "/", the digits and 0x40-0x7A.
+uint32_t WordLength(const char *p, const char *readable, uint32_t most) {
+  uint32_t n = 0;
+#if defined(__SSE2__)
+  if (readable != nullptr) {
+    const __m128i atSign = _mm_set1_epi8(0x40), letters = _mm_set1_epi8(0x7A - 0x40);
+    const __m128i slash = _mm_set1_epi8(0x2F), digits = _mm_set1_epi8(0x39 - 0x2F);
+    while (n < most && readable - (p + n) >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n));
+      // Unsigned ranges: v - low is at most high - low.
+      const __m128i a = _mm_sub_epi8(v, atSign), d = _mm_sub_epi8(v, slash);
+      const __m128i in = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(a, letters), a),
+                                      _mm_cmpeq_epi8(_mm_min_epu8(d, digits), d));
+      const unsigned out = ~unsigned(_mm_movemask_epi8(in)) & 0xFFFFu;
+      if (out != 0) return std::min(n + uint32_t(__builtin_ctz(out)), most);
+      n += 16;
+    }
+    if (n >= most) return most;
+  }
+#else
+  (void)readable;
+#endif
+  while (n < most && IsWordByte(uint8_t(p[n]))) ++n;
+  return n;
 }
 
 // A word of a condition as a control (symbol, item id), else as an option
@@ -163,14 +196,13 @@ int MdExprToken(MdExprSource *source, char *token, MdNameKey *key) {
   while (MdIsClass(uint8_t(*p), MD_CC_BLANK | MD_CC_LINEEND)) ++p;
   uint8_t b = uint8_t(*p);
   auto isDigit = [](uint8_t c) { return MdIsClass(c, MD_CC_DIGIT); };
-  auto isKeyword = [](uint8_t c) { return MdIsClass(c, MD_CC_KEYWORD); };
   int kind = MD_TOKEN_OTHER;
   if (isDigit(b)) {
     const char *end = p;
     while (isDigit(uint8_t(*end))) ++end;
-    kind = isKeyword(uint8_t(*end)) ? MD_TOKEN_IDENT : MD_TOKEN_NUMBER;
+    kind = IsWordByte(uint8_t(*end)) ? MD_TOKEN_IDENT : MD_TOKEN_NUMBER;
     if (kind == MD_TOKEN_NUMBER) p = TakeRun(p, token, length, isDigit);
-  } else if (isKeyword(b)) {
+  } else if (IsWordByte(b)) {
     kind = MD_TOKEN_IDENT;
   } else if (IsOperatorByte(b)) {
     kind = MD_TOKEN_OPERATOR;
@@ -184,15 +216,20 @@ int MdExprToken(MdExprSource *source, char *token, MdNameKey *key) {
   if (kind == MD_TOKEN_IDENT) {
     // A word is measured once (a long one is cut to the token), then
     // copied and hashed from the text.
-    const char *end = p;
-    while (isKeyword(uint8_t(*end)) && end - p < kMdTokenSize - 1) ++end;
-    length = int(end - p);
-    std::memcpy(token, p, size_t(length));
+    length = int(WordLength(p, source->readable, kMdTokenSize - 1));
+    const char *end = p + length;
+#if defined(__SSE2__)
+    // Most words are a few bytes long: stored at once when readable.
+    if (length <= 16 && source->readable != nullptr && source->readable - p >= 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(token), _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+    else
+#endif
+      std::memcpy(token, p, size_t(length));
     if (key != nullptr) {
       *key = MdNameKeyOf(p, uint32_t(length));
       key->name = token;
     }
-    for (p = end; isKeyword(uint8_t(*p));) ++p;
+    for (p = end; IsWordByte(uint8_t(*p));) ++p;
   }
   token[length] = 0;
   source->position = uint32_t(p - text);

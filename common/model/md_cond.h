@@ -34,7 +34,16 @@ constexpr int kMdTokenSize = 144;
 struct MdExprSource {
   char *text;
   uint32_t position;
+  // Where the memory readable from `text` ends (at or past the end of the
+  // text), so that words are measured sixteen bytes at a time up to there;
+  // null: byte by byte.
+  const char *readable = nullptr;
 };
+
+// A statement's value, readable through the end of its buffer.
+inline MdExprSource MdExprSourceOf(const MdTokenBuffer &value) {
+  return MdExprSource{value.bytes, 0, value.bytes + value.capacity + 1};
+}
 
 // Symbol tables and rule kind codes.
 enum : int { MD_SYM_JUDGE, MD_SYM_ITEM, MD_SYM_ACTION, MD_SYM_TRANSACT, MD_SYM_ALERTACTION, MD_SYM_ALERT };
