@@ -69,22 +69,14 @@ const char *TakeRun(const char *p, char *token, int &length, In in) {
 
 bool IsWordByte(uint8_t b) { return MdIsClass(b, MD_CC_KEYWORD); }
 
-// The length of the run of word bytes from `p`, at most `most`. Where
-// sixteen bytes from a place are readable, they are classed at once: word
-// bytes are "/", the digits and 0x40-0x7A.
+// The length of the run of word bytes from `p`, at most `most`, sixteen
+// bytes at a time where they are readable.
 uint32_t WordLength(const char *p, const char *readable, uint32_t most) {
   uint32_t n = 0;
 #if defined(__SSE2__)
   if (readable != nullptr) {
-    const __m128i atSign = _mm_set1_epi8(0x40), letters = _mm_set1_epi8(0x7A - 0x40);
-    const __m128i slash = _mm_set1_epi8(0x2F), digits = _mm_set1_epi8(0x39 - 0x2F);
     while (n < most && readable - (p + n) >= 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n));
-      // Unsigned ranges: v - low is at most high - low.
-      const __m128i a = _mm_sub_epi8(v, atSign), d = _mm_sub_epi8(v, slash);
-      const __m128i in = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(a, letters), a),
-                                      _mm_cmpeq_epi8(_mm_min_epu8(d, digits), d));
-      const unsigned out = ~unsigned(_mm_movemask_epi8(in)) & 0xFFFFu;
+      const unsigned out = ~MdClassBits16(reinterpret_cast<const uint8_t *>(p + n), false) & 0xFFFFu;
       if (out != 0) return std::min(n + uint32_t(__builtin_ctz(out)), most);
       n += 16;
     }
