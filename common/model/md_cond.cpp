@@ -180,11 +180,14 @@ Ended Compile(MdCompileState *state, ConditionTokens *tokens, CellArray &out, in
 
 }  // namespace
 
-int MdExprToken(MdExprSource *source, char *token, MdNameKey *key) {
+namespace {
+
+// The token at `p` into `token` and its kind (see MdExprToken); answers
+// where the next one starts. Inlined into both callers: a rule's tokens
+// are read a window at a time in one loop.
+[[gnu::always_inline]] inline const char *TokenAt(const char *p, const char *readable, char *token, MdNameKey *key,
+                                                  int *kindOut) {
   int length = 0;
-  // The text is read through a local cursor, kept in a register.
-  const char *const text = source->text;
-  const char *p = text + source->position;
   while (MdIsClass(uint8_t(*p), MD_CC_BLANK | MD_CC_LINEEND)) ++p;
   uint8_t b = uint8_t(*p);
   auto isDigit = [](uint8_t c) { return MdIsClass(c, MD_CC_DIGIT); };
@@ -208,11 +211,11 @@ int MdExprToken(MdExprSource *source, char *token, MdNameKey *key) {
   if (kind == MD_TOKEN_IDENT) {
     // A word is measured once (a long one is cut to the token), then
     // copied and hashed from the text.
-    length = int(WordLength(p, source->readable, kMdTokenSize - 1));
+    length = int(WordLength(p, readable, kMdTokenSize - 1));
     const char *end = p + length;
 #if defined(__SSE2__)
     // Most words are a few bytes long: stored at once when readable.
-    if (length <= 16 && source->readable != nullptr && source->readable - p >= 16)
+    if (length <= 16 && readable != nullptr && readable - p >= 16)
       _mm_storeu_si128(reinterpret_cast<__m128i *>(token), _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
     else
 #endif
@@ -224,8 +227,30 @@ int MdExprToken(MdExprSource *source, char *token, MdNameKey *key) {
     for (p = end; IsWordByte(uint8_t(*p));) ++p;
   }
   token[length] = 0;
-  source->position = uint32_t(p - text);
+  *kindOut = kind;
+  return p;
+}
+
+}  // namespace
+
+int MdExprToken(MdExprSource *source, char *token, MdNameKey *key) {
+  int kind = MD_TOKEN_OTHER;
+  const char *p = TokenAt(source->text + source->position, source->readable, token, key, &kind);
+  source->position = uint32_t(p - source->text);
   return kind;
+}
+
+int MdExprTokens(MdExprSource *source, int most, int *kinds, char (*tokens)[kMdTokenSize], MdNameKey *keys) {
+  const char *p = source->text + source->position;
+  int n = 0;
+  while (n < most) {
+    p = TokenAt(p, source->readable, tokens[n], &keys[n], &kinds[n]);
+    const bool ended = kinds[n] == MD_TOKEN_OTHER && tokens[n][0] == 0;
+    ++n;
+    if (ended) break;
+  }
+  source->position = uint32_t(p - source->text);
+  return n;
 }
 
 CondCell *MdCondCompile(MdCompileState *state, MdExprSource *source) {

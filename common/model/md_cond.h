@@ -61,6 +61,10 @@ enum : uint32_t {
 // also measured and hashed there (its name is `token`), from the text's
 // bytes rather than from the copy just made.
 int MdExprToken(MdExprSource *source, char *token, MdNameKey *key = nullptr);
+// Up to `most` tokens in one go, as MdExprToken reads them one by one, each
+// identifier with its key; through the end of the text at most (the end
+// token included). Answers how many were read.
+int MdExprTokens(MdExprSource *source, int most, int *kinds, char (*tokens)[kMdTokenSize], MdNameKey *keys);
 // The compiled cells, in the state's scratch buffer until the next compile;
 // null when the text does not compile.
 CondCell *MdCondCompile(MdCompileState *state, MdExprSource *source);
