@@ -527,7 +527,10 @@ uint32_t MdRuleRefCode(const char *word) {
     if (row.keyword[0] != first) continue;
     size_t i = 1;
     while (i < row.length && word[i] == row.keyword[i]) ++i;
-    if (i == row.length) return row.code | uint32_t(MdParseNumberLoose(word));
+    if (i != row.length) continue;
+    // A kind word alone ("NULL", the most common) carries no number.
+    if (word[i] == 0) return row.code;
+    return row.code | uint32_t(MdParseNumberLoose(word));
   }
   return MD_REF_NAME;
 }
