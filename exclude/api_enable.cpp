@@ -14,6 +14,7 @@
 #include "plat/printer_ui.h"
 #include "plat/profile_ini.h"
 #include "plat/spooler.h"
+#include "plat/stat_scope.h"
 #include "settings/api_state.h"
 #include "settings/devmode_items.h"
 #include "settings/devmode_layout.h"
@@ -194,6 +195,9 @@ bool ApiDeriveQualityEntry(DriverContext *context) {
 
 DrvApiHandle ApiEnable(LPCSTR printerName) {
   if (!printerName || !printerName[0]) return 0;
+  // The enable asks the spooler, the registry and the profile files about
+  // the same few files many times: one look at each serves it.
+  plat::StatScope oneLook;
   ApiCheckApiVer(printerName);
   {
     RequestedLevelScope scope;

@@ -12,6 +12,10 @@
 #include <set>
 #include <unordered_map>
 
+#include "plat/local_writes.h"
+#include "plat/change_stamps.h"
+#include "watched_stat.h"
+
 namespace plat {
 
 namespace {
@@ -151,11 +155,14 @@ bool ArmPath(WatchState &s, const std::string &path, std::set<std::string> &done
 }  // namespace
 
 uint64_t ChangeWatchArm(const std::vector<std::string> &paths) {
+  const uint64_t writes = LocalWriteGeneration(), machine = MachineGeneration();
   WatchState &s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   if (!Open(s)) return 0;
   Drain(s);
   const uint64_t generation = s.generation;
+  // A fresher reading than any the scope holds.
+  ScopeWatchKeep(generation, writes, machine);
   std::set<std::string> done;
   for (const std::string &path : paths)
     if (!ArmPath(s, path, done)) return 0;
@@ -165,10 +172,15 @@ uint64_t ChangeWatchArm(const std::vector<std::string> &paths) {
 bool ChangeWatchQuiet(uint64_t generation) { return generation != 0 && ChangeWatchNow() == generation; }
 
 uint64_t ChangeWatchNow() {
+  const uint64_t writes = LocalWriteGeneration(), machine = MachineGeneration();
   WatchState &s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   if (s.fd < 0) return 0;
+  // One reading serves a piece of work, as its stats do.
+  uint64_t kept = 0;
+  if (ScopeWatchKept(kept)) return kept;
   Drain(s);
+  ScopeWatchKeep(s.generation, writes, machine);
   return s.generation;
 }
 

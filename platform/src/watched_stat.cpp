@@ -52,6 +52,11 @@ struct ScopeStats {
   uint64_t localWrites = 0;
   uint64_t machine = 0;
   std::unordered_map<std::string, Seen> seen;
+  // The watch list's generation as this scope last read it, with the
+  // counts it was read under (0: not read yet).
+  uint64_t watchNow = 0;
+  uint64_t watchWrites = 0;
+  uint64_t watchMachine = 0;
 };
 [[gnu::tls_model("initial-exec")]] thread_local ScopeStats *t_scope = nullptr;
 
@@ -157,6 +162,22 @@ int ScopedStat(const std::string &path, struct stat &st) {
 }
 
 uint64_t StatScopeId() { return t_scope ? t_scope->id : 0; }
+
+bool ScopeWatchKept(uint64_t &generation) {
+  const ScopeStats *scope = t_scope;
+  if (!scope || scope->watchNow == 0) return false;
+  if (scope->watchWrites != LocalWriteGeneration() || scope->watchMachine != MachineGeneration()) return false;
+  generation = scope->watchNow;
+  return true;
+}
+
+void ScopeWatchKeep(uint64_t generation, uint64_t localWrites, uint64_t machine) {
+  if (ScopeStats *scope = t_scope) {
+    scope->watchNow = generation;
+    scope->watchWrites = localWrites;
+    scope->watchMachine = machine;
+  }
+}
 
 unsigned long StatScopeHits() { return g_scopeHits.load(std::memory_order_relaxed); }
 

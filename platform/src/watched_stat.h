@@ -30,4 +30,13 @@ int ScopedStat(const std::string &path, struct stat &st);
 // number), or 0.
 uint64_t StatScopeId();
 
+// The watch list's generation as the scope open on this thread read it,
+// while neither this process's writes nor the machine have moved since:
+// the piece of work sees the watch list as it first looked, as it sees its
+// stats. False without a scope or a good reading.
+bool ScopeWatchKept(uint64_t &generation);
+// Keeps a reading of the watch list for the scope open on this thread,
+// taken under the given counts (read before the watch list was).
+void ScopeWatchKeep(uint64_t generation, uint64_t localWrites, uint64_t machine);
+
 }  // namespace plat

@@ -69,12 +69,18 @@ TEST_F(StatScopeTest, AChangeIsSeenAfterTheScopeOrAtOnceWhenThisProcessMadeIt) {
       {"printer data, this process", GetData, SetData, false},
       {"registry value, this process", GetRegistry, SetRegistry, false},
   };
+  // Read often enough beforehand, a file is watched, and the scope's one
+  // reading of the watch list answers for it.
+  for (int readsBefore : {0, 40})
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(readsBefore);
+    for (int i = 0; i < readsBefore; ++i) c.read();
     DWORD next = 0;
     {
       plat::StatScope scope;
       next = c.read() + 1;
+      c.read();
       if (c.inChild) {
         ASSERT_EQ(RunInChild([&] { return int(c.write(next)); }), 0);
       } else {
