@@ -54,26 +54,34 @@ constexpr int kMaxNesting = 1000;
 using Claim = MdClaim;
 using Unaligned64 [[gnu::aligned(1)]] = uint64_t;
 
-// The option look-up of a relocated record (see MdImExclusiveOptionHint);
-// every record gets one, so padding a cache file brought in is never read
-// as a look-up.
-void SetOptionHint(MdImExclusive *record) {
-  MdImOptionHint hint{};
-  const auto *first = MdPtr<const MdImItemEntry>(record->items);
-  const MdImItemEntry *e = first;
+// The option look-up of an item chain (see MdImExclusiveOptionHint): its
+// entries lie back to back, so only their ids decide. Kept while the chain
+// is walked: the ids are read beside the rest of each entry.
+struct OptionHintWalk {
   uint32_t count = 0;
-  bool rising = first != nullptr;
-  // While rising the next entry is the one after: the walk steps by the
-  // address it already has, not by the loaded link, so that no entry waits
-  // for the load of the one before.
-  while (e != nullptr && rising) {
-    const MdImItemEntry *next = MdPtr<const MdImItemEntry>(e->next);
-    if (next != nullptr && (next != e + 1 || next->optionId <= e->optionId)) rising = false;
+  uint16_t first = 0, last = 0;
+  bool rising = true;
+
+  void Add(uint16_t id) {
+    if (count != 0 && id <= last) rising = false;
+    if (count == 0) first = id;
+    last = id;
     if (++count > 0xFFFF) rising = false;
-    e = next != nullptr ? e + 1 : nullptr;
   }
-  if (rising) hint = {uint16_t(count), first->optionId, first[count - 1].optionId};
-  std::memcpy(record->zero, &hint, sizeof hint);
+  MdImOptionHint Hint() const {
+    return rising && count != 0 ? MdImOptionHint{uint16_t(count), first, last} : MdImOptionHint{};
+  }
+};
+
+// The option look-up of a relocated record whose chain was not walked for
+// it (none, or one an earlier record named); every record gets one, so
+// padding a cache file brought in is never read as a look-up.
+MdImOptionHint OptionHintOf(const MdImExclusive *record) {
+  OptionHintWalk walk;
+  for (auto *e = MdPtr<const MdImItemEntry>(record->items); e != nullptr && walk.rising;
+       e = MdPtr<const MdImItemEntry>(e->next))
+    walk.Add(e->optionId);
+  return walk.Hint();
 }
 
 struct Relocator {
@@ -91,8 +99,11 @@ struct Relocator {
   uint64_t exprEnd = kMdHeaderSize;
   uint64_t lastExpr = 0;
   uint64_t lowestClaim = UINT64_MAX;
+  // The look-up of the item chain the last Chain<T_ITEM> walked, if it did.
+  bool itemsWalked = false;
+  MdImOptionHint itemsHint{};
   // The keywords whose items have no slot in the header, in list order.
-  std::vector<const MdImKeyword *> unslotted{};
+  std::vector<MdImUnslotted> unslotted{};
 
   bool Fail() { return ok = false; }
 
@@ -285,6 +296,11 @@ struct Relocator {
       std::memcpy(&v, base + at, 8);
       return v;
     }
+    uint16_t Get16(uint64_t at) const {
+      uint16_t v;
+      std::memcpy(&v, base + at, 2);
+      return v;
+    }
     void Set(uint64_t at, uint64_t v) const { *reinterpret_cast<Unaligned64 *>(base + at) = v; }
     // The expression reference at `at` checked and relocated; false when
     // it is not the tagged form of a checked expression's start.
@@ -351,11 +367,13 @@ struct Relocator {
     Refs r = Snapshot();
     uint64_t entry = offset;
     bool fine = true;
+    [[maybe_unused]] OptionHintWalk hint;
     for (;; entry += n) {
       if (n > r.size - entry) {
         fine = false;
         break;
       }
+      if constexpr (tag == T_ITEM) hint.Add(r.Get16(entry + offsetof(MdImItemEntry, optionId)));
       fine = EntryFields<tag>(entry, r);
       const uint64_t link = r.Get(entry);
       if (!fine || link == 0) break;
@@ -372,6 +390,10 @@ struct Relocator {
     }
     if (!TakeOwn(offset, entry + n - offset, tag)) return;
     Set(at, Address(offset));
+    if constexpr (tag == T_ITEM) {
+      itemsWalked = true;
+      itemsHint = hint.Hint();
+    }
   }
 
   template <Tag tag>
@@ -426,11 +448,16 @@ struct Relocator {
       Expr(offset + offsetof(MdImExclusive, judge1));
       Expr(offset + offsetof(MdImExclusive, judge2));
       Expr(offset + offsetof(MdImExclusive, judge3));
+      itemsWalked = false;
       Chain<T_ITEM>(offset + offsetof(MdImExclusive, items));
       Chain<T_ALERT>(offset + offsetof(MdImExclusive, alerts));
       Chain<T_TRANSACT>(offset + offsetof(MdImExclusive, transact1));
       Chain<T_TRANSACT>(offset + offsetof(MdImExclusive, transact2));
-      if (ok) SetOptionHint(reinterpret_cast<MdImExclusive *>(base + offset));
+      if (ok) {
+        auto *record = reinterpret_cast<MdImExclusive *>(base + offset);
+        const MdImOptionHint hint = itemsWalked ? itemsHint : OptionHintOf(record);
+        std::memcpy(record->zero, &hint, sizeof hint);
+      }
       uint64_t next = Get(offset);
       if (!ok || next == 0) return;
       // The records lie back to back.
@@ -590,8 +617,8 @@ struct Relocator {
       uint64_t k = Get(link);
       if (!TakeOwn(k, sizeof(MdImKeyword), T_KEYWORD)) return;
       Ahead(base, k - 1024);
-      if (MdSlotIndex(Get16(k + offsetof(MdImKeyword, itemId))) < 0)
-        unslotted.push_back(reinterpret_cast<const MdImKeyword *>(base + k));
+      const uint16_t itemId = Get16(k + offsetof(MdImKeyword, itemId));
+      if (MdSlotIndex(itemId) < 0) unslotted.push_back({reinterpret_cast<const MdImKeyword *>(base + k), itemId});
       Set(link, Address(k));
       uint64_t pair = Get(k + offsetof(MdImKeyword, pair));
       if (pair != 0) {
