@@ -288,6 +288,7 @@ struct Relocator {
     uint64_t exprEnd;
     uint64_t lastExpr;  // the last expression named by this walk
     const uint64_t *starts;
+    const uint8_t *cellKinds;
     const uint8_t *kinds;
     uint64_t units;
 
@@ -321,12 +322,12 @@ struct Relocator {
     bool IsStart(uint64_t offset, Tag tag) const {
       const uint64_t unit = offset >> 1;
       return offset >= kMdHeaderSize && (offset & 1) == 0 && unit < units && MdClaimBit(starts, unit) &&
-             kinds[unit] == tag;
+             MdClaimKindIs(cellKinds, kinds, unit, tag);
     }
   };
 
   Refs Snapshot() const {
-    return {base, size, exprStarts, exprEnd, 0, claims.starts, claims.kinds, claims.units};
+    return {base, size, exprStarts, exprEnd, 0, claims.starts, claims.cellKinds, claims.kinds, claims.units};
   }
 
   void Expr(uint64_t at) {
