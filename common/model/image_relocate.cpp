@@ -319,10 +319,13 @@ struct Relocator {
       return true;
     }
     // Whether a record of the kind starts at the offset.
-    bool IsStart(uint64_t offset, Tag tag) const {
-      const uint64_t unit = offset >> 1;
-      return offset >= kMdHeaderSize && (offset & 1) == 0 && unit < units && MdClaimBit(starts, unit) &&
-             MdClaimKindIs(cellKinds, kinds, unit, tag);
+    // Whether the tagged reference names a record of the kind: the high
+    // half clear, the tag bit set and the offset even in one test, the
+    // offset inside the block after the header in another.
+    bool NamesStart(uint64_t value, Tag tag) const {
+      const uint64_t offset = (value & 0xFFFFFFFFu) >> 4, unit = offset >> 1;
+      return (value & 0xFFFFFFFF00000011u) == 1 && offset - kMdHeaderSize < size - kMdHeaderSize &&
+             MdClaimBit(starts, unit) && MdClaimKindIs(cellKinds, kinds, unit, tag);
     }
   };
 
@@ -412,9 +415,8 @@ struct Relocator {
   bool Nested(uint64_t at, Refs &r) {
     const uint64_t value = r.Get(at);
     if (value == 0) return true;
-    const uint64_t offset = (value & 0xFFFFFFFFu) >> 4;
-    if ((value >> 32) == 0 && (value & 1) != 0 && r.IsStart(offset, tag)) {
-      r.Set(at, offset + reinterpret_cast<uintptr_t>(r.base));
+    if (r.NamesStart(value, tag)) {
+      r.Set(at, ((value & 0xFFFFFFFFu) >> 4) + reinterpret_cast<uintptr_t>(r.base));
       return true;
     }
     Chain<tag>(at);
