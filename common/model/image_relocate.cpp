@@ -203,7 +203,9 @@ struct Relocator {
     return UINT64_MAX;
   }
 
-  void Text(uint64_t at) {
+  // Inlined at each use: texts are many and short, and the call's saves
+  // cost about what their check does.
+  [[gnu::always_inline]] void Text(uint64_t at) {
     uint64_t offset = Get(at);
     if (offset == 0 || !ok) return;
     if (offset < kMdHeaderSize || offset >= size) {
