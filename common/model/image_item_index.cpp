@@ -47,12 +47,12 @@ void DropLocked(const ModelImage *image) {
 
 }  // namespace
 
-void MdImageItemIndexBuild(const ModelImage *image, const MdImKeyword *const *unslotted, size_t count) {
+void MdImageItemIndexBuild(const ModelImage *image, const MdImUnslotted *unslotted, size_t count) {
   MdNumberIndex index{};
   // Sized at once: most keywords of a large model have no slot.
   bool ok = count <= UINT32_MAX && MdNumberIndexReserve(&index, uint32_t(count));
   for (size_t i = 0; i < count && ok; ++i)
-    ok = MdNumberIndexAdd(&index, unslotted[i]->itemId, reinterpret_cast<uintptr_t>(unslotted[i]));
+    ok = MdNumberIndexAdd(&index, unslotted[i].itemId, reinterpret_cast<uintptr_t>(unslotted[i].keyword));
   std::lock_guard<std::mutex> hold(g_lock);
   DropLocked(image);
   // Without the look-up the keyword list is walked instead.

@@ -54,26 +54,34 @@ constexpr int kMaxNesting = 1000;
 using Claim = MdClaim;
 using Unaligned64 [[gnu::aligned(1)]] = uint64_t;
 
-// The option look-up of a relocated record (see MdImExclusiveOptionHint);
-// every record gets one, so padding a cache file brought in is never read
-// as a look-up.
-void SetOptionHint(MdImExclusive *record) {
-  MdImOptionHint hint{};
-  const auto *first = MdPtr<const MdImItemEntry>(record->items);
-  const MdImItemEntry *e = first;
+// The option look-up of an item chain (see MdImExclusiveOptionHint): its
+// entries lie back to back, so only their ids decide. Kept while the chain
+// is walked: the ids are read beside the rest of each entry.
+struct OptionHintWalk {
   uint32_t count = 0;
-  bool rising = first != nullptr;
-  // While rising the next entry is the one after: the walk steps by the
-  // address it already has, not by the loaded link, so that no entry waits
-  // for the load of the one before.
-  while (e != nullptr && rising) {
-    const MdImItemEntry *next = MdPtr<const MdImItemEntry>(e->next);
-    if (next != nullptr && (next != e + 1 || next->optionId <= e->optionId)) rising = false;
+  uint16_t first = 0, last = 0;
+  bool rising = true;
+
+  void Add(uint16_t id) {
+    if (count != 0 && id <= last) rising = false;
+    if (count == 0) first = id;
+    last = id;
     if (++count > 0xFFFF) rising = false;
-    e = next != nullptr ? e + 1 : nullptr;
   }
-  if (rising) hint = {uint16_t(count), first->optionId, first[count - 1].optionId};
-  std::memcpy(record->zero, &hint, sizeof hint);
+  MdImOptionHint Hint() const {
+    return rising && count != 0 ? MdImOptionHint{uint16_t(count), first, last} : MdImOptionHint{};
+  }
+};
+
+// The option look-up of a relocated record whose chain was not walked for
+// it (none, or one an earlier record named); every record gets one, so
+// padding a cache file brought in is never read as a look-up.
+MdImOptionHint OptionHintOf(const MdImExclusive *record) {
+  OptionHintWalk walk;
+  for (auto *e = MdPtr<const MdImItemEntry>(record->items); e != nullptr && walk.rising;
+       e = MdPtr<const MdImItemEntry>(e->next))
+    walk.Add(e->optionId);
+  return walk.Hint();
 }
 
 struct Relocator {
@@ -91,8 +99,11 @@ struct Relocator {
   uint64_t exprEnd = kMdHeaderSize;
   uint64_t lastExpr = 0;
   uint64_t lowestClaim = UINT64_MAX;
+  // The look-up of the item chain the last Chain<T_ITEM> walked, if it did.
+  bool itemsWalked = false;
+  MdImOptionHint itemsHint{};
   // The keywords whose items have no slot in the header, in list order.
-  std::vector<const MdImKeyword *> unslotted{};
+  std::vector<MdImUnslotted> unslotted{};
 
   bool Fail() { return ok = false; }
 
@@ -192,7 +203,9 @@ struct Relocator {
     return UINT64_MAX;
   }
 
-  void Text(uint64_t at) {
+  // Inlined at each use: texts are many and short, and the call's saves
+  // cost about what their check does.
+  [[gnu::always_inline]] void Text(uint64_t at) {
     uint64_t offset = Get(at);
     if (offset == 0 || !ok) return;
     if (offset < kMdHeaderSize || offset >= size) {
@@ -277,12 +290,18 @@ struct Relocator {
     uint64_t exprEnd;
     uint64_t lastExpr;  // the last expression named by this walk
     const uint64_t *starts;
+    const uint8_t *cellKinds;
     const uint8_t *kinds;
     uint64_t units;
 
     uint64_t Get(uint64_t at) const {
       uint64_t v;
       std::memcpy(&v, base + at, 8);
+      return v;
+    }
+    uint16_t Get16(uint64_t at) const {
+      uint16_t v;
+      std::memcpy(&v, base + at, 2);
       return v;
     }
     void Set(uint64_t at, uint64_t v) const { *reinterpret_cast<Unaligned64 *>(base + at) = v; }
@@ -302,15 +321,18 @@ struct Relocator {
       return true;
     }
     // Whether a record of the kind starts at the offset.
-    bool IsStart(uint64_t offset, Tag tag) const {
-      const uint64_t unit = offset >> 1;
-      return offset >= kMdHeaderSize && (offset & 1) == 0 && unit < units && MdClaimBit(starts, unit) &&
-             kinds[unit] == tag;
+    // Whether the tagged reference names a record of the kind: the high
+    // half clear, the tag bit set and the offset even in one test, the
+    // offset inside the block after the header in another.
+    bool NamesStart(uint64_t value, Tag tag) const {
+      const uint64_t offset = (value & 0xFFFFFFFFu) >> 4, unit = offset >> 1;
+      return (value & 0xFFFFFFFF00000011u) == 1 && offset - kMdHeaderSize < size - kMdHeaderSize &&
+             MdClaimBit(starts, unit) && MdClaimKindIs(cellKinds, kinds, unit, tag);
     }
   };
 
   Refs Snapshot() const {
-    return {base, size, exprStarts, exprEnd, 0, claims.starts, claims.kinds, claims.units};
+    return {base, size, exprStarts, exprEnd, 0, claims.starts, claims.cellKinds, claims.kinds, claims.units};
   }
 
   void Expr(uint64_t at) {
@@ -351,11 +373,13 @@ struct Relocator {
     Refs r = Snapshot();
     uint64_t entry = offset;
     bool fine = true;
+    [[maybe_unused]] OptionHintWalk hint;
     for (;; entry += n) {
       if (n > r.size - entry) {
         fine = false;
         break;
       }
+      if constexpr (tag == T_ITEM) hint.Add(r.Get16(entry + offsetof(MdImItemEntry, optionId)));
       fine = EntryFields<tag>(entry, r);
       const uint64_t link = r.Get(entry);
       if (!fine || link == 0) break;
@@ -372,6 +396,10 @@ struct Relocator {
     }
     if (!TakeOwn(offset, entry + n - offset, tag)) return;
     Set(at, Address(offset));
+    if constexpr (tag == T_ITEM) {
+      itemsWalked = true;
+      itemsHint = hint.Hint();
+    }
   }
 
   template <Tag tag>
@@ -389,9 +417,8 @@ struct Relocator {
   bool Nested(uint64_t at, Refs &r) {
     const uint64_t value = r.Get(at);
     if (value == 0) return true;
-    const uint64_t offset = (value & 0xFFFFFFFFu) >> 4;
-    if ((value >> 32) == 0 && (value & 1) != 0 && r.IsStart(offset, tag)) {
-      r.Set(at, offset + reinterpret_cast<uintptr_t>(r.base));
+    if (r.NamesStart(value, tag)) {
+      r.Set(at, ((value & 0xFFFFFFFFu) >> 4) + reinterpret_cast<uintptr_t>(r.base));
       return true;
     }
     Chain<tag>(at);
@@ -426,11 +453,16 @@ struct Relocator {
       Expr(offset + offsetof(MdImExclusive, judge1));
       Expr(offset + offsetof(MdImExclusive, judge2));
       Expr(offset + offsetof(MdImExclusive, judge3));
+      itemsWalked = false;
       Chain<T_ITEM>(offset + offsetof(MdImExclusive, items));
       Chain<T_ALERT>(offset + offsetof(MdImExclusive, alerts));
       Chain<T_TRANSACT>(offset + offsetof(MdImExclusive, transact1));
       Chain<T_TRANSACT>(offset + offsetof(MdImExclusive, transact2));
-      if (ok) SetOptionHint(reinterpret_cast<MdImExclusive *>(base + offset));
+      if (ok) {
+        auto *record = reinterpret_cast<MdImExclusive *>(base + offset);
+        const MdImOptionHint hint = itemsWalked ? itemsHint : OptionHintOf(record);
+        std::memcpy(record->zero, &hint, sizeof hint);
+      }
       uint64_t next = Get(offset);
       if (!ok || next == 0) return;
       // The records lie back to back.
@@ -590,8 +622,8 @@ struct Relocator {
       uint64_t k = Get(link);
       if (!TakeOwn(k, sizeof(MdImKeyword), T_KEYWORD)) return;
       Ahead(base, k - 1024);
-      if (MdSlotIndex(Get16(k + offsetof(MdImKeyword, itemId))) < 0)
-        unslotted.push_back(reinterpret_cast<const MdImKeyword *>(base + k));
+      const uint16_t itemId = Get16(k + offsetof(MdImKeyword, itemId));
+      if (MdSlotIndex(itemId) < 0) unslotted.push_back({reinterpret_cast<const MdImKeyword *>(base + k), itemId});
       Set(link, Address(k));
       uint64_t pair = Get(k + offsetof(MdImKeyword, pair));
       if (pair != 0) {

@@ -312,7 +312,12 @@ void MdImageFree(ModelImage *image);
 // successful relocation from those keywords in list order (which it has
 // walked), dropped by MdImageFree. Find answers false when the
 // image has no look-up (the caller walks the keyword list), else the first
-// keyword of the list with the id, or null.
-void MdImageItemIndexBuild(const ModelImage *image, const MdImKeyword *const *unslotted, size_t count);
+// keyword of the list with the id, or null. Each keyword comes with its
+// item id, which the relocation has read already.
+struct MdImUnslotted {
+  const MdImKeyword *keyword;
+  uint16_t itemId;
+};
+void MdImageItemIndexBuild(const ModelImage *image, const MdImUnslotted *unslotted, size_t count);
 void MdImageItemIndexDrop(const ModelImage *image);
 bool MdImageItemIndexFind(const ModelImage *image, uint16_t itemId, const MdImKeyword **keyword);

@@ -47,6 +47,20 @@ TEST(ImageClaimsTest, ClaimsAnswerNewSeenOrBad) {
       // A seen record must end where the earlier one ended: a record that
       // began inside a longer claim is no match.
       {{200, 8, 6, MdClaim::kNew}, {208, 8, 6, MdClaim::kNew}, {200, 16, 6, MdClaim::kBad}},
+      // Small records sharing one eight-byte cell (the kinds are kept per
+      // cell until a second start comes): each keeps its own kind.
+      {{64, 2, 1, MdClaim::kNew},
+       {66, 2, 2, MdClaim::kNew},
+       {68, 4, 3, MdClaim::kNew},
+       {64, 2, 1, MdClaim::kSeen},
+       {66, 2, 2, MdClaim::kSeen},
+       {66, 2, 1, MdClaim::kBad},
+       {68, 4, 3, MdClaim::kSeen},
+       {68, 4, 2, MdClaim::kBad},
+       {72, 8, 2, MdClaim::kNew},
+       {72, 8, 2, MdClaim::kSeen}},
+      // The kind no record has is refused.
+      {{80, 8, kMdClaimShared, MdClaim::kBad}, {80, 8, 1, MdClaim::kNew}},
       // The last bytes of the block, and a zero length.
       {{4094, 2, 7, MdClaim::kNew}, {4094, 2, 7, MdClaim::kSeen}, {64, 0, 7, MdClaim::kBad}},
   };
@@ -72,6 +86,33 @@ TEST(ImageClaimsTest, StartsAreKnownByKind) {
   EXPECT_FALSE(MdClaimIsStart(&map, 400, 9));  // never claimed
   EXPECT_FALSE(MdClaimIsStart(&map, 1000, 9));  // past the block
   MdClaimMapFree(&map);
+}
+
+// Starts sharing a cell, claimed in either order, keep their kinds; so do
+// the starts of the cells around them.
+TEST(ImageClaimsTest, StartsSharingACellKeepTheirKinds) {
+  struct Start {
+    uint64_t offset, length;
+    uint8_t kind;
+  };
+  const std::vector<std::vector<Start>> orders = {
+      {{296, 4, 3}, {300, 2, 4}, {302, 2, 5}, {304, 4, 6}, {308, 8, 7}},
+      {{308, 8, 7}, {304, 4, 6}, {302, 2, 5}, {300, 2, 4}, {296, 4, 3}},
+      {{302, 2, 5}, {308, 8, 7}, {296, 4, 3}, {300, 2, 4}, {304, 4, 6}},
+  };
+  for (size_t o = 0; o < orders.size(); ++o) {
+    MdClaimMap map{};
+    ASSERT_TRUE(MdClaimMapInit(&map, 1000));
+    for (const Start &s : orders[o]) ASSERT_EQ(MdClaimTake(&map, s.offset, s.length, s.kind), MdClaim::kNew) << o;
+    for (const Start &s : orders[o]) {
+      for (uint8_t kind = 2; kind <= 8; ++kind)
+        EXPECT_EQ(MdClaimIsStart(&map, s.offset, kind), kind == s.kind) << "order " << o << " at " << s.offset;
+      EXPECT_EQ(MdClaimTake(&map, s.offset, s.length, s.kind), MdClaim::kSeen) << o;
+      EXPECT_EQ(MdClaimTake(&map, s.offset, s.length, uint8_t(s.kind + 1)), MdClaim::kBad) << o;
+    }
+    for (uint64_t inside : {298, 306, 310, 314}) EXPECT_FALSE(MdClaimIsStart(&map, inside, 7)) << inside;
+    MdClaimMapFree(&map);
+  }
 }
 
 }  // namespace

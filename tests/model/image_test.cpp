@@ -357,12 +357,15 @@ TEST_F(CorruptImageTest, RuleChainsAreAcceptedOnlyBackToBack) {
   const uint64_t items = Untag(built_->At<MdImExclusive>(x)->items);
   const uint64_t transacts = Untag(built_->At<MdImExclusive>(x)->transact1);
   const uint64_t itemsAt = offsetof(MdImExclusive, items), transactsAt = offsetof(MdImExclusive, transact1);
+  const uint64_t actionsAt = transacts + offsetof(MdImTransactEntry, actions);
+  const uint64_t secondActionsAt = actionsAt + sizeof(MdImTransactEntry);
   auto tagged = [](uint64_t offset) { return (offset << 4) | 1; };
   // Both chains have two entries, and the second exclusive names neither.
   ASSERT_EQ(Untag(+built_->At<MdImItemEntry>(items)->next), items + sizeof(MdImItemEntry));
   ASSERT_EQ(+built_->At<MdImItemEntry>(items + sizeof(MdImItemEntry))->next, 0u);
   ASSERT_EQ(Untag(+built_->At<MdImTransactEntry>(transacts)->next), transacts + sizeof(MdImTransactEntry));
   ASSERT_EQ(+built_->At<MdImTransactEntry>(transacts + sizeof(MdImTransactEntry))->next, 0u);
+  ASSERT_NE(+built_->At<MdImTransactEntry>(transacts)->actions, 0u);
   ASSERT_EQ(+built_->At<MdImExclusive>(second)->items, 0u);
   // Two entries in the other order: the last first, linking back.
   auto reversed = [&](uint64_t head, uint64_t entrySize, uint64_t referenceAt) {
@@ -389,6 +392,17 @@ TEST_F(CorruptImageTest, RuleChainsAreAcceptedOnlyBackToBack) {
        },
        true},
       {"one chain named by two records", [&](auto &b) { Put64(b, second + itemsAt, tagged(items)); }, true},
+      // The second transact entry names the action chain the first one
+      // named (and so took) in other forms.
+      {"one action chain named by two entries", [&](auto &b) { Put64(b, secondActionsAt, Get64(b, actionsAt)); }, true},
+      {"a taken action chain named with a high bit",
+       [&](auto &b) { Put64(b, secondActionsAt, Get64(b, actionsAt) | uint64_t(1) << 40); }, false},
+      {"a taken action chain named a byte on",
+       [&](auto &b) { Put64(b, secondActionsAt, Get64(b, actionsAt) + 16); }, false},
+      {"a taken action chain named without its tag bit",
+       [&](auto &b) { Put64(b, secondActionsAt, Get64(b, actionsAt) & ~uint64_t(1)); }, false},
+      {"an action chain named past the block", [&](auto &b) { Put64(b, secondActionsAt, tagged(h->length)); }, false},
+      {"an action chain named in the header", [&](auto &b) { Put64(b, secondActionsAt, tagged(64)); }, false},
   };
   for (const Case &c : cases) EXPECT_EQ(RelocateChanged(c.change), c.accepted) << c.what;
   // The shared chain is relocated once: both records lead to the same entries.

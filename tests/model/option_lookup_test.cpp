@@ -117,6 +117,75 @@ TEST(OptionLookupTest, EntriesOutOfOrderOrRepeatedAreWalkedAndConstrainTheSame) 
   }
 }
 
+// The data file with the Item rule of each Exclusive record (its fourth
+// word) replaced: by that of the first record, so that one chain is walked
+// for the first record and only named by the others ("shared"), or by
+// NULL in every second record ("gaps").
+std::string ExclusiveItems(const std::string &data, bool shared) {
+  std::istringstream in(data);
+  std::string out, line, first;
+  bool inExclusive = false;
+  int records = 0;
+  while (std::getline(in, line)) {
+    if (line == "*Exclusive: {") {
+      inExclusive = true;
+    } else if (inExclusive && line == "}") {
+      inExclusive = false;
+    } else if (inExclusive) {
+      std::istringstream fields(line);
+      std::vector<std::string> words;
+      for (std::string w; fields >> w;) words.push_back(w);
+      if (words.size() == 8) {
+        if (first.empty()) first = words[3];
+        if (shared) words[3] = first;
+        else if (records % 2 == 1) words[3] = "NULL";
+        ++records;
+        line = " ";
+        for (const std::string &w : words) line += " " + w;
+      }
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// Each record carries the look-up of its own chain, whether the chain was
+// walked for it, for an earlier record, or is missing, and whether its
+// entries rise (searched) or not (walked).
+TEST(OptionLookupTest, EachRecordCarriesTheLookupOfItsOwnChain) {
+  scale::Model m;
+  scale::Generate(m, 30, 120, 3);
+  struct Case {
+    const char *name;
+    std::string data;
+    int walked;  // records whose look-up is a walk: -1 all, else at least
+  };
+  const Case cases[] = {{"shared", ExclusiveItems(scale::DataFile(m), true), 0},
+                        {"shared reversed", ExclusiveItems(ReversedItems(scale::DataFile(m)), true), -1},
+                        {"gaps", ExclusiveItems(scale::DataFile(m), false), 1}};
+  for (const Case &c : cases) {
+    scale::Context ctx(m, scale::Compile(m, c.data));
+    ASSERT_NE(ctx.image, nullptr) << c.name;
+    Kinds kinds = ExpectSameAsWalk(ctx.image, HighestOption(m));
+    int records = 0, empty = 0;
+    for (auto *x = MdPtr<const MdImExclusive>(ctx.image->exclusives); x; x = MdPtr<const MdImExclusive>(x->next)) {
+      ++records;
+      // A record without entries is walked (at once): it has no look-up.
+      if (x->items == 0) {
+        ++empty;
+        EXPECT_EQ(MdImExclusiveOptionHint(x).count, 0) << c.name << " record " << x->symbol;
+      }
+    }
+    ASSERT_GT(records, 2) << c.name;
+    if (c.walked < 0) {
+      EXPECT_EQ(kinds.walked, records) << c.name;
+    } else {
+      EXPECT_EQ(kinds.walked, empty) << c.name;
+      EXPECT_GE(kinds.walked, c.walked) << c.name;
+    }
+  }
+}
+
 // A cache file is outside input: padding it brings is replaced at
 // relocation, never taken as a look-up.
 TEST(OptionLookupTest, PaddingFromTheFileIsNeverTakenAsALookup) {
