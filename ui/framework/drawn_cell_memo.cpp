@@ -38,12 +38,12 @@ struct Owner {
   bool operator==(const Owner &) const = default;
 };
 
-// Full-colour pixels on a memory DC of their own, readable in place.
+// Full-colour pixels on a memory DC of their own, with a copy to compare.
 struct Look {
   HDC dc = nullptr;
   HBITMAP bitmap = nullptr;
   HGDIOBJ old = nullptr;
-  const uint32_t *bits = nullptr;
+  std::vector<uint32_t> bits;  // top row first
   int width = 0;
   int height = 0;
 
@@ -55,23 +55,26 @@ struct Look {
     if (dc) DeleteDC(dc);
     if (bitmap) DeleteObject(bitmap);
   }
-  // False when they cannot be made.
-  bool Make(HDC like, int w, int h) {
+  // Takes the w x h pixels of `from` at (x, y); false when they cannot be
+  // had exactly.
+  bool Take(HDC from, int x, int y, int w, int h) {
+    dc = CreateCompatibleDC(from);
+    bitmap = dc ? CreateCompatibleBitmap(from, w, h) : nullptr;
+    BITMAP held{};
+    if (!bitmap || !GetObjectW(bitmap, sizeof held, &held) || held.bmBitsPixel != 32) return false;
+    old = SelectObject(dc, bitmap);
+    if (!old || !BitBlt(dc, 0, 0, w, h, from, x, y, SRCCOPY)) return false;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;  // top row first
+    info.bmiHeader.biHeight = -h;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    void *pixels = nullptr;
-    dc = CreateCompatibleDC(like);
-    bitmap = dc ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0) : nullptr;
-    old = bitmap && pixels ? SelectObject(dc, bitmap) : nullptr;
-    bits = static_cast<const uint32_t *>(pixels);
+    bits.resize(size_t(w) * h);
     width = w;
     height = h;
-    return old != nullptr;
+    return GetDIBits(dc, bitmap, 0, UINT(h), bits.data(), &info, DIB_RGB_COLORS) == h;
   }
 };
 
@@ -79,7 +82,7 @@ struct Look {
 RECT Difference(const Look &a, const Look &b) {
   RECT box{a.width, a.height, 0, 0};
   for (int y = 0; y < a.height; ++y) {
-    const uint32_t *p = a.bits + size_t(y) * a.width, *q = b.bits + size_t(y) * a.width;
+    const uint32_t *p = a.bits.data() + size_t(y) * a.width, *q = b.bits.data() + size_t(y) * a.width;
     if (std::memcmp(p, q, size_t(a.width) * 4) == 0) continue;
     int first = 0, last = a.width - 1;
     while (p[first] == q[first]) ++first;
@@ -342,9 +345,7 @@ void DrawnCellKeep(DriverContext *context, UINT list, UINT slot, const DrawnCell
   DrawnCells *cells = CellsOf(context, true);
   Entry *e = cells ? Place(cells, {nullptr, list, slot}) : nullptr;
   auto shown = e ? std::shared_ptr<Look>(new (std::nothrow) Look) : nullptr;
-  if (!shown || !shown->Make(dc, w, h) || !BitBlt(shown->dc, 0, 0, w, h, dc, rect.left, rect.top, SRCCOPY) ||
-      !KeepLook(cells, e, dc, std::move(shown)))
-    return;
+  if (!shown || !shown->Take(dc, rect.left, rect.top, w, h) || !KeepLook(cells, e, dc, std::move(shown))) return;
   e->width = w;
   e->height = h;
   e->reads = std::move(held);
