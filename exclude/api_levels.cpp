@@ -1,5 +1,7 @@
 #include "exclude/api_levels.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "exclude/api_tables.h"
@@ -66,16 +68,59 @@ const ApiCapabilityRow *ApiFindSpecialCapability(DWORD id) {
   return nullptr;
 }
 
-const ApiCapabilityRow *ApiFindCapability(DWORD id) {
+namespace {
+
+const ApiCapabilityRow *CapabilityAt(LONG level, DWORD id) {
   if (const ApiCapabilityRow *special = ApiFindSpecialCapability(id)) return special;
-  if (!ApiCapabilityVisible(gLevels.effective, id)) return nullptr;
+  if (!ApiCapabilityVisible(level, id)) return nullptr;
   return ApiCapabilityRowFor(id);
 }
 
-const ApiSettingRow *ApiFindSetting(DWORD id) {
-  if (!ApiSettingVisible(gLevels.effective, id)) return nullptr;
+const ApiSettingRow *SettingAt(LONG level, DWORD id) {
+  if (!ApiSettingVisible(level, id)) return nullptr;
   return ApiSettingRowFor(id);
 }
+
+struct LevelMaps {
+  BYTE capability[kApiMapBytes];
+  BYTE setting[kApiMapBytes];
+};
+
+// The support maps of one level: its rows that are supported and that the
+// build marks.
+LevelMaps BuildMaps(LONG level) {
+  LevelMaps maps{};
+  if (const BYTE *build = ApiBuildSupportMasks(0)) {
+    for (DWORD id = 1; id <= kApiMaxCapabilityId; ++id) {
+      const ApiCapabilityRow *row = CapabilityAt(level, id);
+      if (row && row->supported && ApiMaskHas(build, id)) ApiMaskSet(maps.capability, id);
+    }
+  }
+  if (const BYTE *build = ApiBuildSupportMasks(1)) {
+    for (DWORD id = 1; id <= kApiMaxSettingId; ++id) {
+      const ApiSettingRow *row = SettingAt(level, id);
+      if (row && row->supported && ApiMaskHas(build, id)) ApiMaskSet(maps.setting, id);
+    }
+  }
+  return maps;
+}
+
+// The maps follow from the level alone (the tables and the build's marks
+// are fixed): made once for every level, levels beyond taking the nearest.
+const LevelMaps &MapsOf(LONG level) {
+  static const auto kMaps = [] {
+    std::array<LevelMaps, kApiMaxLevel + 1> all{};
+    for (LONG l = 0; l <= kApiMaxLevel; ++l) all[size_t(l)] = BuildMaps(l);
+    return all;
+  }();
+  return kMaps[size_t(std::clamp<LONG>(level, 0, kApiMaxLevel))];
+}
+
+}  // namespace
+
+const ApiCapabilityRow *ApiFindCapability(DWORD id) { return CapabilityAt(gLevels.effective, id); }
+
+const ApiSettingRow *ApiFindSetting(DWORD id) { return SettingAt(gLevels.effective, id); }
 
 int ApiIsSupported(int kind, DWORD id) {
   if (kind == 0) {
@@ -88,20 +133,9 @@ int ApiIsSupported(int kind, DWORD id) {
 }
 
 void ApiCapabilityBitmaps() {
-  std::memset(gLevels.capabilityMap, 0, kApiMapBytes);
-  std::memset(gLevels.settingMap, 0, kApiMapBytes);
-  if (const BYTE *build = ApiBuildSupportMasks(0)) {
-    for (DWORD id = 1; id <= kApiMaxCapabilityId; ++id) {
-      const ApiCapabilityRow *row = ApiFindCapability(id);
-      if (row && row->supported && ApiMaskHas(build, id)) ApiMaskSet(gLevels.capabilityMap, id);
-    }
-  }
-  if (const BYTE *build = ApiBuildSupportMasks(1)) {
-    for (DWORD id = 1; id <= kApiMaxSettingId; ++id) {
-      const ApiSettingRow *row = ApiFindSetting(id);
-      if (row && row->supported && ApiMaskHas(build, id)) ApiMaskSet(gLevels.settingMap, id);
-    }
-  }
+  const LevelMaps &maps = MapsOf(gLevels.effective);
+  std::memcpy(gLevels.capabilityMap, maps.capability, kApiMapBytes);
+  std::memcpy(gLevels.settingMap, maps.setting, kApiMapBytes);
 }
 
 LONG ApiSettingSupportMask(BYTE *buffer) {

@@ -13,10 +13,16 @@
 // draw unclipped.
 LONG_PTR GrSelectClip(GrPdev *device, CLIPOBJ *clip);
 inline LONG_PTR GrSetClip(GrPdev *device, CLIPOBJ *clip) {
-  // Most drawing calls have no clip while none is in force: nothing to send.
-  if (device != nullptr && (clip == nullptr || clip->iDComplexity == DC_TRIVIAL) &&
-      (device->ClipState == nullptr || device->ClipState->Kind == 0))
-    return 0;
+  if (device != nullptr) {
+    const ClipState *state = device->ClipState;
+    // Most drawing calls have no clip while none is in force, and the rest
+    // mostly the complex clip sent last: nothing to send.
+    if (clip == nullptr || clip->iDComplexity == DC_TRIVIAL) {
+      if (state == nullptr || state->Kind == 0) return 0;
+    } else if (clip->iDComplexity != DC_RECT && clip->iUniq != 0) {
+      if (void *cached = GrClipCacheFind(state, clip->iUniq, 3, nullptr)) return reinterpret_cast<LONG_PTR>(cached);
+    }
+  }
   return GrSelectClip(device, clip);
 }
 

@@ -83,16 +83,6 @@ BYTE *GrPutBrush(GrRecordBuffer *buffer, const DeviceBrush *brush) {
   return r;
 }
 
-BYTE *GrPutLineStyle(GrRecordBuffer *buffer, WORD width, DWORD styleMask, BYTE styleUnit) {
-  BYTE *r = GrAllocRecord(buffer, 8);
-  if (r == nullptr) return nullptr;
-  r[0] = 0x33;
-  r[1] = styleUnit;
-  Put16(r + 2, width);
-  Put32(r + 4, styleMask);
-  return r;
-}
-
 BYTE *GrPutStylePhase(GrRecordBuffer *buffer, BYTE phase) { return PutSmall(buffer, 0x34, phase); }
 
 BYTE *GrPutLineCap(GrRecordBuffer *buffer, BYTE cap) { return PutSmall(buffer, 0x35, cap); }

@@ -189,37 +189,7 @@ BOOL Realise(GrPdev *device, const LINEATTRS *la, bool geometric, int64_t w, LON
   return TRUE;
 }
 
-DWORD Bits(float v) {
-  DWORD b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-// A styled line's inputs beside those of its pen.
-struct Inputs {
-  const LINEATTRS *la;
-  LONG scale;
-  WORD unit;
-};
-
-// True when the memo keeps lines like this one: styled, with a short
-// pattern.
-bool Kept(const LINEATTRS *la) {
-  return (la->fl & (LA_GEOMETRIC | LA_STYLED)) && la->pstyle != nullptr && la->cstyle >= 2 &&
-         la->cstyle <= ULONG(kGrStyleMemoLengths);
-}
-
-bool Holds(const GrStyleMemo &m, const Inputs &k) {
-  const LINEATTRS *la = k.la;
-  if (m.count != la->cstyle || m.unit != k.unit || m.fl != la->fl || m.join != la->iJoin || m.cap != la->iEndCap ||
-      m.width != DWORD(la->elWidth.l) || m.miter != Bits(la->eMiterLimit) || m.scale != k.scale)
-    return false;
-  for (int i = 0; i < m.count; ++i)
-    if (m.entries[i] != DWORD(la->pstyle[i].l)) return false;
-  return true;
-}
-
-void Store(GrStyleMemo &m, const Inputs &k, BOOL answer, const LineAttributes &pen) {
+void Store(GrStyleMemo &m, const GrStyleKey &k, BOOL answer, const LineAttributes &pen) {
   const LINEATTRS *la = k.la;
   m.count = BYTE(la->cstyle);
   m.answer = BYTE(answer);
@@ -228,33 +198,17 @@ void Store(GrStyleMemo &m, const Inputs &k, BOOL answer, const LineAttributes &p
   m.join = la->iJoin;
   m.cap = la->iEndCap;
   m.width = DWORD(la->elWidth.l);
-  m.miter = Bits(la->eMiterLimit);
+  m.miter = GrFloatBits(la->eMiterLimit);
   m.scale = k.scale;
   for (int i = 0; i < m.count; ++i) m.entries[i] = DWORD(la->pstyle[i].l);
   m.pen = pen;
   m.pen.Colour = 0;
 }
 
-// The first of the two slots a line's inputs may stand in.
-GrStyleMemo *SetOf(GrPdev *device, const Inputs &k) {
-  const LINEATTRS *la = k.la;
-  uint32_t h = (la->cstyle * 0x9E3779B1u) ^ la->fl ^ (DWORD(la->elWidth.l) * 0x85EBCA6Bu) ^ uint32_t(k.scale) ^
-               (la->iJoin << 3 | la->iEndCap);
-  for (ULONG i = 0; i < la->cstyle; ++i) h = (h ^ DWORD(la->pstyle[i].l)) * 0x9E3779B1u;
-  // Dash lengths are small numbers: mixed well, two styles of a page seldom
-  // share a set, and a set holds two.
-  h ^= h >> 16;
-  h *= 0x85EBCA6Bu;
-  h ^= h >> 13;
-  h *= 0xC2B2AE35u;
-  h ^= h >> 16;
-  return device->StyleMemo + 2 * (h % (kGrStyleMemoSlots / 2));
-}
-
 }  // namespace
 
-BOOL GrLineAttributes(GrPdev *device, const LINEATTRS *la, DWORD colour, XFORMOBJ *transform, LineAttributes *out,
-                      BOOL *geometricOut) {
+BOOL GrLineAttributesFull(GrPdev *device, const LINEATTRS *la, DWORD colour, XFORMOBJ *transform,
+                          LineAttributes *out, BOOL *geometricOut) {
   if (device == nullptr || la == nullptr || out == nullptr) return FALSE;
   const bool geometric = la->fl & LA_GEOMETRIC;
   if (geometricOut) *geometricOut = geometric ? TRUE : FALSE;
@@ -271,15 +225,14 @@ BOOL GrLineAttributes(GrPdev *device, const LINEATTRS *la, DWORD colour, XFORMOB
     }
   }
   bool kept = true;
-  if (!Kept(la)) return Realise(device, la, geometric, w, scale, colour, out, &kept);
-  const Inputs key{la, scale, WORD(device->Resolution / 50)};
-  GrStyleMemo *set = SetOf(device, key);
-  for (int i = 0; i < 2; ++i)
-    if (Holds(set[i], key)) {
-      *out = set[i].pen;
-      out->Colour = colour;
-      return set[i].answer;
-    }
+  if (!GrStyleKept(la)) return Realise(device, la, geometric, w, scale, colour, out, &kept);
+  const GrStyleKey key{la, scale, GrStyleUnit(device->Resolution)};
+  GrStyleMemo *set = GrStyleSet(device, key);
+  if (const GrStyleMemo *m = GrStyleFind(set, key)) {
+    *out = m->pen;
+    out->Colour = colour;
+    return m->answer;
+  }
   const BOOL answer = Realise(device, la, geometric, w, scale, colour, out, &kept);
   if (kept) {
     // The newest first; the older of a full set leaves.

@@ -4,6 +4,7 @@
 // sub-paths, is taken back and the call fails.
 #include "path_encode.h"
 
+#include "path_record_inline.h"
 #include "record_buffer.h"
 #include "record_bytes.h"
 #include "records_encode.h"
@@ -11,8 +12,6 @@
 using gr::Put32;
 
 namespace {
-
-constexpr DWORD kHeader = 28;
 
 void PutPoint(BYTE *p, const POINTFIX &pt, FIX dx, FIX dy) {
   Put32(p, uint32_t(pt.x) + uint32_t(dx));
@@ -110,22 +109,6 @@ bool WriteBatch(Writer &w, const PATHDATA &data, bool more) {
   return true;
 }
 
-constexpr FLONG kWhole = PD_BEGINSUBPATH | PD_ENDSUBPATH;
-
-// A path's only batch when it holds one whole sub-path, as most paths are:
-// what WriteBatch does for it, without the steps for sub-paths that go on
-// across batches.
-bool WholeSubpath(Writer &w, const PATHDATA &data) {
-  const bool bezier = data.flags & PD_BEZIERS;
-  BYTE *next = bezier ? Beziers(w.out, w.end, &data, TRUE, w.dx, w.dy) : Lines(w.out, w.end, &data, w.dx, w.dy);
-  if (next == nullptr) return false;
-  const DWORD segments = bezier ? (data.count - 1) / 3 : data.count - 1;
-  Put32(w.out, segments);
-  w.out = next;
-  w.counts = Counts{(bezier ? 7 : 3) * segments, 1, bezier && segments > 0, (data.flags & PD_CLOSEFIGURE) != 0};
-  return true;
-}
-
 DWORD Complexity(const Counts &c) { return c.weight + 3 + (c.subpaths > 1 ? 1 : 0); }
 
 void PutHeader(BYTE *r, const BYTE *end, bool beziers, int flags, PATHOBJ *path, DWORD complexity) {
@@ -152,14 +135,35 @@ BYTE *GrPathBeziers(GrPdev *, BYTE *out, BYTE *end, const PATHDATA *data, BOOL s
   return Beziers(out, end, data, startsSubpath, dx, dy);
 }
 
-BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) {
-  if (device == nullptr || path == nullptr) return nullptr;
+namespace {
+
+// A path of several batches, or of a batch that is not one whole sub-path,
+// from its first batch on (in `data`, `more` when others follow) into the
+// record at r; the end written, or null when it does not fit or makes no
+// record (the caller takes the record back). A stroke of several closed
+// sub-paths is left to GrEnumSubpaths: *split set.
+BYTE *SeveralBatches(BYTE *r, BYTE *end, PATHOBJ *path, PATHDATA &data, bool more, int mode, bool *split) {
+  Writer w{r + GR_PATH_HEADER, end};
+  bool written = WriteBatch(w, data, more);
+  while (written && more) {
+    more = PATHOBJ_bEnum(path, &data);
+    written = WriteBatch(w, data, more);
+  }
+  const Counts &c = w.counts;
+  if (!written || c.subpaths == 0) return nullptr;
+  if (mode == GR_PATH_STROKE && c.closed && c.subpaths > 1) {
+    *split = true;
+    return nullptr;
+  }
+  const int flags = mode | (c.subpaths > 1 ? 0x10 : 0) | (c.closed ? 8 : 0);
+  PutHeader(r, w.out, c.beziers, flags, path, Complexity(c));
+  return w.out;
+}
+
+}  // namespace
+
+BYTE *GrEnumPathFrom(GrPdev *device, PATHOBJ *path, int mode, DWORD size, PATHDATA &data, bool more) {
   GrRecordBuffer *records = &device->Records;
-  DWORD size;
-  if (!GrPathRecordRoom(path->cCurves, &size)) return nullptr;
-  // Where the current chunk has the room (nearly always) the record is
-  // written in place and taken into the buffer only once it is whole, so a
-  // path given up leaves nothing to take back.
   GrChunk *chunk = records->Current;
   const bool inPlace = size < DWORD(chunk->end - chunk->fill);
   GrRecordMark mark;
@@ -171,44 +175,23 @@ BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) {
     r = GrAllocRecord(records, size);
     if (r == nullptr) return nullptr;
   }
-  Writer w{r + kHeader, r + size};
-  PATHOBJ_vEnumStart(path);
-  PATHDATA data;
-  bool more = PATHOBJ_bEnum(path, &data);
-  bool written;
-  if (!more && data.count > 0 && (data.flags & kWhole) == kWhole) {
-    written = WholeSubpath(w, data);
+  bool split = false;
+  BYTE *written = !more && data.count > 0 && (data.flags & GR_PATH_WHOLE) == GR_PATH_WHOLE
+                      ? GrWriteOneSubpath(r, r + size, data, path, mode)
+                      : SeveralBatches(r, r + size, path, data, more, mode, &split);
+  if (written == nullptr) {
+    if (!inPlace) GrRollbackRecord(records, mark);
+    return split ? GrEnumSubpaths(device, path, mode) : nullptr;
+  }
+  if (inPlace) {
+    GrTakeInPlace(records, chunk, r, size, written);
   } else {
-    written = WriteBatch(w, data, more);
-    while (written && more) {
-      more = PATHOBJ_bEnum(path, &data);
-      written = WriteBatch(w, data, more);
-    }
+    GrTrimRecord(records, written);
   }
-  if (!written) {
-    if (!inPlace) GrRollbackRecord(records, mark);
-    return nullptr;
-  }
-  const Counts &c = w.counts;
-  if (c.subpaths == 0 || (mode == GR_PATH_STROKE && c.closed && c.subpaths > 1)) {
-    if (!inPlace) GrRollbackRecord(records, mark);
-    return c.subpaths == 0 ? nullptr : GrEnumSubpaths(device, path, mode);
-  }
-  const int flags = mode | (c.subpaths > 1 ? 0x10 : 0) | (c.closed ? 8 : 0);
-  PutHeader(r, w.out, c.beziers, flags, path, Complexity(c));
-  if (!inPlace) {
-    GrTrimRecord(records, w.out);
-    return r;
-  }
-  // Counted as the reservation would have been, then trimmed as
-  // GrTrimRecord does: to a whole number of words from the chunk's start.
-  records->Bytes += size;
-  records->Count += 1;
-  const BYTE *start = GrChunkStart(records, chunk);
-  BYTE *trimmed = w.out + ((start - w.out) & 3);
-  chunk->fill = trimmed <= r + size ? trimmed : r + size;
   return r;
 }
+
+BYTE *GrEnumPath(GrPdev *device, PATHOBJ *path, int mode) { return GrEnumPathInline(device, path, mode); }
 
 BYTE *GrEnumSubpaths(GrPdev *device, PATHOBJ *path, int mode) {
   if (device == nullptr || path == nullptr) return nullptr;
@@ -237,7 +220,7 @@ BYTE *GrEnumSubpaths(GrPdev *device, PATHOBJ *path, int mode) {
       DWORD size;
       record = GrReservePath(device, path->cCurves, &size);
       failed = record == nullptr;
-      if (!failed) w = Writer{record + kHeader, record + size};
+      if (!failed) w = Writer{record + GR_PATH_HEADER, record + size};
     }
     // Points after a finished sub-path belong to none.
     if (!failed && data.count > 0 && record == nullptr) failed = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gr_pdev.h"
+#include "line_style_memo.h"
 #include "plat/engine_vector.h"
 
 // Path modes of the path records' flag byte.
@@ -30,5 +31,3 @@ inline BOOL GrPathWithinLimit(GrPdev *device, PATHOBJ *path) {
 }
 
 LONG GrXformScale(XFORMOBJ *transform);
-BOOL GrLineAttributes(GrPdev *device, const LINEATTRS *line, DWORD colour, XFORMOBJ *transform,
-                      LineAttributes *out, BOOL *geometric);

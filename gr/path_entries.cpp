@@ -5,6 +5,7 @@
 #include "clip_select.h"
 #include "path_entries.h"
 #include "path_encode.h"
+#include "path_record_inline.h"
 #include "records_encode.h"
 #include "state_select.h"
 
@@ -58,7 +59,9 @@ GrPdev *Open(SURFOBJ *surface, BOOL *answer) {
   return GrSelectAttributes(device, a) != 0;
 }
 
-BOOL Encoded(GrPdev *device, PATHOBJ *path, int mode) { return GrEnumPath(device, path, mode) ? TRUE : FALSE; }
+BOOL Encoded(GrPdev *device, PATHOBJ *path, int mode) {
+  return GrEnumPathInline(device, path, mode) ? TRUE : FALSE;
+}
 
 }  // namespace
 

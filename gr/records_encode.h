@@ -51,7 +51,15 @@ inline BYTE *GrPutAttributes(GrRecordBuffer *buffer, const DrawAttributes *a) {
 }
 BYTE *GrPutBrush(GrRecordBuffer *buffer, const DeviceBrush *brush);
 
-BYTE *GrPutLineStyle(GrRecordBuffer *buffer, WORD width, DWORD styleMask, BYTE styleUnit);
+// Inline: a page of dashed lines changes the style at nearly every stroke.
+inline BYTE *GrPutLineStyle(GrRecordBuffer *buffer, WORD width, DWORD styleMask, BYTE styleUnit) {
+  BYTE *r = GrAllocRecord(buffer, 8);
+  if (r == nullptr) return nullptr;
+  // One word: type, unit, width.
+  gr::Put32(r, 0x33u | uint32_t(styleUnit) << 8 | uint32_t(width) << 16);
+  gr::Put32(r + 4, styleMask);
+  return r;
+}
 BYTE *GrPutStylePhase(GrRecordBuffer *buffer, BYTE phase);
 BYTE *GrPutLineCap(GrRecordBuffer *buffer, BYTE cap);
 BYTE *GrPutLineJoin(GrRecordBuffer *buffer, BYTE join, DWORD miterLimit);

@@ -38,7 +38,13 @@ void *MdArenaZeroed(MdArena *arena, size_t size) {
     arena->left = bytes - kHead;
   }
   void *piece = arena->at;
-  std::memset(piece, 0, size);
+  // Most records are a few lines long: zeroed in place rather than by a
+  // call.
+  if (size <= 64) {
+    for (size_t at = 0; at < size; at += kAlign) std::memset(arena->at + at, 0, kAlign);
+  } else {
+    std::memset(piece, 0, size);
+  }
   arena->at += size;
   arena->left -= size;
   return piece;

@@ -63,9 +63,9 @@ void MdFreeOptions(MdKeyword *keyword) {
   if (!keyword->ownsOptions || keyword->options == nullptr) return;
   uint16_t form = keyword->optionsForm;
   if (form == MD_FORM_LIST) {
+    // A list option's command is one of the compile's records.
     for (auto *option = static_cast<MdOption *>(keyword->options); option != nullptr;) {
       MdOption *next = option->next;
-      std::free(option->command);
       std::free(option->papers);
       for (int32_t i = 0; i < option->count; ++i) {
         if (option->firstNames) std::free(option->firstNames[i]);

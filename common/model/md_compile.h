@@ -49,7 +49,7 @@ struct MdPageValue {
 struct MdOption {
   MdOption *next;
   uint16_t id;
-  char *command;
+  char *command;            // one of the compile's records
   int32_t pageMM[2];        // PickPage
   MdPageValue *pageValues;  // PickPage
   int32_t count;            // PickSlot papers, FontTbl pairs

@@ -5,6 +5,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/md_token_window.h"
 #include "model/md_value.h"
@@ -55,16 +58,35 @@ bool Append(CellArray &array, uint16_t kind, uint16_t value) {
 }
 
 // Takes the run of bytes from `p` for which `in` holds into the token (as
-// much as fits), blanks the run in the source and answers the byte after
-// it. Runs are a word or an operator long: one pass copies and blanks each
-// byte, cheaper than a copy and a fill of a measured run.
+// much as fits) and answers the byte after it. Runs of operator bytes and
+// digits are a few bytes long.
 template <class In>
-char *TakeRun(char *p, char *token, int &length, In in) {
-  for (; in(uint8_t(*p)); ++p) {
+const char *TakeRun(const char *p, char *token, int &length, In in) {
+  for (; in(uint8_t(*p)); ++p)
     if (length < kMdTokenSize - 1) token[length++] = *p;
-    *p = ' ';
-  }
   return p;
+}
+
+bool IsWordByte(uint8_t b) { return MdIsClass(b, MD_CC_KEYWORD); }
+
+// The length of the run of word bytes from `p`, at most `most`, sixteen
+// bytes at a time where they are readable.
+uint32_t WordLength(const char *p, const char *readable, uint32_t most) {
+  uint32_t n = 0;
+#if defined(__SSE2__)
+  if (readable != nullptr) {
+    while (n < most && readable - (p + n) >= 16) {
+      const unsigned out = ~MdClassBits16(reinterpret_cast<const uint8_t *>(p + n), false) & 0xFFFFu;
+      if (out != 0) return std::min(n + uint32_t(__builtin_ctz(out)), most);
+      n += 16;
+    }
+    if (n >= most) return most;
+  }
+#else
+  (void)readable;
+#endif
+  while (n < most && IsWordByte(uint8_t(p[n]))) ++n;
+  return n;
 }
 
 // A word of a condition as a control (symbol, item id), else as an option
@@ -158,23 +180,24 @@ Ended Compile(MdCompileState *state, ConditionTokens *tokens, CellArray &out, in
 
 }  // namespace
 
-int MdExprToken(MdExprSource *source, char *token, MdNameKey *key) {
+namespace {
+
+// The token at `p` into `token` and its kind (see MdExprToken); answers
+// where the next one starts. Inlined into both callers: a rule's tokens
+// are read a window at a time in one loop.
+[[gnu::always_inline]] inline const char *TokenAt(const char *p, const char *readable, char *token, MdNameKey *key,
+                                                  int *kindOut) {
   int length = 0;
-  // The text is read and blanked through a local cursor, kept in a
-  // register across the byte writes.
-  char *const text = source->text;
-  char *p = text + source->position;
   while (MdIsClass(uint8_t(*p), MD_CC_BLANK | MD_CC_LINEEND)) ++p;
   uint8_t b = uint8_t(*p);
   auto isDigit = [](uint8_t c) { return MdIsClass(c, MD_CC_DIGIT); };
-  auto isKeyword = [](uint8_t c) { return MdIsClass(c, MD_CC_KEYWORD); };
   int kind = MD_TOKEN_OTHER;
   if (isDigit(b)) {
     const char *end = p;
     while (isDigit(uint8_t(*end))) ++end;
-    kind = isKeyword(uint8_t(*end)) ? MD_TOKEN_IDENT : MD_TOKEN_NUMBER;
+    kind = IsWordByte(uint8_t(*end)) ? MD_TOKEN_IDENT : MD_TOKEN_NUMBER;
     if (kind == MD_TOKEN_NUMBER) p = TakeRun(p, token, length, isDigit);
-  } else if (isKeyword(b)) {
+  } else if (IsWordByte(b)) {
     kind = MD_TOKEN_IDENT;
   } else if (IsOperatorByte(b)) {
     kind = MD_TOKEN_OPERATOR;
@@ -183,21 +206,51 @@ int MdExprToken(MdExprSource *source, char *token, MdNameKey *key) {
     // A bracket, or any other byte, is a token of its own.
     if (IsBracket(b)) kind = MD_TOKEN_BRACKET;
     token[length++] = char(b);
-    *p++ = ' ';
+    ++p;
   }
   if (kind == MD_TOKEN_IDENT) {
+    // A word is measured once (a long one is cut to the token), then
+    // copied and hashed from the text.
+    length = int(WordLength(p, readable, kMdTokenSize - 1));
+    const char *end = p + length;
+#if defined(__SSE2__)
+    // Most words are a few bytes long: stored at once when readable.
+    if (length <= 16 && readable != nullptr && readable - p >= 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(token), _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+    else
+#endif
+      std::memcpy(token, p, size_t(length));
     if (key != nullptr) {
-      // The bytes the copy will hold (a long word is cut to the token).
-      const char *end = p;
-      while (isKeyword(uint8_t(*end)) && end - p < kMdTokenSize - 1) ++end;
-      *key = MdNameKeyOf(p, uint32_t(end - p));
+      *key = MdNameKeyOf(p, uint32_t(length));
       key->name = token;
     }
-    p = TakeRun(p, token, length, isKeyword);
+    for (p = end; IsWordByte(uint8_t(*p));) ++p;
   }
   token[length] = 0;
-  source->position = uint32_t(p - text);
+  *kindOut = kind;
+  return p;
+}
+
+}  // namespace
+
+int MdExprToken(MdExprSource *source, char *token, MdNameKey *key) {
+  int kind = MD_TOKEN_OTHER;
+  const char *p = TokenAt(source->text + source->position, source->readable, token, key, &kind);
+  source->position = uint32_t(p - source->text);
   return kind;
+}
+
+int MdExprTokens(MdExprSource *source, int most, int *kinds, char (*tokens)[kMdTokenSize], MdNameKey *keys) {
+  const char *p = source->text + source->position;
+  int n = 0;
+  while (n < most) {
+    p = TokenAt(p, source->readable, tokens[n], &keys[n], &kinds[n]);
+    const bool ended = kinds[n] == MD_TOKEN_OTHER && tokens[n][0] == 0;
+    ++n;
+    if (ended) break;
+  }
+  source->position = uint32_t(p - source->text);
+  return n;
 }
 
 CondCell *MdCondCompile(MdCompileState *state, MdExprSource *source) {
@@ -474,7 +527,10 @@ uint32_t MdRuleRefCode(const char *word) {
     if (row.keyword[0] != first) continue;
     size_t i = 1;
     while (i < row.length && word[i] == row.keyword[i]) ++i;
-    if (i == row.length) return row.code | uint32_t(MdParseNumberLoose(word));
+    if (i != row.length) continue;
+    // A kind word alone ("NULL", the most common) carries no number.
+    if (word[i] == 0) return row.code;
+    return row.code | uint32_t(MdParseNumberLoose(word));
   }
   return MD_REF_NAME;
 }

@@ -34,7 +34,16 @@ constexpr int kMdTokenSize = 144;
 struct MdExprSource {
   char *text;
   uint32_t position;
+  // Where the memory readable from `text` ends (at or past the end of the
+  // text), so that words are measured sixteen bytes at a time up to there;
+  // null: byte by byte.
+  const char *readable = nullptr;
 };
+
+// A statement's value, readable through the end of its buffer.
+inline MdExprSource MdExprSourceOf(const MdTokenBuffer &value) {
+  return MdExprSource{value.bytes, 0, value.bytes + value.capacity + 1};
+}
 
 // Symbol tables and rule kind codes.
 enum : int { MD_SYM_JUDGE, MD_SYM_ITEM, MD_SYM_ACTION, MD_SYM_TRANSACT, MD_SYM_ALERTACTION, MD_SYM_ALERT };
@@ -52,6 +61,10 @@ enum : uint32_t {
 // also measured and hashed there (its name is `token`), from the text's
 // bytes rather than from the copy just made.
 int MdExprToken(MdExprSource *source, char *token, MdNameKey *key = nullptr);
+// Up to `most` tokens in one go, as MdExprToken reads them one by one, each
+// identifier with its key; through the end of the text at most (the end
+// token included). Answers how many were read.
+int MdExprTokens(MdExprSource *source, int most, int *kinds, char (*tokens)[kMdTokenSize], MdNameKey *keys);
 // The compiled cells, in the state's scratch buffer until the next compile;
 // null when the text does not compile.
 CondCell *MdCondCompile(MdCompileState *state, MdExprSource *source);

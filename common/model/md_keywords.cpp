@@ -93,25 +93,28 @@ MdOption *FindOption(MdKeyword *keyword, uint16_t id) {
   return nullptr;
 }
 
+// A list option's command (the value's quoted text), kept among the
+// compile's records as the option is; null when empty or out of memory.
+char *KeptCommand(MdCompileState *state, MdTokenBuffer *value, uint8_t *endByte) {
+  const char *text = MdUnquote(value, endByte);
+  if (*text == 0) return nullptr;
+  const size_t length = std::strlen(text);
+  auto *kept = static_cast<char *>(MdArenaZeroed(&state->records, length + 1));
+  if (kept != nullptr) std::memcpy(kept, text, length);
+  return kept;
+}
+
 // Appends an option unless its id is already listed; false when dropped.
+// The command is one of the compile's records (see KeptCommand).
 bool AddOption(MdCompileState *state, MdKeyword *keyword, uint16_t id, char *command) {
-  if (keyword->options != nullptr && keyword->optionsForm != MD_FORM_LIST) {
-    std::free(command);
-    return false;
-  }
+  if (keyword->options != nullptr && keyword->optionsForm != MD_FORM_LIST) return false;
   MdOption *last = nullptr;
   for (auto *option = static_cast<MdOption *>(keyword->options); option != nullptr; option = option->next) {
-    if (option->id == id) {
-      std::free(command);
-      return false;
-    }
+    if (option->id == id) return false;
     last = option;
   }
   auto *option = MdNew<MdOption>(state);
-  if (option == nullptr) {
-    std::free(command);
-    return false;
-  }
+  if (option == nullptr) return false;
   option->id = id;
   option->command = command;
   if (last != nullptr) {
@@ -135,9 +138,9 @@ MdOption *SecondWordOption(MdCompileState *state, StatementReader *reader) {
 
 // Reads a quoted command after a word whose end byte may have been the
 // opening quote (which the word reader blanked out).
-char *CommandAfterWord(MdTokenBuffer *value, uint8_t wordEnd, uint8_t *endByte) {
+char *CommandAfterWord(MdCompileState *state, MdTokenBuffer *value, uint8_t wordEnd, uint8_t *endByte) {
   if (wordEnd == '"') value->bytes[--value->length] = '"';
-  return MdQuotedCopy(value, endByte);
+  return KeptCommand(state, value, endByte);
 }
 
 // Option lines without an option word: "IDList { NAME {NAME "cmd"} ... }".
@@ -158,7 +161,7 @@ void IdListOptions(MdCompileState *state, MdKeyword *keyword, MdTokenBuffer *val
       if (end == '}') return;
       continue;
     }
-    char *command = CommandAfterWord(value, end, &end);
+    char *command = CommandAfterWord(state, value, end, &end);
     AddOption(state, keyword, id, command);
     while (IsBlank(MdCursorByte(value)) || MdIsClass(MdCursorByte(value), MD_CC_LINEEND)) ++value->length;
     if (MdCursorByte(value) != '}') return;
@@ -291,7 +294,7 @@ int MdOptionLine(MdCompileState *state, StatementReader *reader) {
   if (option[0] != 0 && listType) {
     uint16_t id = 0;
     if (!MdFindOptionValue(state, option, &id)) return 0;
-    char *command = value->bytes[0] ? MdQuotedCopy(value, nullptr) : nullptr;
+    char *command = value->bytes[0] ? KeptCommand(state, value, nullptr) : nullptr;
     return AddOption(state, keyword, id, command) ? 1 : 0;
   }
   if (option[0] != 0) {

@@ -252,8 +252,13 @@ bool TakeRun(Cursor &cur, MdTokenBuffer *token, Scan scan, int &code) {
 int ReadToken(Cursor &cur, MdTokenBuffer *token, uint8_t bit) {
   if (!MdIsClass(cur.c, bit)) return MD_READ_SYNTAX;
   int code = MD_READ_OK;
-  // Keyword and option bytes are never line ends.
+  // Keyword and option bytes are never line ends. Sixteen at a time while
+  // the source holds that many.
   auto scan = [bit](const uint8_t *q, const uint8_t *end) {
+#if defined(__SSE2__)
+    for (; end - q >= 16; q += 16)
+      if (const unsigned out = ~MdClassBits16(q, bit == MD_CC_OPTION) & 0xFFFFu) return q + __builtin_ctz(out);
+#endif
     while (q != end && MdIsClass(*q, bit)) ++q;
     return q;
   };

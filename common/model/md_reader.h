@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "plat/base.h"
 
@@ -22,6 +25,29 @@ enum : uint8_t {
 extern const uint8_t MdCharClass[256];
 
 inline bool MdIsClass(uint8_t byte, uint8_t bits) { return (MdCharClass[byte] & bits) != 0; }
+
+#if defined(__SSE2__)
+// Which of the sixteen bytes from `p` are of class MD_CC_KEYWORD (with
+// `option` false: "/", the digits and 0x40-0x7A) or MD_CC_OPTION (true:
+// 0x21-0x7E but "/" and ":"), one bit each, so that a word's end is found
+// sixteen bytes at a time.
+inline unsigned MdClassBits16(const uint8_t *p, bool option) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  // Unsigned ranges: v - low is at most high - low.
+  auto inRange = [&v](char low, char high) {
+    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(low));
+    return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(char(high - low))), d);
+  };
+  __m128i in;
+  if (option) {
+    const __m128i out = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')), _mm_cmpeq_epi8(v, _mm_set1_epi8(':')));
+    in = _mm_andnot_si128(out, inRange(0x21, 0x7E));
+  } else {
+    in = _mm_or_si128(inRange(0x2F, 0x39), inRange(0x40, 0x7A));
+  }
+  return unsigned(_mm_movemask_epi8(in));
+}
+#endif
 
 // Result codes of the reader.
 enum : int32_t {

@@ -141,7 +141,7 @@ int RuleStatement(MdCompileState *state, StatementReader *reader, int kind) {
   if (rule == nullptr) return 0;
   rule->number = RuleNumber(state, reader->option.bytes, kSymbolTable[kind]);
   if (rule->number == 0) return 0;
-  MdExprSource source{reader->value.bytes, 0};
+  MdExprSource source = MdExprSourceOf(reader->value);
   RuleAhead ahead(state, kind);
   MdTokenWindow tokens(&source);
   const char *token = nullptr;
@@ -195,7 +195,7 @@ void DropExclusives(MdCompileState *state) {
 int MdKwJudge(MdCompileState *state, StatementReader *reader) {
   int32_t number = RuleNumber(state, reader->option.bytes, MD_SYM_JUDGE);
   if (number == 0) return 0;
-  MdExprSource source{reader->value.bytes, 0};
+  MdExprSource source = MdExprSourceOf(reader->value);
   CondCell *cells = MdCondCompile(state, &source);
   if (cells == nullptr || !MdExprValid(cells)) return 0;
   // The Judge keeps its cells, sized to fit, among the compile's records.
@@ -225,7 +225,7 @@ int MdKwAlertAction(MdCompileState *state, StatementReader *reader) {
 int MdKwAlert(MdCompileState *state, StatementReader *reader) { return RuleStatement(state, reader, MD_RULE_ALERT); }
 
 int MdKwExclusive(MdCompileState *state, StatementReader *reader) {
-  MdExprSource source{reader->value.bytes, 0};
+  MdExprSource source = MdExprSourceOf(reader->value);
   RuleAhead ahead(state, kExclusiveRow);
   MdTokenWindow tokens(&source);
   const char *token = nullptr;

@@ -2,10 +2,10 @@
 // model's name tables are far bigger than the processor's cache, so most
 // look-ups of its names miss it, and the tokenizer's work between two
 // look-ups keeps the processor from starting the next before the last one
-// is answered. Each token is shown to the reader's `ahead` as soon as it is
-// read, which starts fetching the slots its name will be looked up in, so
-// that the misses of a window overlap. The tokens are those MdExprToken
-// reads, in the same order.
+// is answered. Each token is shown to the reader's `ahead` as soon as its
+// window is read (in one loop, MdExprTokens), which starts fetching the
+// slots its name will be looked up in, so that the misses of a window
+// overlap. The tokens are those MdExprToken reads, in the same order.
 #pragma once
 
 #include "model/md_cond.h"
@@ -29,18 +29,13 @@ struct MdTokenWindow {
 // until the window is next read) and, for an identifier, its key. A window
 // is read through the end of the value at most; past it the text reads as
 // its end again, as it does to MdExprToken. `ahead(kind, token, key)` sees
-// each token as it is read (a hint: it must change nothing).
+// each token of a window once it is read, before any is taken (a hint: it
+// must change nothing).
 template <class Ahead>
 inline int MdTokenNext(MdTokenWindow *window, Ahead &ahead, const char **token, const MdNameKey **key) {
   if (window->next == window->count) {
-    int n = 0;
-    while (n < MdTokenWindow::kTokens) {
-      char *text = window->tokens[n];
-      const int kind = MdExprToken(window->source, text, &window->keys[n]);
-      window->kinds[n] = kind;
-      ahead(kind, text, window->keys[n++]);
-      if (kind == MD_TOKEN_OTHER && text[0] == 0) break;
-    }
+    const int n = MdExprTokens(window->source, MdTokenWindow::kTokens, window->kinds, window->tokens, window->keys);
+    for (int i = 0; i < n; ++i) ahead(window->kinds[i], window->tokens[i], window->keys[i]);
     window->next = 0;
     window->count = n;
   }

@@ -63,6 +63,21 @@ struct TenthMmMemo {
   LONG out[2];
 };
 
+// Controls found by id on any page of the context's table, with the table
+// they were found in (header, rows, page count). A table's rows are never
+// edited in place: the context's own copy comes as new rows
+// (ContextPagesOwn), and control ids are the model's and never change.
+constexpr int kMemoControlFinds = 16;
+struct ControlFindMemo {
+  const void *table;
+  const void *rows;
+  int pageCount;
+  int finds;  // entries filled
+  int next;   // the entry a new id takes once all are filled
+  WORD ids[kMemoControlFinds];
+  const void *found[kMemoControlFinds];  // null: on no page
+};
+
 struct ContextMemo {
   // The compiled conditions of the option-list refresh (model/eval_plan.h),
   // which checks at each use that it was made from the context's image and
@@ -72,6 +87,7 @@ struct ContextMemo {
   DWORD nextList;  // the list slot a new keyword takes
   SizeTextMemo sizeTexts[2];
   TenthMmMemo tenthMm[12];
+  ControlFindMemo controlFinds;
 };
 
 // The context's memo, made zero-filled at first use; null without a work

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "plat/codepage.h"
 #include "plat/memory.h"
@@ -80,6 +81,20 @@ BOOL IniWriteString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
   BOOL written = WritePrivateProfileStringW(clean.text, key, value, file);
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
   return written;
+}
+
+BOOL IniWriteStringIfChanged(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
+  if (!key || !value) return IniWriteString(section, key, value, file);
+  // An absent key reads as a text no caller writes; a stored value longer
+  // than `value` fills the buffer's extra character and differs.
+  static constexpr char16_t kAbsent[] = u"\x01";
+  const DWORD length = DWORD(lstrlenW(value));
+  std::vector<WCHAR> stored(length + 2);
+  IniGetString(section, key, kAbsent, stored.data(), length + 2, file);
+  if (lstrcmpW(value, kAbsent) != 0 && std::memcmp(stored.data(), value, (length + 1) * sizeof(WCHAR)) == 0) {
+    return TRUE;
+  }
+  return IniWriteString(section, key, value, file);
 }
 
 BOOL IniGetStringChecked(LPCWSTR file, LPCWSTR section, LPCWSTR key, LPWSTR destination260) {

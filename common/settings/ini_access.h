@@ -18,6 +18,9 @@ DWORD IniGetString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR de
                    LPCWSTR file);
 // A null key deletes the section, a null value the key.
 BOOL IniWriteString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
+// As IniWriteString for a value, but the file is rewritten only when the
+// key does not already read back as `value`; TRUE when nothing was to do.
+BOOL IniWriteStringIfChanged(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
 // Default "", 260 characters; false when an argument is missing or the
 // value is empty.
 BOOL IniGetStringChecked(LPCWSTR file, LPCWSTR section, LPCWSTR key, LPWSTR destination260);

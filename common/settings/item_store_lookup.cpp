@@ -4,6 +4,7 @@
 
 #include "data/model_tables.h"
 #include "data/template_context.h"
+#include "settings/context_memo.h"
 #include "settings/context_pages.h"
 #include "settings/driver_context.h"
 #include "settings/item_store.h"
@@ -62,6 +63,22 @@ const ItemControl *FindControl(DriverContext *context, const PageRecord *page, M
     if (const ItemControl *found = FindControl(context, &pages->rows[p], match)) return found;
   }
   return nullptr;
+}
+
+// The memo's finds when they were made from the context's table as it
+// stands, else emptied and keyed to it.
+ControlFindMemo *ControlFinds(DriverContext *context) {
+  const PageTable *pages = context->pages;
+  if (!pages || !pages->rows) return nullptr;
+  ContextMemo *memo = ContextMemoOf(context);
+  if (!memo) return nullptr;
+  ControlFindMemo &m = memo->controlFinds;
+  if (m.table == pages && m.rows == pages->rows && m.pageCount == pages->count) return &m;
+  std::memset(&m, 0, sizeof m);
+  m.table = pages;
+  m.rows = pages->rows;
+  m.pageCount = pages->count;
+  return &m;
 }
 
 }  // namespace
@@ -163,7 +180,18 @@ const ItemControl *GroupOptionAt(const PageRecord *page, int index) {
 }
 
 const ItemControl *GroupFindOptionByKey(DriverContext *context, const PageRecord *page, WORD controlId) {
-  return FindControl(context, page, [controlId](const ItemControl &c) { return c.ControlId == controlId; });
+  auto find = [&] {
+    return FindControl(context, page, [controlId](const ItemControl &c) { return c.ControlId == controlId; });
+  };
+  ControlFindMemo *m = page || !context ? nullptr : ControlFinds(context);
+  if (!m) return find();
+  for (int i = 0; i < m->finds; ++i)
+    if (m->ids[i] == controlId) return static_cast<const ItemControl *>(m->found[i]);
+  const ItemControl *found = find();
+  const int slot = m->finds < kMemoControlFinds ? m->finds++ : m->next++ % kMemoControlFinds;
+  m->ids[slot] = controlId;
+  m->found[slot] = found;
+  return found;
 }
 
 const ItemControl *GroupFindOptionById(DriverContext *context, const PageRecord *page, WORD symbol) {

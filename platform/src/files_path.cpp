@@ -46,11 +46,13 @@ bool BadNameChar(char16_t c, bool allowWild) {
 // Splits `text` on backslashes into `out`, applying "." and ".." and
 // dropping trailing dots and blanks of names as Windows does.
 bool AddParts(WStringView text, bool allowWildLast, std::vector<WString> &out) {
+  // Each name is looked at in place and copied once, when it is kept: a
+  // path is parsed for nearly every file call.
   size_t i = 0;
   while (i <= text.size()) {
     size_t j = text.find(u'\\', i);
     if (j == WStringView::npos) j = text.size();
-    WString part(text.substr(i, j - i));
+    WStringView part = text.substr(i, j - i);
     bool last = j >= text.size();
     i = j + 1;
     if (part.empty() || part == u".") continue;
@@ -58,14 +60,22 @@ bool AddParts(WStringView text, bool allowWildLast, std::vector<WString> &out) {
       if (!out.empty()) out.pop_back();  // never above the drive root
       continue;
     }
-    while (!part.empty() && (part.back() == u'.' || part.back() == u' ')) part.pop_back();
+    while (!part.empty() && (part.back() == u'.' || part.back() == u' ')) part.remove_suffix(1);
     if (part.empty()) continue;
     if (part.size() > 255) return Fail(ERROR_FILENAME_EXCED_RANGE);
+    const bool wild = allowWildLast && last;
     for (char16_t c : part)
-      if (BadNameChar(c, allowWildLast && last)) return Fail(ERROR_INVALID_NAME);
-    out.push_back(std::move(part));
+      if (c < 0x80 && BadNameChar(c, wild)) return Fail(ERROR_INVALID_NAME);
+    out.emplace_back(part);
   }
   return true;
+}
+
+// The length of JoinWinPath(path), without joining.
+size_t JoinedLength(const WinPath &path) {
+  size_t n = 3 + (path.parts.empty() ? 0 : path.parts.size() - 1);
+  for (const WString &part : path.parts) n += part.size();
+  return n;
 }
 
 std::string DriveDir(char16_t drive) {
@@ -96,6 +106,7 @@ bool ParseWinPath(LPCWSTR winPath, bool allowWildLast, WinPath &out) {
   if (s.size() >= 2 && s[0] == u'\\' && s[1] == u'\\') return Fail(ERROR_BAD_NETPATH);
 
   WStringView rest(s);
+  out.parts.reserve(12);  // deeper than the system's own folders
   out.drive = kCurrentDrive;
   if (s.size() >= 2 && s[1] == u':') {
     char16_t d = UpperCase(s[0]);
@@ -108,7 +119,7 @@ bool ParseWinPath(LPCWSTR winPath, bool allowWildLast, WinPath &out) {
   bool fromCurrent = out.drive == kCurrentDrive && (rest.empty() || rest[0] != u'\\');
   if (fromCurrent && !AddParts(WStringView(kSystemDirectory).substr(3), false, out.parts)) return false;
   if (!AddParts(rest, allowWildLast, out.parts)) return false;
-  if (JoinWinPath(out).size() >= MAX_PATH) return Fail(ERROR_PATH_NOT_FOUND);
+  if (JoinedLength(out) >= MAX_PATH) return Fail(ERROR_PATH_NOT_FOUND);
   return true;
 }
 

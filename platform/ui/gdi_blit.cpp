@@ -20,6 +20,7 @@ struct Source {
 
 bool UsesSource(uint8_t code) { return ((code >> 2) ^ code) & 0x33; }
 bool UsesPattern(uint8_t code) { return ((code >> 4) ^ code) & 0x0F; }
+bool UsesDest(uint8_t code) { return ((code >> 1) ^ code) & 0x55; }
 
 // Any of the 256 operations: each set bit i of the code adds the minterm
 // of pattern (bit 2 of i), source (bit 1) and destination (bit 0).
@@ -194,11 +195,12 @@ class TopClearKept {
 bool Transfer(Dc *dst, RECT dest, Dc *src, POINT from, DWORD rop) {
   const uint8_t code = static_cast<uint8_t>(rop >> 16);
   TopClearKept written(dst);
-  Canvas dc(dst);
+  Canvas dc(dst, true);
   if (!dc.ok()) return true;
   uint32_t pat = 0;
   if (UsesPattern(code) && !PatternColour(dst, dc, &pat)) return true;
   if (!UsesSource(code)) {
+    dc.Prepare(dest, UsesDest(code));
     Apply(dc, dest, Source{}, code, pat);
     written.NoteWritten(dc, dest);
     return true;
@@ -213,6 +215,7 @@ bool Transfer(Dc *dst, RECT dest, Dc *src, POINT from, DWORD rop) {
   RECT have = sc.bounds();
   OffsetRect(&have, dest.left - from.x, dest.top - from.y);
   if (!IntersectRect(&dest, &dest, &have)) return true;
+  dc.Prepare(dest, UsesDest(code));
   const RECT block{dest.left - have.left + sc.bounds().left, dest.top - have.top + sc.bounds().top,
                    dest.right - have.left + sc.bounds().left, dest.bottom - have.top + sc.bounds().top};
   const bool convert = sc.mono() != dc.mono();

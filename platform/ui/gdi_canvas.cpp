@@ -6,9 +6,25 @@
 
 namespace plat::ui::gdi {
 
-Canvas::Canvas(Dc *dc) {
+void SurfaceFillBlank(Dc *dc) {
+  if (!dc->blankPending) return;
+  dc->blankPending = false;
+  const PixelBuffer &s = dc->surface;
+  for (int y = 0; y < s.height; ++y) std::fill_n(s.bits + y * s.stride, s.width, dc->blank);
+}
+
+void SurfaceDCBlankLater(HDC handle, uint32_t pixel) {
+  std::lock_guard g(Lock());
+  Dc *dc = FindDc(handle);
+  if (!dc || dc->type != DcType::Surface) return;
+  dc->blankPending = true;
+  dc->blank = pixel;
+}
+
+Canvas::Canvas(Dc *dc, bool deferBlank) : dc_(dc) {
   if (!dc) return;
   if (dc->type == DcType::Surface) {
+    if (!deferBlank) SurfaceFillBlank(dc);
     px_ = dc->surface;
     offX_ = dc->origin.x;
     offY_ = dc->origin.y;
@@ -29,8 +45,16 @@ Canvas::Canvas(Dc *dc) {
     return;  // printers and information DCs keep no pixels
   }
   if (IsRectEmpty(&bounds_)) return;
-  clip_ = SystemRegion(dc);
-  if (dc->st.hasClip) clip_ = RegionCombine(dc->st.clip, clip_, RGN_AND);
+  // A clip and a system region of one rectangle at most (nearly every
+  // call) meet without building a region.
+  if (dc->st.hasClip && dc->st.clip.size() <= 1 && dc->type == DcType::Surface && dc->system.size() <= 1) {
+    RECT r;
+    if (!dc->st.clip.empty() && !dc->system.empty() && IntersectRect(&r, &dc->st.clip[0], &dc->system[0]))
+      clip_.assign(1, r);
+  } else {
+    clip_ = SystemRegion(dc);
+    if (dc->st.hasClip) clip_ = RegionCombine(dc->st.clip, clip_, RGN_AND);
+  }
   ok_ = true;
 }
 
@@ -49,6 +73,18 @@ Canvas::~Canvas() {
   if (!temp_.empty())
     for (int y = t.top; y < t.bottom; ++y)
       for (int x = t.left; x < t.right; ++x) BitmapPut(bitmap_, x, y, temp_[static_cast<size_t>(y) * px_.width + x]);
+}
+
+// The blank may be skipped only where the call writes every pixel of the
+// surface, through a clip that leaves none out, without reading them.
+void Canvas::Prepare(const RECT &device, bool readsDest) {
+  if (!dc_ || !dc_->blankPending) return;
+  const RECT all{-offX_, -offY_, px_.width - offX_, px_.height - offY_};
+  RECT written;
+  const bool covers = clip_.size() == 1 && EqualRect(&clip_[0], &all) && IntersectRect(&written, &device, &all) &&
+                      EqualRect(&written, &all);
+  if (covers && !readsDest) dc_->blankPending = false;
+  else SurfaceFillBlank(dc_);
 }
 
 bool Canvas::Visible(int x, int y) const {

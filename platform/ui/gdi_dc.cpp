@@ -16,10 +16,10 @@ constexpr int kScreenHeight = 768;
 HDC NewDc(DcType type) {
   auto d = std::make_unique<Dc>();
   d->type = type;
-  d->st.brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  d->st.pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+  d->st.brush = static_cast<HBRUSH>(StockAt(WHITE_BRUSH));
+  d->st.pen = static_cast<HPEN>(StockAt(BLACK_PEN));
   d->st.font = DefaultFont();
-  d->st.palette = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+  d->st.palette = static_cast<HPALETTE>(StockAt(DEFAULT_PALETTE));
   if (type == DcType::Memory) d->st.bitmap = StockBitmap();
   HoldState(d->st);
   return static_cast<HDC>(Add(std::move(d)));
@@ -109,6 +109,7 @@ bool DCPixels(HDC dc, PixelBuffer *out) {
   Dc *d = FindDc(dc);
   if (!d || !out) return false;
   if (d->type == DcType::Surface) {
+    SurfaceFillBlank(d);
     *out = d->surface;
     return true;
   }

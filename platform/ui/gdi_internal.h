@@ -136,6 +136,11 @@ struct Dc : Object {
   // The window system's limit inside `visible` (update region, uncovered
   // parts); the DC's own clip only narrows it further.
   std::vector<RECT> system;
+  // A window's scratch surface reads as `blank` everywhere but is filled
+  // only when first drawn on or read, and not at all when the first
+  // drawing writes every pixel without reading any.
+  bool blankPending = false;
+  uint32_t blank = 0;
   // Printer and information DCs: the page in device pixels and resolution.
   int pageWidth = 0;
   int pageHeight = 0;
@@ -170,6 +175,8 @@ Brush *CurrentBrush(Dc *dc);
 Pen *CurrentPen(Dc *dc);
 HFONT DefaultFont();
 HBITMAP StockBitmap();
+// A stock object by its index, for callers holding the lock.
+HGDIOBJ StockAt(int index);
 
 // Bitmaps.
 HBITMAP NewBitmap(int width, int height, int bpp, bool dib, bool topDown);
@@ -226,11 +233,16 @@ inline uint32_t FromQuad(const RGBQUAD &q) {
 // palette display the pixels written are mapped to the system palette.
 class Canvas {
  public:
-  explicit Canvas(Dc *dc);
+  // With `deferBlank`, a surface still to be filled is left so until
+  // Prepare says what the call writes.
+  explicit Canvas(Dc *dc, bool deferBlank = false);
   ~Canvas();
   Canvas(const Canvas &) = delete;
   Canvas &operator=(const Canvas &) = delete;
   bool ok() const { return ok_; }
+  // Before a deferred canvas's first pixel is touched: the call writes
+  // `device` (through the clip), reading the pixels there or not.
+  void Prepare(const RECT &device, bool readsDest);
   // The pixels that exist, in device coordinates.
   const RECT &bounds() const { return bounds_; }
   uint32_t *Ptr(int x, int y) { return px_.bits + (y + offY_) * px_.stride + (x + offX_); }
@@ -247,6 +259,7 @@ class Canvas {
   uint32_t Colour(COLORREF c) const;
 
  private:
+  Dc *dc_ = nullptr;
   Bitmap *bitmap_ = nullptr;
   bool ok_ = false;
   bool mono_ = false;
@@ -259,6 +272,11 @@ class Canvas {
   std::vector<RECT> clip_;
   RECT touched_{0, 0, 0, 0};
 };
+
+// Gives a surface DC's pending blank its pixels now.
+void SurfaceFillBlank(Dc *dc);
+// Makes a surface DC read as `pixel` everywhere, filled when first needed.
+void SurfaceDCBlankLater(HDC dc, uint32_t pixel);
 
 // Spans and pixels through the clip: each writes `pixel` combined by op.
 using PixelOp = uint32_t (*)(uint32_t dest, uint32_t pen);

@@ -234,6 +234,7 @@ Brush *CurrentBrush(Dc *dc) { return FindAs<Brush>(dc->st.brush, Kind::Brush); }
 Pen *CurrentPen(Dc *dc) { return FindAs<Pen>(dc->st.pen, Kind::Pen); }
 HBITMAP StockBitmap() { return Stocks().bitmap; }
 HFONT DefaultFont() { return static_cast<HFONT>(Stocks().objects[SYSTEM_FONT]); }
+HGDIOBJ StockAt(int index) { return Stocks().objects[index]; }
 
 }  // namespace plat::ui::gdi
 
@@ -244,7 +245,7 @@ extern "C" {
 HGDIOBJ GetStockObject(int index) {
   std::lock_guard g(Lock());
   if (index < 0 || index >= static_cast<int>(Stocks().objects.size())) return nullptr;
-  return Stocks().objects[index];
+  return StockAt(index);
 }
 
 DWORD GetSysColor(int index) {

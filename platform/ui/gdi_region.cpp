@@ -114,10 +114,21 @@ std::vector<RECT> CurrentClip(Dc *d) {
   return d->st.hasClip ? d->st.clip : std::vector<RECT>{DcBounds(d)};
 }
 
+// The kind of the clip cut by the system region; where each is one
+// rectangle at most, without building the region.
+int ClipKind(Dc *d) {
+  if (d->st.clip.size() <= 1 && (d->type != DcType::Surface || d->system.size() <= 1)) {
+    const RECT system = d->type != DcType::Surface ? DcBounds(d) : d->system.empty() ? RECT{} : d->system[0];
+    RECT r;
+    return !d->st.clip.empty() && IntersectRect(&r, &d->st.clip[0], &system) ? SIMPLEREGION : NULLREGION;
+  }
+  return RegionKind(RegionCombine(d->st.clip, SystemRegion(d), RGN_AND));
+}
+
 int SetClip(Dc *d, std::vector<RECT> rects) {
   d->st.clip = std::move(rects);
   d->st.hasClip = true;
-  return RegionKind(RegionCombine(d->st.clip, SystemRegion(d), RGN_AND));
+  return ClipKind(d);
 }
 
 RECT DeviceRect(Dc *d, int l, int t, int r, int b) {
@@ -231,7 +242,18 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
   std::lock_guard g(Lock());
   Dc *d = FindDc(dc);
   if (!d) return ERROR;
-  return SetClip(d, RegionCombine(CurrentClip(d), {DeviceRect(d, left, top, right, bottom)}, RGN_AND));
+  const RECT cut = DeviceRect(d, left, top, right, bottom);
+  // A clip of one rectangle at most cut by another, the paint DC of nearly
+  // every control, kept in the DC's own clip without building regions.
+  if (!d->st.hasClip || d->st.clip.size() <= 1) {
+    const RECT clip = !d->st.hasClip ? DcBounds(d) : d->st.clip.empty() ? RECT{} : d->st.clip[0];
+    RECT r;
+    const bool any = IntersectRect(&r, &clip, &cut) != FALSE;
+    d->st.clip.assign(any ? 1 : 0, r);
+    d->st.hasClip = true;
+    return ClipKind(d);
+  }
+  return SetClip(d, RegionCombine(CurrentClip(d), {cut}, RGN_AND));
 }
 
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gdi_internal.h"
 #include "plat/ui_surface.h"
 #include "window_internal.h"
 #include "window_paint.h"
@@ -16,7 +17,8 @@ PaintTarget *g_target = nullptr;
 
 // The scratch surfaces of the DCs in use, and the pixel buffers of
 // released ones kept for the next (a paint takes two DCs and gives them
-// back at once).
+// back at once). A scratch surface starts white, filled when first
+// drawn on or read.
 struct Scratch {
   HDC dc;
   std::vector<uint32_t> pixels;
@@ -78,10 +80,11 @@ HDC WindowDC(HWND window) {
     pixels = std::move(g_spare.back());
     g_spare.pop_back();
   }
-  pixels.assign(size_t(width) * size_t(height), 0xFFFFFF);
+  pixels.resize(size_t(width) * size_t(height));
   PixelBuffer buf{pixels.data(), width, height, width};
   RECT all{0, 0, area ? width : 0, area ? height : 0};
   HDC dc = SurfaceDCCreate(buf, POINT{0, 0}, all);
+  if (dc) gdi::SurfaceDCBlankLater(dc, 0xFFFFFF);
   if (dc) g_scratch.push_back(Scratch{dc, std::move(pixels)});
   else if (g_spare.size() < kMostSpare) g_spare.push_back(std::move(pixels));
   return dc;

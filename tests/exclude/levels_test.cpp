@@ -2,9 +2,11 @@
 // lowers it to, and the maps and masks that follow from them.
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "api_fixture.h"
 #include "exclude/api_ini.h"
+#include "model/hook_modules.h"
 
 namespace vorntest {
 namespace {
@@ -65,6 +67,37 @@ TEST(ApiLevelTables, SpecialCapabilitiesAreAlwaysSupported) {
   EXPECT_EQ(ApiIsSupported(0, 283), 0);
   EXPECT_EQ(ApiIsSupported(1, 270), 0);
   EXPECT_EQ(ApiIsSupported(1, 0), 0);
+}
+
+// The maps each level builds, visited up, down and beyond the table: an id
+// is supported where its row at that level is, the build marks it and it is
+// not an unsupported row; levels past either end answer as the end does.
+TEST(ApiLevelTables, TheMapsFollowTheLevelEachTime) {
+  const BYTE *capabilityBuild = ApiBuildSupportMasks(0);
+  std::vector<BYTE> capabilityMarks(capabilityBuild, capabilityBuild + kApiMapBytes);
+  const BYTE *settingBuild = ApiBuildSupportMasks(1);
+  std::vector<BYTE> settingMarks(settingBuild, settingBuild + kApiMapBytes);
+  for (LONG level : {18, 0, 6, 25, 3, 10, -4, 14, 5, 18, 9}) {
+    SCOPED_TRACE(level);
+    ApiSetLevel(level);
+    ApiCapabilityBitmaps();
+    int capabilities = 0, settings = 0;
+    for (DWORD id = 1; id <= kApiMaxCapabilityId; ++id) {
+      const ApiCapabilityRow *row = ApiFindCapability(id);
+      const bool wanted = row && row->supported && ApiMaskHas(capabilityMarks.data(), id);
+      EXPECT_EQ(ApiIsSupported(0, id), wanted ? 1 : 0) << id;
+      capabilities += wanted;
+    }
+    for (DWORD id = 1; id <= kApiMaxSettingId; ++id) {
+      const ApiSettingRow *row = ApiFindSetting(id);
+      const bool wanted = row && row->supported && ApiMaskHas(settingMarks.data(), id);
+      EXPECT_EQ(ApiIsSupported(1, id), wanted ? 1 : 0) << id;
+      settings += wanted;
+    }
+    EXPECT_EQ(capabilities == 0, level <= 0);
+    EXPECT_EQ(settings == 0, level <= 0);
+  }
+  ApiResetLevels();
 }
 
 class ApiLevelsTest : public ApiTest {};

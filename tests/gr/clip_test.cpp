@@ -75,6 +75,36 @@ TEST_F(ClipTest, ComplexClipsAreCachedByTheirUniq) {
   EXPECT_EQ(plat::EngLiveVectorObjects(), clips_.size()) << "the outline paths are deleted";
 }
 
+// The complex clip sent last is found without sending it again only while
+// it is the clip in force: after a rectangle, a reset, another region or a
+// new page it is sent again.
+TEST_F(ClipTest, AComplexClipIsFoundOnlyWhileInForce) {
+  const RECTL two[2] = {{0, 0, 100, 50}, {0, 60, 100, 90}};
+  const RECTL three[3] = {{0, 0, 10, 10}, {20, 20, 30, 30}, {40, 40, 50, 50}};
+  CLIPOBJ *five = Keep(plat::EngClipRects(two, 2, 5));
+  CLIPOBJ *six = Keep(plat::EngClipRects(three, 3, 6));
+  CLIPOBJ *rect = Keep(plat::EngClipRect({0, 0, 50, 50}, 9));
+  struct Step {
+    CLIPOBJ *clip;
+    bool newPage;
+    TypeList sent;
+  } steps[] = {
+      {five, false, {0x12}}, {five, false, {}},     {rect, false, {0x10}}, {five, false, {0x12}},
+      {nullptr, false, {0x37}}, {five, false, {0x12}}, {six, false, {0x12}},  {five, false, {0x12}},
+      {five, true, {0x12}},  {five, false, {}},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    const Step &s = steps[i];
+    if (s.newPage) GrClipCacheInvalidate(device_->ClipState);
+    sink_.bytes.clear();
+    const LONG_PTR r = GrSetClip(device_, s.clip);
+    EXPECT_EQ(r == 0, s.clip == nullptr);
+    EXPECT_NE(r, -1);
+    EXPECT_EQ(Types(), s.sent);
+  }
+}
+
 // A complex clip sent on an earlier page goes out again as the same bytes,
 // counted in the buffer as its first writing was; another region (another
 // id) is its own record, and a region whose id is 0 is never kept.

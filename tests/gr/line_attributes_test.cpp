@@ -190,6 +190,13 @@ TEST_F(LineAttributesTest, KeptPensFollowEveryInputOfTheLine) {
   vary("cosmetic at 300 dpi", [](Line &l) {
     l.fl = LA_STYLED, l.width = L(0), l.style = {L(3), L(2)}, l.resolution = 300;
   });
+  vary("cosmetic, miter 9", [](Line &l) { l.fl = LA_STYLED, l.width = L(0), l.style = {L(3), L(2)}, l.miter = 9; });
+  vary("cosmetic, scaled by half", [](Line &l) {
+    l.fl = LA_STYLED, l.width = L(0), l.style = {L(3), L(2)}, l.scale = 0.5f;
+  });
+  vary("cosmetic, start gap", [](Line &l) {
+    l.fl = LA_STYLED | LA_STARTGAP, l.width = L(0), l.style = {L(1), L(3), L(2)};
+  });
   vary("start gap", [](Line &l) { l.fl |= LA_STARTGAP, l.style = {F(1), F(3), F(2)}; });
   vary("width 1", [](Line &l) { l.width = F(1); });
   vary("width 1 stored as an integer", [](Line &l) { l.width = L(1); });
@@ -215,6 +222,24 @@ TEST_F(LineAttributesTest, KeptPensFollowEveryInputOfTheLine) {
   const WORD resolution = device_->Resolution;
   ExpectKeptAsFresh(device_, lines, ask);
   device_->Resolution = resolution;
+}
+
+// A kept pen tells as the full realisation does whether its line is
+// geometric.
+TEST_F(LineAttributesTest, AKeptPenTellsItsKind) {
+  FLOAT_LONG cosmetic[2] = {L(3), L(2)}, geometric[2] = {F(3), F(2)};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "realised" : "kept");
+    LINEATTRS dashed{LA_STYLED, 0, 0, L(0), 10, 2, cosmetic, L(0)};
+    LineAttributes pen{};
+    BOOL isGeometric = TRUE;
+    EXPECT_TRUE(GrLineAttributes(device_, &dashed, 0, nullptr, &pen, &isGeometric));
+    EXPECT_EQ(isGeometric, FALSE);
+    LINEATTRS wide{LA_GEOMETRIC, 0, 0, F(1), 10, 2, geometric, L(0)};
+    isGeometric = FALSE;
+    EXPECT_TRUE(GrLineAttributes(device_, &wide, 0, nullptr, &pen, &isGeometric));
+    EXPECT_EQ(isGeometric, TRUE);
+  }
 }
 
 TEST_F(LineAttributesTest, APenCutShortByTheHeapIsNotKept) {

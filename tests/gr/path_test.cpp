@@ -10,6 +10,7 @@
 #include "path_encode.h"
 #include "path_entries.h"
 #include "record_rules.h"
+#include "records_encode.h"
 #include "vector_fixture.h"
 
 namespace {
@@ -131,6 +132,70 @@ TEST_F(PathTest, BeziersAndMalformedBatches) {
     } else {
       EXPECT_TRUE(records.empty());
     }
+  }
+}
+
+// A sub-path handed over as one batch is written by its own short walk;
+// the same points in two batches (the start point, then the rest) take the
+// general one. Both records must be the same bytes, in every mode.
+TEST_F(PathTest, OneBatchAndSplitBatchesWriteTheSameRecord) {
+  POINTFIX pts[7] = {{-32, 48}, {160, 0}, {320, 165}, {480, -480}, {640, 7}, {800, 16}, {-5, -9}};
+  struct Case {
+    const char *name;
+    FLONG kind;  // PD_BEZIERS or 0
+    FLONG close;
+    ULONG count;
+  } cases[] = {
+      {"a lone point", 0, 0, 1},
+      {"one line", 0, 0, 2},
+      {"a closed triangle", 0, PD_CLOSEFIGURE, 3},
+      {"six lines, open", 0, 0, 7},
+      {"one Bézier", PD_BEZIERS, 0, 4},
+      {"two Béziers, closed", PD_BEZIERS, PD_CLOSEFIGURE, 7},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PATHOBJ *one = Batches({{PD_BEGINSUBPATH | PD_ENDSUBPATH | c.kind | c.close, c.count, pts}});
+    PATHOBJ *split =
+        Batches({{PD_BEGINSUBPATH | c.kind, 1, pts}, {PD_ENDSUBPATH | c.kind | c.close, c.count - 1, pts + 1}});
+    for (int mode : {GR_PATH_STROKE, GR_PATH_FILL, GR_PATH_FILL_WINDING, GR_PATH_STROKE_FILL, GR_PATH_CLIP}) {
+      sink_.bytes.clear();
+      ASSERT_NE(GrEnumPath(device_, one, mode), nullptr) << mode;
+      ASSERT_NE(GrEnumPath(device_, split, mode), nullptr) << mode;
+      const auto records = Records();
+      ASSERT_EQ(records.size(), 2u);
+      EXPECT_EQ(records[0].fault, "");
+      EXPECT_EQ(records[0].bytes, records[1].bytes) << mode;
+      EXPECT_EQ(records[0].bytes.size(), 28 + 12 + (c.kind ? 28 * (c.count - 1) / 3 : 12 * (c.count - 1)));
+      EXPECT_EQ(records[0].bytes[2], BYTE(mode | (c.close ? 8 : 0)));
+    }
+  }
+}
+
+// A record is written in the current chunk only where the chunk has the
+// room its reservation would take; at a chunk's end it goes to a new chunk.
+// Either way the path record is the same bytes, and nothing else is lost.
+TEST_F(PathTest, APathRecordAtAChunksEnd) {
+  POINTFIX pts[7] = {{0, 0}, {160, 0}, {320, 160}, {480, 480}, {640, 0}, {800, 16}, {0, 0}};
+  PATHOBJ *petal = Batches({{PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_BEZIERS | PD_CLOSEFIGURE, 7, pts}});
+  ASSERT_EQ(petal->cCurves, 2u);
+  const DWORD room = 40 * 2 + 40;  // what the record reserves
+  sink_.bytes.clear();
+  ASSERT_NE(GrEnumPath(device_, petal, GR_PATH_FILL), nullptr);
+  const std::vector<uint8_t> alone = Records().at(0).bytes;
+  for (DWORD left : {room - 4, room, room + 4, room + 8}) {
+    SCOPED_TRACE(left);
+    sink_.bytes.clear();
+    int fillers = 0;
+    for (GrChunk *c = Buffer()->Current; DWORD(c->end - c->fill) > left; c = Buffer()->Current, ++fillers)
+      ASSERT_NE(GrPutClipReset(Buffer()), nullptr);
+    ASSERT_EQ(DWORD(Buffer()->Current->end - Buffer()->Current->fill), left);
+    const BYTE *r = GrEnumPath(device_, petal, GR_PATH_FILL);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r == GrChunkStart(Buffer(), Buffer()->Current), left <= room) << "a chunk of its own";
+    const auto records = Records();
+    ASSERT_EQ(records.size(), size_t(fillers) + 1);
+    EXPECT_EQ(records.back().bytes, alone);
   }
 }
 

@@ -115,6 +115,18 @@ TEST_F(CompilerKeywordsTest, IdListOptions) {
   EXPECT_EQ(c.OptionIds(k[1]), (std::vector<uint16_t>{2001}));
 }
 
+// An option given again keeps its first command, in a list line or an
+// IDList; the later one is dropped with its command.
+TEST_F(CompilerKeywordsTest, OptionGivenAgainKeepsItsFirstCommand) {
+  Compiled c("*OpenUI *QMD_A: PickOne\n*QMD_A V1: \"first\"\n*QMD_A V2: \"two\"\n*QMD_A V1: \"again\"\n"
+             "*QMD_A: IDList { {V2 \"listed\"} {V3 \"three\"} }\n*CloseUI\n");
+  auto o = c.Options(c.Keywords()[0]);
+  ASSERT_EQ(o.size(), 3u);
+  EXPECT_STREQ(o[0]->command, "first");
+  EXPECT_STREQ(o[1]->command, "two");
+  EXPECT_STREQ(o[2]->command, "three");
+}
+
 TEST_F(CompilerKeywordsTest, VariantSharesOptionsAndKeepsItsOwnDefaultAndCommand) {
   Compiled c("*OpenUI *QMD_A: PickOne\n*QMD_A V1: \"a\"\n*QMD_A V2: \"b\"\n*QMD_A V3: \"c\"\n*DefaultQMD_A: V2\n"
              "*OptionCommand: {\"base1\" \"base2\"}\n*CloseUI\n"

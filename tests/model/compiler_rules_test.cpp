@@ -66,6 +66,9 @@ TEST_F(CompilerRulesTest, RuleReferenceCodes) {
   EXPECT_EQ(MdRuleRefCode("AlertAction5"), 0x60005u);
   EXPECT_EQ(MdRuleRefCode("Transact3"), 0x40003u);
   EXPECT_EQ(MdRuleRefCode("NULL"), 0u);
+  // A kind word alone carries no number; one after it counts whatever.
+  EXPECT_EQ(MdRuleRefCode("Judge"), 0x10000u);
+  EXPECT_EQ(MdRuleRefCode("NULL7"), 7u);
   EXPECT_EQ(MdRuleRefCode("plain"), 0x70000u);
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "model/md_arena.h"
 #include "model/md_cond.h"
@@ -81,6 +82,42 @@ TEST(CompilerTablesTest, TheTokenizersKeyIsTheKeyOfTheWordCopied) {
     EXPECT_TRUE(MdNameIndexFind(&index, key, &found)) << n;
     EXPECT_EQ(found, 42u) << n;
     MdNameIndexFree(&index);
+  }
+}
+
+// A word is measured sixteen bytes at a time where the text's memory runs
+// far enough, else byte by byte: both measure every word alike, whatever
+// byte ends it (each of the 256), wherever it ends against a block of
+// sixteen, past a token's length, and where the memory ends just after the
+// text.
+TEST(CompilerTablesTest, WordsAreMeasuredAlikeInBlocksAndByteByByte) {
+  struct Read {
+    int kind;
+    std::string token;
+    uint32_t position, keyLength, keyHash;
+    bool operator==(const Read &) const = default;
+  };
+  auto read = [](std::string text, bool inBlocks) {
+    std::vector<Read> reads;
+    MdExprSource source{text.data(), 0, inBlocks ? text.data() + text.size() + 1 : nullptr};
+    for (int i = 0; i < 6; ++i) {
+      char token[kMdTokenSize];
+      MdNameKey key{};
+      const int kind = MdExprToken(&source, token, &key);
+      reads.push_back({kind, token, source.position, kind == MD_TOKEN_IDENT ? key.length : 0,
+                       kind == MD_TOKEN_IDENT ? key.hash : 0});
+    }
+    return reads;
+  };
+  for (size_t before : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(31), size_t(40),
+                        size_t(kMdTokenSize - 2), size_t(kMdTokenSize - 1), size_t(kMdTokenSize + 20)}) {
+    for (int b = 0; b < 256; ++b) {
+      std::string word;
+      for (size_t i = 0; i < before; ++i) word += char("aZ0/@_z`"[i % 8]);
+      for (const std::string &text : {word + char(b) + "bc == 7)", "(" + word + char(b), word + char(b)}) {
+        ASSERT_EQ(read(text, true), read(text, false)) << "word of " << before << ", then byte " << b;
+      }
+    }
   }
 }
 

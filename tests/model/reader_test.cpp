@@ -41,6 +41,43 @@ std::vector<Read> ReadAll(const std::string &text) {
 
 class ReaderTest : public vorntest::MachineTest {};
 
+// The first statement of a text held in memory that ends with it (a read
+// past its end is an error under the address checker).
+Read FirstRead(const std::string &text) {
+  const std::vector<char> bytes(text.begin(), text.end());
+  MdSource *source = MdSourceFromMemory(bytes.data(), uint32_t(bytes.size()));
+  StatementReader *reader = MdReaderCreate();
+  const int code = MdReadStatement(reader, source);
+  Read read{code, reader->keyword.bytes, reader->option.bytes, reader->second.bytes, reader->value.bytes};
+  MdReaderFree(reader);
+  MdSourceClose(source);
+  return read;
+}
+
+// Keyword and option words end at the first byte outside their class,
+// found sixteen bytes at a time where the source holds that many: after
+// words of lengths around those blocks, each of the 256 bytes ends the word
+// or joins it as its class says, also where the word ends the source.
+TEST(ReaderClasses, WordsEndAtTheFirstByteOutsideTheirClass) {
+  for (size_t n : {size_t(1), size_t(2), size_t(15), size_t(16), size_t(17), size_t(31), size_t(32), size_t(33),
+                   size_t(47)}) {
+    std::string keyword, option;
+    for (size_t i = 0; i < n; ++i) {
+      keyword += "aZ0/@_z`9"[i % 9];
+      option += "a!~\"{}0@="[i % 9];
+    }
+    for (int b = 0; b < 256; ++b) {
+      const std::string byte(1, char(b));
+      const std::string keywordRead = keyword + (MdIsClass(uint8_t(b), MD_CC_KEYWORD) ? byte : "");
+      const std::string optionRead = option + (MdIsClass(uint8_t(b), MD_CC_OPTION) ? byte : "");
+      EXPECT_EQ(FirstRead("*" + keyword + byte + " opt: v\n").keyword, keywordRead) << n << " then " << b;
+      EXPECT_EQ(FirstRead("*" + keyword + byte).keyword, keywordRead) << n << " then " << b;
+      EXPECT_EQ(FirstRead("*K " + option + byte + " second: v\n").option, optionRead) << n << " then " << b;
+      EXPECT_EQ(FirstRead("*K " + option + byte).option, optionRead) << n << " then " << b;
+    }
+  }
+}
+
 TEST(ReaderClasses, TableHoldsExactlyTheGivenValues) {
   struct Range {
     int from, to;

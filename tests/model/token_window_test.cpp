@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/md_token_window.h"
@@ -41,7 +42,12 @@ TEST(TokenWindowTest, ReadsTheTokensTheTokenizerReads) {
   for (int words : {MdTokenWindow::kTokens - 4, MdTokenWindow::kTokens - 3, MdTokenWindow::kTokens - 2,
                     2 * MdTokenWindow::kTokens - 2, 2 * MdTokenWindow::kTokens - 1, 100})
     values.push_back(Value(words));
-  for (const std::string &value : values) {
+  // Each read by the window byte by byte, and sixteen bytes at a time where
+  // the text's memory reaches.
+  std::vector<std::pair<std::string, bool>> cases;
+  for (const std::string &value : values)
+    for (const bool inBlocks : {false, true}) cases.emplace_back(value, inBlocks);
+  for (const auto &[value, inBlocks] : cases) {
     std::string one = value, ahead = value;
     MdExprSource bySelf{one.data(), 0};
     std::vector<Token> expected;
@@ -53,7 +59,7 @@ TEST(TokenWindowTest, ReadsTheTokensTheTokenizerReads) {
       if (kind == MD_TOKEN_OTHER && token[0] == 0) ++extra;  // the end reads as the end again
     }
 
-    MdExprSource source{ahead.data(), 0};
+    MdExprSource source{ahead.data(), 0, inBlocks ? ahead.data() + ahead.size() + 1 : nullptr};
     MdTokenWindow window(&source);
     std::vector<Token> shown, taken;
     auto see = [&](int kind, const char *text, const MdNameKey &key) { shown.push_back(Made(kind, text, key)); };

@@ -45,6 +45,9 @@ TEST_F(FilesTest, PathForms) {
       {u"C:\\a\\b.\\c  ", u"C:\\a\\b\\c"},
       {u"C:\\", u"C:\\"},
       {u"c:\\Windows\\", u"C:\\Windows"},
+      // Names of nothing but dots and blanks name no folder.
+      {u"C:\\a\\...\\b", u"C:\\a\\b"},
+      {u"C:\\a\\ . \\b\\..\\c", u"C:\\a\\c"},
   };
   for (const Case &c : cases) {
     WString full;

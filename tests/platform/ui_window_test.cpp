@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "plat/gdi.h"
 #include "plat/machine.h"
 #include "plat/memory.h"
+#include "plat/ui_surface.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -140,6 +143,95 @@ TEST_F(WindowTest, AWindowsDcStartsWhiteWhateverEarlierOnesDrew) {
     EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 0));
     ReleaseDC(window, dc);
   }
+}
+
+// A window's DC reads white wherever its first drawing left the pixels
+// alone, whatever that drawing is, and a drawing that reads the pixels
+// reads white. The DC before each case blackens the window, so a buffer
+// handed on unfilled would show.
+TEST_F(WindowTest, AWindowsFirstDrawingLeavesWhiteWhereverItDoesNotWrite) {
+  constexpr int kW = 40, kH = 20;
+  constexpr COLORREF kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0), kCyan = RGB(0, 255, 255);
+  struct Case {
+    const char *what;
+    RECT clip;     // empty: none
+    POINT viewport;
+    RECT source;   // the red bitmap's size as {0, 0, w, h}
+    POINT from;
+    DWORD rop;     // 0: the DC's pixels read first, nothing drawn
+    RECT changed;  // client pixels that end `colour`, the rest white
+    COLORREF colour;
+  };
+  const Case cases[] = {
+      {"a copy over the whole window", {}, {0, 0}, {0, 0, kW, kH}, {0, 0}, SRCCOPY, {0, 0, kW, kH}, kRed},
+      {"a copy of a smaller bitmap", {}, {0, 0}, {0, 0, 10, 8}, {0, 0}, SRCCOPY, {0, 0, 10, 8}, kRed},
+      {"a copy from inside the bitmap", {}, {0, 0}, {0, 0, kW, kH}, {5, 3}, SRCCOPY, {0, 0, kW - 5, kH - 3}, kRed},
+      {"a copy through a narrower clip", {0, 0, 20, 10}, {0, 0}, {0, 0, kW, kH}, {0, 0}, SRCCOPY, {0, 0, 20, 10}, kRed},
+      {"a copy moved by the viewport", {}, {6, 4}, {0, 0, kW, kH}, {0, 0}, SRCCOPY, {6, 4, kW, kH}, kRed},
+      {"an operation that reads the pixels", {}, {0, 0}, {0, 0, kW, kH}, {0, 0}, SRCINVERT, {0, 0, kW, kH}, kCyan},
+      {"a pattern over part", {}, {0, 0}, {0, 0, 0, 0}, {0, 0}, BLACKNESS, {0, 0, 12, 7}, RGB(0, 0, 0)},
+      {"the pixels asked for first", {}, {0, 0}, {0, 0, 0, 0}, {0, 0}, 0, {0, 0, 0, 0}, kRed},
+  };
+  HWND top = Top();
+  HWND window = Child(top, 1, u"TestWindow", 0, {0, 0, kW, kH});
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HDC before = GetDC(window);
+    PatBlt(before, 0, 0, kW, kH, BLACKNESS);
+    ReleaseDC(window, before);
+
+    HDC dc = GetDC(window);
+    ASSERT_NE(dc, nullptr);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP red = CreateCompatibleBitmap(dc, std::max<LONG>(c.source.right, 1), std::max<LONG>(c.source.bottom, 1));
+    HGDIOBJ old = SelectObject(memory, red);
+    HBRUSH brush = CreateSolidBrush(kRed);
+    const RECT all{0, 0, c.source.right, c.source.bottom};
+    FillRect(memory, &all, brush);
+    if (!IsRectEmpty(&c.clip)) IntersectClipRect(dc, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+    SetViewportOrgEx(dc, c.viewport.x, c.viewport.y, nullptr);
+    if (c.rop == BLACKNESS) PatBlt(dc, c.changed.left, c.changed.top, c.changed.right, c.changed.bottom, BLACKNESS);
+    else if (c.rop) BitBlt(dc, 0, 0, kW, kH, memory, c.from.x, c.from.y, c.rop);
+    plat::ui::PixelBuffer pixels;
+    ASSERT_TRUE(plat::ui::DCPixels(dc, &pixels));
+    ASSERT_EQ(pixels.width, kW);
+    ASSERT_EQ(pixels.height, kH);
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const POINT p{x, y};
+        const COLORREF want = PtInRect(&c.changed, p) ? c.colour : kWhite;
+        const uint32_t pixel = pixels.bits[y * pixels.stride + x] & 0xFFFFFF;
+        const COLORREF got = RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+        if (got != want && wrong++ == 0) ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << got;
+      }
+    EXPECT_EQ(wrong, 0);
+    SelectObject(memory, old);
+    DeleteObject(red);
+    DeleteObject(brush);
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+  }
+}
+
+// A DC drawn on as a transfer's source and not otherwise gives white.
+TEST_F(WindowTest, AWindowsDcReadAsASourceFirstGivesWhite) {
+  HWND top = Top();
+  HWND window = Child(top, 1, u"TestWindow", 0, {0, 0, 30, 10});
+  HDC before = GetDC(window);
+  PatBlt(before, 0, 0, 30, 10, BLACKNESS);
+  ReleaseDC(window, before);
+  HDC dc = GetDC(window);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 30, 10);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  PatBlt(memory, 0, 0, 30, 10, BLACKNESS);
+  BitBlt(memory, 0, 0, 30, 10, dc, 0, 0, SRCCOPY);
+  for (POINT p : {POINT{0, 0}, POINT{29, 9}, POINT{15, 5}}) EXPECT_EQ(GetPixel(memory, p.x, p.y), RGB(255, 255, 255));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, dc);
 }
 
 TEST_F(WindowTest, TimersFireInOrderOnTheVirtualClock) {

@@ -2,6 +2,7 @@
 // visibility to other processes.
 #include <gtest/gtest.h>
 
+#include "plat/local_writes.h"
 #include "plat/wstr.h"
 #include "printer_fixture.h"
 #include "settings/ini_access.h"
@@ -92,6 +93,42 @@ TEST_F(IniAccessTest, WritesIntoAMissingFolderFail) {
   EXPECT_FALSE(IniWriteString(u"P", u"k", u"v", u"C:\\nowhere\\x.ini"));
   WCHAR out[8];
   EXPECT_EQ(IniGetString(u"P", u"k", u"d", out, 8, u"C:\\nowhere\\x.ini"), DWORD(1));
+}
+
+// A write of the value the key already reads back as leaves the file alone;
+// any other value, a longer or shorter one, a missing key or section is
+// written as IniWriteString writes it.
+TEST_F(IniAccessTest, AnUnchangedValueIsNotWrittenAgain) {
+  struct Case {
+    const char *file;
+    const char16_t *value;
+    bool rewritten;
+    const char *after;
+  };
+  const Case cases[] = {
+      {"[P]\r\nName=abc\r\n", u"abc", false, "[P]\r\nName=abc\r\n"},
+      {"[P]\r\nname = \"abc\"\r\n", u"abc", false, "[P]\r\nname = \"abc\"\r\n"},
+      {"[P]\r\nName=\r\n", u"", false, "[P]\r\nName=\r\n"},
+      {"[P]\r\nName=abcd\r\n", u"abc", true, "[P]\r\nName=abc\r\n"},
+      {"[P]\r\nName=ab\r\n", u"abc", true, "[P]\r\nName=abc\r\n"},
+      {"[P]\r\nName=abd\r\n", u"abc", true, "[P]\r\nName=abc\r\n"},
+      {"[P]\r\nOther=abc\r\n", u"", true, "[P]\r\nOther=abc\r\nName=\r\n"},
+      {"[Q]\r\nName=abc\r\n", u"abc", true, "[Q]\r\nName=abc\r\n[P]\r\nName=abc\r\n"},
+      {"[P]\r\nOther=1\r\n", u"\x01", true, "[P]\r\nOther=1\r\nName=\x01\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(kFile, c.file);
+    const uint64_t before = plat::LocalWriteGeneration();
+    EXPECT_TRUE(IniWriteStringIfChanged(u"P", u"Name", c.value, kFile));
+    EXPECT_EQ(plat::LocalWriteGeneration() != before, c.rewritten);
+    EXPECT_EQ(ReadFile(kFile), c.after);
+  }
+  // Deletions go through as before.
+  WriteFile(kFile, "[P]\r\nName=abc\r\n");
+  EXPECT_TRUE(IniWriteStringIfChanged(u"P", u"Name", nullptr, kFile));
+  EXPECT_EQ(Get(u"P", u"Name"), u"-");
+  EXPECT_FALSE(IniWriteStringIfChanged(u"P", u"Name", u"v", u"C:\\nowhere\\x.ini"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "data/item_descriptor.h"
 #include "data/model_tables.h"
+#include "settings/context_pages.h"
 #include "settings/resource_strings.h"
 #include "driver_context_fixture.h"
 
@@ -409,6 +410,68 @@ TEST_F(ItemStoreTest, PagesAndTheirControls) {
   EXPECT_EQ(GroupFindOptionById(context, &rows[0], 503), nullptr);
 
   context->pages = own;
+}
+
+// A control looked up on any page is the one the table shows now: after
+// the context's own copy of the pages is made, another table is put in,
+// a page is added or taken away, and past the number of ids kept.
+TEST_F(ItemStoreTest, ControlsFoundOnAnyPageFollowTheTable) {
+  const ItemControl *shared = GroupFindOptionByKey(context, nullptr, 2168);
+  ASSERT_NE(shared, nullptr);
+  PageTable *own = ContextPagesOwn(context);
+  ASSERT_NE(own, nullptr);
+  const ItemControl *copied = GroupFindOptionByKey(context, nullptr, 2168);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, shared);
+  EXPECT_EQ(copied->ControlId, 2168);
+  bool inOwn = false;
+  for (int p = 0; p < own->count; ++p) {
+    const PageRecord &row = own->rows[p];
+    inOwn = inOwn || (row.Controls && copied >= row.Controls && copied < row.Controls + row.ControlCount);
+  }
+  EXPECT_TRUE(inOwn);
+
+  ItemControl first[2] = {}, second[2] = {}, other[1] = {};
+  first[0].ControlId = 11;
+  first[1].ControlId = 12;
+  second[0].ControlId = 12;
+  second[1].ControlId = 13;
+  other[0].ControlId = 13;
+  PageRecord rows[2] = {PageRecord{1001, 1, 0, "QMD_IDD_FIRST", 0, first, 0, 2, nullptr, 0},
+                        PageRecord{4001, 2, 0, "QMD_IDD_SECOND", 0, second, 0, 2, nullptr, 0}};
+  PageRecord otherRows[1] = {PageRecord{1002, 3, 0, "QMD_IDD_OTHER", 0, other, 0, 1, nullptr, 0}};
+  PageTable table{1, rows}, otherTable{1, otherRows};
+  const struct {
+    const char *what;
+    PageTable *pages;
+    int16_t count;  // of the table's pages shown
+    WORD id;
+    const ItemControl *found;
+  } steps[] = {
+      {"first page only", &table, 1, 12, &first[1]},
+      {"not on it", &table, 1, 13, nullptr},
+      {"a page added", &table, 2, 13, &second[1]},
+      {"still the first page's", &table, 2, 12, &first[1]},
+      {"another table", &otherTable, 1, 13, &other[0]},
+      {"not on the other table", &otherTable, 1, 12, nullptr},
+      {"back to the first table", &table, 2, 13, &second[1]},
+      {"the page taken away", &table, 1, 13, nullptr},
+  };
+  for (const auto &step : steps) {
+    step.pages->count = step.count;
+    context->pages = step.pages;
+    EXPECT_EQ(GroupFindOptionByKey(context, nullptr, step.id), step.found) << step.what;
+  }
+  // More ids than are kept, twice over: each answer still the table's.
+  table.count = 2;
+  context->pages = &table;
+  for (int round = 0; round < 2; ++round)
+    for (WORD id = 1; id <= 40; ++id) {
+      const ItemControl *want = id == 11 ? &first[0] : id == 12 ? &first[1] : id == 13 ? &second[1] : nullptr;
+      EXPECT_EQ(GroupFindOptionByKey(context, nullptr, id), want) << id << " round " << round;
+    }
+  context->pages = own;
+  EXPECT_EQ(GroupFindOptionByKey(context, nullptr, 2168), copied);
 }
 
 }  // namespace

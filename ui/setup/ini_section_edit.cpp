@@ -85,5 +85,8 @@ void SectionEdit::Write() const {
     text += u'\0';
   }
   text += u'\0';
+  // A section that reads back line for line as it would be written is
+  // left alone (an empty read may be a missing section, which is made).
+  if (!read_.empty() && text.size() == read_.size() + 1 && text.compare(0, read_.size(), read_) == 0) return;
   WritePrivateProfileSectionW(section_.c_str(), text.c_str(), file_.c_str());
 }

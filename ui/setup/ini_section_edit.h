@@ -23,8 +23,8 @@ class SectionEdit {
   std::u16string Value(LPCWSTR key) const;
   // The key's number as the INI's number read gives it.
   UINT Int(LPCWSTR key, INT defaultValue) const;
-  // Writes the section; a section too long to be read whole has its keys
-  // written one by one instead.
+  // Writes the section, unless it already reads back as written; a section
+  // too long to be read whole has its keys written one by one instead.
   void Write() const;
 
  private:

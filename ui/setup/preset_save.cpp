@@ -40,11 +40,7 @@ void StoreName(DriverContext *context, LPCWSTR key, LPCWSTR suffix, WORD item) {
   if (ItemRuntimeDescriptor *d = ItemFindDescriptor(context, item)) ItemGetString(context, d, text, kTextChars);
   // The rewrite of every preset mostly stores what is there already: the
   // settings INI is rewritten only for a change.
-  static constexpr char16_t kAbsent[] = u"\x01";
-  WCHAR stored[kTextChars];
-  IniGetString(GetIniSectionName(context), listKey, kAbsent, stored, kTextChars, GetDriverIniPath(context));
-  if (lstrcmpW(stored, text) == 0) return;
-  IniWriteString(GetIniSectionName(context), listKey, text, GetDriverIniPath(context));
+  IniWriteStringIfChanged(GetIniSectionName(context), listKey, text, GetDriverIniPath(context));
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ int UiQualityListSaveKey(DriverContext *context, LPCWSTR key) {
   WCHAR name[kPathCapacity] = {}, nameKey[LIST_KEY_CHARS];
   if (ItemRuntimeDescriptor *d = ItemFindDescriptor(context, kItemUserSetName))
     ItemGetString(context, d, name, kPathCapacity);
-  IniWriteString(GetIniSectionName(context), NameKey(nameKey, key), name, GetDriverIniPath(context));
+  // A refresh of every set mostly stores the names already there.
+  IniWriteStringIfChanged(GetIniSectionName(context), NameKey(nameKey, key), name, GetDriverIniPath(context));
   return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include "machine_fixture.h"
 #include "plat/files.h"
+#include "plat/local_writes.h"
 #include "plat/profile_ini.h"
 #include "plat/wstr.h"
 #include "settings/ini_access.h"
@@ -73,6 +74,42 @@ TEST_F(SectionEditTest, AKeySetSinceTheReadAnswersItsNewValue) {
   edit.Write();
   EXPECT_EQ(IniGetInt(u"Printer", u"Count", 0, kIni), 32u);
   EXPECT_EQ(IniGetInt(u"Printer", u"Fresh", 0, kIni), 9u);
+}
+
+// A section that would be written back line for line as it reads is left
+// alone; a changed value, a new key, a line without '=' that the write
+// drops, or a missing section is written.
+TEST_F(SectionEditTest, ASectionThatReadsBackAsWrittenIsLeftAlone) {
+  struct Case {
+    const char *file;
+    const char16_t *key;
+    const char16_t *value;
+    bool rewritten;
+  };
+  const Case cases[] = {
+      {"[Printer]\r\nCount=3\r\nName=x\r\n", u"Count", u"3", false},
+      {"[Printer]\r\nCount=3\r\nName=x\r\n", u"COUNT", u"3", false},
+      {"[Printer]\r\nCount=3\r\n", nullptr, nullptr, false},
+      {"[Printer]\r\nCount=3\r\n", u"Count", u"4", true},
+      {"[Printer]\r\nCount=3\r\n", u"Fresh", u"", true},
+      {"[Printer]\r\nCount=3\r\nLone\r\n", u"Count", u"3", true},
+      {"[Other]\r\nCount=3\r\n", u"Count", u"3", true},
+      {"[Printer]\r\n", nullptr, nullptr, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    Put(c.file);
+    SectionEdit edit(u"Printer", kIni);
+    if (c.key) edit.Set(c.key, c.value);
+    const uint64_t before = plat::LocalWriteGeneration();
+    edit.Write();
+    EXPECT_EQ(plat::LocalWriteGeneration() != before, c.rewritten);
+    if (c.key) {
+      WCHAR text[16] = {};
+      IniGetString(u"Printer", c.key, u"-", text, 16, kIni);
+      EXPECT_EQ(std::u16string(text), c.value);
+    }
+  }
 }
 
 }  // namespace
