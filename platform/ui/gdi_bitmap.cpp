@@ -201,6 +201,7 @@ uint32_t BitmapGet(Bitmap *b, int x, int y) {
 }
 
 void BitmapPut(Bitmap *b, int x, int y, uint32_t pixel) {
+  b->topClear = false;
   WritePacked(b->Row(y), x, b->bpp, b->colours.data(), static_cast<int>(b->colours.size()),
               b->bpp == 16 ? b->masks : nullptr, pixel);
 }
@@ -305,6 +306,7 @@ bool BitmapPixels(HBITMAP bitmap, PixelBuffer *out) {
   std::lock_guard g(Lock());
   Bitmap *b = FindBitmap(bitmap);
   if (!b || b->bpp != 32 || !out) return false;
+  b->topClear = false;  // the holder may write any bytes
   out->width = b->width;
   out->height = b->height;
   const ptrdiff_t rowPixels = b->stride / 4;
@@ -391,6 +393,7 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void *bits, 
     const uint32_t *from = scans.data() + static_cast<size_t>(s) * w;
     const int n = std::min(w, b->width);
     if (b->bpp == 32) {
+      b->topClear = false;
       uint8_t *to = b->Row(static_cast<int>(row));
       for (int x = 0; x < n; ++x) {
         const uint32_t v = from[x] & 0xFFFFFF;

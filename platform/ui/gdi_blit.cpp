@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "gdi_internal.h"
 
 namespace plat::ui::gdi {
 namespace {
 
-// A 32-bit source: pixel (0, 0) of the view is the first one transferred.
+// A 32-bit source: pixel (0, 0) of the view is the first one transferred;
+// `topClear`: every pixel's top byte is known clear.
 struct Source {
   const uint32_t *bits = nullptr;
   ptrdiff_t stride = 0;
+  bool topClear = false;
 };
 
 bool UsesSource(uint8_t code) { return ((code >> 2) ^ code) & 0x33; }
@@ -67,6 +70,12 @@ VORN_ROP_ROW(RowBlack, 0u)
 VORN_ROP_ROW(RowWhite, ~0u)
 #undef VORN_ROP_ROW
 
+// A copy from pixels whose top bytes are clear already: the bytes as they
+// are, which the C library moves faster than a loop that clears them.
+void RowCopyClear(uint32_t *__restrict d, const uint32_t *__restrict s, int n, uint32_t, uint8_t) {
+  std::memcpy(d, s, static_cast<size_t>(n) * sizeof *d);
+}
+
 struct RopRow {
   uint8_t code;
   RowFn row;
@@ -92,6 +101,7 @@ void Apply(Canvas &c, const RECT &dest, const Source &src, uint8_t code, uint32_
   RowFn row = RowAny;
   for (const RopRow &r : kRopRows)
     if (r.code == code) row = r.row;
+  if (code == 0xCC && src.topClear) row = RowCopyClear;
   for (const RECT &clip : c.clip()) {
     RECT r;
     if (!IntersectRect(&r, &clip, &dest)) continue;
@@ -145,10 +155,46 @@ std::vector<uint32_t> ReadBlock(Canvas &sc, Dc *src, Canvas &dc, Dc *dst, const 
 
 }  // namespace
 
+namespace {
+
+// A memory DC's bitmap whose top bytes a transfer keeps as they were known
+// (making a canvas on it forgets them): every transfer writes pixels with
+// clear top bytes, so what was clear stays clear, and a bitmap written
+// whole becomes so.
+class TopClearKept {
+ public:
+  explicit TopClearKept(Dc *dc) : bitmap_(dc && dc->type == DcType::Memory ? FindBitmap(dc->st.bitmap) : nullptr) {
+    if (bitmap_) clear_ = bitmap_->topClear;
+  }
+  ~TopClearKept() {
+    if (bitmap_) bitmap_->topClear = clear_;
+  }
+  TopClearKept(const TopClearKept &) = delete;
+  TopClearKept &operator=(const TopClearKept &) = delete;
+  bool clear() const { return clear_; }
+  // Every pixel of the canvas on the bitmap lies in `written`, inside one
+  // rectangle of its clip.
+  void NoteWritten(const Canvas &c, const RECT &written) {
+    if (!bitmap_ || bitmap_->dib || bitmap_->bpp != 32) return;
+    RECT inside;
+    const RECT &all = c.bounds();
+    if (!IntersectRect(&inside, &written, &all) || !EqualRect(&inside, &all)) return;
+    for (const RECT &r : c.clip())
+      if (IntersectRect(&inside, &r, &all) && EqualRect(&inside, &all)) clear_ = true;
+  }
+
+ private:
+  Bitmap *bitmap_;
+  bool clear_ = false;
+};
+
+}  // namespace
+
 // The transfer shared by every blit: `dest` and `from` in device
 // coordinates, of equal size.
 bool Transfer(Dc *dst, RECT dest, Dc *src, POINT from, DWORD rop) {
   const uint8_t code = static_cast<uint8_t>(rop >> 16);
+  TopClearKept written(dst);
   Canvas dc(dst, true);
   if (!dc.ok()) return true;
   uint32_t pat = 0;
@@ -156,9 +202,13 @@ bool Transfer(Dc *dst, RECT dest, Dc *src, POINT from, DWORD rop) {
   if (!UsesSource(code)) {
     dc.Prepare(dest, UsesDest(code));
     Apply(dc, dest, Source{}, code, pat);
+    written.NoteWritten(dc, dest);
     return true;
   }
   if (!src) return false;
+  // Read only, when it is not the destination.
+  std::optional<TopClearKept> read;
+  if (src != dst) read.emplace(src);
   Canvas sc(src);
   if (!sc.ok()) return false;
   // Only the part with source pixels is transferred.
@@ -171,10 +221,11 @@ bool Transfer(Dc *dst, RECT dest, Dc *src, POINT from, DWORD rop) {
   const bool convert = sc.mono() != dc.mono();
   if (src == dst || convert || src->type == DcType::Surface) {
     std::vector<uint32_t> copy = ReadBlock(sc, src, dc, dst, block);
-    Apply(dc, dest, Source{copy.data(), block.right - block.left}, code, pat);
+    Apply(dc, dest, Source{copy.data(), block.right - block.left, true}, code, pat);
   } else {
-    Apply(dc, dest, Source{sc.Ptr(block.left, block.top), sc.stride()}, code, pat);
+    Apply(dc, dest, Source{sc.Ptr(block.left, block.top), sc.stride(), read && read->clear()}, code, pat);
   }
+  written.NoteWritten(dc, dest);
   return true;
 }
 

@@ -39,6 +39,10 @@ struct Bitmap : Object {
   int stride = 0;     // bytes per row, a multiple of 4
   bool topDown = true;
   bool dib = false;   // a DIB section: its colour table holds
+  // Every pixel's top byte known clear: the bitmap was written whole by a
+  // transfer (which clears them) and since only by transfers or not at all.
+  // Anything else that writes it, or hands out its bits, clears this.
+  bool topClear = false;
   DWORD masks[3] = {0x7C00, 0x03E0, 0x001F};  // 16-bit channel masks
   std::vector<RGBQUAD> colours;  // 1-8 bits
   std::vector<uint8_t> storage;

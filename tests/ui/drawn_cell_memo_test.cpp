@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "memory_canvas.h"
 #include "page_fixture.h"
@@ -27,6 +28,12 @@ class DrawnCellMemoTest : public PageFixture {
     DeleteObject(brush);
   }
   static void FillCanvas(HDC canvas, void *colour) { Fill(canvas, *static_cast<COLORREF *>(colour)); }
+  static std::vector<COLORREF> Pixels(HDC dc) {
+    std::vector<COLORREF> out;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) out.push_back(GetPixel(dc, x, y));
+    return out;
+  }
 };
 
 TEST_F(DrawnCellMemoTest, ListEntriesAndWindowsAreKeptApart) {
@@ -80,6 +87,81 @@ TEST_F(DrawnCellMemoTest, ListEntriesAndWindowsAreKeptApart) {
                                    nullptr, 0));
   EXPECT_FALSE(DrawnCellShow(context_, 8, 0, key, canvas.dc(), cell));
   EXPECT_FALSE(DrawnCellShow(context_, 0, 1, key, canvas.dc(), cell));
+}
+
+TEST_F(DrawnCellMemoTest, EntriesOfAListThatLookAlikeEachShowTheirOwnPixels) {
+  // Entries of one list alike but for a spot of their pixels or a few bytes
+  // of their key's tail, each kept after the one before; then the first one
+  // is kept anew, all otherwise, under another tail.
+  constexpr UINT kList = 5;
+  constexpr size_t kTail = 256;
+  struct Look {
+    COLORREF ground;
+    RECT spot;  // empty: none
+    COLORREF spotColour;
+  };
+  struct Case {
+    const char *what;
+    UINT slot;
+    Look look;
+    size_t changedAt;  // the tail's byte set to the slot's number, or kTail: none
+  };
+  const Look plain{RGB(255, 255, 255), {}, 0};
+  const Case cases[] = {
+      {"the first", 0, plain, kTail},
+      {"the same pixels and bytes", 1, plain, kTail},
+      {"a spot and a byte of its own", 2, {RGB(255, 255, 255), {3, 2, 5, 4}, RGB(0, 0, 200)}, 100},
+      {"a spot in a corner and the last byte", 3, {RGB(255, 255, 255), {kW - 1, kH - 1, kW, kH}, RGB(9, 9, 9)},
+       kTail - 1},
+      {"other pixels all over", 4, {RGB(0, 120, 0), {}, 0}, 0},
+      {"the first kept anew otherwise", 0, {RGB(200, 0, 0), {0, 0, 1, 1}, RGB(1, 2, 3)}, 7},
+  };
+  auto tailOf = [&](const Case &c) {
+    std::vector<uint8_t> tail(kTail);
+    for (size_t i = 0; i < kTail; ++i) tail[i] = uint8_t(i * 7);
+    if (c.changedAt < kTail) tail[c.changedAt] = uint8_t(0xF0 + c.slot);
+    return tail;
+  };
+  auto paint = [](HDC dc, const Look &look) {
+    Fill(dc, look.ground);
+    if (IsRectEmpty(&look.spot)) return;
+    HBRUSH brush = CreateSolidBrush(look.spotColour);
+    FillRect(dc, &look.spot, brush);
+    DeleteObject(brush);
+  };
+  const uint64_t head = 3;
+  const RECT cell{0, 0, kW, kH};
+  std::vector<const Case *> latest(5, nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryCanvas canvas(kW, kH);
+    paint(canvas.dc(), c.look);
+    const std::vector<uint8_t> tail = tailOf(c);
+    DrawnCellKeep(context_, kList, c.slot, {&head, sizeof head, tail.data(), tail.size()}, canvas.dc(), cell,
+                  nullptr);
+    latest[c.slot] = &c;
+    // Every entry kept so far shows exactly what it was kept from, and
+    // only under its own key.
+    for (const Case *kept : latest) {
+      if (!kept) continue;
+      SCOPED_TRACE(kept->what);
+      MemoryCanvas expected(kW, kH), shown(kW, kH);
+      paint(expected.dc(), kept->look);
+      Fill(shown.dc(), RGB(0, 0, 0));
+      const std::vector<uint8_t> own = tailOf(*kept);
+      EXPECT_TRUE(DrawnCellShow(context_, kList, kept->slot, {&head, sizeof head, own.data(), own.size()}, shown.dc(),
+                                cell));
+      EXPECT_TRUE(Pixels(shown.dc()) == Pixels(expected.dc()));
+      for (const Case *other : latest) {
+        if (!other || tailOf(*other) == own) continue;
+        const std::vector<uint8_t> wrong = tailOf(*other);
+        EXPECT_FALSE(DrawnCellShow(context_, kList, kept->slot, {&head, sizeof head, wrong.data(), wrong.size()},
+                                   shown.dc(), cell))
+            << "under the key of " << other->what;
+      }
+    }
+  }
+  EXPECT_EQ(DrawnCellCount(context_), 5u);
 }
 
 }  // namespace

@@ -205,10 +205,12 @@ LONG_PTR CtlPresetListMessage(DriverContext *context, PageRecord *page, ItemCont
   if (!item.hDC) return 1;
   if ((item.itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) && item.itemID != UINT(-1)) {
     HistoryPush(context);
-    ULONG_PTR kept[4];
-    for (int i = 0; i < 4; ++i) kept[i] = ItemGetOptionId(context, kKeptOnRedraw[i]);
+    const bool keep = !(item.itemAction & ODA_SELECT) && (item.itemState & ODS_SELECTED);
+    ULONG_PTR kept[4] = {};
+    if (keep)
+      for (int i = 0; i < 4; ++i) kept[i] = ItemGetOptionId(context, kKeptOnRedraw[i]);
     LoadPreset(context, item.itemData);
-    if (!(item.itemAction & ODA_SELECT) && (item.itemState & ODS_SELECTED))
+    if (keep)
       for (int i = 0; i < 4; ++i) ItemSetByOptionId(context, kKeptOnRedraw[i], kept[i]);
     CtlApplyNodeChange(context, page, control->Node, control->RefreshKind);
     if (item.itemData) DrawCell(context, page, control, item);

@@ -1,6 +1,8 @@
 // The pixels of owner-drawn list entries and of windows' client areas kept
 // per context: an entry drawn again from the same inputs is one copy of
-// what its drawing gave last time. The caller names every input of the
+// what its drawing gave last time (an entry of a list that looks like
+// another of it: one copy of their shared pixels and one of its own where
+// it differs). The caller names every input of the
 // drawing in the key; the files the drawing read are vouched for by their
 // recording (plat/change_stamps.h).
 #pragma once
