@@ -54,6 +54,18 @@ constexpr int kMaxNesting = 1000;
 using Claim = MdClaim;
 using Unaligned64 [[gnu::aligned(1)]] = uint64_t;
 
+// A field read by its offset in the block: records are packed, so a field
+// may lie on any boundary.
+template <typename T>
+T FieldAt(const uint8_t *base, uint64_t at) {
+  T v;
+  std::memcpy(&v, base + at, sizeof v);
+  return v;
+}
+// Stored as a 64-bit value rather than as bytes: a byte store may alias
+// every field of the relocator, which would then be read again after each.
+void SetFieldAt(uint8_t *base, uint64_t at, uint64_t v) { *reinterpret_cast<Unaligned64 *>(base + at) = v; }
+
 // The option look-up of an item chain (see MdImExclusiveOptionHint): its
 // entries lie back to back, so only their ids decide. Kept while the chain
 // is walked: the ids are read beside the rest of each entry.
@@ -115,26 +127,10 @@ struct Relocator {
     __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(base) + offset));
   }
 
-  // Fields are read and written by their offset in the block: records are
-  // packed, so a field may lie on any boundary.
-  uint64_t Get(uint64_t at) const {
-    uint64_t v;
-    std::memcpy(&v, base + at, 8);
-    return v;
-  }
-  int32_t Get32(uint64_t at) const {
-    int32_t v;
-    std::memcpy(&v, base + at, 4);
-    return v;
-  }
-  uint16_t Get16(uint64_t at) const {
-    uint16_t v;
-    std::memcpy(&v, base + at, 2);
-    return v;
-  }
-  // Stored as a 64-bit value rather than as bytes: a byte store may alias
-  // every field of the relocator, which would then be read again after each.
-  void Set(uint64_t at, uint64_t v) { *reinterpret_cast<Unaligned64 *>(base + at) = v; }
+  uint64_t Get(uint64_t at) const { return FieldAt<uint64_t>(base, at); }
+  int32_t Get32(uint64_t at) const { return FieldAt<int32_t>(base, at); }
+  uint16_t Get16(uint64_t at) const { return FieldAt<uint16_t>(base, at); }
+  void Set(uint64_t at, uint64_t v) { SetFieldAt(base, at, v); }
   // The address of an offset already checked (never 0: "none" is left as it
   // is).
   uint64_t Address(uint64_t offset) const { return offset + reinterpret_cast<uintptr_t>(base); }
@@ -294,17 +290,9 @@ struct Relocator {
     const uint8_t *kinds;
     uint64_t units;
 
-    uint64_t Get(uint64_t at) const {
-      uint64_t v;
-      std::memcpy(&v, base + at, 8);
-      return v;
-    }
-    uint16_t Get16(uint64_t at) const {
-      uint16_t v;
-      std::memcpy(&v, base + at, 2);
-      return v;
-    }
-    void Set(uint64_t at, uint64_t v) const { *reinterpret_cast<Unaligned64 *>(base + at) = v; }
+    uint64_t Get(uint64_t at) const { return FieldAt<uint64_t>(base, at); }
+    uint16_t Get16(uint64_t at) const { return FieldAt<uint16_t>(base, at); }
+    void Set(uint64_t at, uint64_t v) const { SetFieldAt(base, at, v); }
     // The expression reference at `at` checked and relocated; false when
     // it is not the tagged form of a checked expression's start.
     bool Expr(uint64_t at) {
